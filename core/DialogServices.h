@@ -1,0 +1,68 @@
+// The services the data layer needs from the front end. The data layer never touches a
+// window: it calls these, and the front end (or a scripted stand-in in tests) answers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruv {
+
+// One mask, parameter page or report table: 176 words, see InputDescriptorWords.h of input/.
+using InputDescriptor = std::array<int32_t, 176>;
+
+// Message-box style bits and answers, with the values the original system used.
+namespace mb {
+constexpr uint32_t Ok = 0x0;
+constexpr uint32_t YesNo = 0x4;
+constexpr uint32_t IconError = 0x10;
+constexpr uint32_t IconQuestion = 0x20;
+constexpr uint32_t IconWarning = 0x30;
+constexpr uint32_t IconInformation = 0x40;
+constexpr int32_t IdOk = 1;
+constexpr int32_t IdCancel = 2;
+constexpr int32_t IdYes = 6;
+constexpr int32_t IdNo = 7;
+} // namespace mb
+
+class DialogServices {
+public:
+    virtual ~DialogServices() = default;
+
+    // Shows the routine name and ends the program; never returns.
+    [[noreturn]] virtual void FatalStop(std::string_view routine) = 0;
+
+    // Texts are Windows-1252 bytes. Returns the pressed button (mb::Id*).
+    virtual int32_t ShowMessageBox(int32_t owner, std::string_view text, std::string_view caption,
+                                   uint32_t type) = 0;
+
+    // Shows the text of an open file (positioned at its start) under the caption text id.
+    virtual void ShowErrorReport(int32_t fileHandle, int32_t captionId) = 0;
+
+    // Parameter page and tabular mask on a descriptor; result receives the dialog's end code.
+    virtual void ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) = 0;
+    virtual void ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) = 0;
+
+    // Choice among count UTF-16 texts lying stride bytes apart; choice is 1-based, 0 = none.
+    virtual void ShowSelectList(const char16_t* table, int32_t count, int32_t stride,
+                                int32_t captionId, int32_t& choice) = 0;
+
+    // The system's open and save dialogs. The chosen path is returned as Windows-1252 bytes;
+    // an empty string means the user cancelled. filter is "name\0pattern\0...\0\0".
+    virtual std::string OpenFileDialog(int32_t owner, std::string_view filter,
+                                       std::string_view title, std::string_view defaultExtension) = 0;
+    virtual std::string SaveFileDialog(int32_t owner, std::string_view filter,
+                                       std::string_view title, std::string_view defaultExtension,
+                                       bool confirmOverwrite) = 0;
+};
+
+// The front end installs its implementation at start-up, tests a scripted one.
+void InstallDialogServices(DialogServices* services);
+DialogServices& Dialogs();
+
+// Ends the program naming the failing routine (the first length characters of name).
+[[noreturn]] void FatalStop(const char* name, int32_t length);
+[[noreturn]] void FatalStop(std::string_view name);
+
+} // namespace ruv

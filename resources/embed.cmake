@@ -1,0 +1,12 @@
+# Writes the two string tables as byte arrays into one C++ source.
+function(embed var path out)
+    file(READ ${path} hex HEX)
+    string(LENGTH "${hex}" n)
+    math(EXPR size "${n} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+    set(${out} "extern const unsigned char ${var}[] = {\n${bytes}0x00};\nextern const unsigned long ${var}Size = ${size};\n" PARENT_SCOPE)
+endfunction()
+embed(kMainStringTable ${MAIN} main)
+embed(kSetupStringTable ${SETUP} setup)
+file(WRITE ${OUT} "// Generated from resources/*.txt; do not edit.\n${main}${setup}")
