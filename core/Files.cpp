@@ -1,0 +1,102 @@
+// File routines of the data layer: handles are descriptors in 32-bit integers, positions are
+// 1-based, transfers are exact. Any failure but a failed open ends the program naming the routine.
+#include "platform/posix/Files.h"
+#include "core/DialogServices.h"
+#include "core/FileMemory.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace ruv {
+
+namespace {
+constexpr int32_t CopyChunk = 2048;
+
+// Positions of 1 or more move to offset position - 1 first; 0 or less keep the current one.
+void seekForTransfer(int32_t handle, int32_t position, const char* routine) {
+    if (position >= 1 && posix::SeekTo(handle, int64_t{position} - 1) < 0) {
+        FatalStop(routine);
+    }
+}
+} // namespace
+
+void CreateFileHandle(int32_t& handle, const char* name, int32_t disposition, int32_t access) {
+    handle = name == nullptr ? 0 : posix::OpenFile(name, disposition, access);
+}
+
+void CloseFile(int32_t handle, const char* name, int32_t mode) {
+    if (mode != 0 && mode != 1) {
+        FatalStop("CloseFile");
+    }
+    if (!posix::CloseDescriptor(handle)) {
+        FatalStop("CloseFile");
+    }
+    if (mode == 1 && (name == nullptr || !posix::RemoveFile(name))) {
+        FatalStop("CloseFile");
+    }
+}
+
+void ReadFile(int32_t handle, int32_t position, void* buffer, int32_t count) {
+    seekForTransfer(handle, position, "ReadFile");
+    if (count < 0 || posix::ReadFully(handle, buffer, static_cast<std::size_t>(count)) != count) {
+        FatalStop("ReadFile");
+    }
+}
+
+// Stops on a short write as on a failed call: whatever saves through here must never be taken
+// as complete unless every byte reached the file.
+void WriteFile(int32_t handle, int32_t position, const void* buffer, int32_t count) {
+    seekForTransfer(handle, position, "WriteFile");
+    if (count < 0 || !posix::WriteFully(handle, buffer, static_cast<std::size_t>(count))) {
+        FatalStop("WriteFile");
+    }
+}
+
+void TruncateFile(int32_t handle, int32_t position) {
+    seekForTransfer(handle, position, "TruncateFile");
+    const int64_t end = posix::SeekBy(handle, 0);
+    if (end < 0 || !posix::TruncateAt(handle, end)) {
+        FatalStop("TruncateFile");
+    }
+}
+
+// Sizes and positions beyond the 32-bit range stop rather than wrap into wrong numbers.
+void GetFileSize(int32_t handle, int32_t& size) {
+    const int64_t length = posix::FileLength(handle);
+    if (length < 0 || length > std::numeric_limits<int32_t>::max()) {
+        FatalStop("GetFileSize");
+    }
+    size = static_cast<int32_t>(length);
+}
+
+void LoadFilePointer(int32_t handle, int32_t& position) {
+    const int64_t offset = posix::SeekBy(handle, 0);
+    if (offset < 0 || offset >= std::numeric_limits<int32_t>::max()) {
+        FatalStop("LoadFilePointer");
+    }
+    position = static_cast<int32_t>(offset + 1);
+}
+
+void SetFilePointer(int32_t handle, int32_t position) {
+    if (posix::SeekTo(handle, int64_t{position} - 1) < 0) {
+        FatalStop("SetFilePointer");
+    }
+}
+
+void MoveFilePointer(int32_t handle, int32_t count) {
+    if (posix::SeekBy(handle, count) < 0) {
+        FatalStop("MoveFilePointer");
+    }
+}
+
+void CopyFileData(int32_t target, int32_t source, int32_t count) {
+    unsigned char buffer[CopyChunk];
+    for (int32_t remaining = count; remaining > 0;) {
+        const int32_t chunk = remaining < CopyChunk ? remaining : CopyChunk;
+        ReadFile(source, 0, buffer, chunk);
+        WriteFile(target, 0, buffer, chunk);
+        remaining -= chunk;
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,39 @@
+// POSIX file operations under the data layer's file routines: descriptors opened close-on-exec
+// and locked exclusively (so a file held open cannot be opened a second time), never one of the
+// standard descriptors, and reads and writes that loop until every byte has moved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruv::posix {
+
+// Opens a regular file named by Windows-1252 bytes (reaching the system as UTF-8).
+// disposition: 1 create new, 2 create always, 3 open existing, 4 open always, 5 truncate
+// existing; access: 1 read, 2 write, 3 both, any other value read-only (no data access meant).
+// Truncation needs write access and happens only once the lock is held. Returns a descriptor
+// of 3 or more, or 0 when the file cannot be opened, is not a regular file or is locked.
+int32_t OpenFile(std::string_view name, int32_t disposition, int32_t access);
+// The same for a path already in the system's form (UTF-8).
+int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access);
+
+// Reads up to count bytes; fewer only at the end of the file. -1 on failure.
+int64_t ReadFully(int32_t fd, void* buffer, std::size_t count);
+// True only when every byte was written.
+bool WriteFully(int32_t fd, const void* buffer, std::size_t count);
+// Move to a 0-based offset from the start, or by delta from the current offset (SeekBy(fd, 0)
+// reads the offset). Both give the new offset, -1 on failure.
+int64_t SeekTo(int32_t fd, int64_t offset);
+int64_t SeekBy(int32_t fd, int64_t delta);
+// Sets the file's length; the offset stays where it is.
+bool TruncateAt(int32_t fd, int64_t length);
+// Length in bytes, -1 on failure.
+int64_t FileLength(int32_t fd);
+// Closes the descriptor (releasing its lock). False for a descriptor that is not open.
+bool CloseDescriptor(int32_t fd);
+// Deletes the file named by Windows-1252 bytes.
+bool RemoveFile(std::string_view name);
+
+} // namespace ruv::posix

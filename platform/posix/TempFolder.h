@@ -1,0 +1,27 @@
+// One private temporary folder per run (mode 0700) for the program's work, report and page
+// files, so that no other user can read them or plant names in it; it goes, with everything in
+// it, when the program ends. Single GUI thread use, but safe to call from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ruv::posix {
+
+// Makes the folder now (at start-up) unless it exists already; false when it cannot be made.
+bool MakeTempFolder();
+// The folder's path (UTF-8, no trailing '/'), made on first use; empty when it cannot be made.
+std::string TempFolderPath();
+// Creates a new empty file in the folder, named prefix + six upper-case hexadecimal digits +
+// suffix, with O_EXCL and O_NOFOLLOW and mode 0600, stepping on past names in use. Returns its
+// full path (UTF-8) with the file closed, or an empty text on failure.
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix);
+// Removes the folder and its content; also run at exit. A later use makes a new folder.
+void RemoveTempFolder();
+
+// The parent chosen for the folder given the value of TMPDIR (nullptr when unset): TMPDIR
+// when it is an absolute path that Windows-1252 can spell and short enough for the file names
+// below it to fit the data layer's 260-byte name fields, otherwise /tmp.
+std::string TempFolderParent(const char* tmpdir);
+
+} // namespace ruv::posix
