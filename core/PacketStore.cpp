@@ -1,0 +1,330 @@
+// The packet store: one contiguous array of 20-byte entries in a memory block, searched
+// linearly, each entry owning the block of its packet.
+#include "core/PacketStore.h"
+
+#include "core/DialogServices.h"
+#include "core/FileMemory.h"
+#include "core/Regions.h"
+
+#include <cstring>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t EntryBytes = static_cast<int32_t>(sizeof(BoxPacket));
+constexpr int32_t InitialEntryBytes = 64;
+constexpr int32_t GrowthEntries = 11;
+
+struct IdRange {
+    int32_t first;
+    int32_t last;
+    bool persisted;
+};
+
+// The families of a thousand ids (one per load condition, or per result block) accept any
+// id of their block.
+constexpr IdRange PacketIds[] = {
+    {1001, 1003, true},
+    {2101, 2101, true},
+    {2103, 2103, true},
+    {2201, 2202, true},
+    {2221, 2222, true},
+    {2301000, 2302999, true},
+    {2321000, 2321999, true},
+    {2401000, 2402999, true},
+    {2421000, 2421999, true},
+    {4111, 4111, true},
+    {4130, 4131, true},
+    {5001, 5001, true},
+    {5011, 5011, true},
+    {5021, 5021, true},
+    {5031, 5031, true},
+    {5201, 5202, true},
+    {6001, 6001, true},
+    {8001, 8002, false},
+    {8801, 8804, false},
+    {9001000, 9002999, false},
+    {10001000, 10002999, false},
+    {10201000, 10202999, false},
+    {10204000, 10204999, false},
+    {18302, 18302, false},
+    {18321, 18321, false},
+    {18401, 18402, false},
+    {18421, 18421, false},
+    {21003, 21004, false},
+    {1000000000, 1000000999, false},
+};
+
+const IdRange* findRange(int32_t id) {
+    for (const IdRange& range : PacketIds) {
+        if (id >= range.first && id <= range.last) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+void checkId(int32_t id) {
+    if (!findRange(id)) {
+        FatalStop("BoxPacketControl");
+    }
+}
+
+std::byte* entryAddress(const BoxPacketList& list, int32_t position) {
+    return BlockAddress(list.entries) + static_cast<std::size_t>(position - 1) * EntryBytes;
+}
+
+BoxPacket readEntry(const BoxPacketList& list, int32_t position) {
+    BoxPacket entry;
+    std::memcpy(&entry, entryAddress(list, position), sizeof entry);
+    return entry;
+}
+
+void writeEntry(BoxPacketList& list, int32_t position, const BoxPacket& entry) {
+    std::memcpy(entryAddress(list, position), &entry, sizeof entry);
+}
+
+// Appends the entry, growing the array by 11 entries when the next one would not fit.
+void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
+    if (list.allocated < EntryBytes * list.count + EntryBytes) {
+        const int32_t grownBytes = EntryBytes * (list.count + GrowthEntries);
+        int32_t grown = 0;
+        Allocate(grown, grownBytes);
+        if (list.entries != 0) {
+            std::memcpy(BlockAddress(grown), BlockAddress(list.entries),
+                        static_cast<std::size_t>(list.count) * EntryBytes);
+            Deallocate(list.entries);
+        }
+        list.entries = grown;
+        list.allocated = grownBytes;
+    }
+    writeEntry(list, list.count + 1, entry);
+    ++list.count;
+}
+
+// Appends a packet in a new block holding size bytes of data, or zeros when data is null.
+int32_t appendPacket(BoxPacketList& list, const void* data, int32_t size, int32_t id,
+                     int32_t attribute1, int32_t attribute2) {
+    int32_t block = 0;
+    Allocate(block, size);
+    if (data && size > 0) {
+        std::memcpy(BlockAddress(block), data, static_cast<std::size_t>(size));
+    }
+    appendEntry(list, BoxPacket{block, size, id, attribute1, attribute2});
+    return block;
+}
+
+void deleteAt(BoxPacketList& list, int32_t position) {
+    BoxPacket entry = readEntry(list, position);
+    Deallocate(entry.data);
+    const int32_t behind = list.count - position;
+    if (behind > 0) {
+        std::memmove(entryAddress(list, position), entryAddress(list, position + 1),
+                     static_cast<std::size_t>(behind) * EntryBytes);
+    }
+    --list.count;
+}
+
+// A negative size, or bytes to copy from nowhere, would read outside the caller's data.
+void checkPacketBytes(const void* data, int32_t size, const char* routine) {
+    if (size < 0 || (!data && size > 0)) {
+        FatalStop(routine);
+    }
+}
+
+constexpr int32_t CachedIds[] = {2101, 2103, 5001, 2202, 2201, 2221, 2222};
+
+} // namespace
+
+BoxPacketList& TheStore() {
+    static BoxPacketList store;
+    return store;
+}
+
+bool IsLegalPacketId(int32_t id) {
+    return findRange(id) != nullptr;
+}
+
+bool IsPersistedPacketId(int32_t id) {
+    const IdRange* range = findRange(id);
+    return range && range->persisted;
+}
+
+std::byte* BoxPacketControl(int32_t& size, int32_t& attribute1, int32_t id, int32_t& attribute2) {
+    checkId(id);
+    const BoxPacketList& list = TheStore();
+    const int32_t position = BoxPacketFind(list, id);
+    if (position == 0) {
+        size = attribute1 = attribute2 = 0;
+        return nullptr;
+    }
+    const BoxPacket entry = readEntry(list, position);
+    size = entry.size;
+    attribute1 = entry.attribute1;
+    attribute2 = entry.attribute2;
+    return BlockAddress(entry.data);
+}
+
+void BoxPacketPut(const void* data, int32_t size, int32_t attribute1, int32_t id,
+                  int32_t attribute2) {
+    checkId(id);
+    checkPacketBytes(data, size, "BoxPacketControl");
+    BoxPacketList& list = TheStore();
+    const int32_t old = BoxPacketFind(list, id);
+    // The copy is made before the old packet goes, so data may lie in it.
+    appendPacket(list, data, size, id, attribute1, attribute2);
+    if (old != 0) {
+        deleteAt(list, old);
+    }
+    BoxPacketRefresh(id);
+}
+
+std::byte* BoxPacketAlloc(int32_t size, int32_t attribute1, int32_t id, int32_t attribute2) {
+    checkId(id);
+    if (size < 0) {
+        FatalStop("BoxPacketControl");
+    }
+    BoxPacketList& list = TheStore();
+    const int32_t old = BoxPacketFind(list, id);
+    if (old != 0) {
+        deleteAt(list, old);
+    }
+    const int32_t block = appendPacket(list, nullptr, size, id, attribute1, attribute2);
+    BoxPacketRefresh(id);
+    return BlockAddress(block);
+}
+
+void BoxPacketDelete(int32_t id) {
+    checkId(id);
+    BoxPacketList& list = TheStore();
+    const int32_t position = BoxPacketFind(list, id);
+    if (position == 0) {
+        FatalStop("BoxPacketAccess");
+    }
+    deleteAt(list, position);
+    BoxPacketRefresh(id);
+}
+
+void BoxPacketEntry(BoxPacket& entry, int32_t id, int32_t mode) {
+    checkId(id);
+    BoxPacketList& list = TheStore();
+    const int32_t position = BoxPacketFind(list, id);
+    if (mode == 1) {
+        entry = position == 0 ? BoxPacket{} : readEntry(list, position);
+    } else if (mode == 2) {
+        if (position != 0) {
+            writeEntry(list, position, entry);
+        } else {
+            // Nothing to write over: the entry gets a zero packet of its own, so that its
+            // data word never names a block that another entry owns.
+            if (entry.size < 0) {
+                FatalStop("BoxPacketControl");
+            }
+            appendPacket(list, nullptr, entry.size, entry.id, entry.attribute1, entry.attribute2);
+        }
+    }
+}
+
+void BoxPacketIsPersisted(int32_t id, int32_t& flag) {
+    checkId(id);
+    flag = IsPersistedPacketId(id) ? 1 : 0;
+}
+
+void BoxPacketPurge() {
+    BoxPacketList& list = TheStore();
+    for (int32_t position = list.count; position >= 1; --position) {
+        const BoxPacket entry = readEntry(list, position);
+        if (entry.size == 0 && entry.attribute2 == 0) {
+            deleteAt(list, position);
+        }
+        BoxPacketRefresh(entry.id);
+    }
+}
+
+void BoxPacketRefresh(int32_t id) {
+    const BoxPacketList& list = TheStore();
+    const int32_t position = BoxPacketFind(list, id);
+    const BoxPacket entry = position == 0 ? BoxPacket{} : readEntry(list, position);
+    std::byte* data = position == 0 ? nullptr : BlockAddress(entry.data);
+    StoreCache& cache = Document().storeCache;
+    switch (id) {
+    case 2101:
+        cache.nodeData = data;
+        cache.nodeCount = entry.attribute1;
+        break;
+    case 2103:
+        cache.restraintData = data;
+        cache.restraintCount = entry.attribute1;
+        break;
+    case 5001:
+        cache.spanData = data;
+        cache.spanCount = entry.attribute1;
+        break;
+    case 2202:
+        cache.springConstantData = data;
+        cache.springConstantCount = entry.attribute1;
+        break;
+    case 2201:
+        cache.springCount = entry.attribute1;
+        break;
+    case 2221:
+        cache.memberCount = entry.attribute1;
+        break;
+    case 2222:
+        cache.memberPropsCount = entry.attribute1;
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
+    for (int32_t position = 1; position <= list.count; ++position) {
+        if (readEntry(list, position).id == id) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+void BoxPacketAccess(BoxPacketList& list, int32_t position, const BoxPacket& entry,
+                     const void* data, int32_t mode) {
+    if (mode == 4) {
+        if (position != list.count + 1) {
+            FatalStop("BoxPacketAccess");
+        }
+        checkPacketBytes(data, entry.size, "BoxPacketAccess");
+        appendPacket(list, data, entry.size, entry.id, entry.attribute1, entry.attribute2);
+    } else if (mode == 5) {
+        if (position < 1 || position > list.count) {
+            FatalStop("BoxPacketAccess");
+        }
+        deleteAt(list, position);
+    }
+}
+
+void BoxPacketListInit(BoxPacketList& list) {
+    list = BoxPacketList{};
+    Allocate(list.entries, InitialEntryBytes);
+    list.allocated = InitialEntryBytes;
+}
+
+void BoxPacketListFree(BoxPacketList& list) {
+    for (int32_t position = 1; position <= list.count; ++position) {
+        BoxPacket entry = readEntry(list, position);
+        Deallocate(entry.data);
+    }
+    if (list.entries != 0) {
+        Deallocate(list.entries);
+    }
+    list = BoxPacketList{};
+    // The cache must not keep addresses of the blocks just freed.
+    if (&list == &TheStore()) {
+        for (int32_t id : CachedIds) {
+            BoxPacketRefresh(id);
+        }
+    }
+}
+
+} // namespace ruv
