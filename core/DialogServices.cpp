@@ -39,7 +39,9 @@ public:
 };
 } // namespace
 
-void InstallDialogServices(DialogServices* services) { installed = services; }
+void InstallDialogServices(DialogServices* services) {
+    installed = services;
+}
 
 DialogServices& Dialogs() {
     static NoDialogs none;

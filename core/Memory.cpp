@@ -29,8 +29,12 @@ void Reallocate(int32_t& block, int32_t size) {
     Allocate(block, size);
 }
 
-std::byte* BlockAddress(int32_t block) { return posix::BlockData(block); }
+std::byte* BlockAddress(int32_t block) {
+    return posix::BlockData(block);
+}
 
-int32_t BlockSize(int32_t block) { return static_cast<int32_t>(posix::BlockBytes(block)); }
+int32_t BlockSize(int32_t block) {
+    return static_cast<int32_t>(posix::BlockBytes(block));
+}
 
 } // namespace ruv

@@ -80,6 +80,8 @@ std::size_t BlockBytes(int32_t id) {
     return b ? b->size : 0;
 }
 
-std::size_t LiveBlockCount() { return table().live; }
+std::size_t LiveBlockCount() {
+    return table().live;
+}
 
 } // namespace ruv::posix

@@ -1,6 +1,7 @@
 // The data layer's file routines: 1-based positions, exact reads, overwriting writes, truncation,
 // chunked copies, close-and-delete, exclusive opens and the routine named by every stop.
 #include "core/FileMemory.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,16 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
     void TearDown() override {
         for (int32_t h : open_) {
             ::close(h);
         }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return scratch_.path(name); }
     static void put(const std::string& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
+        test::ScratchFolder::put(file, bytes);
     }
-    static std::string get(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string get(const std::string& file) { return test::ScratchFolder::get(file); }
     // Opens through the routine under test; the handle is closed at the end if still open.
     int32_t open(const std::string& file, int32_t disposition,
                  int32_t access = file::AccessReadWrite) {
@@ -70,7 +60,7 @@ protected:
     }
 
     test::ScriptedDialogs dialogs_;
-    std::string dir_;
+    test::ScratchFolder scratch_;
     std::vector<int32_t> open_;
 };
 
@@ -205,7 +195,7 @@ TEST_F(Files, OpenFailuresGiveHandleZeroAndNeverStop) {
     const std::string file = path("x");
     EXPECT_EQ(open(file, file::OpenExisting), 0);
     EXPECT_EQ(open(file, file::TruncateExisting), 0);
-    EXPECT_EQ(open(dir_, file::OpenExisting, file::AccessRead), 0); // a folder
+    EXPECT_EQ(open(scratch_.dir(), file::OpenExisting, file::AccessRead), 0); // a folder
     EXPECT_EQ(open(path("no/such/folder"), file::CreateAlways), 0);
     int32_t handle = -1;
     CreateFileHandle(handle, nullptr, file::OpenAlways, file::AccessReadWrite);

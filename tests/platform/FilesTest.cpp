@@ -2,6 +2,7 @@
 // the process and across processes), descriptor hygiene, name conversion, modes and uniqueness.
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +30,13 @@ namespace fs = std::filesystem;
 // A fresh folder under $TMPDIR for each test, removed afterwards.
 class PosixFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/posixfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return scratch_.path(name); }
     static void put(const std::string& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
+        test::ScratchFolder::put(file, bytes);
     }
-    static std::string get(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string get(const std::string& file) { return test::ScratchFolder::get(file); }
 
-    std::string dir_;
+    test::ScratchFolder scratch_;
 };
 
 TEST_F(PosixFiles, DispositionsCreateKeepOrTruncateAsTheirCodeSays) {

@@ -5,7 +5,9 @@
 namespace ruv::test {
 
 namespace {
-DialogServices* currentServices() { return &Dialogs(); }
+DialogServices* currentServices() {
+    return &Dialogs();
+}
 
 template <typename T> T takeOr(std::deque<T>& queue, T fallback) {
     if (queue.empty()) {
@@ -17,9 +19,13 @@ template <typename T> T takeOr(std::deque<T>& queue, T fallback) {
 }
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() : previous_(currentServices()) { InstallDialogServices(this); }
+ScriptedDialogs::ScriptedDialogs() : previous_(currentServices()) {
+    InstallDialogServices(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { InstallDialogServices(previous_); }
+ScriptedDialogs::~ScriptedDialogs() {
+    InstallDialogServices(previous_);
+}
 
 void ScriptedDialogs::FatalStop(std::string_view routine) {
     fatalStops.emplace_back(routine);
@@ -62,26 +68,23 @@ void ScriptedDialogs::runDialog(bool mask, InputDescriptor& descriptor, int32_t 
     result = takeOr(dialogResults, 2);
 }
 
-void ScriptedDialogs::ShowInputDialog(InputDescriptor& descriptor, int32_t flags,
-                                      int32_t& result) {
+void ScriptedDialogs::ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
     runDialog(false, descriptor, flags, result);
 }
 
-void ScriptedDialogs::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags,
-                                     int32_t& result) {
+void ScriptedDialogs::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
     runDialog(true, descriptor, flags, result);
 }
 
-void ScriptedDialogs::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t,
-                                     int32_t& choice) {
+void ScriptedDialogs::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) {
     choice = takeOr(selectChoices, 0);
 }
 
 std::string ScriptedDialogs::OpenFileDialog(int32_t, std::string_view filter,
                                             std::string_view title,
                                             std::string_view defaultExtension) {
-    fileDialogs.push_back({false, std::string(filter), std::string(title),
-                           std::string(defaultExtension), false});
+    fileDialogs.push_back(
+        {false, std::string(filter), std::string(title), std::string(defaultExtension), false});
     return takeOr(fileNames, std::string());
 }
 

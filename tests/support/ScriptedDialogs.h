@@ -100,5 +100,5 @@ private:
             stopped_ = true;                                                                       \
             EXPECT_EQ(e_.routine(), std::string(routineName));                                     \
         }                                                                                          \
-        EXPECT_TRUE(stopped_) << "expected a fatal stop in " << (routineName);                    \
+        EXPECT_TRUE(stopped_) << "expected a fatal stop in " << (routineName);                     \
     } while (0)
