@@ -3,6 +3,7 @@
 // tenths of a millimetre.
 #pragma once
 
+#include "core/WideText.h"
 #include "rcdesign/BarLists.h"
 
 #include <array>
@@ -23,16 +24,11 @@ template <class Record> Label labelOf(const Record& record) {
     return label;
 }
 
-inline int32_t labelLength(const Label& label) {
-    int32_t length = 0;
-    while (length < LabelUnits && label[static_cast<std::size_t>(length)] != 0) {
-        ++length;
-    }
-    return length;
-}
-
+// A label without a zero unit within its 16 units counts as empty, as in the document's
+// stream form.
 inline bool labelsEqual(const Label& a, const Label& b) {
-    return EqualBytes(a.data(), b.data(), 2 * labelLength(a), 2 * labelLength(b)) == 1;
+    return EqualBytes(a.data(), b.data(), 2 * LengthUCString(a.data(), LabelUnits),
+                      2 * LengthUCString(b.data(), LabelUnits)) == 1;
 }
 
 // Halves away from zero; kept as a double so that no value can overflow an integer.

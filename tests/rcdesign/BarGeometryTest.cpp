@@ -481,6 +481,16 @@ TEST(BarCompare, MirrorShapesReversedDimensionsAndDifferences) {
     ArmTestUguali(a, g, result);
     EXPECT_EQ(result, 0);
 
+    // Labels filling all 16 units have no end and count as empty, as the document stores them.
+    RebarRecord full1 = a;
+    RebarRecord full2 = a;
+    test::SetLabel(full1.label, u"ABCDEFGHIJKLMNOP");
+    test::SetLabel(full2.label, u"ZYXWVUTSRQPONMLK");
+    ArmTestUguali(full1, full2, result);
+    EXPECT_EQ(result, 0);
+    ArmTestUguali(full1, a, result);
+    EXPECT_EQ(result, MarkLabelDiffers);
+
     RebarRecord bad = a;
     bad.shape = 0;
     EXPECT_FATAL_STOP(ArmTestUguali(bad, a, result), "ArmTestUguali");
