@@ -39,16 +39,16 @@ inline SectionRecord Flanged(int32_t type, double b, double h, double ban, doubl
     return s;
 }
 
-struct SpanSpec {
+struct SpanSetup {
     double length;
     SectionRecord section;
 };
 
 // Packet 5001 with one record per span and the closing support record.
-inline void PutSpans(std::initializer_list<SpanSpec> spans) {
+inline void PutSpans(std::initializer_list<SpanSetup> spans) {
     std::vector<SpanRecord> records(spans.size() + 1, SpanRecord{});
     std::size_t i = 0;
-    for (const SpanSpec& span : spans) {
+    for (const SpanSetup& span : spans) {
         records[i].length = span.length;
         records[i].section = span.section;
         ++i;
