@@ -5,7 +5,6 @@
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
-#include "rcdesign/JobLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,43 +14,17 @@ namespace ruv {
 
 namespace {
 
-// Rows of a table whose rows are rowBytes long, and their address.
-const std::byte* tableRows(int32_t packetId, int32_t rowBytes, int32_t& rows) {
-    int32_t size = 0;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, attribute1, packetId, attribute2);
-    rows = data ? PacketRowCount(size, attribute1, rowBytes) : 0;
-    return data;
-}
-
-template <typename Row> bool readRow(int32_t packetId, int32_t row, Row& out) {
-    int32_t rows = 0;
-    const std::byte* data = tableRows(packetId, static_cast<int32_t>(sizeof(Row)), rows);
-    if (!data || row < 1 || row > rows) {
-        return false;
+template <typename Row> bool readRow(int32_t row, Row& out) {
+    const std::optional<Row> value = PacketRows<Row>::Stored().row(row);
+    if (value) {
+        out = *value;
     }
-    std::memcpy(&out, data + static_cast<std::size_t>(row - 1) * sizeof(Row), sizeof(Row));
-    return true;
-}
-
-int32_t findCode(int32_t packetId, int32_t rowBytes, int32_t code) {
-    int32_t rows = 0;
-    const std::byte* data = tableRows(packetId, rowBytes, rows);
-    for (int32_t row = 1; row <= rows; ++row) {
-        int32_t rowCode = 0;
-        std::memcpy(&rowCode, data + static_cast<std::size_t>(row - 1) * rowBytes, sizeof rowCode);
-        if (rowCode == code) {
-            return row;
-        }
-    }
-    return 0;
+    return value.has_value();
 }
 
 // The two nodes of member row n as the generator makes them: node rows n and n + 1.
 void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const char* routine) {
-    if (memberRow < 1 || !readRow(NodeRecord::Packet, memberRow, start) ||
-        !readRow(NodeRecord::Packet, memberRow + 1, end)) {
+    if (memberRow < 1 || !readRow(memberRow, start) || !readRow(memberRow + 1, end)) {
         FatalStop(routine);
     }
 }
@@ -59,22 +32,22 @@ void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const cha
 } // namespace
 
 int32_t FindNodeRow(int32_t code) {
-    return findCode(NodeRecord::Packet, sizeof(NodeRecord), code);
+    return PacketRows<NodeRecord>::Stored().findCode(code);
 }
 int32_t FindRow2103(int32_t code) {
-    return findCode(NodeRestraint::Packet, sizeof(NodeRestraint), code);
+    return PacketRows<NodeRestraint>::Stored().findCode(code);
 }
 int32_t FindRow2201(int32_t code) {
-    return findCode(SpringRecord::Packet, sizeof(SpringRecord), code);
+    return PacketRows<SpringRecord>::Stored().findCode(code);
 }
 int32_t FindRow2202(int32_t code) {
-    return findCode(SpringConstants::Packet, sizeof(SpringConstants), code);
+    return PacketRows<SpringConstants>::Stored().findCode(code);
 }
 int32_t FindRow2221(int32_t code) {
-    return findCode(MemberRecord::Packet, sizeof(MemberRecord), code);
+    return PacketRows<MemberRecord>::Stored().findCode(code);
 }
 int32_t FindRow2222(int32_t code) {
-    return findCode(MemberProps::Packet, sizeof(MemberProps), code);
+    return PacketRows<MemberProps>::Stored().findCode(code);
 }
 
 void GetStationZ(double& z, int32_t memberRow, int32_t station) {
@@ -100,9 +73,8 @@ void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
     MemberRecord member;
     NodeRecord start;
     NodeRecord end;
-    if (!readRow(MemberRecord::Packet, memberRow, member) ||
-        !readRow(NodeRecord::Packet, FindNodeRow(member.nodeO), start) ||
-        !readRow(NodeRecord::Packet, FindNodeRow(member.nodeX), end)) {
+    if (!readRow(memberRow, member) || !readRow(FindNodeRow(member.nodeO), start) ||
+        !readRow(FindNodeRow(member.nodeX), end)) {
         flag = 1;
         return;
     }
