@@ -1,7 +1,9 @@
 // The units section of the document and units files: written from the records in their
 // packed form, read back into a copy first so that a damaged section changes nothing.
 #include "core/UnitsFile.h"
+#include "core/FileHeaders.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/Units.h"
 
@@ -14,6 +16,38 @@ namespace ruv {
 namespace {
 
 constexpr int32_t LargestUnitRecord = 120;
+constexpr int32_t FileNameBytes = 260;
+constexpr int32_t IncompatibleFile = 18511; // "[§V]\nFile incompatibile."
+constexpr int32_t ErrorBox = 1;             // severity of an error box (2 would be a warning)
+constexpr int32_t ReadMode = 1;
+constexpr int32_t OverwriteMode = 2;
+constexpr int32_t SectionPosition = 25; // right after the 24-byte header
+
+using FileNameBuffer = std::array<char, FileNameBytes>;
+
+// At most 259 characters of the caller's name and a zero byte.
+FileNameBuffer nameBuffer(const char* fileName) {
+    FileNameBuffer name{};
+    for (int32_t i = 0; fileName != nullptr && i < FileNameBytes - 1 && fileName[i] != 0; ++i) {
+        name[static_cast<std::size_t>(i)] = fileName[i];
+    }
+    return name;
+}
+
+void checkHeader(int32_t handle, const FileNameBuffer& name, int32_t mode, int32_t& refused) {
+    int32_t size = 0;
+    GetFileSize(handle, size);
+    FileHeader file{};
+    if (size > 23) {
+        ReadFile(handle, 1, &file, sizeof file);
+    }
+    FileHeader expected{};
+    FileHeaderUdM(expected);
+    CheckFileHeader(file, expected, name.data(), size, mode, refused);
+    if (refused == 0) {
+        CheckVersionUdM(file, expected, name.data(), mode, refused);
+    }
+}
 
 void putInt32(std::vector<std::byte>& out, int32_t value) {
     std::byte bytes[4];
@@ -116,6 +150,49 @@ bool ReadUnitsSection(int32_t handle) {
     }
     region.unitRecords = records;
     return true;
+}
+
+void CheckUdMFile(int32_t handle, const char* fileName, int32_t mode, int32_t& refused) {
+    refused = 1;
+    if (handle == 0) {
+        return;
+    }
+    checkHeader(handle, nameBuffer(fileName), mode, refused);
+}
+
+void SaveUdMFile(int32_t handle, const char* fileName) {
+    const FileNameBuffer name = nameBuffer(fileName);
+    if (handle == 0) {
+        return;
+    }
+    int32_t refused = 0;
+    checkHeader(handle, name, OverwriteMode, refused);
+    if (refused != 0) {
+        return;
+    }
+    FileHeader header{};
+    FileHeaderUdM(header);
+    WriteFile(handle, 1, &header, sizeof header);
+    WriteUnitsSection(handle);
+    TruncateFile(handle, 0);
+}
+
+void LoadUdMFile(int32_t handle, const char* fileName) {
+    const FileNameBuffer name = nameBuffer(fileName);
+    if (handle == 0) {
+        return;
+    }
+    int32_t refused = 0;
+    checkHeader(handle, name, ReadMode, refused);
+    if (refused != 0) {
+        return;
+    }
+    SetFilePointer(handle, SectionPosition);
+    if (!ReadUnitsSection(handle)) {
+        MessageBoxString(IncompatibleFile, ErrorBox, name.data(), FileNameBytes);
+        return;
+    }
+    Document().cleanFlag = 0;
 }
 
 } // namespace ruv

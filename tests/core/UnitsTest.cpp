@@ -2,6 +2,7 @@
 // the special per-row unit, the table rows formatted through the units, the units section
 // of the files and the default print font.
 #include "core/Units.h"
+#include "core/DialogServices.h"
 #include "core/FileMemory.h"
 #include "core/PrintFont.h"
 #include "core/Regions.h"
@@ -651,6 +652,133 @@ TEST_F(UnitsSection, ADamagedSectionIsRefusedAndChangesNothing) {
     }
     EXPECT_TRUE(dialogs.fatalStops.empty());
     EXPECT_TRUE(dialogs.messageBoxes.empty());
+}
+
+// Units files: a header of kind "UdM", version 100, then the units section.
+class UnitsFile : public UnitsSection {
+protected:
+    static std::string header(int32_t kind = 0x4D645515, int32_t version = 100) {
+        return std::string("\x03\x04\x05\x06Ruv ", 8) + i32(kind) + i32(version) + i32(0) + i32(0);
+    }
+    std::string path(int n) const { return scratch.path("section" + std::to_string(n)); }
+    bool shown(const std::string& text) const {
+        for (const auto& box : dialogs.messageBoxes) {
+            if (box.text.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(UnitsFile, SavedAndLoadedBackRestoresTheRecordsAndMarksTheDocumentChanged) {
+    chooseCentimetresAndKilonewtons();
+    store(1105, {1e-8, 0, 3, 2, 5, 1, u"ABCDEFGHIJKLMNOP", u"abcdefghijklmnopqrstuvwxyz012345"});
+    const auto saved = region.unitRecords;
+    // Over an older, longer units file of the current version: nothing of it stays behind.
+    const int32_t handle = fileWith(header() + std::string(5000, 'x'));
+    SaveUdMFile(handle, path(0).c_str());
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+    const std::string bytes = test::ScratchFolder::get(path(0));
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(bytes.substr(0, 24),
+              std::string("\x03\x04\x05\x06Ruv \x15UdM", 12) + i32(100) + i32(0) + i32(0));
+    EXPECT_EQ(bytes.substr(24, 4), i32(19));
+    // 19 items of code and size, each with header and texts.
+    std::size_t expectedSize = 24 + 4;
+    for (int32_t code = 0;;) {
+        NextCodeUdM(code);
+        if (code == 0) {
+            break;
+        }
+        const Bytes record = fetch(code);
+        const std::size_t h = static_cast<std::size_t>(headerOf(code));
+        expectedSize += 8 + h + 2 * (record[h - 2] + record[h - 1]);
+    }
+    EXPECT_EQ(bytes.size(), expectedSize);
+
+    UnitRecordDefaults();
+    Document().cleanFlag = 1;
+    LoadUdMFile(handle, path(0).c_str());
+    EXPECT_EQ(region.unitRecords, saved);
+    EXPECT_EQ(Document().cleanFlag, 0);
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+}
+
+TEST_F(UnitsFile, AnExtraItemOfACodeWithoutARecordIsSkipped) {
+    const RecordValues cm{0.01, 0, 3, 1, 2, 0, u"cm", u"Linee"};
+    const int32_t handle = fileWith(
+        header() + i32(2) + item(1409, {1.0, 0, 1, 1, 2, 0, u"N/m3", u"k"}) + item(1101, cm));
+    LoadUdMFile(handle, path(0).c_str());
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+    EXPECT_EQ(fetch(1101), recordBytes(1101, cm));
+}
+
+TEST_F(UnitsFile, RefusedFilesChangeNothing) {
+    chooseCentimetresAndKilonewtons();
+    const auto before = region.unitRecords;
+    const std::string section = i32(1) + item(1101, {0.01, 0, 3, 1, 2, 0, u"cm", u"Linee"});
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"ten bytes", std::string(10, '\0'), "File incompatibile."},
+        {"empty", "", "File incompatibile."},
+        {"styles file", header(0x49545315) + section, "File incompatibile."},
+        {"older version", header(0x4D645515, 99) + section, "File di versione precedente"},
+        {"newer version", header(0x4D645515, 101) + section, "File di versione successiva"},
+        {"damaged section", header() + i32(2) + section.substr(4), "File incompatibile."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messageBoxes.clear();
+        Document().cleanFlag = 1;
+        const int32_t handle = fileWith(c.bytes);
+        const std::string name = path(files - 1);
+        LoadUdMFile(handle, name.c_str());
+        EXPECT_EQ(region.unitRecords, before);
+        EXPECT_EQ(Document().cleanFlag, 1);
+        ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+        EXPECT_TRUE(shown(c.message));
+        EXPECT_TRUE(shown(name)); // the file's name fills the message
+        EXPECT_EQ(dialogs.messageBoxes[0].caption, "Errore");
+    }
+    LoadUdMFile(0, "none");
+    SaveUdMFile(0, "none");
+    int32_t refused = 0;
+    CheckUdMFile(0, "none", 1, refused);
+    EXPECT_EQ(refused, 1);
+}
+
+TEST_F(UnitsFile, SavingOverAnotherFileAsksOrRefuses) {
+    const std::string styles = header(0x49545315) + "drawing data";
+    int32_t handle = fileWith(styles);
+    SaveUdMFile(handle, path(0).c_str());
+    EXPECT_TRUE(shown("File incompatibile."));
+    EXPECT_EQ(test::ScratchFolder::get(path(0)), styles);
+
+    // An older units file is overwritten only after the answer Yes.
+    const std::string older = header(0x4D645515, 99) + i32(0);
+    handle = fileWith(older);
+    dialogs.messageBoxAnswers = {mb::IdNo};
+    SaveUdMFile(handle, path(1).c_str());
+    EXPECT_TRUE(shown("SOVRASCRIVERE?"));
+    EXPECT_EQ(test::ScratchFolder::get(path(1)), older);
+    dialogs.messageBoxAnswers = {mb::IdYes};
+    SaveUdMFile(handle, path(1).c_str());
+    const std::string written = test::ScratchFolder::get(path(1));
+    EXPECT_EQ(written.substr(0, 28), header() + i32(19));
+
+    // Reading it back is accepted; an empty file is written without a question.
+    int32_t refused = 9;
+    CheckUdMFile(handle, path(1).c_str(), 1, refused);
+    EXPECT_EQ(refused, 0);
+    dialogs.messageBoxes.clear();
+    handle = fileWith("");
+    SaveUdMFile(handle, path(2).c_str());
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+    EXPECT_EQ(test::ScratchFolder::get(path(2)), written);
 }
 
 TEST(PrintFont, DefaultIsCourierNewAtTenPoints) {
