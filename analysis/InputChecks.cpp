@@ -3,6 +3,7 @@
 // used as an index; the checks change nothing but the message list, except that ControlQ2
 // moves a load position that misses its member by a rounding step onto the member.
 #include "analysis/InputChecks.h"
+#include "input/LoadModel.h"
 
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
@@ -175,14 +176,10 @@ bool memberLength(int32_t n, double& length) {
     return flag == 0;
 }
 
-// The number of load conditions: 2 in the uniform-loads mode, else the rows of 4111.
 int32_t loadConditionCount() {
-    if (Document().block.UniformLoads != 0) {
-        return 2;
-    }
-    int32_t size = 0, rows = 0, attribute2 = 0;
-    BoxPacketControl(size, rows, LoadConditionRecord::Packet, attribute2);
-    return rows;
+    int32_t count = 0;
+    GetNumDCCS(count);
+    return count;
 }
 
 // Runs check(k, list) for every load condition k under the headings of that condition. The
