@@ -1,0 +1,54 @@
+// Closed forms and checks shared by the bar solutions of analysis/ (fixed-end forces, fixed-end
+// displacements, simply supported bar). Not for other folders, which call the public routines.
+#pragma once
+
+#include "analysis/MemberLoadItem.h"
+
+#include <cstdint>
+
+namespace ruv::barkernel {
+
+struct AxialEnds {
+    double N0 = 0.0;
+    double NL = 0.0;
+};
+
+// V0, WL, M0, ML of a transverse force or couple load.
+struct BendingEnds {
+    double V0 = 0.0;
+    double WL = 0.0;
+    double M0 = 0.0;
+    double ML = 0.0;
+};
+
+// A concentrated load needs 0 <= a <= L, a distributed one 0 <= a < b <= L; a NaN fails.
+bool LoadInsideBar(const BarLoad& load, double L);
+
+bool IsConcentratedAtEnd(const BarLoad& load, double L);
+
+AxialEnds AxialFixedEnds(const BarLoad& load, double L);
+BendingEnds ForceFixedEnds(const BarLoad& load, double L, double g);
+BendingEnds CoupleFixedEnds(const BarLoad& load, double L, double g);
+
+// The same with the input check first and a finite result after, both stopping with the name
+// of the fixed-end routine of the direction ("AstaIIReazQz", "AstaIIReazQy", "AstaIIReazQxx").
+AxialEnds CheckedAxialFixedEnds(const BarLoad& load, double L);
+BendingEnds CheckedForceFixedEnds(const BarLoad& load, double L, double g);
+BendingEnds CheckedCoupleFixedEnds(const BarLoad& load, double L, double g);
+constexpr const char* AxialFixedEndName = "AstaIIReazQz";
+constexpr const char* ForceFixedEndName = "AstaIIReazQy";
+constexpr const char* CoupleFixedEndName = "AstaIIReazQxx";
+
+bool AllFinite(const AxialEnds& ends);
+bool AllFinite(const BendingEnds& ends);
+bool AllFinite(const double* values, int32_t n);
+
+// Where a station lies with respect to a load of the fixed-end bar: a station exactly at a
+// belongs to the part before the load, one exactly at b to the part after it.
+enum class Zone { Before, Inside, After };
+Zone FixedEndZone(const BarLoad& load, double x);
+
+// Slope of a linear load per metre, (q2 - q1)/(b - a).
+double LinearSlope(const BarLoad& load);
+
+} // namespace ruv::barkernel

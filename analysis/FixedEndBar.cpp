@@ -1,0 +1,332 @@
+// Fixed-end values and station forces of the shear-flexible bar with both ends fixed, the
+// station forces of its end displacements, and the support distortion force. Closed forms in
+// BarLoadKernels.cpp; here the checks, the zones along the bar and the list walks.
+#include "analysis/FixedEndBar.h"
+
+#include "analysis/BarLoadKernels.h"
+#include "core/DialogServices.h"
+
+#include <cmath>
+
+namespace ruv {
+
+using namespace barkernel;
+
+namespace {
+
+double AxialAt(const BarLoad& load, const AxialEnds& e, double x) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        return e.N0;
+    case Zone::After:
+        return e.NL;
+    case Zone::Inside:
+        break;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return e.N0 - load.q1 * t;
+    }
+    return e.N0 - load.q1 * t - LinearSlope(load) * t * t / 2.0;
+}
+
+struct VM {
+    double V = 0.0;
+    double M = 0.0;
+};
+
+// Outside the load the bar carries the end values: the start's before it, the end's after it.
+bool OutsideLoad(const BarLoad& load, const BendingEnds& e, double x, double L, VM& out) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        out = {e.V0, e.M0 + e.V0 * x};
+        return true;
+    case Zone::After:
+        out = {-e.WL, e.ML + e.WL * (L - x)};
+        return true;
+    case Zone::Inside:
+        break;
+    }
+    return false;
+}
+
+VM ForceAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
+    VM out;
+    if (OutsideLoad(load, e, x, L, out)) {
+        return out;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
+    }
+    const double k = LinearSlope(load);
+    return {e.V0 - load.q1 * t - k * t * t / 2.0,
+            e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
+}
+
+VM CoupleAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
+    VM out;
+    if (OutsideLoad(load, e, x, L, out)) {
+        return out;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
+    }
+    return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+// Station abscissae of a bar: 0, then (i - 1)·L/(n - 1), the last exactly L.
+void StationsOf(double L, double* x, int32_t n) {
+    const double step = L / static_cast<double>(n - 1);
+    x[0] = 0.0;
+    for (int32_t i = 1; i < n - 1; ++i) {
+        x[i] = static_cast<double>(i) * step;
+    }
+    x[n - 1] = L;
+}
+
+void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* stations,
+              int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const double value = AxialAt(load, e, stations[i]);
+        if (!std::isfinite(value)) {
+            FatalStop(AxialFixedEndName);
+        }
+        N[i] += value;
+    }
+}
+
+void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
+                const double* stations, int32_t n) {
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < n; ++i) {
+        const VM value =
+            couple ? CoupleAt(load, e, stations[i], L) : ForceAt(load, e, stations[i], L);
+        if (!std::isfinite(value.V) || !std::isfinite(value.M)) {
+            FatalStop(couple ? CoupleFixedEndName : ForceFixedEndName);
+        }
+        V[i] += value.V;
+        M[i] += value.M;
+    }
+}
+
+void Clear(double* values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        values[i] = 0.0;
+    }
+}
+
+} // namespace
+
+MemberLoadItem CombinedRowToItem(uint8_t reference, uint8_t direction, uint8_t type, double z1,
+                                 double z2, double q1, double q2) {
+    if (reference != 2) {
+        FatalStop("CarichiCombinatiQQE2");
+    }
+    MemberLoadItem item;
+    item.direction = static_cast<LoadDirection>(direction);
+    item.load = {static_cast<LoadType>(type), z1, z2, q1, q2};
+    return item;
+}
+
+double ShearParameter(double A, double J, double shearFactor, double E, double G, double L) {
+    return shearFactor * E * J / (G * A * L * L);
+}
+
+void AstaIIReazQz(const BarLoad& load, double& N0, double& NL, double L) {
+    const AxialEnds e = CheckedAxialFixedEnds(load, L);
+    N0 = e.N0;
+    NL = e.NL;
+}
+
+void AstaIIReazQy(const BarLoad& load, double& V0, double& WL, double& M0, double& ML, double L,
+                  double g) {
+    const BendingEnds e = CheckedForceFixedEnds(load, L, g);
+    V0 = e.V0;
+    WL = e.WL;
+    M0 = e.M0;
+    ML = e.ML;
+}
+
+void AstaIIReazQxx(const BarLoad& load, double& V0, double& WL, double& M0, double& ML, double L,
+                   double g) {
+    const BendingEnds e = CheckedCoupleFixedEnds(load, L, g);
+    V0 = e.V0;
+    WL = e.WL;
+    M0 = e.M0;
+    ML = e.ML;
+}
+
+void FixedEndForcesE2(const MemberLoadItem* items, int32_t count, double& N0, double& NL,
+                      double& V0, double& WL, double& M0, double& ML, double L, double g) {
+    N0 = NL = V0 = WL = M0 = ML = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        switch (items[i].direction) {
+        case LoadDirection::Z: {
+            const AxialEnds e = CheckedAxialFixedEnds(load, L);
+            N0 += e.N0;
+            NL += e.NL;
+            break;
+        }
+        case LoadDirection::Y:
+        case LoadDirection::XX: {
+            const BendingEnds e = items[i].direction == LoadDirection::Y
+                                      ? CheckedForceFixedEnds(load, L, g)
+                                      : CheckedCoupleFixedEnds(load, L, g);
+            V0 += e.V0;
+            WL += e.WL;
+            M0 += e.M0;
+            ML += e.ML;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void AstaIISollQz(const BarLoad& load, double* N, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    // The checks come first, also for the loads that produce nothing.
+    const AxialEnds e = CheckedAxialFixedEnds(load, stations[n - 1]);
+    Clear(N, n);
+    if (!IsConcentratedAtEnd(load, stations[n - 1])) {
+        AddAxial(load, e, N, stations, n);
+    }
+}
+
+void AstaIISollQy(const BarLoad& load, double* V, double* M, const double* stations, int32_t n,
+                  double g) {
+    if (n < 1) {
+        return;
+    }
+    const BendingEnds e = CheckedForceFixedEnds(load, stations[n - 1], g);
+    Clear(V, n);
+    Clear(M, n);
+    if (!IsConcentratedAtEnd(load, stations[n - 1])) {
+        AddBending(load, e, false, V, M, stations, n);
+    }
+}
+
+void AstaIISollQxx(const BarLoad& load, double* V, double* M, const double* stations, int32_t n,
+                   double g) {
+    if (n < 1) {
+        return;
+    }
+    const BendingEnds e = CheckedCoupleFixedEnds(load, stations[n - 1], g);
+    Clear(V, n);
+    Clear(M, n);
+    if (!IsConcentratedAtEnd(load, stations[n - 1])) {
+        AddBending(load, e, true, V, M, stations, n);
+    }
+}
+
+void LoadForcesE2(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
+                  const double* stations, int32_t n, double g) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        if (IsConcentratedAtEnd(load, L)) {
+            continue;
+        }
+        switch (items[i].direction) {
+        case LoadDirection::Y:
+            AddBending(load, CheckedForceFixedEnds(load, L, g), false, V, M, stations, n);
+            break;
+        case LoadDirection::Z:
+            AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
+            break;
+        case LoadDirection::XX:
+            AddBending(load, CheckedCoupleFixedEnds(load, L, g), true, V, M, stations, n);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SollCarE2(const BarLoadCase& bar, double* result) {
+    Clear(result, BarForceValues);
+    if (bar.memberClass != 1) {
+        FatalStop("SollCarE2");
+    }
+    double stations[StationsPerBar];
+    StationsOf(bar.length, stations, StationsPerBar);
+    const double g = ShearParameter(bar.A, bar.J, bar.shearFactor, bar.E, bar.G, bar.length);
+    double* V = result;
+    double* N = result + StationsPerBar;
+    double* M = result + 2 * StationsPerBar;
+    LoadForcesE2(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g);
+    if (bar.hasDistortion) {
+        // What the fixed ends oppose to a free elongation and curvature.
+        const double axial = -bar.E * bar.A * bar.strain;
+        const double bending = -bar.E * bar.J * bar.curvature;
+        for (int32_t i = 0; i < StationsPerBar; ++i) {
+            N[i] += axial;
+            M[i] += bending;
+        }
+    }
+    if (!AllFinite(result, BarForceValues)) {
+        FatalStop("SollCarE2");
+    }
+}
+
+void EndForcesToStations(const double* K, const double* d, double* result) {
+    double f[6];
+    for (int i = 0; i < 6; ++i) {
+        f[i] = 0.0;
+        for (int j = 0; j < 6; ++j) {
+            f[i] += K[j * 6 + i] * d[j];
+        }
+    }
+    double* V = result;
+    double* N = result + StationsPerBar;
+    double* M = result + 2 * StationsPerBar;
+    for (int32_t k = 0; k < StationsPerBar; ++k) {
+        const double r = static_cast<double>(k) / 80.0;
+        V[k] = -f[0] + r * (f[3] + f[0]);
+        N[k] = -f[1] + r * (f[4] + f[1]);
+        M[k] = -f[2] + r * (f[5] + f[2]);
+    }
+    if (!AllFinite(result, BarForceValues)) {
+        FatalStop("EndForcesToStations");
+    }
+}
+
+void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
+    force[0] = force[1] = force[2] = 0.0;
+    if (support.springClass != 1) {
+        FatalStop("*");
+    }
+    if (support.hasDistortion) {
+        force[0] = -support.KY * support.dY;
+        force[1] = -support.KZ * support.dZ;
+        force[2] = -support.KXX * support.dXX;
+    }
+    if (!AllFinite(force, 3)) {
+        FatalStop("*");
+    }
+}
+
+void MatVec3(const double* K, const double* d, double* result) {
+    double r[3];
+    for (int i = 0; i < 3; ++i) {
+        r[i] = K[i] * d[0] + K[3 + i] * d[1] + K[6 + i] * d[2];
+    }
+    // Written only now, so that result may be the d array itself.
+    for (int i = 0; i < 3; ++i) {
+        result[i] = r[i];
+    }
+    if (!AllFinite(result, 3)) {
+        FatalStop("MatVec3");
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,224 @@
+// Displacements of the fixed-fixed shear-flexible bar. Where the bar is unloaded between a
+// station and a fixed end, the displacement follows from that end's values alone; a station
+// inside a distributed load splits it there into the part before and the part after, each
+// with the station on its unloaded side, and superposes the two.
+#include "analysis/FixedEndBarDisplacements.h"
+
+#include "analysis/BarLoadKernels.h"
+#include "core/DialogServices.h"
+
+#include <cmath>
+
+namespace ruv {
+
+using namespace barkernel;
+
+namespace {
+
+struct Deflection {
+    double EJv = 0.0;
+    double EJpsi = 0.0;
+};
+
+// Station at x with nothing of the load between the start node and x.
+Deflection StartSide(double V0, double M0, double x, double L, double g) {
+    return {g * L * L * V0 * x - M0 * x * x / 2.0 - V0 * x * x * x / 6.0,
+            -(M0 * x + V0 * x * x / 2.0)};
+}
+
+// Station at x with nothing of the load between x and the end node.
+Deflection EndSide(double WL, double ML, double x, double L, double g) {
+    const double r = L - x;
+    return {g * L * L * WL * r - ML * r * r / 2.0 - WL * r * r * r / 6.0,
+            ML * r + WL * r * r / 2.0};
+}
+
+BendingEnds EndsOf(const BarLoad& load, bool couple, double L, double g) {
+    return couple ? CoupleFixedEnds(load, L, g) : ForceFixedEnds(load, L, g);
+}
+
+Deflection DeflectionAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L,
+                        double g) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        return StartSide(e.V0, e.M0, x, L, g);
+    case Zone::After:
+        return EndSide(e.WL, e.ML, x, L, g);
+    case Zone::Inside:
+        break;
+    }
+    BarLoad before = load;
+    BarLoad after = load;
+    before.b = x;
+    after.a = x;
+    if (load.type == LoadType::Linear) {
+        const double qx = load.q1 + (load.q2 - load.q1) * (x - load.a) / (load.b - load.a);
+        before.q2 = qx;
+        after.q1 = qx;
+    }
+    const BendingEnds eb = EndsOf(before, couple, L, g);
+    const BendingEnds ea = EndsOf(after, couple, L, g);
+    const Deflection d1 = EndSide(eb.WL, eb.ML, x, L, g);
+    const Deflection d2 = StartSide(ea.V0, ea.M0, x, L, g);
+    return {d1.EJv + d2.EJv, d1.EJpsi + d2.EJpsi};
+}
+
+double AxialDisplacementAt(const BarLoad& load, const AxialEnds& e, double x, double L) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        return e.N0 * x;
+    case Zone::After:
+        return e.NL * (x - L);
+    case Zone::Inside:
+        break;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return e.N0 * x - load.q1 * t * t / 2.0;
+    }
+    return e.N0 * x - load.q1 * t * t / 2.0 - LinearSlope(load) * t * t * t / 6.0;
+}
+
+BendingEnds CheckedEnds(const BarLoad& load, bool couple, double L, double g) {
+    return couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
+}
+
+// thetaSign +1 adds E·J·ψ to the second array, -1 subtracts it (E·J·θ).
+void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
+                    double* second, double thetaSign, const double* stations, int32_t n, double g) {
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < n; ++i) {
+        const Deflection d = DeflectionAt(load, e, couple, stations[i], L, g);
+        if (!std::isfinite(d.EJv) || !std::isfinite(d.EJpsi)) {
+            FatalStop(couple ? CoupleFixedEndName : ForceFixedEndName);
+        }
+        EJv[i] += d.EJv;
+        second[i] += thetaSign * d.EJpsi;
+    }
+}
+
+void AddAxialDisplacements(const BarLoad& load, const AxialEnds& e, double* EAu,
+                           const double* stations, int32_t n) {
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < n; ++i) {
+        const double u = AxialDisplacementAt(load, e, stations[i], L);
+        if (!std::isfinite(u)) {
+            FatalStop(AxialFixedEndName);
+        }
+        EAu[i] += u;
+    }
+}
+
+void Clear(double* values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        values[i] = 0.0;
+    }
+}
+
+void SingleBending(const BarLoad& load, bool couple, double* EJv, double* EJpsi,
+                   const double* stations, int32_t n, double g) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    const BendingEnds e = CheckedEnds(load, couple, L, g);
+    Clear(EJv, n);
+    Clear(EJpsi, n);
+    if (!IsConcentratedAtEnd(load, L)) {
+        AddDeflections(load, e, couple, EJv, EJpsi, 1.0, stations, n, g);
+    }
+}
+
+} // namespace
+
+void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    const AxialEnds e = CheckedAxialFixedEnds(load, L);
+    Clear(EAu, n);
+    if (!IsConcentratedAtEnd(load, L)) {
+        AddAxialDisplacements(load, e, EAu, stations, n);
+    }
+}
+
+void AstaIISpostQy(const BarLoad& load, double* EJv, double* EJpsi, const double* stations,
+                   int32_t n, double g) {
+    SingleBending(load, false, EJv, EJpsi, stations, n, g);
+}
+
+void AstaIISpostQxx(const BarLoad& load, double* EJv, double* EJpsi, const double* stations,
+                    int32_t n, double g) {
+    SingleBending(load, true, EJv, EJpsi, stations, n, g);
+}
+
+void LoadDisplacementsE2(const MemberLoadItem* items, int32_t count, double* EJv, double* EAu,
+                         double* EJtheta, const double* stations, int32_t n, double g) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        if (IsConcentratedAtEnd(load, L)) {
+            continue;
+        }
+        switch (items[i].direction) {
+        case LoadDirection::Y:
+        case LoadDirection::XX: {
+            const bool couple = items[i].direction == LoadDirection::XX;
+            AddDeflections(load, CheckedEnds(load, couple, L, g), couple, EJv, EJtheta, -1.0,
+                           stations, n, g);
+            break;
+        }
+        case LoadDirection::Z:
+            AddAxialDisplacements(load, CheckedAxialFixedEnds(load, L), EAu, stations, n);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void EndBendingToStations(const double* ends, double* v, double* psi, const double* stations,
+                          int32_t n, double g) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double c = 1.0 - 6.0 * g;
+    const double vO = ends[0];
+    const double vX = ends[1];
+    const double chord = (vX - vO) / L;
+    const double A = ends[2] - chord;
+    const double B = ends[3] - chord;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = stations[i];
+        const double xi = x / L;
+        const double eta = 1.0 - xi;
+        v[i] = vO + chord * x - L * A * phi * eta * (eta * eta - c * eta - 6.0 * g) +
+               L * B * phi * xi * (xi * xi - c * xi - 6.0 * g);
+        psi[i] =
+            chord + A * phi * eta * (3.0 * eta - 2.0 * c) + B * phi * xi * (3.0 * xi - 2.0 * c);
+    }
+    if (!AllFinite(v, n) || !AllFinite(psi, n)) {
+        FatalStop("EndBendingToStations");
+    }
+}
+
+void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < n; ++i) {
+        u[i] = ends[0] + stations[i] * (ends[1] - ends[0]) / L;
+    }
+    if (!AllFinite(u, n)) {
+        FatalStop("EndAxialToStations");
+    }
+}
+
+} // namespace ruv

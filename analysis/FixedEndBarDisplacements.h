@@ -1,0 +1,36 @@
+// Closed-form displacements of the fixed-fixed shear-flexible bar along its stations: those of
+// its own loads (ends held) and those of the unloaded bar from its end displacements. Their
+// sum is the bar's deflection, axial displacement and slope after a load case is solved.
+//
+// The load routines give displacements times stiffness, E·J·v, E·A·u and E·J·ψ (or E·J·θ,
+// θ = -ψ), so that they need the section only through g; the caller divides. Signs and g as in
+// FixedEndBar.h; v along Y (downwards), u along Z, ψ the bending slope.
+#pragma once
+
+#include "analysis/MemberLoadItem.h"
+
+#include <cstdint>
+
+namespace ruv {
+
+// One load at the n stations (ascending, the last one is L); they set their outputs, zeros for
+// a concentrated load exactly at an end. Input failures stop with the name of the fixed-end
+// routine of the direction ("AstaIIReazQz", "AstaIIReazQy", "AstaIIReazQxx").
+void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n);
+void AstaIISpostQy(const BarLoad& load, double* EJv, double* EJpsi, const double* stations,
+                   int32_t n, double g);
+void AstaIISpostQxx(const BarLoad& load, double* EJv, double* EJpsi, const double* stations,
+                    int32_t n, double g);
+
+// Adds E·J·v to EJv, E·A·u to EAu and subtracts E·J·ψ from EJtheta, for every item by its
+// direction; concentrated items exactly at an end are skipped.
+void LoadDisplacementsE2(const MemberLoadItem* items, int32_t count, double* EJv, double* EAu,
+                         double* EJtheta, const double* stations, int32_t n, double g);
+
+// The unloaded bar: ends = (vO, vX, ψO, ψX) gives v and ψ at the stations (set).
+void EndBendingToStations(const double* ends, double* v, double* psi, const double* stations,
+                          int32_t n, double g);
+// ends = (uO, uX) gives u at the stations (set).
+void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
+
+} // namespace ruv

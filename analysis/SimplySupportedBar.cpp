@@ -1,0 +1,294 @@
+// Forces of the bar taken alone as simply supported (pin at the start, roller at the end):
+// reactions from the statics of the load, then the forces at each station from the start
+// reaction and the part of the load before the station.
+#include "analysis/SimplySupportedBar.h"
+
+#include "analysis/BarLoadKernels.h"
+#include "core/DialogServices.h"
+
+#include <cmath>
+
+namespace ruv {
+
+using namespace barkernel;
+
+namespace {
+
+constexpr const char* NameReazQz = "AstaAReazQz";
+constexpr const char* NameReazQy = "AstaAReazQy";
+constexpr const char* NameReazQxx = "AstaAReazQxx";
+constexpr const char* NameSollQz = "AstaASollQz";
+constexpr const char* NameSollQy = "AstaASollQy";
+constexpr const char* NameSollQxx = "AstaASollQxx";
+
+struct Reactions {
+    double R0 = 0.0;
+    double R1 = 0.0;
+};
+
+// The whole axial load goes to the pin.
+double AxialTotal(const BarLoad& load) {
+    switch (load.type) {
+    case LoadType::Concentrated:
+        return load.q1;
+    case LoadType::Uniform:
+        return load.q1 * (load.b - load.a);
+    case LoadType::Linear:
+        return (load.q1 + load.q2) * (load.b - load.a) / 2.0;
+    }
+    return 0.0;
+}
+
+Reactions ForceReactions(const BarLoad& load, double L) {
+    const double a = load.a;
+    const double b = load.b;
+    switch (load.type) {
+    case LoadType::Concentrated:
+        return {load.q1 * (1.0 - a / L), load.q1 * a / L};
+    case LoadType::Uniform:
+        return {load.q1 * (b - a) * (2.0 * L - a - b) / (2.0 * L),
+                load.q1 * (b - a) * (a + b) / (2.0 * L)};
+    case LoadType::Linear: {
+        const double rise = load.q2 - load.q1;
+        return {(b - a) / L *
+                    (load.q1 * (2.0 * L - a - b) / 2.0 + rise * (3.0 * L - a - 2.0 * b) / 6.0),
+                (b - a) / L * (load.q1 * (a + b) / 2.0 + rise * (a + 2.0 * b) / 6.0)};
+    }
+    }
+    return {};
+}
+
+Reactions CoupleReactions(const BarLoad& load, double L) {
+    double R0 = 0.0;
+    switch (load.type) {
+    case LoadType::Concentrated:
+        R0 = load.q1 / L;
+        break;
+    case LoadType::Uniform:
+        R0 = load.q1 * (load.b - load.a) / L;
+        break;
+    case LoadType::Linear:
+        R0 = (load.q1 + load.q2) * (load.b - load.a) / (2.0 * L);
+        break;
+    }
+    return {R0, -R0};
+}
+
+void Check(const BarLoad& load, double L, const char* name) {
+    if (!LoadInsideBar(load, L)) {
+        FatalStop(name);
+    }
+}
+
+void CheckFinite(double a, double b, const char* name) {
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        FatalStop(name);
+    }
+}
+
+// Zones of this bar: a station at b still lies inside a distributed load.
+Zone SimpleZone(const BarLoad& load, double x) {
+    if (x <= load.a) {
+        return Zone::Before;
+    }
+    if (load.type != LoadType::Concentrated && x <= load.b) {
+        return Zone::Inside;
+    }
+    return Zone::After;
+}
+
+double AxialAt(const BarLoad& load, double total, double x) {
+    switch (SimpleZone(load, x)) {
+    case Zone::Before:
+        return total;
+    case Zone::After:
+        return 0.0;
+    case Zone::Inside:
+        break;
+    }
+    if (load.type == LoadType::Uniform) {
+        return load.q1 * (load.b - x);
+    }
+    const double qx = load.q1 + (load.q2 - load.q1) * (x - load.a) / (load.b - load.a);
+    return (qx + load.q2) * (load.b - x) / 2.0;
+}
+
+struct VM {
+    double V = 0.0;
+    double M = 0.0;
+};
+
+VM ForceAt(const BarLoad& load, const Reactions& r, double x, double L) {
+    switch (SimpleZone(load, x)) {
+    case Zone::Before:
+        return {r.R0, r.R0 * x};
+    case Zone::After:
+        return {-r.R1, r.R1 * (L - x)};
+    case Zone::Inside:
+        break;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return {r.R0 - load.q1 * t, r.R0 * x - load.q1 * t * t / 2.0};
+    }
+    const double k = LinearSlope(load);
+    return {r.R0 - load.q1 * t - k * t * t / 2.0,
+            r.R0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
+}
+
+VM CoupleAt(const BarLoad& load, const Reactions& r, double x, double L) {
+    switch (SimpleZone(load, x)) {
+    case Zone::Before:
+        return {r.R0, r.R0 * x};
+    case Zone::After:
+        if (load.type == LoadType::Concentrated) {
+            return {r.R0, r.R0 * x - load.q1};
+        }
+        return {r.R0, -r.R0 * (L - x)};
+    case Zone::Inside:
+        break;
+    }
+    const double t = x - load.a;
+    if (load.type == LoadType::Uniform) {
+        return {r.R0, r.R0 * x - load.q1 * t};
+    }
+    return {r.R0, r.R0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+// Station forces added to the outputs; the checks were made by the caller.
+void AddAxial(const BarLoad& load, double* N, const double* stations, int32_t n) {
+    if (load.type == LoadType::Concentrated && load.a == 0.0) {
+        return; // straight into the pin
+    }
+    const double total = AxialTotal(load);
+    for (int32_t i = 0; i < n; ++i) {
+        const double value = AxialAt(load, total, stations[i]);
+        CheckFinite(value, 0.0, NameSollQz);
+        N[i] += value;
+    }
+}
+
+void AddForce(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {
+    const double L = stations[n - 1];
+    if (IsConcentratedAtEnd(load, L)) {
+        return; // straight into a support
+    }
+    const Reactions r = ForceReactions(load, L);
+    for (int32_t i = 0; i < n; ++i) {
+        const VM value = ForceAt(load, r, stations[i], L);
+        CheckFinite(value.V, value.M, NameSollQy);
+        V[i] += value.V;
+        M[i] += value.M;
+    }
+}
+
+void AddCouple(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {
+    const double L = stations[n - 1];
+    const Reactions r = CoupleReactions(load, L);
+    for (int32_t i = 0; i < n; ++i) {
+        VM value = CoupleAt(load, r, stations[i], L);
+        // A couple on an end shows, at that end's station, the moment inside the bar next to it.
+        if (load.type == LoadType::Concentrated) {
+            if (load.a == 0.0 && i == 0) {
+                value.M = -load.q1;
+            } else if (load.a == L && i == n - 1) {
+                value.M = load.q1;
+            }
+        }
+        CheckFinite(value.V, value.M, NameSollQxx);
+        V[i] += value.V;
+        M[i] += value.M;
+    }
+}
+
+void Clear(double* values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        values[i] = 0.0;
+    }
+}
+
+} // namespace
+
+void AstaAReazQz(const BarLoad& load, double& N0, double& NL, double L) {
+    Check(load, L, NameReazQz);
+    N0 = AxialTotal(load);
+    NL = 0.0;
+    CheckFinite(N0, NL, NameReazQz);
+}
+
+void AstaAReazQy(const BarLoad& load, double& R0, double& R1, double L) {
+    Check(load, L, NameReazQy);
+    const Reactions r = ForceReactions(load, L);
+    CheckFinite(r.R0, r.R1, NameReazQy);
+    R0 = r.R0;
+    R1 = r.R1;
+}
+
+void AstaAReazQxx(const BarLoad& load, double& R0, double& R1, double L) {
+    Check(load, L, NameReazQxx);
+    const Reactions r = CoupleReactions(load, L);
+    CheckFinite(r.R0, r.R1, NameReazQxx);
+    R0 = r.R0;
+    R1 = r.R1;
+}
+
+void AstaASollQz(const BarLoad& load, double* N, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    Check(load, stations[n - 1], NameSollQz);
+    Clear(N, n);
+    AddAxial(load, N, stations, n);
+}
+
+void AstaASollQy(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    Check(load, stations[n - 1], NameSollQy);
+    Clear(V, n);
+    Clear(M, n);
+    AddForce(load, V, M, stations, n);
+}
+
+void AstaASollQxx(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    Check(load, stations[n - 1], NameSollQxx);
+    Clear(V, n);
+    Clear(M, n);
+    AddCouple(load, V, M, stations, n);
+}
+
+void LoadForcesA(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
+                 const double* stations, int32_t n) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        if (IsConcentratedAtEnd(load, L)) {
+            continue;
+        }
+        switch (items[i].direction) {
+        case LoadDirection::Y:
+            Check(load, L, NameSollQy);
+            AddForce(load, V, M, stations, n);
+            break;
+        case LoadDirection::Z:
+            Check(load, L, NameSollQz);
+            AddAxial(load, N, stations, n);
+            break;
+        case LoadDirection::XX:
+            Check(load, L, NameSollQxx);
+            AddCouple(load, V, M, stations, n);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,55 @@
+// Geometry refresh over bar lists and the byte comparison of two blocks. The bar list of the
+// store is copied out, refreshed and copied back, so no record is ever addressed in place.
+#include "rcdesign/BarLists.h"
+
+#include "core/PacketStore.h"
+#include "rcdesign/BarGeometry.h"
+#include "rcdesign/JobTables.h"
+
+#include <cstring>
+
+namespace ruv {
+
+void ArmGeometryList(RebarRecord* records, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ArmYZtr(records[i]);
+        ArmProfile(records[i]);
+    }
+}
+
+void ArmGeometryBends(RebarRecord* records, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ArmSegmentCodes(records[i]);
+        ArmYZtr(records[i]);
+        ArmProfile(records[i]);
+    }
+}
+
+void ArmGeometryStore() {
+    std::vector<RebarRecord> records = jobtables::barList();
+    if (records.empty()) {
+        return;
+    }
+    ArmGeometryList(records.data(), static_cast<int32_t>(records.size()));
+    // Fetched again: the address is only good while the store is unchanged.
+    int32_t size = 0;
+    int32_t attribute1 = 0;
+    int32_t attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, attribute1, RebarRecord::Packet, attribute2);
+    const std::size_t bytes = records.size() * sizeof(RebarRecord);
+    if (data != nullptr && size >= 0 && static_cast<std::size_t>(size) >= bytes) {
+        std::memcpy(data, records.data(), bytes);
+    }
+}
+
+int32_t EqualBytes(const void* a, const void* b, int32_t lengthA, int32_t lengthB) {
+    if (lengthA != lengthB || lengthA < 0) {
+        return 0;
+    }
+    if (lengthA == 0) {
+        return 1;
+    }
+    return std::memcmp(a, b, static_cast<std::size_t>(lengthA)) == 0 ? 1 : 0;
+}
+
+} // namespace ruv

@@ -1,0 +1,35 @@
+// The bars that cross the cross section at an abscissa of the beam: their positions in the
+// section, or one layer of steel (height and effective area) per counted segment. The lists
+// grow with the data: there is no fixed cap on positions or layers.
+#pragma once
+
+#include "core/records/RebarRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ruv {
+
+struct BarPosition {
+    double x; // transverse position
+    double y; // downwards
+};
+
+// Three f64 per layer, in the order the section analysis reads them.
+struct BarLayer {
+    double x; // always 0: the layer stands for all the bars of a record at that height
+    double y;
+    double area; // bars x pi/4 x diameter^2 x effectiveness
+};
+static_assert(sizeof(BarLayer) == 24);
+
+// Every bar of one record whose counted segment (codes 11-13) spans z and starts strictly
+// between lowerY and upperY; nothing for a disabled record. positions is replaced.
+void GetArmRuvXY(const RebarRecord& record, std::vector<BarPosition>& positions, int32_t& count,
+                 double z, double lowerY, double upperY);
+// One layer per counted segment of every structural record of the bar list (packet 5011)
+// at z, skipping layers of zero effectiveness. layers is replaced.
+void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
+                  double upperY);
+
+} // namespace ruv

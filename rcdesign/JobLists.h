@@ -1,0 +1,31 @@
+// Small accessors of the store used throughout the reinforced-concrete code: the bar list,
+// the stirrup list and the two attributes of a packet. Row counts are always those that the
+// packet's bytes really hold.
+#pragma once
+
+#include "core/records/RebarRecord.h"
+#include "core/records/StirrupRecord.h"
+
+#include <cstdint>
+#include <span>
+
+namespace ruv {
+
+// Copies the bar list (packet 5011) into the buffer, at most as many rows as it has room for
+// (callers give it RebarRecord::MaxRecords); count = rows copied, 0 when the packet is absent.
+void GetArmList(std::span<RebarRecord> buffer, int32_t& count);
+// The bar list in place, valid until the store next changes; nullptr and 0 when absent.
+RebarRecord* GetArmListPtr(int32_t& count);
+
+// The same for the stirrup list (packet 5021).
+void GetStaList(std::span<StirrupRecord> buffer, int32_t& count);
+StirrupRecord* GetStaListPtr(int32_t& count);
+
+// Attribute 1 (the row count) and attribute 2 of a packet; 0 when it is absent.
+void GetPacketCount(int32_t& count, int32_t packetId);
+void GetPacketExtra(int32_t& value, int32_t packetId);
+
+// Rows of rowBytes each that a packet really holds: attribute 1, limited by its size.
+int32_t PacketRows(int32_t size, int32_t attribute1, int32_t rowBytes);
+
+} // namespace ruv

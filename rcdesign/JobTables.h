@@ -1,0 +1,34 @@
+// Readers of the span table and the bar list for the bar and stirrup geometry: the spans and
+// their lengths, the section of a span, its main dimensions and vertical extent, and a copy of
+// the bar list. Every read stays inside the packet's bytes, whatever its row count claims.
+#pragma once
+
+#include "core/records/RebarRecord.h"
+#include "core/records/SectionRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ruv::jobtables {
+
+// Spans of packet 5001 whose record lies inside the packet (0 when the packet is absent).
+int32_t spanCount();
+// Length of span n; 0 for a span outside 1..spanCount().
+double spanLength(int32_t span);
+// Sum of the lengths of the spans before span n (n clamped to 1..spanCount()+1).
+double spanStartZ(int32_t span);
+// The section of span n; false, with a zeroed section, outside 1..spanCount().
+bool spanSection(int32_t span, SectionRecord& section);
+
+// Main dimensions: B, H, B, H for a rectangle, B, H, Ban, Hal for the flanged shapes; any
+// other type stops the program with "*".
+void sectionDims(const SectionRecord& section, double& width, double& height, double& secondWidth,
+                 double& secondHeight);
+// Vertical extent of the section's outline polygon, Yo included; both 0 for type 0; a type
+// outside the five stops the program with "GetSezRuvDMtoXY".
+void sectionYRange(const SectionRecord& section, double& minimum, double& maximum);
+
+// Copy of the records of packet 5011 that lie inside the packet (empty when absent).
+std::vector<RebarRecord> barList();
+
+} // namespace ruv::jobtables

@@ -1,0 +1,629 @@
+// Fixed-end values and station forces of the fixed-fixed bar against the textbook closed forms
+// of the Euler-Bernoulli and Timoshenko beams, against the force-method reference of
+// BarReference.h over many loads, and the stops for loads that cannot be on the bar.
+#include "analysis/FixedEndBar.h"
+
+#include "tests/analysis/BarReference.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::Stations;
+
+// Closed forms agree with the textbook values to rounding: relative to the load's scale.
+constexpr double Rel = 1e-11;
+
+struct Ends {
+    double V0, WL, M0, ML;
+};
+
+Ends ForceEnds(const BarLoad& load, double L, double g) {
+    Ends e{};
+    AstaIIReazQy(load, e.V0, e.WL, e.M0, e.ML, L, g);
+    return e;
+}
+
+Ends CoupleEnds(const BarLoad& load, double L, double g) {
+    Ends e{};
+    AstaIIReazQxx(load, e.V0, e.WL, e.M0, e.ML, L, g);
+    return e;
+}
+
+BarLoad Point(double a, double P) {
+    return {LoadType::Concentrated, a, 0.0, P, 0.0};
+}
+BarLoad Uniform(double a, double b, double q) {
+    return {LoadType::Uniform, a, b, q, 0.0};
+}
+BarLoad Linear(double a, double b, double q1, double q2) {
+    return {LoadType::Linear, a, b, q1, q2};
+}
+
+struct TextbookCase {
+    const char* name;
+    BarLoad load;
+    double L;
+    Ends expected; // written from the textbook formulas, in this program's signs
+    double scale;  // of the forces; moments are compared on scale·L
+};
+
+// Euler-Bernoulli fixed-fixed beam (g = 0). Downward loads give upward end forces (V0, WL > 0)
+// and hogging end moments (M0, ML < 0).
+TEST(FixedEndBar, TransverseLoadsMatchTheClassicalFixedEndValues) {
+    const double L = 6.0, q = 12000.0, P = 50000.0, a = 2.0, b = 4.0;
+    const TextbookCase cases[] = {
+        {"uniform over the whole bar: qL/2, qL²/12",
+         Uniform(0.0, L, q),
+         L,
+         {q * L / 2, q * L / 2, -q * L * L / 12, -q * L * L / 12},
+         q * L},
+        {"central force: P/2, PL/8", Point(L / 2, P), L, {P / 2, P / 2, -P * L / 8, -P * L / 8}, P},
+        {"force at a: Pb²(3a+b)/L³, Pab²/L²",
+         Point(a, P),
+         L,
+         {P * b * b * (3 * a + b) / (L * L * L), P * a * a * (a + 3 * b) / (L * L * L),
+          -P * a * b * b / (L * L), -P * a * a * b / (L * L)},
+         P},
+        {"triangle rising to q at the end: 3qL/20, 7qL/20, qL²/30, qL²/20",
+         Linear(0.0, L, 0.0, q),
+         L,
+         {3 * q * L / 20, 7 * q * L / 20, -q * L * L / 30, -q * L * L / 20},
+         q * L},
+        {"triangle falling from q at the start",
+         Linear(0.0, L, q, 0.0),
+         L,
+         {7 * q * L / 20, 3 * q * L / 20, -q * L * L / 20, -q * L * L / 30},
+         q * L},
+        {"uniform over the first half: 13qL/32, 3qL/32, 11qL²/192, 5qL²/192",
+         Uniform(0.0, L / 2, q),
+         L,
+         {13 * q * L / 32, 3 * q * L / 32, -11 * q * L * L / 192, -5 * q * L * L / 192},
+         q * L},
+        {"uniform over the second half, mirrored",
+         Uniform(L / 2, L, q),
+         L,
+         {3 * q * L / 32, 13 * q * L / 32, -5 * q * L * L / 192, -11 * q * L * L / 192},
+         q * L},
+        {"trapezoid as uniform plus triangle",
+         Linear(0.0, L, q, 3 * q),
+         L,
+         {q * L / 2 + 2 * q * 3 * L / 20, q * L / 2 + 2 * q * 7 * L / 20,
+          -q * L * L / 12 - 2 * q * L * L / 30, -q * L * L / 12 - 2 * q * L * L / 20},
+         q * L},
+    };
+    for (const TextbookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ends e = ForceEnds(c.load, c.L, 0.0);
+        EXPECT_NEAR(e.V0, c.expected.V0, Rel * c.scale);
+        EXPECT_NEAR(e.WL, c.expected.WL, Rel * c.scale);
+        EXPECT_NEAR(e.M0, c.expected.M0, Rel * c.scale * c.L);
+        EXPECT_NEAR(e.ML, c.expected.ML, Rel * c.scale * c.L);
+    }
+}
+
+// An applied couple C at a: reactions 6Cab/L³, end moments Cb(2a - b)/L² and Ca(2b - a)/L².
+TEST(FixedEndBar, CoupleLoadsMatchTheClassicalFixedEndValues) {
+    const double L = 5.0, C = 8000.0, m = 3000.0;
+    const double as[] = {0.5, 1.25, 2.5, 4.0};
+    for (double a : as) {
+        SCOPED_TRACE(a);
+        const double b = L - a;
+        const Ends e = CoupleEnds(Point(a, C), L, 0.0);
+        EXPECT_NEAR(e.V0, 6 * C * a * b / (L * L * L), Rel * C);
+        EXPECT_NEAR(e.WL, -6 * C * a * b / (L * L * L), Rel * C);
+        EXPECT_NEAR(e.M0, -C * b * (2 * a - b) / (L * L), Rel * C);
+        EXPECT_NEAR(e.ML, C * a * (2 * b - a) / (L * L), Rel * C);
+    }
+    // A uniform couple over the whole bar: V constant, M = M0 + (V - m)·x. Without shear
+    // deformation V = m and M = 0; with it, the shear strain of V must not move the ends, which
+    // gives V = m/(1 + 12g) and M0 = -ML = 6g·m·L/(1 + 12g).
+    for (double g : {0.0, 0.2}) {
+        SCOPED_TRACE(g);
+        const Ends e = CoupleEnds(Uniform(0.0, L, m), L, g);
+        EXPECT_NEAR(e.V0, m / (1 + 12 * g), Rel * m);
+        EXPECT_NEAR(e.WL, -m / (1 + 12 * g), Rel * m);
+        EXPECT_NEAR(e.M0, 6 * g * m * L / (1 + 12 * g), Rel * m * L);
+        EXPECT_NEAR(e.ML, -6 * g * m * L / (1 + 12 * g), Rel * m * L);
+    }
+}
+
+// Axial loads: a force at a splits in the ratio of the two lengths, Pb/L in tension before it
+// and Pa/L in compression after; a uniform one qL/2 each way.
+TEST(FixedEndBar, AxialLoadsSplitBetweenTheEndsByTheirLengths) {
+    const double L = 4.0, P = 10000.0, q = 2500.0;
+    struct Case {
+        BarLoad load;
+        double N0, NL;
+    } const cases[] = {
+        {Point(1.0, P), P * 3.0 / 4.0, -P * 1.0 / 4.0},
+        {Uniform(0.0, L, q), q * L / 2, -q * L / 2},
+        {Linear(0.0, L, 0.0, q), q * L / 6, -q * L / 3},
+        {Uniform(1.0, 3.0, q), q * 2.0 / 2, -q * 2.0 / 2},
+    };
+    for (const Case& c : cases) {
+        double N0 = 0, NL = 0;
+        AstaIIReazQz(c.load, N0, NL, L);
+        EXPECT_NEAR(N0, c.N0, Rel * P);
+        EXPECT_NEAR(NL, c.NL, Rel * P);
+    }
+}
+
+// Timoshenko beam, with Φ = 12EI/(G·As·L²) and As = A/χ: a force at a gives the end moment
+// M_A = Pab(b + ΦL/2) / (L²(1 + Φ)); symmetric loads keep their Euler-Bernoulli moments.
+TEST(FixedEndBar, ShearDeformationChangesOnlyTheUnsymmetricEndMoments) {
+    const double E = 30e9, G = 12.5e9, Bw = 0.3, H = 0.9, chi = 1.2, L = 3.0, P = 80000.0;
+    const double A = Bw * H, J = Bw * H * H * H / 12;
+    const double Phi = 12 * E * J / (G * (A / chi) * L * L);
+    const double g = ShearParameter(A, J, chi, E, G, L);
+    EXPECT_NEAR(12 * g, Phi, 1e-14);
+    EXPECT_EQ(ShearParameter(A, J, 0.0, E, G, L), 0.0);
+
+    for (double a : {0.5, 1.0, 2.2}) {
+        SCOPED_TRACE(a);
+        const double b = L - a;
+        const double MA = -P * a * b * (b + Phi * L / 2) / (L * L * (1 + Phi));
+        const double MB = -P * a * b * (a + Phi * L / 2) / (L * L * (1 + Phi));
+        const Ends e = ForceEnds(Point(a, P), L, g);
+        EXPECT_NEAR(e.M0, MA, Rel * P * L);
+        EXPECT_NEAR(e.ML, MB, Rel * P * L);
+        // Statics of the bar: V0·L = P·b + ML - M0.
+        EXPECT_NEAR(e.V0, (P * b + MB - MA) / L, Rel * P);
+    }
+    const double q = 20000.0;
+    const Ends u = ForceEnds(Uniform(0.0, L, q), L, g);
+    EXPECT_NEAR(u.M0, -q * L * L / 12, Rel * q * L * L);
+    EXPECT_NEAR(u.ML, -q * L * L / 12, Rel * q * L * L);
+    const Ends c = ForceEnds(Point(L / 2, P), L, g);
+    EXPECT_NEAR(c.M0, -P * L / 8, Rel * P * L);
+}
+
+TEST(FixedEndBar, WorkedNumbers) {
+    const double L = 8.0, q = 10000.0, P = 40000.0, C = 12000.0;
+    const std::vector<double> x = Stations(L);
+    std::vector<double> V(81), M(81);
+
+    // Uniform load over the whole bar: mid-span V = 0 and M = qL²/24.
+    const Ends u = ForceEnds(Uniform(0.0, L, q), L, 0.0);
+    EXPECT_NEAR(u.V0, q * L / 2, Rel * q * L);
+    EXPECT_NEAR(u.WL, q * L / 2, Rel * q * L);
+    EXPECT_NEAR(u.M0, -q * L * L / 12, Rel * q * L * L);
+    EXPECT_NEAR(u.ML, -q * L * L / 12, Rel * q * L * L);
+    AstaIISollQy(Uniform(0.0, L, q), V.data(), M.data(), x.data(), 81, 0.0);
+    EXPECT_NEAR(V[40], 0.0, Rel * q * L);
+    EXPECT_NEAR(M[40], q * L * L / 24, Rel * q * L * L);
+
+    // A force at station 41: that station takes the values before the load.
+    ASSERT_EQ(x[40], 4.0);
+    const Ends p = ForceEnds(Point(x[40], P), L, 0.0);
+    EXPECT_NEAR(p.V0, P / 2, Rel * P);
+    EXPECT_NEAR(p.WL, P / 2, Rel * P);
+    EXPECT_NEAR(p.M0, -P * L / 8, Rel * P * L);
+    EXPECT_NEAR(p.ML, -P * L / 8, Rel * P * L);
+    AstaIISollQy(Point(x[40], P), V.data(), M.data(), x.data(), 81, 0.0);
+    EXPECT_NEAR(V[40], P / 2, Rel * P);
+    EXPECT_NEAR(M[40], P * L / 8, Rel * P * L);
+    EXPECT_NEAR(V[41], -P / 2, Rel * P);
+
+    // Central force for any g; off-centre at L/4: M0 = -PL(9/64 + 9g/8)/(1 + 12g), towards
+    // -3PL/32 as g grows.
+    for (double g : {0.0, 0.01, 0.5, 3.0}) {
+        SCOPED_TRACE(g);
+        const Ends c = ForceEnds(Point(L / 2, P), L, g);
+        EXPECT_NEAR(c.M0, -P * L / 8, Rel * P * L);
+        EXPECT_NEAR(c.ML, -P * L / 8, Rel * P * L);
+        const Ends o = ForceEnds(Point(L / 4, P), L, g);
+        EXPECT_NEAR(o.M0, -P * L * (9.0 / 64 + 9 * g / 8) / (1 + 12 * g), Rel * P * L);
+        EXPECT_NEAR(o.V0 + o.WL, P, Rel * P);
+    }
+    EXPECT_NEAR(ForceEnds(Point(L / 4, P), L, 0.0).M0, -9 * P * L / 64, Rel * P * L);
+    EXPECT_NEAR(ForceEnds(Point(L / 4, P), L, 1e9).M0, -3 * P * L / 32, 1e-8 * P * L);
+
+    // Couple at mid-span: V0 = 3C/(2L), M0 = -C/4, ML = C/4; M drops by C at the load.
+    const Ends m = CoupleEnds(Point(L / 2, C), L, 0.0);
+    EXPECT_NEAR(m.V0, 3 * C / (2 * L), Rel * C);
+    EXPECT_NEAR(m.M0, -C / 4, Rel * C);
+    EXPECT_NEAR(m.ML, C / 4, Rel * C);
+    AstaIISollQxx(Point(L / 2, C), V.data(), M.data(), x.data(), 81, 0.0);
+    EXPECT_NEAR(M[40], C / 2, Rel * C); // -C/4 + 3C/(2L)·L/2
+    EXPECT_NEAR(M[41] - M[40], -C + m.V0 * (x[41] - x[40]), Rel * C);
+    EXPECT_NEAR(M[80], C / 4, Rel * C);
+}
+
+// A concentrated load exactly at an end goes whole into that node: fully present in the
+// fixed-end values (the end then exerts minus the load on the bar: (-V0, -N0, -M0) at the
+// start, (-WL, NL, ML) at the end), absent from the station forces.
+TEST(FixedEndBar, ConcentratedLoadsAtTheEndsGoStraightIntoTheNodes) {
+    const double L = 5.0, P = 7000.0;
+    const std::vector<double> x = Stations(L);
+    struct Case {
+        LoadDirection direction;
+        double a;
+        double N0, NL, V0, WL, M0, ML;
+    } const cases[] = {
+        {LoadDirection::Y, 0.0, 0, 0, P, 0, 0, 0},  {LoadDirection::Y, L, 0, 0, 0, P, 0, 0},
+        {LoadDirection::Z, 0.0, P, 0, 0, 0, 0, 0},  {LoadDirection::Z, L, 0, -P, 0, 0, 0, 0},
+        {LoadDirection::XX, 0.0, 0, 0, 0, 0, P, 0}, {LoadDirection::XX, L, 0, 0, 0, 0, 0, -P},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction) * 10 + (c.a == 0.0 ? 0 : 1));
+        const MemberLoadItem item{c.direction, Point(c.a, P)};
+        for (double g : {0.0, 0.3}) {
+            double N0, NL, V0, WL, M0, ML;
+            FixedEndForcesE2(&item, 1, N0, NL, V0, WL, M0, ML, L, g);
+            EXPECT_NEAR(N0, c.N0, Rel * P);
+            EXPECT_NEAR(NL, c.NL, Rel * P);
+            EXPECT_NEAR(V0, c.V0, Rel * P);
+            EXPECT_NEAR(WL, c.WL, Rel * P);
+            EXPECT_NEAR(M0, c.M0, Rel * P * L);
+            EXPECT_NEAR(ML, c.ML, Rel * P * L);
+
+            std::vector<double> V(81, 1.0), N(81, 1.0), M(81, 1.0);
+            if (c.direction == LoadDirection::Y) {
+                AstaIISollQy(item.load, V.data(), M.data(), x.data(), 81, g);
+            } else if (c.direction == LoadDirection::XX) {
+                AstaIISollQxx(item.load, V.data(), M.data(), x.data(), 81, g);
+            } else {
+                AstaIISollQz(item.load, N.data(), x.data(), 81);
+            }
+            for (size_t i = 0; i < 81; ++i) {
+                if (c.direction == LoadDirection::Z) {
+                    EXPECT_EQ(N[i], 0.0);
+                } else {
+                    EXPECT_EQ(V[i], 0.0);
+                    EXPECT_EQ(M[i], 0.0);
+                }
+            }
+            std::vector<double> V2(81, 0.0), N2(81, 0.0), M2(81, 0.0);
+            LoadForcesE2(&item, 1, V2.data(), N2.data(), M2.data(), x.data(), 81, g);
+            for (size_t i = 0; i < 81; ++i) {
+                EXPECT_EQ(V2[i], 0.0);
+                EXPECT_EQ(N2[i], 0.0);
+                EXPECT_EQ(M2[i], 0.0);
+            }
+        }
+    }
+}
+
+// Over many loads of every direction, type and extent: the end values satisfy the statics of
+// the bar exactly and the compatibility of the fixed ends (the reference), and the station
+// forces are those of the reference bar.
+TEST(FixedEndBar, EndValuesAndStationForcesAgreeWithTheForceMethodOverManyLoads) {
+    const std::vector<test::RandomCase> cases = test::RandomCases(288, 20240611u);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const test::RandomCase& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const test::ReferenceBar ref(c.item, c.L, c.g);
+        const double scale = 20000.0 * c.L;
+        double N0, NL, V0, WL, M0, ML;
+        FixedEndForcesE2(&c.item, 1, N0, NL, V0, WL, M0, ML, c.L, c.g);
+
+        // Statics: the end forces carry the whole load, and the end moment follows.
+        const bool transverse = c.item.direction == LoadDirection::Y;
+        const bool axial = c.item.direction == LoadDirection::Z;
+        EXPECT_NEAR(V0 + WL, transverse ? ref.totalForce() : 0.0, 1e-10 * scale);
+        EXPECT_NEAR(N0 - NL, axial ? ref.totalForce() : 0.0, 1e-10 * scale);
+        if (!axial) {
+            EXPECT_NEAR(ML, M0 + V0 * c.L - ref.totalMoment(), 1e-10 * scale * c.L);
+        }
+        // Compatibility.
+        EXPECT_NEAR(N0, ref.N0, 1e-9 * scale);
+        EXPECT_NEAR(V0, ref.V0, 1e-9 * scale);
+        EXPECT_NEAR(M0, ref.M0, 1e-9 * scale * c.L);
+        EXPECT_NEAR(WL, ref.WL(), 1e-9 * scale);
+        EXPECT_NEAR(ML, ref.ML(), 1e-9 * scale * c.L);
+
+        const std::vector<double> x = Stations(c.L);
+        std::vector<double> V(81, 0.0), N(81, 0.0), M(81, 0.0);
+        LoadForcesE2(&c.item, 1, V.data(), N.data(), M.data(), x.data(), 81, c.g);
+        for (int k = 0; k < 81; ++k) {
+            const double xk = x[static_cast<size_t>(k)];
+            EXPECT_NEAR(N[k], axial ? ref.N(xk) : 0.0, 1e-9 * scale) << "station " << k + 1;
+            EXPECT_NEAR(V[k], axial ? 0.0 : ref.V(xk), 1e-9 * scale) << "station " << k + 1;
+            EXPECT_NEAR(M[k], axial ? 0.0 : ref.M(xk), 1e-9 * scale * c.L) << "station " << k + 1;
+        }
+    }
+}
+
+TEST(FixedEndBar, ListsAddEachItemByItsDirectionAndIgnoreTheOthers) {
+    const double L = 6.0, g = 0.02;
+    const std::vector<double> x = Stations(L);
+    const MemberLoadItem items[] = {
+        {LoadDirection::Y, Uniform(1.0, 4.0, 9000.0)},
+        {LoadDirection::Z, Linear(0.0, L, 1000.0, 3000.0)},
+        {LoadDirection::X, Uniform(0.0, L, 5e5)},
+        {LoadDirection::XX, Point(2.5, 4000.0)},
+        {LoadDirection::YY, Point(3.0, 5e5)},
+        {LoadDirection::ZZ, Point(3.0, 5e5)},
+    };
+    double N0, NL, V0, WL, M0, ML;
+    FixedEndForcesE2(items, 6, N0, NL, V0, WL, M0, ML, L, g);
+    const Ends y = ForceEnds(items[0].load, L, g);
+    const Ends xx = CoupleEnds(items[3].load, L, g);
+    double zN0, zNL;
+    AstaIIReazQz(items[1].load, zN0, zNL, L);
+    EXPECT_EQ(N0, zN0);
+    EXPECT_EQ(NL, zNL);
+    EXPECT_DOUBLE_EQ(V0, y.V0 + xx.V0);
+    EXPECT_DOUBLE_EQ(WL, y.WL + xx.WL);
+    EXPECT_DOUBLE_EQ(M0, y.M0 + xx.M0);
+    EXPECT_DOUBLE_EQ(ML, y.ML + xx.ML);
+
+    FixedEndForcesE2(items, 0, N0, NL, V0, WL, M0, ML, L, g);
+    EXPECT_EQ(N0 + NL + V0 + WL + M0 + ML, 0.0);
+
+    // The station lists add to what is there; the out-of-plane items change nothing.
+    std::vector<double> V(81, 1.0), N(81, 2.0), M(81, 3.0);
+    LoadForcesE2(items, 6, V.data(), N.data(), M.data(), x.data(), 81, g);
+    std::vector<double> yV(81), yM(81), cV(81), cM(81), zN(81);
+    AstaIISollQy(items[0].load, yV.data(), yM.data(), x.data(), 81, g);
+    AstaIISollQxx(items[3].load, cV.data(), cM.data(), x.data(), 81, g);
+    AstaIISollQz(items[1].load, zN.data(), x.data(), 81);
+    for (size_t k = 0; k < 81; ++k) {
+        EXPECT_DOUBLE_EQ(V[k], 1.0 + yV[k] + cV[k]);
+        EXPECT_DOUBLE_EQ(N[k], 2.0 + zN[k]);
+        EXPECT_DOUBLE_EQ(M[k], 3.0 + yM[k] + cM[k]);
+    }
+    std::vector<double> V2(81, 0.0), N2(81, 0.0), M2(81, 0.0);
+    LoadForcesE2(items + 4, 2, V2.data(), N2.data(), M2.data(), x.data(), 81, g);
+    LoadForcesE2(items + 2, 1, V2.data(), N2.data(), M2.data(), x.data(), 81, g);
+    for (size_t k = 0; k < 81; ++k) {
+        EXPECT_EQ(V2[k] + N2[k] + M2[k], 0.0);
+    }
+}
+
+// The station zones: a station at a belongs to the part before the load, one at b to the part
+// after; inside, V and M follow the load.
+TEST(FixedEndBar, StationsAtTheEdgesOfADistributedLoadTakeTheOutsideValues) {
+    const double L = 10.0, q = 6000.0;
+    const std::vector<double> x = Stations(L); // steps of 1/8 m, exact
+    const BarLoad load = Uniform(x[20], x[60], q);
+    const Ends e = ForceEnds(load, L, 0.0);
+    std::vector<double> V(81), M(81), N(81);
+    AstaIISollQy(load, V.data(), M.data(), x.data(), 81, 0.0);
+    EXPECT_EQ(V[20], e.V0);
+    EXPECT_EQ(M[20], e.M0 + e.V0 * x[20]);
+    EXPECT_EQ(V[60], -e.WL);
+    EXPECT_EQ(M[60], e.ML + e.WL * (L - x[60]));
+    EXPECT_NEAR(V[40], e.V0 - q * (x[40] - x[20]), Rel * q * L);
+    AstaIISollQz(load, N.data(), x.data(), 81);
+    double N0, NL;
+    AstaIIReazQz(load, N0, NL, L);
+    EXPECT_EQ(N[20], N0);
+    EXPECT_EQ(N[60], NL);
+}
+
+TEST(FixedEndBar, LoadsThatCannotLieOnTheBarStopNamingTheRoutineOfTheirDirection) {
+    test::ScriptedDialogs dialogs;
+    const double L = 5.0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BarLoad bad[] = {
+        Point(-0.001, 1.0),
+        Point(std::nextafter(L, 10.0), 1.0), // a hair beyond the end
+        Point(nan, 1.0),
+        Uniform(-1.0, 2.0, 1.0),
+        Uniform(2.0, 2.0, 1.0), // b = a
+        Uniform(3.0, 2.0, 1.0),
+        Linear(1.0, L + 0.01, 1.0, 2.0),
+        Linear(nan, 2.0, 1.0, 2.0),
+        {static_cast<LoadType>(0), 1.0, 2.0, 1.0, 1.0},
+        {static_cast<LoadType>(4), 1.0, 2.0, 1.0, 1.0},
+    };
+    const std::vector<double> x = Stations(L);
+    std::vector<double> V(81), M(81), N(81);
+    double a, b, c, d;
+    for (const BarLoad& load : bad) {
+        EXPECT_FATAL_STOP(AstaIIReazQz(load, a, b, L), "AstaIIReazQz");
+        EXPECT_FATAL_STOP(AstaIIReazQy(load, a, b, c, d, L, 0.0), "AstaIIReazQy");
+        EXPECT_FATAL_STOP(AstaIIReazQxx(load, a, b, c, d, L, 0.0), "AstaIIReazQxx");
+        EXPECT_FATAL_STOP(AstaIISollQz(load, N.data(), x.data(), 81), "AstaIIReazQz");
+        EXPECT_FATAL_STOP(AstaIISollQy(load, V.data(), M.data(), x.data(), 81, 0.0),
+                          "AstaIIReazQy");
+        EXPECT_FATAL_STOP(AstaIISollQxx(load, V.data(), M.data(), x.data(), 81, 0.0),
+                          "AstaIIReazQxx");
+        const MemberLoadItem item{LoadDirection::XX, load};
+        EXPECT_FATAL_STOP(FixedEndForcesE2(&item, 1, a, b, c, d, a, b, L, 0.0), "AstaIIReazQxx");
+        EXPECT_FATAL_STOP(LoadForcesE2(&item, 1, V.data(), N.data(), M.data(), x.data(), 81, 0.0),
+                          "AstaIIReazQxx");
+    }
+    // The edges themselves are on the bar.
+    AstaIIReazQy(Point(L, 1.0), a, b, c, d, L, 0.0);
+    AstaIIReazQy(Uniform(0.0, L, 1.0), a, b, c, d, L, 0.0);
+    EXPECT_EQ(dialogs.fatalStops.size(), 8 * std::size(bad));
+}
+
+// Results that are not numbers are a failed computation, never a result.
+TEST(FixedEndBar, NonFiniteResultsStopInsteadOfBeingReturned) {
+    test::ScriptedDialogs dialogs;
+    double a, b, c, d;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_FATAL_STOP(AstaIIReazQy(Point(0.0, 1.0), a, b, c, d, 0.0, 0.0), "AstaIIReazQy");
+    EXPECT_FATAL_STOP(AstaIIReazQy(Uniform(0.0, 1.0, 1.0), a, b, c, d, 2.0, -1.0 / 12.0),
+                      "AstaIIReazQy");
+    EXPECT_FATAL_STOP(AstaIIReazQxx(Point(1.0, inf), a, b, c, d, 2.0, 0.0), "AstaIIReazQxx");
+    EXPECT_FATAL_STOP(
+        AstaIIReazQz(Linear(0.0, 1.0, 1.0, std::numeric_limits<double>::quiet_NaN()), a, b, 2.0),
+        "AstaIIReazQz");
+}
+
+TEST(FixedEndBar, CombinedRowsBecomeItemsOnlyInTheRelativeSystem) {
+    test::ScriptedDialogs dialogs;
+    const MemberLoadItem item = CombinedRowToItem(2, 4, 3, 0.5, 2.5, -100.0, 300.0);
+    EXPECT_EQ(item.direction, LoadDirection::XX);
+    EXPECT_EQ(item.load.type, LoadType::Linear);
+    EXPECT_EQ(item.load.a, 0.5);
+    EXPECT_EQ(item.load.b, 2.5);
+    EXPECT_EQ(item.load.q1, -100.0);
+    EXPECT_EQ(item.load.q2, 300.0);
+    EXPECT_FATAL_STOP(CombinedRowToItem(1, 2, 2, 0.0, 1.0, 1.0, 1.0), "CarichiCombinatiQQE2");
+    EXPECT_FATAL_STOP(CombinedRowToItem(0, 2, 2, 0.0, 1.0, 1.0, 1.0), "CarichiCombinatiQQE2");
+}
+
+class SollCarE2Test : public ::testing::Test {
+protected:
+    BarLoadCase bar() const {
+        BarLoadCase b;
+        b.length = 7.0;
+        b.A = 0.3 * 0.7;
+        b.J = 0.3 * 0.7 * 0.7 * 0.7 / 12;
+        b.shearFactor = 1.2;
+        b.E = 31e9;
+        b.G = 0.4375 * 31e9;
+        return b;
+    }
+    std::vector<double> result = std::vector<double>(BarForceValues, 99.0);
+};
+
+TEST_F(SollCarE2Test, AnUnloadedBarHasNoForces) {
+    SollCarE2(bar(), result.data());
+    for (double v : result) {
+        EXPECT_EQ(v, 0.0);
+    }
+}
+
+TEST_F(SollCarE2Test, LoadsUseTheBarsShearParameterAndStations) {
+    BarLoadCase b = bar();
+    const MemberLoadItem items[] = {{LoadDirection::Y, Point(2.0, 50000.0)},
+                                    {LoadDirection::Z, Uniform(0.0, 7.0, 1000.0)}};
+    b.loads = items;
+    b.loadCount = 2;
+    SollCarE2(b, result.data());
+    const double g = b.shearFactor * b.E * b.J / (b.G * b.A * b.length * b.length);
+    const std::vector<double> x = Stations(b.length);
+    std::vector<double> V(81, 0.0), N(81, 0.0), M(81, 0.0);
+    LoadForcesE2(items, 2, V.data(), N.data(), M.data(), x.data(), 81, g);
+    for (size_t k = 0; k < 81; ++k) {
+        EXPECT_DOUBLE_EQ(result[k], V[k]);
+        EXPECT_DOUBLE_EQ(result[81 + k], N[k]);
+        EXPECT_DOUBLE_EQ(result[162 + k], M[k]);
+    }
+    // The shear deformation really entered: the g = 0 end moment differs.
+    const double Mg0 = -50000.0 * 2.0 * 25.0 / 49.0;
+    EXPECT_GT(std::abs(result[162] - Mg0), 1.0);
+}
+
+TEST_F(SollCarE2Test, ImposedDistortionsAreOpposedByTheFixedEnds) {
+    BarLoadCase b = bar();
+    b.hasDistortion = true;
+    b.strain = 2e-4;
+    b.curvature = -1e-4;
+    SollCarE2(b, result.data());
+    for (size_t k = 0; k < 81; ++k) {
+        EXPECT_EQ(result[k], 0.0);
+        EXPECT_DOUBLE_EQ(result[81 + k], -b.E * b.A * b.strain);
+        EXPECT_DOUBLE_EQ(result[162 + k], -b.E * b.J * b.curvature);
+    }
+}
+
+TEST_F(SollCarE2Test, OnlyTheLinearElasticBarIsSolved) {
+    test::ScriptedDialogs dialogs;
+    BarLoadCase b = bar();
+    b.memberClass = 2;
+    EXPECT_FATAL_STOP(SollCarE2(b, result.data()), "SollCarE2");
+    b = bar();
+    b.hasDistortion = true;
+    b.strain = std::numeric_limits<double>::infinity();
+    EXPECT_FATAL_STOP(SollCarE2(b, result.data()), "SollCarE2");
+}
+
+TEST(EndForcesToStations, ReadsTheStiffnessByColumnsAndSpreadsTheEndForcesLinearly) {
+    // A deliberately unsymmetric K: K(i, j) = 10·i + j (1-based), stored column by column.
+    double K[36];
+    for (int j = 1; j <= 6; ++j) {
+        for (int i = 1; i <= 6; ++i) {
+            K[(j - 1) * 6 + (i - 1)] = 10.0 * i + j;
+        }
+    }
+    const double d[6] = {0, 0, 1, 0, 0, 0}; // f = column 3: f_i = 10·i + 3
+    std::vector<double> r(BarForceValues);
+    EndForcesToStations(K, d, r.data());
+    const double f[6] = {13, 23, 33, 43, 53, 63};
+    for (int k = 0; k <= 80; k += 20) {
+        const double t = k / 80.0;
+        EXPECT_DOUBLE_EQ(r[static_cast<size_t>(k)], -f[0] + t * (f[3] + f[0]));
+        EXPECT_DOUBLE_EQ(r[static_cast<size_t>(81 + k)], -f[1] + t * (f[4] + f[1]));
+        EXPECT_DOUBLE_EQ(r[static_cast<size_t>(162 + k)], -f[2] + t * (f[5] + f[2]));
+    }
+    EXPECT_EQ(r[0], -13.0); // start: minus the end force
+    EXPECT_EQ(r[80], 43.0); // end: the end force itself
+    EXPECT_EQ(r[242], 63.0);
+}
+
+TEST(EndForcesToStations, ZeroAndRigidBodyDisplacementsGiveNoForces) {
+    // Stiffness of a plane Timoshenko bar (y, z, xx per end), of any consistent sign choice.
+    const double E = 30e9, A = 0.2, J = 0.005, L = 4.0, Phi = 0.3;
+    const double kb = E * J / (L * L * L * (1 + Phi)), ka = E * A / L;
+    const double Kr[6][6] = {
+        {12 * kb, 0, 6 * L * kb, -12 * kb, 0, 6 * L * kb},
+        {0, ka, 0, 0, -ka, 0},
+        {6 * L * kb, 0, (4 + Phi) * L * L * kb, -6 * L * kb, 0, (2 - Phi) * L * L * kb},
+        {-12 * kb, 0, -6 * L * kb, 12 * kb, 0, -6 * L * kb},
+        {0, -ka, 0, 0, ka, 0},
+        {6 * L * kb, 0, (2 - Phi) * L * L * kb, -6 * L * kb, 0, (4 + Phi) * L * L * kb},
+    };
+    double K[36];
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            K[j * 6 + i] = Kr[i][j];
+        }
+    }
+    std::vector<double> r(BarForceValues, 5.0);
+    const double zero[6] = {};
+    EndForcesToStations(K, zero, r.data());
+    for (double v : r) {
+        EXPECT_EQ(v, 0.0);
+    }
+    const double translations[][6] = {{0.01, 0, 0, 0.01, 0, 0}, {0, -0.003, 0, 0, -0.003, 0}};
+    for (const auto& d : translations) {
+        EndForcesToStations(K, d, r.data());
+        for (double v : r) {
+            EXPECT_NEAR(v, 0.0, 1e-6);
+        }
+    }
+}
+
+TEST(SupportForces, DistortionForceIsMinusStiffnessTimesDistortion) {
+    test::ScriptedDialogs dialogs;
+    SpringDistortionCase s;
+    s.KY = 1e7;
+    s.KZ = 2e7;
+    s.KXX = 3e8;
+    double f[3] = {9, 9, 9};
+    SpringDistortionForce(s, f);
+    EXPECT_EQ(f[0] + f[1] + f[2], 0.0);
+    s.hasDistortion = true;
+    s.dY = 0.001;
+    s.dZ = 0.0;
+    s.dXX = -0.002;
+    SpringDistortionForce(s, f);
+    EXPECT_DOUBLE_EQ(f[0], -1e4);
+    EXPECT_EQ(f[1], 0.0);
+    EXPECT_DOUBLE_EQ(f[2], 6e5);
+    s.springClass = 2;
+    EXPECT_FATAL_STOP(SpringDistortionForce(s, f), "*");
+}
+
+TEST(SupportForces, MatVec3ReadsByColumnsAndMayWriteOverItsInput) {
+    const double K[9] = {1, 2, 3, 4, 5, 6, 7, 8, 10}; // K(1,1..3) = 1, 4, 7
+    double d[3] = {1, -1, 2};
+    double r[3];
+    MatVec3(K, d, r);
+    EXPECT_EQ(r[0], 1 - 4 + 14.0);
+    EXPECT_EQ(r[1], 2 - 5 + 16.0);
+    EXPECT_EQ(r[2], 3 - 6 + 20.0);
+    MatVec3(K, d, d);
+    EXPECT_EQ(d[0], r[0]);
+    EXPECT_EQ(d[1], r[1]);
+    EXPECT_EQ(d[2], r[2]);
+}
+
+} // namespace
+} // namespace ruv
