@@ -77,11 +77,13 @@ int32_t showWithText(int32_t textId, const BoxStyle& style, const char16_t* inse
     return show(text, length, TextMaxBytes, style);
 }
 
-// Bytes of an 8-bit text of length bytes up to its first zero byte.
+// Bytes of an 8-bit text of length bytes up to its first zero byte; never reads past it.
 int32_t ansiLength(const char* text, int32_t length) {
-    const auto* end =
-        static_cast<const char*>(std::memchr(text, 0, static_cast<std::size_t>(length)));
-    return end == nullptr ? length : static_cast<int32_t>(end - text);
+    int32_t n = 0;
+    while (n < length && text[n] != 0) {
+        ++n;
+    }
+    return n;
 }
 
 MessageListEntry* entryArray(const MessageList& list) {

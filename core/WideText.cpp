@@ -121,7 +121,7 @@ bool formatReal(double x, int32_t width, int32_t format, int32_t d, std::string&
     if (fixed) {
         if (digits.size() <= decimals) {
             // Below one: the decimals are completed with zeros and a single 0 leads.
-            body = "0";
+            body.assign(1, '0'); // not = "0": GCC 12 warns falsely under the sanitizers
             if (d > 0) {
                 body += '.';
                 body.append(decimals - digits.size(), '0');
