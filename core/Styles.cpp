@@ -5,6 +5,7 @@
 #include "core/FileMemory.h"
 #include "core/InstallFolders.h"
 #include "core/Regions.h"
+#include "input/TitleBlockFiles.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
@@ -109,6 +110,21 @@ void LoadDefaultStyles(int32_t workFile, int32_t& refused) {
 
 void AutoLoadStyles(const char* fileName, int32_t workFile) {
     copyStyles(ExistingName(InstallFolder() + "/" + fileName), workFile);
+}
+
+void AutoLoadTitleBlock(const char* fileName) {
+    const std::string name = ExistingName(InstallFolder() + "/" + fileName);
+    int32_t handle = 0;
+    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        return;
+    }
+    int32_t refused = 1;
+    CheckFileICA(handle, name.c_str(), ReadMode, refused);
+    if (refused == 0) {
+        ReadFileICA(handle);
+    }
+    CloseFile(handle, name.c_str(), 0);
 }
 
 void SaveStyles(int32_t workFile) {

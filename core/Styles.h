@@ -35,6 +35,9 @@ void CheckFileSTI(int32_t handle, const char* fileName, int32_t mode, int32_t& r
 // (the clean flag is left to the caller).
 void LoadDefaultStyles(int32_t workFile, int32_t& refused);
 void AutoLoadStyles(const char* fileName, int32_t workFile);
+// Reads a title-block heading file of the installation folder into packet 1001 when it opens
+// and passes the checks.
+void AutoLoadTitleBlock(const char* fileName);
 
 // Commands "Salva stili" and "Carica stili": ask for a file and write the work file into it
 // as a styles file, or copy a styles file's drawing data into the work file. notLoaded is 0
