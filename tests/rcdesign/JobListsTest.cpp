@@ -36,13 +36,15 @@ TEST_F(JobLists, BarListCopiesTheRowsItHolds) {
     int32_t count = -1;
     GetArmList(buffer, count);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(buffer[2].shape, 3);
+    const int32_t thirdShape = buffer[2].shape; // packed field: copied, never bound
+    EXPECT_EQ(thirdShape, 3);
 
     int32_t inPlace = -1;
     const RebarRecord* list = GetArmListPtr(inPlace);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(inPlace, 3);
-    EXPECT_EQ(list[1].shape, 2);
+    const int32_t secondShape = list[1].shape;
+    EXPECT_EQ(secondShape, 2);
 
     // A row count above what the bytes hold is cut to the rows present.
     BoxPacketPut(bars.data(), 2 * sizeof(RebarRecord), 40, RebarRecord::Packet, 0);

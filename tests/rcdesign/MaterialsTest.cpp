@@ -352,10 +352,15 @@ TEST_F(Materials, RecordCopyNeverReadsPastAShortPacket) {
     MaterialRecord copy;
     std::memset(&copy, 0xAB, sizeof copy);
     GetMatRecord(copy, MaterialRecord::ConcretePacket);
-    EXPECT_EQ(copy.name[0], u'X');
-    EXPECT_EQ(copy.allowableStress[0], 30 * MPa);
-    EXPECT_EQ(copy.allowableStress[4], 0.0); // offset 300 onwards is zero
-    EXPECT_EQ(copy.limitState[25], 0.0);
+    // Packed fields are copied out before the checks bind references to them.
+    const char16_t firstUnit = copy.name[0];
+    const double rck = copy.allowableStress[0];
+    const double cutValue = copy.allowableStress[4];
+    const double lastValue = copy.limitState[25];
+    EXPECT_EQ(firstUnit, u'X');
+    EXPECT_EQ(rck, 30 * MPa);
+    EXPECT_EQ(cutValue, 0.0); // offset 300 onwards is zero
+    EXPECT_EQ(lastValue, 0.0);
 
     std::memset(&copy, 0xAB, sizeof copy);
     GetMatRecord(copy, MaterialRecord::SteelPacket);
