@@ -1,62 +1,41 @@
-// Bounded read access to the rows of the model packets. Rows are packed and may lie unaligned,
-// so each is copied out whole; a row number outside the packet gives nothing, so a code read
-// from a damaged table can never lead a read past the end of a packet.
+// The plane model of the beam: bounded read access to the rows of the model packets, the row
+// of a code in each model table, member lengths, the abscissae of the 81 stations of a member,
+// and the bar-design parameters. Every look-up reads only the rows a packet's bytes hold.
 #pragma once
 
-#include "core/PacketStore.h"
+#include "core/PacketRows.h"
+#include "core/records/RebarDesignParams.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <optional>
+#include <span>
 
 namespace ruv {
 
-template <class Row> class PacketRows {
-public:
-    PacketRows() = default;
-    // count is the row count the table claims; only the rows that lie wholly inside the size
-    // bytes of data are ever read.
-    PacketRows(const std::byte* data, int32_t size, int32_t count) : data_(data) {
-        const int32_t fit = data && size > 0 ? size / static_cast<int32_t>(sizeof(Row)) : 0;
-        count_ = count < 0 ? 0 : (count < fit ? count : fit);
-    }
+// Stations of every member: 80 equal intervals, the end stations moved inwards by
+// StationEndShift so that they lie inside the member.
+constexpr int32_t StationCount = 81;
+constexpr double StationEndShift = 0.001;
 
-    // The packet Row::Packet of the store (no rows when it is absent).
-    static PacketRows Stored() {
-        int32_t size = 0, attribute1 = 0, attribute2 = 0;
-        const std::byte* data = BoxPacketControl(size, attribute1, Row::Packet, attribute2);
-        return PacketRows(data, size, attribute1);
-    }
+// 1-based row of the first row whose code (first word) is code; 0 when none or absent.
+int32_t FindNodeRow(int32_t code); // 2101
+int32_t FindRow2103(int32_t code);
+int32_t FindRow2201(int32_t code);
+int32_t FindRow2202(int32_t code);
+int32_t FindRow2221(int32_t code);
+int32_t FindRow2222(int32_t code);
 
-    int32_t count() const { return count_; }
-
-    // Row r, 1-based.
-    std::optional<Row> row(int32_t r) const {
-        if (r < 1 || r > count_) {
-            return std::nullopt;
-        }
-        Row value;
-        std::memcpy(&value, data_ + static_cast<std::size_t>(r - 1) * sizeof(Row), sizeof(Row));
-        return value;
-    }
-
-    // The first row whose code (first word) is code, 0 when none has it.
-    int32_t findCode(int32_t code) const {
-        for (int32_t r = 1; r <= count_; ++r) {
-            int32_t first = 0;
-            std::memcpy(&first, data_ + static_cast<std::size_t>(r - 1) * sizeof(Row),
-                        sizeof first);
-            if (first == code) {
-                return r;
-            }
-        }
-        return 0;
-    }
-
-private:
-    const std::byte* data_ = nullptr;
-    int32_t count_ = 0;
-};
+// Abscissa Z of station (1..81) of member row n, which runs from node row n to node row n + 1;
+// a member or station outside the tables stops with "GetStationZ".
+void GetStationZ(double& z, int32_t memberRow, int32_t station);
+// Length of member row n between its nodes; flag 1 (length left alone) when the row or a node
+// is missing, flag 1 also when the length is 0 or not a finite number.
+void GetAstaLength(double& length, int32_t memberRow, int32_t& flag);
+// count abscissae equally spaced from 0 to length, the last exactly length; count <= size.
+void StationAbscissae(std::span<double> abscissae, double length, int32_t count);
+// Abscissa of the point at distance from the start of member row n, kept StationEndShift
+// inside the member; a member outside the node table stops with "ClampStationZ".
+void ClampStationZ(double& z, int32_t memberRow, double distance);
+// Packet 6001; all zeros when absent.
+void GetPAM(RebarDesignParams& params);
 
 } // namespace ruv

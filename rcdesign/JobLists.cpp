@@ -15,7 +15,7 @@ template <typename Record> Record* listInPlace(int32_t packetId, int32_t& count)
     int32_t attribute1 = 0;
     int32_t attribute2 = 0;
     std::byte* data = BoxPacketControl(size, attribute1, packetId, attribute2);
-    count = data ? PacketRows(size, attribute1, static_cast<int32_t>(sizeof(Record))) : 0;
+    count = data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(Record))) : 0;
     return data ? reinterpret_cast<Record*>(data) : nullptr;
 }
 
@@ -31,7 +31,7 @@ void copyList(int32_t packetId, std::span<Record> buffer, int32_t& count) {
 
 } // namespace
 
-int32_t PacketRows(int32_t size, int32_t attribute1, int32_t rowBytes) {
+int32_t PacketRowCount(int32_t size, int32_t attribute1, int32_t rowBytes) {
     if (size <= 0 || attribute1 <= 0 || rowBytes <= 0) {
         return 0;
     }

@@ -1,0 +1,135 @@
+// Model-table look-ups. Rows are copied out of the packets rather than addressed in place,
+// and every row index is checked against the rows the packet holds.
+#include "analysis/ModelTables.h"
+
+#include "core/DialogServices.h"
+#include "core/PacketStore.h"
+#include "core/records/ModelRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ruv {
+
+namespace {
+
+template <typename Row> bool readRow(int32_t row, Row& out) {
+    const std::optional<Row> value = PacketRows<Row>::Stored().row(row);
+    if (value) {
+        out = *value;
+    }
+    return value.has_value();
+}
+
+// The two nodes of member row n as the generator makes them: node rows n and n + 1.
+void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const char* routine) {
+    if (memberRow < 1 || !readRow(memberRow, start) || !readRow(memberRow + 1, end)) {
+        FatalStop(routine);
+    }
+}
+
+} // namespace
+
+int32_t FindNodeRow(int32_t code) {
+    return PacketRows<NodeRecord>::Stored().findCode(code);
+}
+int32_t FindRow2103(int32_t code) {
+    return PacketRows<NodeRestraint>::Stored().findCode(code);
+}
+int32_t FindRow2201(int32_t code) {
+    return PacketRows<SpringRecord>::Stored().findCode(code);
+}
+int32_t FindRow2202(int32_t code) {
+    return PacketRows<SpringConstants>::Stored().findCode(code);
+}
+int32_t FindRow2221(int32_t code) {
+    return PacketRows<MemberRecord>::Stored().findCode(code);
+}
+int32_t FindRow2222(int32_t code) {
+    return PacketRows<MemberProps>::Stored().findCode(code);
+}
+
+void GetStationZ(double& z, int32_t memberRow, int32_t station) {
+    if (station < 1 || station > StationCount) {
+        FatalStop("GetStationZ");
+    }
+    NodeRecord start;
+    NodeRecord end;
+    memberEnds(memberRow, start, end, "GetStationZ");
+    const double zo = start.z;
+    const double zx = end.z;
+    if (station == 1) {
+        z = zo + StationEndShift;
+    } else if (station == StationCount) {
+        z = zx - StationEndShift;
+    } else {
+        z = zo + (station - 1) * (zx - zo) / (StationCount - 1);
+    }
+}
+
+void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
+    flag = 0;
+    MemberRecord member;
+    NodeRecord start;
+    NodeRecord end;
+    if (!readRow(memberRow, member) || !readRow(FindNodeRow(member.nodeO), start) ||
+        !readRow(FindNodeRow(member.nodeX), end)) {
+        flag = 1;
+        return;
+    }
+    const double dy = end.y - start.y;
+    const double dz = end.z - start.z;
+    length = std::sqrt(dy * dy + dz * dz);
+    // A length that is no number cannot place a load either.
+    if (length == 0.0 || !std::isfinite(length)) {
+        flag = 1;
+    }
+}
+
+void StationAbscissae(std::span<double> abscissae, double length, int32_t count) {
+    if (count < 1) {
+        return;
+    }
+    if (static_cast<std::size_t>(count) > abscissae.size()) {
+        FatalStop("StationAbscissae");
+    }
+    abscissae[0] = 0.0;
+    if (count == 1) {
+        return;
+    }
+    const double step = length / (count - 1);
+    for (int32_t i = 2; i < count; ++i) {
+        abscissae[static_cast<std::size_t>(i - 1)] = (i - 1) * step;
+    }
+    abscissae[static_cast<std::size_t>(count - 1)] = length;
+}
+
+void ClampStationZ(double& z, int32_t memberRow, double distance) {
+    NodeRecord start;
+    NodeRecord end;
+    memberEnds(memberRow, start, end, "ClampStationZ");
+    const double dy = end.y - start.y;
+    const double dz = end.z - start.z;
+    const double length = std::sqrt(dy * dy + dz * dz);
+    double a = distance > 0.0 ? distance : StationEndShift;
+    if (a >= length) {
+        a = length - StationEndShift;
+    }
+    z = start.z + a;
+}
+
+void GetPAM(RebarDesignParams& params) {
+    std::memset(&params, 0, sizeof params);
+    int32_t size = 0;
+    int32_t attribute1 = 0;
+    int32_t attribute2 = 0;
+    const std::byte* data =
+        BoxPacketControl(size, attribute1, RebarDesignParams::Packet, attribute2);
+    if (data && size > 0) {
+        std::memcpy(&params, data,
+                    std::min<std::size_t>(static_cast<std::size_t>(size), sizeof params));
+    }
+}
+
+} // namespace ruv
