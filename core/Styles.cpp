@@ -5,6 +5,7 @@
 #include "core/FileMemory.h"
 #include "core/InstallFolders.h"
 #include "core/Regions.h"
+#include "core/UnitsFile.h"
 #include "input/TitleBlockFiles.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
@@ -110,6 +111,17 @@ void LoadDefaultStyles(int32_t workFile, int32_t& refused) {
 
 void AutoLoadStyles(const char* fileName, int32_t workFile) {
     copyStyles(ExistingName(InstallFolder() + "/" + fileName), workFile);
+}
+
+void AutoLoadUnits(const char* fileName) {
+    const std::string name = ExistingName(InstallFolder() + "/" + fileName);
+    int32_t handle = 0;
+    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        return;
+    }
+    LoadUdMFile(handle, name.c_str());
+    CloseFile(handle, name.c_str(), 0);
 }
 
 void AutoLoadTitleBlock(const char* fileName) {

@@ -35,6 +35,8 @@ void CheckFileSTI(int32_t handle, const char* fileName, int32_t mode, int32_t& r
 // (the clean flag is left to the caller).
 void LoadDefaultStyles(int32_t workFile, int32_t& refused);
 void AutoLoadStyles(const char* fileName, int32_t workFile);
+// Reads a units file of the installation folder when it opens (through its own checks).
+void AutoLoadUnits(const char* fileName);
 // Reads a title-block heading file of the installation folder into packet 1001 when it opens
 // and passes the checks.
 void AutoLoadTitleBlock(const char* fileName);
