@@ -51,6 +51,13 @@ public:
         position_ += count;
         return true;
     }
+    bool seekTo(std::size_t offset) {
+        if (failed_ || offset > size_) {
+            return fail();
+        }
+        position_ = offset;
+        return true;
+    }
     bool readInt32(int32_t& value) {
         int32_t read = 0;
         if (!readBytes(&read, sizeof read)) {

@@ -21,15 +21,23 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-} // namespace
-
-std::string ProgramFilePath() {
+std::string linkTarget(const std::string& link) {
     std::vector<char> buffer(4096);
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
         return {};
     }
     return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+std::string ProgramFilePath() {
+    return linkTarget("/proc/self/exe");
+}
+
+std::string DescriptorPath(int fd) {
+    return fd > 0 ? linkTarget("/proc/self/fd/" + std::to_string(fd)) : std::string();
 }
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {

@@ -10,6 +10,9 @@ namespace ruv::posix {
 // The full path (UTF-8) of the running executable; empty when it cannot be read.
 std::string ProgramFilePath();
 
+// The path (UTF-8) of the file an open descriptor refers to; empty when unknown.
+std::string DescriptorPath(int fd);
+
 // ASCII-only case folding: bytes outside a-z / A-Z compare as they are.
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b);
 
