@@ -7,7 +7,7 @@
 #include "analysis/FixedEndBar.h"
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
-#include "core/Regions.h"
+#include "input/LoadModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +19,10 @@ namespace ruv {
 
 namespace {
 
-// Two in the uniform-loads mode, else the rows of the load-condition table; never more than
-// the coefficients a case carries.
+// The job's load conditions, never more than the coefficients a case carries.
 int32_t conditionCount() {
-    if (Document().block.UniformLoads != 0) {
-        return 2;
-    }
-    int32_t size = 0, count = 0, attribute2 = 0;
-    BoxPacketControl(size, count, LoadConditionRecord::Packet, attribute2);
+    int32_t count = 0;
+    GetNumDCCS(count);
     return std::clamp(count, 0, MaxLoadConditions);
 }
 
