@@ -8,6 +8,8 @@
 #include "analysis/FixedEndBar.h"
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/ModelTables.h"
+#include "analysis/ResultBlocks.h"
+#include "analysis/SupportMoments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +20,13 @@ namespace ruv {
 
 namespace {
 
-// Case blocks written here (one row per node, elastic support or member).
-constexpr int32_t NodeReactionsBlock = 9001000;
-constexpr int32_t NodeDisplacementsBlock = 9002000;
-constexpr int32_t SpringForcesBlock = 10001000;
-constexpr int32_t SpringDisplacementsBlock = 10002000;
-constexpr int32_t MemberForcesBlock = 10201000;
-constexpr int32_t MemberDisplacementsBlock = 10202000;
-constexpr int32_t MemberDeformationsBlock = 10204000;
+constexpr int32_t NodeReactionsBlock = result::NodeReactions;
+constexpr int32_t NodeDisplacementsBlock = result::NodeDisplacements;
+constexpr int32_t SpringForcesBlock = result::SpringForces;
+constexpr int32_t SpringDisplacementsBlock = result::SpringDisplacements;
+constexpr int32_t MemberForcesBlock = result::MemberForces;
+constexpr int32_t MemberDisplacementsBlock = result::MemberDisplacements;
+constexpr int32_t MemberDeformationsBlock = result::MemberDeformations;
 
 constexpr int32_t TripleValues = 3;
 constexpr int32_t MemberForceValues = 3 * StationsPerBar;
@@ -259,6 +260,20 @@ void NodeReactions() {
             std::copy(triple.begin(), triple.end(),
                       values.begin() + static_cast<std::ptrdiff_t>(at));
         }
+    }
+
+    // The reactions follow the support-moment reduction of the member end forces; member j
+    // joins node rows j and j + 1 in the beam.
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    for (int32_t j = 1; j <= members && j + 1 <= nodes; ++j) {
+        double deltaMs = 0.0, deltaMe = 0.0, deltaV = 0.0, deltaVAgain = 0.0;
+        SupportMomentReductionEnds(deltaMs, deltaMe, deltaV, deltaVAgain, j);
+        const auto start = static_cast<std::size_t>(TripleValues * (j - 1));
+        const auto end = start + TripleValues;
+        values[start] += deltaV;
+        values[start + 2] += deltaMs;
+        values[end] -= deltaV;
+        values[end + 2] -= deltaMe;
     }
 
     const std::span<double> block = wholeBlock(NodeReactionsBlock);

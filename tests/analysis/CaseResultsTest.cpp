@@ -3,6 +3,8 @@
 // settlement, partial, linear and point loads on a simple span, and an imposed curvature.
 #include "analysis/CaseResults.h"
 #include "analysis/CombinedLoads.h"
+#include "analysis/ResultBlocks.h"
+#include "analysis/SupportMoments.h"
 #include "tests/analysis/CaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,25 +30,13 @@ constexpr std::size_t N81 = 81;
 
 class CaseResultsTest : public test::CaseStore {
 protected:
-    // The case blocks zeroed with the current row counts, as before every solution.
-    static void allocCaseBlocks() {
-        const auto nodes = PacketRows<NodeRecord>::Stored().count();
-        const auto springs = PacketRows<SpringRecord>::Stored().count();
-        const auto members = PacketRows<MemberRecord>::Stored().count();
-        BoxPacketAlloc(24 * nodes, nodes, 9002000, 0);
-        BoxPacketAlloc(24 * springs, springs, 10001000, 0);
-        BoxPacketAlloc(24 * springs, springs, 10002000, 0);
-        BoxPacketAlloc(1944 * members, members, 10201000, 0);
-        BoxPacketAlloc(1944 * members, members, 10202000, 0);
-        BoxPacketAlloc(1296 * members, members, 10204000, 0);
-    }
-
     // Combines with the given coefficients, solves and writes every result of the case.
     test::CaseSystem solve(const LoadCoefficients& coefficients) {
         int32_t nonEmpty = 0;
         CombineLoads(coefficients, combined::AllRows, combined::AllRows, nonEmpty);
         test::CaseSystem system = formSystem();
-        allocCaseBlocks();
+        AllocResultBlocks();
+        ResetCaseBlocks();
         StoreNodeDisplacements(system.x);
         ElementForces();
         ElementDisplacements();
@@ -322,6 +312,35 @@ TEST_F(CaseResultsTest, LinkedDeflectionSharesTheDisplacementAndTheReaction) {
         sum += reaction(node)[0];
     }
     EXPECT_NEAR(sum, P, 1e-9 * P);
+}
+
+// With the support-moment reduction on, the reactions match the reduced member forces: a
+// coefficient b at the middle support of two equal spans gives (3 + b) qL/8 at the ends.
+TEST_F(CaseResultsTest, ReactionsFollowTheReducedSupportMoment) {
+    const double L = 6.0;
+    const double q = 15000.0;
+    const double beta = 0.15;
+    Beam beam;
+    beam.spans = {L, L};
+    beam.restraints = {pinned(1), pinned(2), pinned(3)};
+    putBeam(beam);
+    std::vector<SpanRecord> spans = test::spanRows({L, L});
+    spans[1].reductionCoefficient = beta;
+    test::putSpanTable(spans);
+    Document().block.SupportMomentReduction = 1;
+    putConditions(1);
+    putLoads<MemberLoadRow>(1, {uniformY(1, L, q), uniformY(2, L, q)});
+    solve({1.0});
+    SupportMomentReduction();
+
+    const double tolF = 1e-9 * q * L;
+    EXPECT_NEAR(force(1, M, 81), -(1 - beta) * q * L * L / 8, tolF * L);
+    EXPECT_NEAR(reaction(1)[0], (3 + beta) * q * L / 8, tolF);
+    EXPECT_NEAR(reaction(2)[0], (5 - beta) * q * L / 4, tolF);
+    EXPECT_NEAR(reaction(3)[0], (3 + beta) * q * L / 8, tolF);
+    EXPECT_NEAR(force(1, V, 1), reaction(1)[0], tolF);
+    EXPECT_NEAR(force(2, V, 1) - force(1, V, 81), reaction(2)[0], tolF);
+    EXPECT_NEAR(-force(2, V, 81), reaction(3)[0], tolF);
 }
 
 } // namespace
