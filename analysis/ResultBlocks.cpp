@@ -17,17 +17,6 @@ namespace {
 constexpr int32_t VariableAssociationsPacket = 4131;
 constexpr int32_t CombinedLoadIds[] = {18302, 18321, 18401, 18402, 18421};
 
-// The number of load combinations: one in the uniform-loads mode, else one per variable
-// association row. Bounded, since it chooses ids.
-int32_t combinationCount() {
-    int32_t count = 1;
-    if (Document().block.UniformLoads == 0) {
-        int32_t size = 0, attribute2 = 0;
-        BoxPacketControl(size, count, VariableAssociationsPacket, attribute2);
-    }
-    return std::clamp(count, 0, result::MaxCombinations);
-}
-
 void allocateCaseBlocks() {
     for (const ResultBlock& kind : ResultBlocks) {
         const int32_t rows = ResultBlockRowCount(kind);
@@ -74,6 +63,15 @@ const ResultBlock* kindOfBase(int32_t id) {
 }
 
 } // namespace
+
+int32_t CombinationCount() {
+    int32_t count = 1;
+    if (Document().block.UniformLoads == 0) {
+        int32_t size = 0, attribute2 = 0;
+        BoxPacketControl(size, count, VariableAssociationsPacket, attribute2);
+    }
+    return std::clamp(count, 0, result::MaxCombinations);
+}
 
 int32_t ResultBlockRowCount(const ResultBlock& kind) {
     const StoreCache& cache = Document().storeCache;
@@ -149,7 +147,7 @@ void AccumulateSigned(const double* caseValues, double* minima, double* maxima, 
 }
 
 void BuildEnvelopes() {
-    const int32_t combinations = combinationCount();
+    const int32_t combinations = CombinationCount();
     for (int32_t i = 1; i <= combinations; ++i) {
         for (const ResultBlock& kind : ResultBlocks) {
             const int32_t rows = ResultBlockRowCount(kind);

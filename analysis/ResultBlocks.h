@@ -79,6 +79,10 @@ int32_t ResultBlockBytes(const ResultBlock& kind);
 // The doubles of a stored packet, bounded by its size; empty when it is absent.
 std::span<double> StoredResultValues(int32_t id);
 
+// The number of load combinations: one in the uniform-loads mode, else one per variable
+// association row; at most MaxCombinations, since it chooses ids.
+int32_t CombinationCount();
+
 // Allocates the seven base blocks zero-filled with the current row counts, skipping a kind
 // without rows, and keeps the address of 9002000 in the document region.
 void AllocResultBlocks();

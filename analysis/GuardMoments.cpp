@@ -1,0 +1,273 @@
+// Guard span moments. For every span and combination the loads on that span alone are taken
+// on the span as a simply supported bar; its moments, scaled by 8/C, set the least positive
+// moment that the combination's maximum-moment diagram must reach.
+#include "analysis/GuardMoments.h"
+
+#include "analysis/CombinedLoads.h"
+#include "analysis/FixedEndBar.h"
+#include "analysis/ResultBlocks.h"
+#include "analysis/SimplySupportedBar.h"
+#include "core/DialogServices.h"
+#include "core/Regions.h"
+#include "core/records/LoadRecords.h"
+#include "core/records/SpanRecord.h"
+#include "input/LoadModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+constexpr double LargestMultiple = 100.0;
+constexpr double SimplySupportedCoefficient = 8.0; // C = 8 asks for the whole moment
+constexpr std::size_t RowBytes = StationCount * sizeof(double);
+constexpr std::size_t MomentOffset = static_cast<std::size_t>(result::Moment) * StationCount;
+
+// The coefficients of the association rows of packet, one row per association; the rows hold
+// one double per load condition and then their description. Only rows that the packet's bytes
+// hold are read, at most maxRows.
+std::vector<LoadCoefficients> storedAssociations(int32_t packet, int32_t maxRows) {
+    int32_t conditions = 0;
+    GetNumDCCS(conditions);
+    conditions = std::clamp(conditions, 0, MaxLoadConditions);
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
+    const int32_t rowSize = association::RowSize(conditions);
+    rows = data ? std::clamp(std::min(rows, size / rowSize), 0, maxRows) : 0;
+    std::vector<LoadCoefficients> coefficients(static_cast<std::size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) {
+        std::memcpy(coefficients[static_cast<std::size_t>(r)].data(), data + r * rowSize,
+                    static_cast<std::size_t>(conditions) * sizeof(double));
+    }
+    return coefficients;
+}
+
+// The permanent association, and the variable ones that make the load combinations; the
+// uniform-loads mode has one of each from the settings.
+LoadCoefficients permanentCoefficients() {
+    const DocumentBlock& settings = Document().block;
+    LoadCoefficients coefficients{};
+    if (settings.UniformLoads != 0) {
+        coefficients[0] = settings.CalcMethod == 1   ? 1.0
+                          : settings.CalcMethod == 2 ? settings.PartialCoefficients[0]
+                                                     : 0.0;
+        return coefficients;
+    }
+    const std::vector<LoadCoefficients> rows =
+        storedAssociations(association::PermanentPacket, association::MaxPermanentRows);
+    return rows.empty() ? coefficients : rows.front();
+}
+
+std::vector<LoadCoefficients> variableCoefficients() {
+    const DocumentBlock& settings = Document().block;
+    if (settings.UniformLoads != 0) {
+        LoadCoefficients coefficients{};
+        coefficients[1] = settings.CalcMethod == 1   ? 1.0
+                          : settings.CalcMethod == 2 ? settings.PartialCoefficients[3]
+                                                     : 0.0;
+        return {coefficients};
+    }
+    return storedAssociations(association::VariablePacket, result::MaxCombinations);
+}
+
+int32_t spanCount() {
+    int32_t size = 0, spans = 0, attribute2 = 0;
+    BoxPacketControl(size, spans, SpanRecord::Packet, attribute2);
+    return std::max(spans, 0);
+}
+
+// An end span whose outer node is held neither vertically nor against rotation is a
+// cantilever and gets no guard moment.
+bool cantileverEnd(const PacketRows<NodeRestraint>& restraints, int32_t member, int32_t members) {
+    const auto free = [&restraints](int32_t node) {
+        const auto row = restraints.row(node);
+        return !row || (row->dofY == 0 && row->dofXX == 0);
+    };
+    return (member == 1 && free(1)) || (member == members && free(members + 1));
+}
+
+// The moments of member row b at its stations as a simply supported bar under the loads that
+// the coefficients put on b alone.
+std::array<double, StationCount> simplySupportedMoments(const LoadCoefficients& coefficients,
+                                                        int32_t b,
+                                                        const std::array<double, StationCount>& x) {
+    int32_t nonEmpty = 0;
+    CombineLoads(coefficients, 0, b, nonEmpty);
+    std::vector<MemberLoadItem> list;
+    int32_t count = 0;
+    CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), b);
+    std::array<double, StationCount> V{}, N{}, M{};
+    LoadForcesA(list.data(), std::min(count, static_cast<int32_t>(list.size())), V.data(), N.data(),
+                M.data(), x.data(), StationCount);
+    return M;
+}
+
+// The moments of member row b in the maxima of combination i.
+std::array<double, StationCount> combinationMaxima(int32_t i, int32_t b, int32_t members) {
+    const std::span<double> maxima = StoredResultValues(result::MaximaId(result::MemberForces, i));
+    if (maxima.size() < static_cast<std::size_t>(members) * BarForceValues) {
+        FatalStop("MomentiDiGuardiaB");
+    }
+    std::array<double, StationCount> values{};
+    const double* row = maxima.data() + static_cast<std::size_t>(b - 1) * BarForceValues;
+    std::copy(row + MomentOffset, row + MomentOffset + StationCount, values.begin());
+    return values;
+}
+
+} // namespace
+
+GuardBlock GuardBlock::Stored(int32_t id) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    GuardBlock block;
+    block.data_ = BoxPacketControl(size, attribute1, id, attribute2);
+    if (block.data_) {
+        block.members_ = std::clamp(attribute1, 0, size / MemberBytes);
+    }
+    return block;
+}
+
+int32_t GuardBlock::flag(int32_t member) const {
+    int32_t value = 0;
+    if (member >= 1 && member <= members_) {
+        std::memcpy(&value, data_ + 4 * (member - 1), sizeof value);
+    }
+    return value;
+}
+
+void GuardBlock::setFlag(int32_t member, int32_t flag) {
+    if (member >= 1 && member <= members_) {
+        std::memcpy(data_ + 4 * (member - 1), &flag, sizeof flag);
+    }
+}
+
+std::array<double, StationCount> GuardBlock::diagram(int32_t member) const {
+    std::array<double, StationCount> values{};
+    if (member >= 1 && member <= members_) {
+        std::memcpy(values.data(),
+                    data_ + 4 * members_ + static_cast<std::size_t>(member - 1) * RowBytes,
+                    RowBytes);
+    }
+    return values;
+}
+
+void GuardBlock::setDiagram(int32_t member, const std::array<double, StationCount>& values) {
+    if (member >= 1 && member <= members_) {
+        std::memcpy(data_ + 4 * members_ + static_cast<std::size_t>(member - 1) * RowBytes,
+                    values.data(), RowBytes);
+    }
+}
+
+bool GuardDiagram(const std::array<double, StationCount>& scaled,
+                  const std::array<double, StationCount>& maxima,
+                  std::array<double, StationCount>& guard) {
+    const auto finite = [](double value) { return std::isfinite(value); };
+    if (!std::all_of(scaled.begin(), scaled.end(), finite) ||
+        !std::all_of(maxima.begin(), maxima.end(), finite)) {
+        return false;
+    }
+    double peak = 0.0;
+    for (double value : scaled) {
+        peak = std::max(peak, value);
+    }
+    if (!(peak > 0.0)) {
+        return false;
+    }
+    double multiple = LargestMultiple;
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        if (scaled[k] > 0.0) {
+            const double candidate = (peak - maxima[k]) / scaled[k];
+            multiple = std::min(multiple, candidate);
+        }
+    }
+    if (!(multiple > 0.0)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        guard[k] = maxima[k] + multiple * scaled[k];
+    }
+    return true;
+}
+
+void MomentiDiGuardiaB() {
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    if (members != spanCount()) {
+        FatalStop("MomentiDiGuardiaB");
+    }
+    const LoadCoefficients permanent = permanentCoefficients();
+    const std::vector<LoadCoefficients> variable = variableCoefficients();
+    const auto combinations = static_cast<int32_t>(variable.size());
+    for (int32_t i = 1; i <= combinations; ++i) {
+        BoxPacketAlloc(members * GuardBlock::MemberBytes, members, result::GuardCombinationId(i),
+                       0);
+    }
+    if (Document().block.GuardMoments == 0) {
+        return;
+    }
+    const auto spans = PacketRows<SpanRecord>::Stored();
+    const auto restraints = PacketRows<NodeRestraint>::Stored();
+    for (int32_t b = 1; b <= members; ++b) {
+        double length = 0.0;
+        int32_t missing = 0;
+        GetAstaLength(length, b, missing);
+        const auto span = spans.row(b);
+        if (!span || missing != 0 || cantileverEnd(restraints, b, members)) {
+            continue;
+        }
+        const double f = SimplySupportedCoefficient / span->guardCoefficient;
+        if (!std::isfinite(f) || !(f > 0.0)) {
+            continue;
+        }
+        std::array<double, StationCount> x{};
+        StationAbscissae(x, length, StationCount);
+        for (int32_t i = 1; i <= combinations; ++i) {
+            LoadCoefficients w{};
+            for (std::size_t k = 0; k < w.size(); ++k) {
+                w[k] = permanent[k] + variable[static_cast<std::size_t>(i - 1)][k];
+            }
+            std::array<double, StationCount> scaled = simplySupportedMoments(w, b, x);
+            for (double& value : scaled) {
+                value *= f;
+            }
+            std::array<double, StationCount> guard{};
+            if (GuardDiagram(scaled, combinationMaxima(i, b, members), guard)) {
+                GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+                block.setFlag(b, 1);
+                block.setDiagram(b, guard);
+            }
+        }
+    }
+}
+
+void GuardMomentEnvelope() {
+    MomentiDiGuardiaB();
+    // The combinations whose packets were just formed.
+    const auto combinations = static_cast<int32_t>(variableCoefficients().size());
+    const int32_t spans = spanCount();
+    BoxPacketAlloc(spans * GuardBlock::MemberBytes, spans, result::GuardEnvelopeId, 0);
+    if (Document().block.GuardMoments == 0 || combinations == 0) {
+        return;
+    }
+    GuardBlock envelope = GuardBlock::Stored(result::GuardEnvelopeId);
+    for (int32_t i = 1; i <= combinations; ++i) {
+        const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+        for (int32_t m = 1; m <= envelope.members(); ++m) {
+            std::array<double, StationCount> values = block.diagram(m);
+            int32_t flag = block.flag(m);
+            if (i > 1) {
+                flag = std::max(flag, envelope.flag(m));
+                const std::array<double, StationCount> soFar = envelope.diagram(m);
+                for (std::size_t k = 0; k < StationCount; ++k) {
+                    values[k] = std::max(values[k], soFar[k]);
+                }
+            }
+            envelope.setFlag(m, flag);
+            envelope.setDiagram(m, values);
+        }
+    }
+}
+
+} // namespace ruv
