@@ -49,7 +49,7 @@ std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
             if (coefficient == 0.0) {
                 continue;
             }
-            const auto rows = StoredRowsOf<Row>(base + k);
+            const auto rows = PacketRows<Row>::Stored(base + k);
             for (int32_t r = 1; r <= rows.count(); ++r) {
                 const Row row = *rows.row(r);
                 double values[3];
@@ -90,7 +90,7 @@ template <class Owner> std::optional<int32_t> codeOfRow(int32_t r) {
 // Keeps the rows of packet id the selector asks for: all, none, or those of the code of row n
 // of the owning table. true when any row is kept.
 template <class Row, class Owner> bool selectRows(int32_t id, int32_t selector) {
-    const auto rows = StoredRowsOf<Row>(id);
+    const auto rows = PacketRows<Row>::Stored(id);
     std::vector<Row> kept;
     if (selector == combined::AllRows) {
         for (int32_t r = 1; r <= rows.count(); ++r) {
@@ -222,7 +222,7 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
     double az = 0.0;
     for (int32_t k = 1; k <= conditions; ++k) {
         const auto ratios =
-            StoredRowsOf<AccelerationRatioRow>(AccelerationRatioRow::PacketBase + k);
+            PacketRows<AccelerationRatioRow>::Stored(AccelerationRatioRow::PacketBase + k);
         if (const std::optional<AccelerationRatioRow> first = ratios.row(1)) {
             const double c = coefficients[static_cast<std::size_t>(k - 1)];
             ay += c * first->ratioY;
@@ -267,7 +267,7 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
         if (c == 0.0) {
             continue;
         }
-        const auto rows = StoredRowsOf<MemberLoadRow>(MemberLoadRow::PacketBase + k);
+        const auto rows = PacketRows<MemberLoadRow>::Stored(MemberLoadRow::PacketBase + k);
         for (int32_t r = 1; r <= rows.count(); ++r) {
             MemberLoadRow row = *rows.row(r);
             if (members.findCode(row.memberCode) == 0) {
@@ -292,7 +292,7 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
                 continue;
             }
             const auto rows =
-                StoredRowsOf<MemberDistortionRow>(MemberDistortionRow::PacketBase + k);
+                PacketRows<MemberDistortionRow>::Stored(MemberDistortionRow::PacketBase + k);
             for (int32_t r = 1; r <= rows.count(); ++r) {
                 const MemberDistortionRow row = *rows.row(r);
                 if (row.memberCode == code) {
@@ -317,7 +317,7 @@ void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
     if (!member) {
         return;
     }
-    const auto rows = StoredRowsOf<MemberLoadRow>(combined::MemberLoads);
+    const auto rows = PacketRows<MemberLoadRow>::Stored(combined::MemberLoads);
     for (int32_t r = 1; r <= rows.count(); ++r) {
         const MemberLoadRow row = *rows.row(r);
         if (row.memberCode == member->code) {
@@ -368,7 +368,7 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
     data.endRow = FindNodeRow(member->nodeX);
     int32_t count = 0;
     CarichiCombinatiQQE2(data.loads, count, members, memberRow);
-    const auto distortions = StoredRowsOf<MemberDistortionRow>(combined::MemberDistortions);
+    const auto distortions = PacketRows<MemberDistortionRow>::Stored(combined::MemberDistortions);
     if (const std::optional<MemberDistortionRow> d =
             distortions.row(distortions.findCode(member->code))) {
         data.hasDistortion = true;
@@ -386,7 +386,7 @@ void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
     if (!node) {
         return;
     }
-    const auto loads = StoredRowsOf<NodeLoadRow>(combined::NodeLoads);
+    const auto loads = PacketRows<NodeLoadRow>::Stored(combined::NodeLoads);
     if (const std::optional<NodeLoadRow> load = loads.row(loads.findCode(node->code))) {
         force = {-load->fy, -load->fz, -load->mxx};
         found = 1;
@@ -404,7 +404,7 @@ void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<
     if (spring->springClass != SpringRecord::ClassLinear) {
         FatalStop("*");
     }
-    const auto distortions = StoredRowsOf<SpringDistortionRow>(combined::SpringDistortions);
+    const auto distortions = PacketRows<SpringDistortionRow>::Stored(combined::SpringDistortions);
     const std::optional<SpringDistortionRow> d =
         distortions.row(distortions.findCode(spring->code));
     if (!d) {
@@ -566,7 +566,7 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
 
 void PrescribedValue(double& value, int32_t component, int32_t nodeCode) {
     value = 0.0;
-    const auto settlements = StoredRowsOf<NodeSettlementRow>(combined::Settlements);
+    const auto settlements = PacketRows<NodeSettlementRow>::Stored(combined::Settlements);
     const std::optional<NodeSettlementRow> row = settlements.row(settlements.findCode(nodeCode));
     if (!row) {
         return;

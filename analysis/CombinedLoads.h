@@ -33,13 +33,6 @@ constexpr int32_t AllRows = -1;
 // One coefficient per load condition 1..8.
 using LoadCoefficients = std::array<double, MaxLoadConditions>;
 
-// The rows of any table packet of Row's layout, bounded by the packet's bytes.
-template <class Row> PacketRows<Row> StoredRowsOf(int32_t id) {
-    int32_t size = 0, attribute1 = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
-    return PacketRows<Row>(data, size, attribute1);
-}
-
 // Builds the five combined tables from the coefficients of the job's load conditions, keeps the
 // rows the selectors ask for, and sets nonEmpty to 1 when any table keeps a row. Rows naming no
 // node, support or member are dropped; a coefficient 0 contributes nothing.

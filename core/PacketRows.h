@@ -23,10 +23,12 @@ public:
         count_ = count < 0 ? 0 : (count < fit ? count : fit);
     }
 
-    // The packet Row::Packet of the store (no rows when it is absent).
-    static PacketRows Stored() {
+    // The packet Row::Packet of the store, or the packet id of a family of such rows (no rows
+    // when it is absent).
+    static PacketRows Stored() { return Stored(Row::Packet); }
+    static PacketRows Stored(int32_t id) {
         int32_t size = 0, attribute1 = 0, attribute2 = 0;
-        const std::byte* data = BoxPacketControl(size, attribute1, Row::Packet, attribute2);
+        const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
         return PacketRows(data, size, attribute1);
     }
 

@@ -343,5 +343,29 @@ TEST_F(CombinedLoadsTest, ANonFiniteLoadTermIsRefused) {
     EXPECT_FALSE(LoadVector(rhs));
 }
 
+TEST_F(CombinedLoadsTest, DamagedTablesAreReadOnlyAsFarAsTheirBytes) {
+    putTwoSpans();
+    putConditions(1);
+    // A node-load table that claims five rows but holds one.
+    const NodeLoadRow one{2, 10.0, 0.0, 0.0};
+    BoxPacketPut(&one, static_cast<int32_t>(sizeof one), 5, NodeLoadRow::PacketBase + 1, 0);
+    // A member-load row in another reference system cannot be a load of the plane bar.
+    MemberLoadRow row = uniformY(1, 4.0, 100.0);
+    row.reference = 1;
+    putLoads<MemberLoadRow>(1, {row});
+    int32_t nonEmpty = 0;
+    CombineLoads({1.0}, -1, -1, nonEmpty);
+    const auto loads = table<NodeLoadRow>(combined::NodeLoads);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_DOUBLE_EQ(loads[0].fy, 10.0);
+    std::vector<MemberLoadItem> list;
+    int32_t count = -1;
+    EXPECT_FATAL_STOP(CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), 1),
+                      "CarichiCombinatiQQE2");
+    // A member row outside the table has no loads.
+    CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), 7);
+    EXPECT_EQ(count, 0);
+}
+
 } // namespace
 } // namespace ruv
