@@ -149,6 +149,8 @@ int LineoProgram::start(const std::vector<std::string>& arguments) {
         if (message.message != ruv::CadLinkMessage) {
             return 0;
         }
+        // Posts that came before this send are handled first, so ops keep their order.
+        takePosts();
         return handleOp(message.wparam, message.lparam);
     });
     notifier_ = new QSocketNotifier(channel_.descriptor(), QSocketNotifier::Read, this);

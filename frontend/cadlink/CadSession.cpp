@@ -198,7 +198,10 @@ std::string CadSession::NewMappingName() {
     const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    auto number = static_cast<uint32_t>(ticks);
+    return NewMappingNameFrom(static_cast<uint32_t>(ticks));
+}
+
+std::string CadSession::NewMappingNameFrom(uint32_t number) {
     for (;;) {
         char name[16];
         std::snprintf(name, sizeof name, "%08X", number);

@@ -63,6 +63,8 @@ public:
     std::string ResolveCadPath() const;
     // "%08X" of the tick count, increased while an exchange (or its mutex) of that name exists.
     static std::string NewMappingName();
+    // The same from a given number.
+    static std::string NewMappingNameFrom(uint32_t number);
 
     // Starts the CAD program at executable and waits until it reports its window, answering
     // its sends meanwhile. documentPath: the start-up document, copied for the CAD program.
