@@ -43,6 +43,9 @@ TestMode ModeFromEnvironment() {
     if (mode == "hang") {
         return TestMode::Hang;
     }
+    if (mode == "click") {
+        return TestMode::Click;
+    }
     return TestMode::Normal;
 }
 
@@ -179,6 +182,12 @@ int LineoProgram::start(const std::vector<std::string>& arguments) {
         id = static_cast<int64_t>(mainWindow_->winId());
     }
     notify(CadNotification::MainWindow, id);
+    if (mode_ == TestMode::Click) {
+        QTimer::singleShot(0, this, [this] {
+            rightClick(1, 12, 34);
+            clicked(2);
+        });
+    }
     return 0;
 }
 

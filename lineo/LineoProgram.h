@@ -24,8 +24,9 @@ namespace lineo {
 
 class LineoProgram;
 
-// Behaviours that tests ask for through LINEO_TEST_MODE.
-enum class TestMode { Normal, ExitEarly, RefuseStartup, Hang };
+// Behaviours that tests ask for through LINEO_TEST_MODE: end before reporting the window,
+// refuse the start-up document, never answer op 4, or click once its window is reported.
+enum class TestMode { Normal, ExitEarly, RefuseStartup, Hang, Click };
 
 struct SlotState {
     bool placed = false;

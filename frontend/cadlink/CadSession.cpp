@@ -21,6 +21,7 @@ namespace ruv {
 namespace {
 
 constexpr const char* CadFileName = "Ruv.CAD";
+constexpr int CloseExitWaitMs = 2000;
 
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
@@ -365,11 +366,17 @@ bool CadSession::Post(CadOp op, int64_t lparam) {
 }
 
 void CadSession::Close() {
+    bool answered = false;
     if (IsRunning()) {
-        Send(CadOp::Close, 0);
+        int64_t result = 0;
+        answered = channel_.send(CadLinkMessage, static_cast<int32_t>(CadOp::Close), 0, result,
+                                 closeTimeoutMs_) == posix::SendStatus::Answered;
     }
     abandon();
-    child_.hasExited();
+    // A CAD program that agreed to close is given a moment to end, so that it is reaped.
+    if (answered) {
+        child_.waitForExit(CloseExitWaitMs);
+    }
 }
 
 void CadSession::Pump(int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -207,6 +208,10 @@ struct RefusalCase {
     bool documentMissing; // the start-up document cannot be copied
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LineoRefusal : public LineoLaunch, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(LineoRefusal, RefusedStartupDocumentClosesTheCadProgram) {
@@ -240,6 +245,30 @@ TEST_F(LineoLaunch, CadProgramEndingBeforeItsWindowLeavesNoGraphics) {
     EXPECT_FALSE(session.Exchange().IsOpen());
     EXPECT_EQ(session.Send(CadOp::Activate, 0), 0);
     EXPECT_TRUE(session.Child().waitForExit(10000));
+}
+
+TEST_F(LineoLaunch, ClicksArriveWithTheirPointWhileTheEventLoopRuns) {
+    ::setenv("LINEO_TEST_MODE", "click", 1);
+    CadSession session(folder.dir());
+    ASSERT_EQ(launch(session).outcome, Outcome::Running);
+    CadPoint point{-1, -1};
+    session.setNotificationHandler([&](CadNotification code, int64_t lparam) {
+        notifications.push_back({code, lparam});
+        if (code == CadNotification::RightClick) {
+            session.Exchange().Get(static_cast<int32_t>(CadNotification::RightClick), &point,
+                                   sizeof point);
+        }
+        return int64_t{0};
+    });
+    notifications.clear();
+    while (notifications.size() < 2 && session.IsRunning()) {
+        session.Pump(100);
+    }
+    ASSERT_EQ(notifications.size(), 2u);
+    EXPECT_EQ(notifications[0], std::make_pair(CadNotification::RightClick, int64_t{1}));
+    EXPECT_EQ(notifications[1], std::make_pair(CadNotification::Clicked, int64_t{2}));
+    EXPECT_EQ(point.x, 12);
+    EXPECT_EQ(point.y, 34);
 }
 
 TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
