@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -86,6 +88,57 @@ void PutLittle32(QByteArray& bytes, int offset, int32_t value) {
 
 } // namespace
 
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
+    const Drawing& drawing = state.drawing;
+    if (!drawing.hasExtents || area.width() < 2 || area.height() < 2) {
+        return;
+    }
+    const double width = std::max(drawing.maxX - drawing.minX, 1e-9);
+    const double height = std::max(drawing.maxY - drawing.minY, 1e-9);
+    const double fit = std::min((area.width() - 2) / width, (area.height() - 2) / height);
+    const double zoom = state.view.scale > 0.0 ? state.view.scale : 1.0;
+    const double unit = fit * zoom;
+    const double centreX = (drawing.minX + drawing.maxX) / 2.0 + state.view.x;
+    const double centreY = (drawing.minY + drawing.maxY) / 2.0 + state.view.y;
+    // y grows upward in the drawing, downward on the screen.
+    const auto map = [&](const std::pair<double, double>& p) {
+        return QPointF(area.center().x() + (p.first - centreX) * unit,
+                       area.center().y() - (p.second - centreY) * unit);
+    };
+    painter.save();
+    painter.setClipRect(area);
+    for (const DrawingEntity& entity : drawing.entities) {
+        switch (entity.kind) {
+        case DrawingEntity::Kind::Point: {
+            const QPointF at = map(entity.points.front());
+            painter.drawEllipse(at, 1.5, 1.5);
+            break;
+        }
+        case DrawingEntity::Kind::Line:
+        case DrawingEntity::Kind::Polyline:
+        case DrawingEntity::Kind::Dimension:
+            for (std::size_t k = 1; k < entity.points.size(); ++k) {
+                painter.drawLine(map(entity.points[k - 1]), map(entity.points[k]));
+            }
+            break;
+        case DrawingEntity::Kind::Text: {
+            painter.save();
+            painter.translate(map(entity.points.front()));
+            painter.rotate(-entity.angle * 180.0 / 3.14159265358979323846);
+            QFont font = painter.font();
+            font.setPixelSize(std::max(1, static_cast<int>(entity.size * unit)));
+            painter.setFont(font);
+            painter.drawText(
+                QPointF(0, 0),
+                QString::fromUtf16(entity.text.data(), static_cast<qsizetype>(entity.text.size())));
+            painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
     setWindowTitle(QStringLiteral("Lineo %1").arg(slot));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -102,6 +155,7 @@ void SlotWindow::paintEvent(QPaintEvent*) {
     }
     text += QStringLiteral("\n1:%1").arg(state.view.scale != 0.0 ? 1.0 / state.view.scale : 0.0);
     painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, text);
+    PaintDrawing(painter, state, rect());
 }
 
 void SlotWindow::mousePressEvent(QMouseEvent* event) {
@@ -338,14 +392,22 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         return 1;
     case CadOp::LoadDrawing:
     case CadOp::LoadBeamDrawing: {
+        // A file that is not a whole drawing leaves the window as it was.
         const std::string file = takeFileName(code);
+        Drawing drawing;
+        QFile in(QString::fromStdString(file));
+        if (file.empty() || !in.open(QIODevice::ReadOnly) ||
+            !ParseDrawing(in.readAll().toStdString(), drawing)) {
+            return 0;
+        }
         for (int s : chosen) {
             SlotState& state = slots_[static_cast<std::size_t>(s)];
             state.drawingFile = QString::fromStdString(file);
+            state.drawing = drawing;
             state.beamDrawing = code == static_cast<int32_t>(CadOp::LoadBeamDrawing);
             applyState(s);
         }
-        return file.empty() ? 0 : 1;
+        return 1;
     }
     case CadOp::PageView: {
         ruv::CadPageViewRecord page{};
@@ -484,8 +546,8 @@ bool LineoProgram::exportPage(int slot) {
         const QRect page(0, 0, std::max(1, pixels.right - pixels.left),
                          std::max(1, pixels.bottom - pixels.top));
         painter.drawRect(page.adjusted(0, 0, -1, -1));
-        if (state != nullptr && !state->drawingFile.isEmpty()) {
-            painter.drawText(page, Qt::AlignCenter, state->drawingFile);
+        if (state != nullptr) {
+            PaintDrawing(painter, *state, page);
         }
     }
     QByteArray pictureBytes;

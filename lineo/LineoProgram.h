@@ -5,6 +5,7 @@
 
 #include "frontend/cadlink/CadExchange.h"
 #include "frontend/cadlink/CadProtocol.h"
+#include "lineo/DrawingFile.h"
 #include "platform/posix/MessageChannel.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QPainter;
 class QSocketNotifier;
 
 namespace lineo {
@@ -34,12 +36,16 @@ struct SlotState {
     ruv::CadRect rect{};
     int32_t hostWindow = 0;
     QString drawingFile;
+    Drawing drawing;
     bool beamDrawing = false;
     bool pageView = false;
     ruv::CadPageViewRecord page{};
     ruv::CadViewTriplet view{0.0, 0.0, 1.0};
     ruv::CadViewTriplet previousView{0.0, 0.0, 1.0};
 };
+
+// Draws the slot's drawing into area: its extents fitted, then the view's zoom and offset.
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area);
 
 class SlotWindow : public QWidget {
 public:

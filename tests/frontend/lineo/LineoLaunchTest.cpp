@@ -119,6 +119,7 @@ TEST_F(LineoLaunch, OpsArriveInTheOrderSentAndPostedAndEveryBlockIsTaken) {
     EXPECT_EQ(session.Send(CadOp::BusyOff, 0), 1);
     const int32_t host = 0x4321;
     EXPECT_EQ(session.PutAndSend(CadOp::Host, 1, &host, sizeof host), 1);
+    folder.put(folder.path("a.dis"), std::string(12, '\0')); // an empty drawing
     EXPECT_EQ(sendFileOp(session, CadOp::LoadDrawing, 2, folder.path("a.dis")), 1);
     const CadPageViewRecord page{1, 0, {0, 0, 29700, 21000}, {5.0, 6.0, 0.01}};
     EXPECT_EQ(session.PutAndSend(CadOp::PageView, 2, &page, sizeof page), 1);
@@ -200,6 +201,66 @@ TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
     EXPECT_EQ(bytes.substr(40, 4), " EMF");
     EXPECT_EQ(bytes.substr(48, 4), Le32(static_cast<int32_t>(bytes.size())));
     EXPECT_EQ(bytes.substr(bytes.size() - 20, 8), Le32(14) + Le32(20));
+}
+
+std::string F64(double value) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &value, 8);
+    return out;
+}
+
+std::string DrawingHeader(int32_t count) {
+    return Le32(0) + Le32(0) + Le32(count);
+}
+
+// A line from (0,0) to (2,1) and a closed unit square, as the drawing writer lays them out.
+std::string LineAndSquare() {
+    std::string line =
+        Le32(201100) + F64(0) + F64(0) + F64(2) + F64(1) + std::string(4, '\0') + Le32(1) + Le32(0);
+    std::string square = Le32(203100) + F64(0) + F64(0) + Le32(4) + Le32(80) +
+                         std::string(1, '\0') + std::string(1, '\1') + std::string(2, '\0') +
+                         Le32(2) + Le32(0) + Le32(1) + Le32(1) + Le32(1) + Le32(1) + F64(1) +
+                         F64(0) + F64(0) + F64(1) + F64(-1) + F64(0) + F64(0) + F64(-1);
+    return line + square;
+}
+
+std::string DimensionAndText() {
+    std::string dimension = Le32(204100) + F64(0) + F64(-1) + F64(0) + F64(1.0) + F64(0.2) +
+                            Le32(4) + Le32(80) + std::string(1, '\x0A') + std::string(3, '\0') +
+                            Le32(0) + std::string(16, '\0') + F64(0) + F64(0) + F64(1) + F64(0) +
+                            F64(3) + F64(0) + F64(6) + F64(0);
+    std::string text = Le32(206110) + F64(0) + F64(2) + F64(0) + F64(0.3) + std::string(1, '\0') +
+                       std::string(1, '\0') + std::string(1, '\2') + std::string(1, '\0') +
+                       Le32(3) + Le32(0) + std::string("T\0a\0", 4);
+    return dimension + text;
+}
+
+TEST_F(LineoLaunch, DrawingFilesAreLoadedWholeOrNotAtAll) {
+    CadSession session(folder.dir());
+    ASSERT_EQ(launch(session).outcome, Outcome::Running);
+    const std::string good = DrawingHeader(4) + LineAndSquare() + DimensionAndText();
+    ASSERT_EQ(good.size(), 12u + 48u + 120u + 140u + 52u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int64_t answer;
+    };
+    const std::vector<Case> cases{
+        {"empty", DrawingHeader(0), 1},
+        {"every kind", good, 1},
+        {"last record cut", good.substr(0, good.size() - 1), 0},
+        {"count beyond the records", DrawingHeader(5) + LineAndSquare() + DimensionAndText(), 0},
+        {"unknown kind", DrawingHeader(1) + Le32(999) + std::string(44, '\0'), 0},
+        {"short header", std::string(8, '\0'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.put(folder.path("d.dis"), c.bytes);
+        EXPECT_EQ(sendFileOp(session, CadOp::LoadDrawing, 1, folder.path("d.dis")), c.answer);
+    }
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadBeamDrawing, 1, folder.path("none.dis")), 0);
+    folder.put(folder.path("d.dis"), good);
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadBeamDrawing, 0, folder.path("d.dis")), 1);
 }
 
 struct RefusalCase {
