@@ -16,6 +16,7 @@
 #include <QPicture>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,6 +178,9 @@ LineoProgram::~LineoProgram() {
     for (auto& window : windows_) {
         window.reset();
     }
+    for (auto& [id, window] : foreignWindows_) {
+        delete window;
+    }
     if (opLog_ != nullptr) {
         std::fclose(opLog_);
     }
@@ -311,6 +315,25 @@ std::string LineoProgram::takeFileName(int32_t op) {
     return FieldText(name, sizeof name);
 }
 
+QWindow* LineoProgram::embeddingParent(int32_t hostWindow) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return nullptr;
+    }
+    const int32_t id = hostWindow != 0 ? hostWindow : startup_.frameWindow;
+    if (id == 0) {
+        return nullptr;
+    }
+    auto found = foreignWindows_.find(id);
+    if (found == foreignWindows_.end()) {
+        QWindow* window = QWindow::fromWinId(static_cast<WId>(static_cast<uint32_t>(id)));
+        if (window == nullptr) {
+            return nullptr;
+        }
+        found = foreignWindows_.emplace(id, window).first;
+    }
+    return found->second;
+}
+
 void LineoProgram::applyState(int slot) {
     SlotWindow* window = windows_[static_cast<std::size_t>(slot)].get();
     if (window == nullptr) {
@@ -318,7 +341,19 @@ void LineoProgram::applyState(int slot) {
     }
     const SlotState& state = slots_[static_cast<std::size_t>(slot)];
     if (state.placed) {
-        window->setGeometry(state.rect.left, state.rect.top,
+        QPoint topLeft(state.rect.left, state.rect.top);
+        // On X11 the window lives inside its host (the print-data editor, whose client
+        // coordinates the rectangle is in) or else inside the main frame (screen coordinates).
+        if (QWindow* parent = embeddingParent(state.hostWindow)) {
+            window->winId();
+            if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
+                handle->setParent(parent);
+            }
+            if (state.hostWindow == 0) {
+                topLeft = parent->mapFromGlobal(topLeft);
+            }
+        }
+        window->setGeometry(topLeft.x(), topLeft.y(),
                             std::max(1, state.rect.right - state.rect.left),
                             std::max(1, state.rect.bottom - state.rect.top));
     }

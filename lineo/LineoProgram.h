@@ -15,12 +15,14 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
 class QSocketNotifier;
+class QWindow;
 
 namespace lineo {
 
@@ -84,6 +86,8 @@ private:
     // The slots an op names: the one in lparam, or all for 0.
     std::vector<int> slotsOf(int64_t slot) const;
     void applyState(int slot);
+    // The foreign X window a slot window is embedded in; null where windows are not placed.
+    QWindow* embeddingParent(int32_t hostWindow);
     bool writeData(const std::string& file) const;
     bool readData(const std::string& file);
     bool exportPage(int slot);
@@ -102,6 +106,7 @@ private:
     bool stylesLoading_ = false;
     QByteArray data_;
     std::FILE* opLog_ = nullptr;
+    std::map<int32_t, QWindow*> foreignWindows_;
 };
 
 } // namespace lineo
