@@ -335,6 +335,11 @@ TEST_F(LineoLaunch, ClicksArriveWithTheirPointWhileTheEventLoopRuns) {
 TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
     ::setenv("LINEO_TEST_MODE", "hang", 1);
     CadSession session(folder.dir());
+    // The stand-in never ends by itself in this mode.
+    struct KillAtEnd {
+        CadSession& session;
+        ~KillAtEnd() { session.Child().kill(); }
+    } killAtEnd{session};
     ASSERT_EQ(launch(session).outcome, Outcome::Running);
     session.setCloseTimeoutMs(1000);
     const auto start = std::chrono::steady_clock::now();
@@ -347,7 +352,6 @@ TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
     EXPECT_FALSE(session.IsRunning());
     EXPECT_FALSE(session.Exchange().IsOpen());
     EXPECT_EQ(ops(), std::vector<std::string>{"4 0"});
-    session.Child().kill();
 }
 
 } // namespace
