@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* CadFileName = "Ruv.CAD";
 constexpr int CloseExitWaitMs = 2000;
+constexpr int MappingNameAttempts = 16;
 
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
@@ -229,9 +230,14 @@ CadLaunchResult CadSession::Launch(const std::string& executable, const CadRect&
         result.outcome = CadLaunchResult::Outcome::AlreadyRunning;
         return result;
     }
-    const std::string name = NewMappingName();
-    if (!exchange_.Create(name, CadExchangeSize)) {
-        return result;
+    // Another process may take the free name between the look-up and the creation: the
+    // search then goes on past it.
+    std::string name = NewMappingName();
+    for (int attempt = 0; !exchange_.Create(name, CadExchangeSize); ++attempt) {
+        if (attempt == MappingNameAttempts || !posix::SharedObjectExists(name)) {
+            return result;
+        }
+        name = NewMappingNameFrom(static_cast<uint32_t>(std::stoul(name, nullptr, 16)) + 1u);
     }
 
     CadStartupRecord record{};

@@ -29,6 +29,11 @@ public:
 };
 using Outcome = CadLaunchResult::Outcome;
 
+// A copy of a field of a packed record, for checks that bind references to their operands.
+template <typename T> T Value(T field) {
+    return field;
+}
+
 std::string Le32(int32_t value) {
     std::string out(4, '\0');
     std::memcpy(out.data(), &value, 4);
@@ -146,19 +151,19 @@ TEST_F(LineoLaunch, ViewsAndDrawingDataComeBackAsGiven) {
     EXPECT_EQ(session.Send(CadOp::ReportView, 3), 1);
     CadViewTriplet got{};
     ASSERT_TRUE(exchange.Get(static_cast<int32_t>(CadOp::ReportView), &got, sizeof got));
-    EXPECT_EQ(got.x, 1.5);
-    EXPECT_EQ(got.y, 2.5);
-    EXPECT_EQ(got.scale, 0.05);
+    EXPECT_EQ(Value(got.x), 1.5);
+    EXPECT_EQ(Value(got.y), 2.5);
+    EXPECT_EQ(Value(got.scale), 0.05);
 
     // A posted zoom is done before the next send is answered; extents go back to the default.
     EXPECT_TRUE(session.Post(CadOp::ZoomIn, 3));
     EXPECT_EQ(session.Send(CadOp::ReportView, 3), 1);
     ASSERT_TRUE(exchange.Get(static_cast<int32_t>(CadOp::ReportView), &got, sizeof got));
-    EXPECT_DOUBLE_EQ(got.scale, 0.05 * 1.25);
+    EXPECT_DOUBLE_EQ(Value(got.scale), 0.05 * 1.25);
     EXPECT_TRUE(session.Post(CadOp::ZoomExtents, 3));
     EXPECT_EQ(session.Send(CadOp::ReportPageView, 3), 1);
     ASSERT_TRUE(exchange.Get(static_cast<int32_t>(CadOp::ReportPageView), &got, sizeof got));
-    EXPECT_EQ(got.scale, 1.0);
+    EXPECT_EQ(Value(got.scale), 1.0);
 
     // Opaque data: what was loaded is what is saved, byte for byte.
     const std::string data = Le32(7) + std::string("ab\0cd\xFFz", 7);
@@ -190,10 +195,10 @@ TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
     CadPageExportRecord answer{};
     ASSERT_TRUE(
         session.Exchange().Get(static_cast<int32_t>(CadOp::ExportPage), &answer, sizeof answer));
-    EXPECT_EQ(answer.flags & 1, 1);
-    EXPECT_EQ(answer.view[0], 3.0);
-    EXPECT_EQ(answer.view[1], 4.0);
-    EXPECT_EQ(answer.view[2], 0.02);
+    EXPECT_EQ(Value(answer.flags) & 1, 1);
+    EXPECT_EQ(Value(answer.view[0]), 3.0);
+    EXPECT_EQ(Value(answer.view[1]), 4.0);
+    EXPECT_EQ(Value(answer.view[2]), 0.02);
 
     const std::string bytes = ScratchFolder::get(file);
     ASSERT_GE(bytes.size(), 108u + 20u);
@@ -328,8 +333,8 @@ TEST_F(LineoLaunch, ClicksArriveWithTheirPointWhileTheEventLoopRuns) {
     ASSERT_EQ(notifications.size(), 2u);
     EXPECT_EQ(notifications[0], std::make_pair(CadNotification::RightClick, int64_t{1}));
     EXPECT_EQ(notifications[1], std::make_pair(CadNotification::Clicked, int64_t{2}));
-    EXPECT_EQ(point.x, 12);
-    EXPECT_EQ(point.y, 34);
+    EXPECT_EQ(Value(point.x), 12);
+    EXPECT_EQ(Value(point.y), 34);
 }
 
 TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
