@@ -1,0 +1,654 @@
+// Every op that carries a block takes it out of the exchange, whatever else it does, so that
+// the block list never fills up; ops with an answer block put it back before the reply.
+// Notifications go to the main program as sends, answered while it waits in its own sends.
+#include "lineo/LineoProgram.h"
+
+#include "platform/posix/Cp1252.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace lineo {
+
+using ruv::CadNotification;
+using ruv::CadOp;
+
+namespace {
+
+constexpr int NotifyTimeoutMs = 20000;
+constexpr char StartupMark[] = "LINEO-GRC 1";
+constexpr double ZoomStep = 1.25;
+
+TestMode ModeFromEnvironment() {
+    const char* value = std::getenv("LINEO_TEST_MODE");
+    const std::string mode = value != nullptr ? value : "";
+    if (mode == "exit-early") {
+        return TestMode::ExitEarly;
+    }
+    if (mode == "refuse-startup") {
+        return TestMode::RefuseStartup;
+    }
+    if (mode == "hang") {
+        return TestMode::Hang;
+    }
+    if (mode == "click") {
+        return TestMode::Click;
+    }
+    return TestMode::Normal;
+}
+
+// The command line is "-XXX=<name> <size>", however the arguments were split.
+bool ParseCommandLine(const std::vector<std::string>& arguments, std::string& name, int32_t& size) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += argument;
+    }
+    const std::size_t start = line.find("-XXX=");
+    if (start == std::string::npos) {
+        return false;
+    }
+    const std::size_t nameStart = start + 5;
+    const std::size_t space = line.find(' ', nameStart);
+    if (space == std::string::npos || space == nameStart) {
+        return false;
+    }
+    name = line.substr(nameStart, space - nameStart);
+    const long value = std::strtol(line.c_str() + space + 1, nullptr, 10);
+    if (value < 8 || value > (1 << 24)) {
+        return false;
+    }
+    size = static_cast<int32_t>(value);
+    return true;
+}
+
+std::string FieldText(const char* field, std::size_t size) {
+    return ruv::posix::Cp1252ToUtf8(std::string(field, strnlen(field, size)));
+}
+
+void PutLittle32(QByteArray& bytes, int offset, int32_t value) {
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+} // namespace
+
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
+    const Drawing& drawing = state.drawing;
+    if (!drawing.hasExtents || area.width() < 2 || area.height() < 2) {
+        return;
+    }
+    const double width = std::max(drawing.maxX - drawing.minX, 1e-9);
+    const double height = std::max(drawing.maxY - drawing.minY, 1e-9);
+    const double fit = std::min((area.width() - 2) / width, (area.height() - 2) / height);
+    const double zoom = state.view.scale > 0.0 ? state.view.scale : 1.0;
+    const double unit = fit * zoom;
+    const double centreX = (drawing.minX + drawing.maxX) / 2.0 + state.view.x;
+    const double centreY = (drawing.minY + drawing.maxY) / 2.0 + state.view.y;
+    // y grows upward in the drawing, downward on the screen.
+    const auto map = [&](const std::pair<double, double>& p) {
+        return QPointF(area.center().x() + (p.first - centreX) * unit,
+                       area.center().y() - (p.second - centreY) * unit);
+    };
+    painter.save();
+    painter.setClipRect(area);
+    for (const DrawingEntity& entity : drawing.entities) {
+        switch (entity.kind) {
+        case DrawingEntity::Kind::Point: {
+            const QPointF at = map(entity.points.front());
+            painter.drawEllipse(at, 1.5, 1.5);
+            break;
+        }
+        case DrawingEntity::Kind::Line:
+        case DrawingEntity::Kind::Polyline:
+        case DrawingEntity::Kind::Dimension:
+            for (std::size_t k = 1; k < entity.points.size(); ++k) {
+                painter.drawLine(map(entity.points[k - 1]), map(entity.points[k]));
+            }
+            break;
+        case DrawingEntity::Kind::Text: {
+            painter.save();
+            painter.translate(map(entity.points.front()));
+            painter.rotate(-entity.angle * 180.0 / 3.14159265358979323846);
+            QFont font = painter.font();
+            font.setPixelSize(std::max(1, static_cast<int>(entity.size * unit)));
+            painter.setFont(font);
+            painter.drawText(
+                QPointF(0, 0),
+                QString::fromUtf16(entity.text.data(), static_cast<qsizetype>(entity.text.size())));
+            painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
+    setWindowTitle(QStringLiteral("Lineo %1").arg(slot));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void SlotWindow::paintEvent(QPaintEvent*) {
+    const SlotState& state = program_.slotState(slot_);
+    QPainter painter(this);
+    painter.fillRect(rect(), program_.modal() ? Qt::lightGray : Qt::white);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    QString text = QStringLiteral("%1").arg(slot_);
+    if (!state.drawingFile.isEmpty()) {
+        text += QStringLiteral("  ") + state.drawingFile;
+    }
+    text += QStringLiteral("\n1:%1").arg(state.view.scale != 0.0 ? 1.0 / state.view.scale : 0.0);
+    painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, text);
+    PaintDrawing(painter, state, rect());
+}
+
+void SlotWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::RightButton) {
+        program_.rightClick(slot_, global.x(), global.y());
+    } else if (event->button() == Qt::LeftButton) {
+        program_.clicked(slot_);
+    }
+}
+
+LineoProgram::LineoProgram() : mode_(ModeFromEnvironment()) {
+    if (const char* file = std::getenv("LINEO_OP_LOG"); file != nullptr && *file != '\0') {
+        opLog_ = std::fopen(file, "a");
+    }
+}
+
+LineoProgram::~LineoProgram() {
+    for (auto& window : windows_) {
+        window.reset();
+    }
+    for (auto& [id, window] : foreignWindows_) {
+        delete window;
+    }
+    if (opLog_ != nullptr) {
+        std::fclose(opLog_);
+    }
+}
+
+int LineoProgram::start(const std::vector<std::string>& arguments) {
+    if (!channel_.adopt(3)) {
+        return 2;
+    }
+    std::string name;
+    int32_t size = 0;
+    if (!ParseCommandLine(arguments, name, size) || !exchange_.Open(name, size)) {
+        return 3;
+    }
+    if (!exchange_.Get(ruv::CadStartupBlockId, &startup_, sizeof startup_)) {
+        return 4;
+    }
+    if (mode_ == TestMode::ExitEarly) {
+        return 5;
+    }
+    windowCount_ = startup_.windowCount;
+    if (windowCount_ < 1 || windowCount_ > ruv::CadWindowCount) {
+        windowCount_ = ruv::CadWindowCount;
+    }
+
+    channel_.setHandler([this](const ruv::posix::ChannelMessage& message) -> int64_t {
+        if (message.message != ruv::CadLinkMessage) {
+            return 0;
+        }
+        // Posts that came before this send are handled first, so ops keep their order.
+        takePosts();
+        return handleOp(message.wparam, message.lparam);
+    });
+    notifier_ = new QSocketNotifier(channel_.descriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        if (!channel_.pump(0)) {
+            notifier_->setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        takePosts();
+    });
+
+    mainWindow_ = std::make_unique<QWidget>();
+    mainWindow_->setWindowTitle(QStringLiteral("Lineo"));
+    for (int slot = 1; slot <= windowCount_; ++slot) {
+        windows_[static_cast<std::size_t>(slot)] = std::make_unique<SlotWindow>(*this, slot);
+    }
+
+    const std::string document = FieldText(startup_.documentPath, sizeof startup_.documentPath);
+    if (mode_ == TestMode::RefuseStartup || !openStartupDocument(document)) {
+        notify(CadNotification::StartupDocument, 0);
+    }
+    // Offscreen there is no window id worth handing over; any non-zero id stands for it.
+    int64_t id = 1;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        id = static_cast<int64_t>(mainWindow_->winId());
+    }
+    notify(CadNotification::MainWindow, id);
+    if (mode_ == TestMode::Click) {
+        QTimer::singleShot(0, this, [this] {
+            rightClick(1, 12, 34);
+            clicked(2);
+        });
+    }
+    return 0;
+}
+
+bool LineoProgram::openStartupDocument(const std::string& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(sizeof StartupMark - 1);
+    return head == QByteArray(StartupMark);
+}
+
+int64_t LineoProgram::notify(CadNotification code, int64_t lparam) {
+    int64_t result = 0;
+    channel_.send(ruv::CadLinkMessage, static_cast<int32_t>(code), lparam, result, NotifyTimeoutMs);
+    return result;
+}
+
+void LineoProgram::rightClick(int slot, int x, int y) {
+    const ruv::CadPoint point{x, y};
+    if (exchange_.Put(static_cast<int32_t>(CadNotification::RightClick), &point, sizeof point)) {
+        notify(CadNotification::RightClick, slot);
+    }
+}
+
+void LineoProgram::clicked(int slot) {
+    notify(CadNotification::Clicked, slot);
+}
+
+void LineoProgram::log(int64_t op, int64_t slot) {
+    if (opLog_ != nullptr) {
+        std::fprintf(opLog_, "%lld %lld\n", static_cast<long long>(op),
+                     static_cast<long long>(slot));
+        std::fflush(opLog_);
+    }
+}
+
+void LineoProgram::takePosts() {
+    ruv::posix::ChannelMessage message;
+    while (channel_.takePost(message)) {
+        if (message.message == ruv::CadLinkMessage) {
+            handleOp(message.wparam, message.lparam);
+        }
+    }
+}
+
+std::vector<int> LineoProgram::slotsOf(int64_t slot) const {
+    std::vector<int> chosen;
+    if (slot == 0) {
+        for (int s = 1; s <= windowCount_; ++s) {
+            chosen.push_back(s);
+        }
+    } else if (slot >= 1 && slot <= windowCount_) {
+        chosen.push_back(static_cast<int>(slot));
+    }
+    return chosen;
+}
+
+std::string LineoProgram::takeFileName(int32_t op) {
+    char name[1024] = {};
+    if (!exchange_.Get(op, name, sizeof name - 1)) {
+        return {};
+    }
+    return FieldText(name, sizeof name);
+}
+
+QWindow* LineoProgram::embeddingParent(int32_t hostWindow) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return nullptr;
+    }
+    const int32_t id = hostWindow != 0 ? hostWindow : startup_.frameWindow;
+    if (id == 0) {
+        return nullptr;
+    }
+    auto found = foreignWindows_.find(id);
+    if (found == foreignWindows_.end()) {
+        QWindow* window = QWindow::fromWinId(static_cast<WId>(static_cast<uint32_t>(id)));
+        if (window == nullptr) {
+            return nullptr;
+        }
+        found = foreignWindows_.emplace(id, window).first;
+    }
+    return found->second;
+}
+
+void LineoProgram::applyState(int slot) {
+    SlotWindow* window = windows_[static_cast<std::size_t>(slot)].get();
+    if (window == nullptr) {
+        return;
+    }
+    const SlotState& state = slots_[static_cast<std::size_t>(slot)];
+    if (state.placed) {
+        QPoint topLeft(state.rect.left, state.rect.top);
+        // On X11 the window lives inside its host (the print-data editor, whose client
+        // coordinates the rectangle is in) or else inside the main frame (screen coordinates).
+        if (QWindow* parent = embeddingParent(state.hostWindow)) {
+            window->winId();
+            if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
+                handle->setParent(parent);
+            }
+            if (state.hostWindow == 0) {
+                topLeft = parent->mapFromGlobal(topLeft);
+            }
+        }
+        window->setGeometry(topLeft.x(), topLeft.y(),
+                            std::max(1, state.rect.right - state.rect.left),
+                            std::max(1, state.rect.bottom - state.rect.top));
+    }
+    window->setVisible(state.placed && state.shown);
+    window->setEnabled(modalDepth_ == 0);
+    if (busyDepth_ > 0) {
+        window->setCursor(Qt::WaitCursor);
+    } else {
+        window->unsetCursor();
+    }
+    window->update();
+}
+
+int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
+    log(op, slot);
+    const auto code = static_cast<int32_t>(op);
+    const std::vector<int> chosen = slotsOf(slot);
+    switch (static_cast<CadOp>(code)) {
+    case CadOp::Close:
+        if (mode_ == TestMode::Hang) {
+            for (;;) {
+                pause();
+            }
+        }
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return 1;
+    case CadOp::Place: {
+        ruv::CadRect rect{};
+        if (!exchange_.Get(code, &rect, sizeof rect)) {
+            return 0;
+        }
+        for (int s : chosen) {
+            slots_[static_cast<std::size_t>(s)].rect = rect;
+            slots_[static_cast<std::size_t>(s)].placed = true;
+            slots_[static_cast<std::size_t>(s)].shown = true;
+            applyState(s);
+        }
+        return 1;
+    }
+    case CadOp::Redraw:
+        for (int s : chosen) {
+            applyState(s);
+        }
+        return 1;
+    case CadOp::ModalOn:
+    case CadOp::ModalOff:
+        modalDepth_ = code == static_cast<int32_t>(CadOp::ModalOn) ? modalDepth_ + 1
+                                                                   : std::max(0, modalDepth_ - 1);
+        for (int s : slotsOf(0)) {
+            applyState(s);
+        }
+        return 1;
+    case CadOp::BusyOn:
+    case CadOp::BusyOff:
+        busyDepth_ = code == static_cast<int32_t>(CadOp::BusyOn) ? busyDepth_ + 1
+                                                                 : std::max(0, busyDepth_ - 1);
+        for (int s : slotsOf(0)) {
+            applyState(s);
+        }
+        return 1;
+    case CadOp::Host: {
+        int32_t host = 0;
+        exchange_.Get(code, &host, sizeof host);
+        for (int s : chosen) {
+            slots_[static_cast<std::size_t>(s)].hostWindow = host;
+        }
+        return 1;
+    }
+    case CadOp::StylesLoading:
+        stylesLoading_ = slot == 0;
+        return 1;
+    case CadOp::LoadDrawing:
+    case CadOp::LoadBeamDrawing: {
+        // A file that is not a whole drawing leaves the window as it was.
+        const std::string file = takeFileName(code);
+        Drawing drawing;
+        QFile in(QString::fromStdString(file));
+        if (file.empty() || !in.open(QIODevice::ReadOnly) ||
+            !ParseDrawing(in.readAll().toStdString(), drawing)) {
+            return 0;
+        }
+        for (int s : chosen) {
+            SlotState& state = slots_[static_cast<std::size_t>(s)];
+            state.drawingFile = QString::fromStdString(file);
+            state.drawing = drawing;
+            state.beamDrawing = code == static_cast<int32_t>(CadOp::LoadBeamDrawing);
+            applyState(s);
+        }
+        return 1;
+    }
+    case CadOp::PageView: {
+        ruv::CadPageViewRecord page{};
+        if (!exchange_.Get(code, &page, sizeof page)) {
+            return 0;
+        }
+        for (int s : chosen) {
+            SlotState& state = slots_[static_cast<std::size_t>(s)];
+            state.pageView = page.mode == 1;
+            state.page = page;
+            if (state.pageView) {
+                state.previousView = state.view;
+                state.view = page.view;
+            } else {
+                state.view = state.previousView;
+            }
+            applyState(s);
+        }
+        return 1;
+    }
+    case CadOp::Activate:
+    case CadOp::Deactivate:
+        for (int s : chosen) {
+            slots_[static_cast<std::size_t>(s)].shown =
+                code == static_cast<int32_t>(CadOp::Activate);
+            applyState(s);
+        }
+        return 1;
+    case CadOp::SaveData:
+        return writeData(takeFileName(code)) ? 1 : 0;
+    case CadOp::LoadData:
+        return readData(takeFileName(code)) ? 1 : 0;
+    case CadOp::ExportPage:
+        return exportPage(chosen.size() == 1 ? chosen.front() : 0) ? 1 : 0;
+    case CadOp::ReportView:
+    case CadOp::ReportPageView: {
+        ruv::CadViewTriplet view{0.0, 0.0, 1.0};
+        // In the page view the current view is the page view as edited.
+        if (chosen.size() == 1) {
+            view = slots_[static_cast<std::size_t>(chosen.front())].view;
+        }
+        return exchange_.Put(code, &view, sizeof view) ? 1 : 0;
+    }
+    case CadOp::SetView: {
+        ruv::CadViewTriplet view{};
+        if (!exchange_.Get(code, &view, sizeof view)) {
+            return 0;
+        }
+        for (int s : chosen) {
+            SlotState& state = slots_[static_cast<std::size_t>(s)];
+            state.previousView = state.view;
+            state.view = view;
+            applyState(s);
+        }
+        return 1;
+    }
+    case CadOp::ZoomIn:
+    case CadOp::ZoomOut:
+    case CadOp::ZoomPrevious:
+    case CadOp::ZoomExtents:
+    case CadOp::ZoomAll:
+        for (int s : chosen) {
+            SlotState& state = slots_[static_cast<std::size_t>(s)];
+            const ruv::CadViewTriplet before = state.view;
+            if (code == static_cast<int32_t>(CadOp::ZoomIn)) {
+                state.view.scale *= ZoomStep;
+            } else if (code == static_cast<int32_t>(CadOp::ZoomOut)) {
+                state.view.scale /= ZoomStep;
+            } else if (code == static_cast<int32_t>(CadOp::ZoomPrevious)) {
+                state.view = state.previousView;
+            } else {
+                state.view = {0.0, 0.0, 1.0};
+            }
+            state.previousView = before;
+            applyState(s);
+        }
+        return 1;
+    default:
+        // Style tables, interactive view tools and the before-print op need no answer of
+        // ours beyond being received.
+        return 1;
+    }
+}
+
+// The data file holds an int32 byte count and the bytes; a file of one zero int32 (what the
+// main program writes before asking) stands for no data.
+bool LineoProgram::writeData(const std::string& file) const {
+    if (file.empty()) {
+        return false;
+    }
+    QFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    QByteArray bytes(4, '\0');
+    PutLittle32(bytes, 0, static_cast<int32_t>(data_.size()));
+    bytes += data_;
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
+bool LineoProgram::readData(const std::string& file) {
+    if (file.empty()) {
+        return false;
+    }
+    QFile in(QString::fromStdString(file));
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (bytes.size() < 4) {
+        return false;
+    }
+    int32_t count = 0;
+    std::memcpy(&count, bytes.constData(), 4);
+    if (count < 0 || count > bytes.size() - 4) {
+        return false;
+    }
+    data_ = bytes.mid(4, count);
+    return true;
+}
+
+// A page picture: the 108-byte header (" EMF" at offset 40), a comment record holding a Qt
+// picture of the page, and the end record.
+bool LineoProgram::exportPage(int slot) {
+    ruv::CadPageExportRecord record{};
+    if (!exchange_.Get(static_cast<int32_t>(CadOp::ExportPage), &record, sizeof record)) {
+        return false;
+    }
+    const SlotState* state = slot > 0 ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
+    const ruv::CadRect pixels = record.pagePixels;
+    const ruv::CadRect hundredths = record.pageMillimetres;
+
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        const QRect page(0, 0, std::max(1, pixels.right - pixels.left),
+                         std::max(1, pixels.bottom - pixels.top));
+        painter.drawRect(page.adjusted(0, 0, -1, -1));
+        if (state != nullptr) {
+            PaintDrawing(painter, *state, page);
+        }
+    }
+    QByteArray pictureBytes;
+    {
+        QBuffer buffer(&pictureBytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer);
+    }
+    while (pictureBytes.size() % 4 != 0) {
+        pictureBytes.append('\0');
+    }
+
+    constexpr int HeaderSize = 108;
+    constexpr int EndSize = 20;
+    const int commentSize = 12 + static_cast<int>(pictureBytes.size());
+    QByteArray file(HeaderSize, '\0');
+    PutLittle32(file, 0, 1);
+    PutLittle32(file, 4, HeaderSize);
+    PutLittle32(file, 8, pixels.left);
+    PutLittle32(file, 12, pixels.top);
+    PutLittle32(file, 16, pixels.right);
+    PutLittle32(file, 20, pixels.bottom);
+    PutLittle32(file, 24, hundredths.left);
+    PutLittle32(file, 28, hundredths.top);
+    PutLittle32(file, 32, hundredths.right);
+    PutLittle32(file, 36, hundredths.bottom);
+    PutLittle32(file, 40, 0x464D4520); // " EMF"
+    PutLittle32(file, 44, 0x10000);
+    PutLittle32(file, 48, HeaderSize + commentSize + EndSize);
+    PutLittle32(file, 52, 3);
+    PutLittle32(file, 56, 1);
+    PutLittle32(file, 72, pixels.right - pixels.left);
+    PutLittle32(file, 76, pixels.bottom - pixels.top);
+    PutLittle32(file, 80, (hundredths.right - hundredths.left) / 100);
+    PutLittle32(file, 84, (hundredths.bottom - hundredths.top) / 100);
+    PutLittle32(file, 100, (hundredths.right - hundredths.left) * 10);
+    PutLittle32(file, 104, (hundredths.bottom - hundredths.top) * 10);
+    QByteArray comment(12, '\0');
+    PutLittle32(comment, 0, 70);
+    PutLittle32(comment, 4, commentSize);
+    PutLittle32(comment, 8, static_cast<int32_t>(pictureBytes.size()));
+    comment += pictureBytes;
+    QByteArray end(EndSize, '\0');
+    PutLittle32(end, 0, 14);
+    PutLittle32(end, 4, EndSize);
+    PutLittle32(end, 16, EndSize);
+    file += comment;
+    file += end;
+
+    bool written = false;
+    const std::string name = FieldText(record.pictureFile, sizeof record.pictureFile);
+    if (!name.empty()) {
+        QFile out(QString::fromStdString(name));
+        written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                  out.write(file) == file.size() && out.flush();
+    }
+    if (state != nullptr) {
+        record.flags = 1;
+        record.view[0] = state->view.x;
+        record.view[1] = state->view.y;
+        record.view[2] = state->view.scale;
+    } else {
+        record.flags = 0;
+    }
+    exchange_.Put(static_cast<int32_t>(CadOp::ExportPage), &record, sizeof record);
+    return written;
+}
+
+} // namespace lineo

@@ -1,0 +1,112 @@
+// The stand-in CAD program's whole state: the link to the main program (channel on descriptor
+// 3, exchange named on the command line), one window per slot, and the answer to every op.
+// It keeps its drawing data as opaque bytes so that a save and a load give back the same data.
+#pragma once
+
+#include "frontend/cadlink/CadExchange.h"
+#include "frontend/cadlink/CadProtocol.h"
+#include "lineo/DrawingFile.h"
+#include "platform/posix/MessageChannel.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QSocketNotifier;
+class QWindow;
+
+namespace lineo {
+
+class LineoProgram;
+
+// Behaviours that tests ask for through LINEO_TEST_MODE: end before reporting the window,
+// refuse the start-up document, never answer op 4, or click once its window is reported.
+enum class TestMode { Normal, ExitEarly, RefuseStartup, Hang, Click };
+
+struct SlotState {
+    bool placed = false;
+    bool shown = false;
+    ruv::CadRect rect{};
+    int32_t hostWindow = 0;
+    QString drawingFile;
+    Drawing drawing;
+    bool beamDrawing = false;
+    bool pageView = false;
+    ruv::CadPageViewRecord page{};
+    ruv::CadViewTriplet view{0.0, 0.0, 1.0};
+    ruv::CadViewTriplet previousView{0.0, 0.0, 1.0};
+};
+
+// Draws the slot's drawing into area: its extents fitted, then the view's zoom and offset.
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area);
+
+class SlotWindow : public QWidget {
+public:
+    SlotWindow(LineoProgram& program, int slot);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    LineoProgram& program_;
+    int slot_;
+};
+
+class LineoProgram : public QObject {
+public:
+    LineoProgram();
+    ~LineoProgram() override;
+
+    // Attaches to the main program; the process's exit code when it cannot run, else 0.
+    int start(const std::vector<std::string>& arguments);
+
+    const SlotState& slotState(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    // Clicks in a slot window, reported to the main program.
+    void rightClick(int slot, int x, int y);
+    void clicked(int slot);
+    bool modal() const { return modalDepth_ > 0; }
+
+private:
+    int64_t handleOp(int64_t op, int64_t slot);
+    void takePosts();
+    void log(int64_t op, int64_t slot);
+    int64_t notify(ruv::CadNotification code, int64_t lparam);
+    bool openStartupDocument(const std::string& path) const;
+    std::string takeFileName(int32_t op);
+    // The slots an op names: the one in lparam, or all for 0.
+    std::vector<int> slotsOf(int64_t slot) const;
+    void applyState(int slot);
+    // The foreign X window a slot window is embedded in; null where windows are not placed.
+    QWindow* embeddingParent(int32_t hostWindow);
+    bool writeData(const std::string& file) const;
+    bool readData(const std::string& file);
+    bool exportPage(int slot);
+
+    TestMode mode_ = TestMode::Normal;
+    ruv::posix::MessageChannel channel_;
+    ruv::CCADExchange exchange_;
+    ruv::CadStartupRecord startup_{};
+    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<QWidget> mainWindow_;
+    std::array<SlotState, ruv::CadWindowCount + 1> slots_{};
+    std::array<std::unique_ptr<SlotWindow>, ruv::CadWindowCount + 1> windows_{};
+    int windowCount_ = ruv::CadWindowCount;
+    int modalDepth_ = 0;
+    int busyDepth_ = 0;
+    bool stylesLoading_ = false;
+    QByteArray data_;
+    std::FILE* opLog_ = nullptr;
+    std::map<int32_t, QWindow*> foreignWindows_;
+};
+
+} // namespace lineo
