@@ -17,6 +17,7 @@
 #include "core/UnitsFile.h"
 #include "core/records/ControlSizeType.h"
 #include "core/records/RebarRecord.h"
+#include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "core/records/TitleBlock.h"
 #include "platform/posix/Cp1252.h"
@@ -190,13 +191,17 @@ bool readPackets(ByteReader& in, bool oldFormat, StagedDocument& staged) {
         in.readInt32(packet.id);
         in.readInt32(packet.attribute1);
         in.readInt32(packet.attribute2);
-        // An id outside the set would stop the program in the store: the file is refused.
-        if (!in.fits(size, INT32_MAX, 1) || !IsLegalPacketId(packet.id)) {
+        if (!in.fits(size, INT32_MAX, 1)) {
             return in.fail();
         }
+        // The previous format's reader drops what it does not keep, whatever its id.
         if (oldFormat && (size == 0 || !keptFromOldFormat(packet.id))) {
             in.skip(static_cast<std::size_t>(size));
             continue;
+        }
+        // An id outside the set would stop the program in the store: the file is refused.
+        if (!IsLegalPacketId(packet.id)) {
+            return in.fail();
         }
         packet.data.assign(in.current(), in.current() + size);
         in.skip(static_cast<std::size_t>(size));
@@ -204,6 +209,30 @@ bool readPackets(ByteReader& in, bool oldFormat, StagedDocument& staged) {
         staged.store.put(std::move(packet));
     }
     return !in.failed();
+}
+
+// A section type outside the set cannot be drawn or measured: the bar geometry run after the
+// load would stop the program on it. No page of ours writes one.
+bool sectionTypesKnown(const std::vector<std::byte>& spans) {
+    for (std::size_t at = 0; at + sizeof(SpanRecord) <= spans.size(); at += sizeof(SpanRecord)) {
+        int32_t type = 0;
+        std::memcpy(&type,
+                    spans.data() + at + offsetof(SpanRecord, section) +
+                        offsetof(SectionRecord, SectionType),
+                    sizeof type);
+        switch (type) {
+        case SectionRecord::TypeNone:
+        case SectionRecord::TypeRectangle:
+        case SectionRecord::TypeT:
+        case SectionRecord::TypeInvertedT:
+        case SectionRecord::TypeL:
+        case SectionRecord::TypeInvertedL:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 // The file's packed packets into their records, in the order of conversion (each moves to
@@ -232,7 +261,8 @@ bool expandPackets(bool oldFormat, StagedDocument& staged) {
         }
         // The bars' geometry is placed once the new span table is in the store; here only
         // what it could not place is refused.
-        if (!expanded || (id == RebarRecord::Packet && !BarShapesPlaceable(full))) {
+        if (!expanded || (id == RebarRecord::Packet && !BarShapesPlaceable(full)) ||
+            (id == SpanRecord::Packet && !sectionTypesKnown(full))) {
             return false;
         }
         if (id == RebarRecord::Packet) {

@@ -356,3 +356,35 @@ TEST_F(DocumentFileTest, DamagedFilesAreRefusedAndTheJobStaysAsItWas) {
 
 } // namespace
 } // namespace ruv
+
+namespace ruv {
+namespace {
+
+TEST(DocumentWorkFile, AppendAndExtractCopyFromTheCurrentPositions) {
+    test::ScriptedDialogs dialogs;
+    ScratchFolder folder;
+    const std::string documentName = folder.path("doc");
+    const std::string workName = folder.path("work");
+    ScratchFolder::put(documentName, "HEAD");
+    ScratchFolder::put(workName, "old work file content, longer");
+    int32_t document = 0;
+    int32_t work = 0;
+    CreateFileHandle(document, documentName.c_str(), file::OpenExisting, file::AccessReadWrite);
+    CreateFileHandle(work, workName.c_str(), file::OpenExisting, file::AccessReadWrite);
+    ASSERT_NE(document, 0);
+    ASSERT_NE(work, 0);
+
+    SetFilePointer(document, 3);
+    ExtractWorkFile(document, work);
+    EXPECT_EQ(ScratchFolder::get(workName), "AD");
+
+    SetFilePointer(work, 2);
+    SetFilePointer(document, 5);
+    AppendWorkFile(document, work);
+    EXPECT_EQ(ScratchFolder::get(documentName), "HEADD");
+    CloseFile(document, documentName.c_str(), 0);
+    CloseFile(work, workName.c_str(), 0);
+}
+
+} // namespace
+} // namespace ruv

@@ -405,6 +405,7 @@ std::vector<Damage> Damages(const std::string& good, const FileSections& s) {
     span += 4 + static_cast<std::size_t>(WordAt(good, span));
     span += 4 + static_cast<std::size_t>(WordAt(good, span));
     word("section value count 21", span + 12, 21);
+    word("unknown section type", span, 9999);
     word("section value count negative", span + 12, -1);
     word("material name longer than its element", data(5201), 5000);
     word("load condition text longer than the packet", data(4111), 1000);
@@ -452,6 +453,7 @@ OldDocument BuildOldDocument() {
     packet(5201, 1, std::string(208, 'm'));   // dropped
     packet(2101, 0, "");                      // empty: skipped
     packet(9001101, 1, std::string(16, 'r')); // not kept
+    packet(7777, 1, std::string(3, 'x'));     // no packet of ours: dropped as well
     old.nodeLoads.clear();
     putWord(old.nodeLoads, 1);
     putDouble(old.nodeLoads, 0.0);
