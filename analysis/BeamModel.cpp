@@ -2,6 +2,7 @@
 // the uniform-loads mode. Choices the user made per support (prescribed vertical
 // displacement, rotation restraint, spring constants) are kept by row position.
 #include "analysis/BeamModel.h"
+#include "input/LoadModel.h"
 
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
@@ -34,14 +35,9 @@ constexpr int32_t LoadFamilies[] = {
     SpringDistortionRow::PacketBase,  MemberDistortionRow::PacketBase,
 };
 
-// The number of separate load conditions: two in the uniform-loads mode, else the rows of
-// the load-condition table.
 int32_t loadConditionCount() {
-    if (Document().block.UniformLoads != 0) {
-        return 2;
-    }
     int32_t count = 0;
-    GetPacketCount(count, LoadConditionRecord::Packet);
+    GetNumDCCS(count);
     return count;
 }
 
@@ -51,7 +47,8 @@ template <typename Row> std::vector<Row> previousRows(int32_t packetId) {
     int32_t attribute1 = 0;
     int32_t attribute2 = 0;
     const std::byte* data = BoxPacketControl(size, attribute1, packetId, attribute2);
-    const int32_t rows = data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(Row))) : 0;
+    const int32_t rows =
+        data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(Row))) : 0;
     std::vector<Row> out(static_cast<std::size_t>(rows));
     if (rows > 0) {
         std::memcpy(out.data(), data, out.size() * sizeof(Row));
@@ -304,7 +301,8 @@ void FixBarLoads() {
         std::byte* data =
             BoxPacketControl(size, attribute1, MemberLoadRow::PacketBase + k, attribute2);
         const int32_t rows =
-            data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(MemberLoadRow))) : 0;
+            data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(MemberLoadRow)))
+                 : 0;
         for (int32_t r = 0; r < rows; ++r) {
             std::byte* place = data + static_cast<std::size_t>(r) * sizeof(MemberLoadRow);
             MemberLoadRow row;

@@ -26,7 +26,8 @@ struct DrawRequest {
 void InitProgram(int32_t instance);
 // A fresh job; the CAD program's start-up drawing data go into the open work file.
 void NewDocument(int32_t workFile);
-// The job from / to an open document file; error > 0 when it failed after telling the user.
+// The job from / to an open document file; error > 0 when it failed after telling the user
+// (or, for a load, 2 for an exchange file, which is not loaded).
 void LoadZet(int32_t documentFile, int32_t workFile, int32_t& error);
 void SaveZet(int32_t documentFile, int32_t workFile, int32_t& error);
 // The header pre-check of a document file (mode 0 new file, 1 open, 2 save over).
@@ -39,9 +40,5 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
 void Analisi(int32_t code, ViewRequest& request);
 // Writes the drawing file of one graphic.
 void CadFile_Sub(DrawRequest& request);
-
-// True while any of the above is still a temporary body (the About box and the report
-// writers do not need it; tests use it to skip checks of the real routines).
-bool DocumentRoutinesTemporary();
 
 } // namespace ruv::dataside

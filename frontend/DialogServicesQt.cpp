@@ -5,6 +5,7 @@
 #include "frontend/FrontTexts.h"
 #include "frontend/SelectListDlg.h"
 #include "frontend/ZetApp.h"
+#include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
@@ -86,6 +87,8 @@ std::string runFileDialog(bool save, int32_t owner, std::string_view filter, std
 } // namespace
 
 void QtDialogServices::FatalStop(std::string_view routine) {
+    // A save under way keeps the previous version of the file.
+    CZetDoc::RecoverInterruptedSave();
     qt::RunMessageBox(lastActivePopup(mainWindow()), qt::FromAnsi(routine),
                       QString::fromUtf8(fronttexts::ProgramTitle), qt::IconExclamation);
     // The process ends as after a normal exit of its globals: the CAD program is told to

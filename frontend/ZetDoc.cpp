@@ -78,7 +78,31 @@ int existingFile(const std::string& name) {
 bool renameFile(const std::string& from, const std::string& to) {
     return std::rename(posix::Cp1252ToUtf8(from).c_str(), posix::Cp1252ToUtf8(to).c_str()) == 0;
 }
+
+// The save under way, between the backup step and its end.
+struct SaveUnderWay {
+    std::string path;
+    std::string backup;
+    bool backedUp = false;
+};
+SaveUnderWay* saveUnderWay = nullptr;
+
+// Puts the previous version back under its name, or removes the incomplete new file.
+bool undoSave(const SaveUnderWay& save) {
+    if (save.backedUp) {
+        return renameFile(save.backup, save.path);
+    }
+    posix::RemoveFile(save.path);
+    return false;
+}
 } // namespace
+
+void CZetDoc::RecoverInterruptedSave() {
+    if (saveUnderWay) {
+        undoSave(*saveUnderWay);
+        saveUnderWay = nullptr;
+    }
+}
 
 CZetDoc::CZetDoc() = default;
 
@@ -241,17 +265,17 @@ bool CZetDoc::OnSaveDocument(const std::string& path) {
         backedUp = true;
     }
     saveStarted_ = 1;
-    if (qt::Document::OnSaveDocument(path)) {
+    SaveUnderWay save{path, backup, backedUp};
+    saveUnderWay = &save;
+    const bool saved = qt::Document::OnSaveDocument(path);
+    saveUnderWay = nullptr;
+    if (saved) {
         return true;
     }
     // The failure has been reported; the previous version goes back under its name, or the
     // incomplete new file goes.
-    if (backedUp) {
-        if (renameFile(backup, path)) {
-            frameworkBox(QString::fromUtf8(qt::texts::PreviousKept), qt::IconAsterisk);
-        }
-    } else {
-        posix::RemoveFile(path);
+    if (undoSave(save)) {
+        frameworkBox(QString::fromUtf8(qt::texts::PreviousKept), qt::IconAsterisk);
     }
     return false;
 }

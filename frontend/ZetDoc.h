@@ -28,6 +28,10 @@ public:
     // 0 for a file that does not exist yet (a save may create it, an open fails).
     bool CheckFile(const std::string& path, bool forSave);
 
+    // A save that a fatal stop interrupts (a failed write ends the program): the previous
+    // file goes back under its name, or the incomplete new file goes. Run by the fatal stop.
+    static void RecoverInterruptedSave();
+
     int32_t dataPresent() const { return dataPresent_; }
     int32_t saveStarted() const { return saveStarted_; }
 

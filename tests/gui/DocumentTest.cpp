@@ -7,9 +7,11 @@
 #include "core/Regions.h"
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
+#include "frontend/DialogServicesQt.h"
 #include "frontend/ZetDoc.h"
 #include "platform/qt/AnsiText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +75,21 @@ TEST_F(DocumentTest, SaveOverAnExistingDocumentKeepsOneBackupOfThePreviousVersio
     EXPECT_TRUE(answers.boxes.empty());
 }
 
+TEST_F(DocumentTest, SavedJobComesBackWhenOpened) {
+    const std::u16string name = u"Trave di prova";
+    std::copy(name.begin(), name.end(), Document().documentName);
+    const std::string path = scratch("Prova.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    std::fill(std::begin(Document().documentName), std::end(Document().documentName), u'\0');
+    std::copy_n(u"altro", 5, Document().documentName);
+
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr); // a fresh job first, then the file
+    EXPECT_EQ(std::u16string(Document().documentName), name);
+    EXPECT_EQ(Document().cleanFlag, 1);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
 TEST_F(DocumentTest, FailedSaveLeavesThePreviousFileIntact) {
     const std::string path = scratch("Trave.ruv");
     playCadDrawingData(*cad, "kept");
@@ -102,6 +119,38 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFileIntact) {
     EXPECT_FALSE(doc->DoSave(nullptr));
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_EQ(doc->GetPathName(), path);
+}
+
+TEST_F(DocumentTest, FatalStopDuringASavePutsThePreviousFileBack) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "kept");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string before = readAll(path);
+
+    // A write of the data side fails half-way (the program stops): at the moment the
+    // process would end, the previous version is back under its name.
+    QtDialogServices services;
+    struct Ended {};
+    std::string atExit;
+    bool backupLeft = true;
+    services.exitProcess = [&](int) {
+        atExit = readAll(path);
+        backupLeft = std::filesystem::exists(path + ".Backup");
+        throw Ended{};
+    };
+    DialogServices* previous = &Dialogs();
+    InstallDialogServices(&services);
+    cad->onCall = [](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            ruv::FatalStop("WriteFile");
+        }
+    };
+    doc->DoFileSave();
+    InstallDialogServices(previous);
+    EXPECT_EQ(atExit, before);
+    EXPECT_FALSE(backupLeft);
+    ASSERT_FALSE(answers.boxes.empty());
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("WriteFile"));
 }
 
 TEST_F(DocumentTest, SaveToAFolderIsRefusedAndTouchesNothing) {

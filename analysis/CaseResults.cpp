@@ -1,0 +1,369 @@
+// Results of one solved case. Block rows are written only where they lie inside their packet,
+// and node rows named by a member or support are looked up with bounds, so a damaged table
+// leaves rows at zero instead of reaching past a block.
+#include "analysis/CaseResults.h"
+
+#include "analysis/CombinedLoads.h"
+#include "analysis/EquationNumbering.h"
+#include "analysis/FixedEndBar.h"
+#include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/ModelTables.h"
+#include "analysis/ResultBlocks.h"
+#include "analysis/SupportMoments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t NodeReactionsBlock = result::NodeReactions;
+constexpr int32_t NodeDisplacementsBlock = result::NodeDisplacements;
+constexpr int32_t SpringForcesBlock = result::SpringForces;
+constexpr int32_t SpringDisplacementsBlock = result::SpringDisplacements;
+constexpr int32_t MemberForcesBlock = result::MemberForces;
+constexpr int32_t MemberDisplacementsBlock = result::MemberDisplacements;
+constexpr int32_t MemberDeformationsBlock = result::MemberDeformations;
+
+constexpr int32_t TripleValues = 3;
+constexpr int32_t MemberForceValues = 3 * StationsPerBar;
+constexpr int32_t MemberDisplacementValues = 3 * StationsPerBar;
+constexpr int32_t MemberDeformationValues = 2 * StationsPerBar;
+
+constexpr std::size_t Stations = static_cast<std::size_t>(StationsPerBar);
+
+// Row r (1-based) of rowValues doubles of block id; empty when the packet does not hold it.
+std::span<double> blockRow(int32_t id, int32_t r, int32_t rowValues) {
+    int32_t size = 0, count = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, count, id, attribute2);
+    const auto rowBytes = static_cast<int64_t>(rowValues) * 8;
+    if (!data || r < 1 || r > count || static_cast<int64_t>(r) * rowBytes > size) {
+        return {};
+    }
+    return {reinterpret_cast<double*>(data + (r - 1) * rowBytes),
+            static_cast<std::size_t>(rowValues)};
+}
+
+std::span<double> wholeBlock(int32_t id) {
+    int32_t size = 0, count = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, count, id, attribute2);
+    if (!data || size < 8) {
+        return {};
+    }
+    return {reinterpret_cast<double*>(data), static_cast<std::size_t>(size / 8)};
+}
+
+void copyTo(std::span<double> row, const double* values) {
+    std::copy(values, values + row.size(), row.begin());
+}
+
+} // namespace
+
+void StoreNodeDisplacements(std::span<const double> solution) {
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    for (int32_t i = 1; i <= std::min(nodes, tableRows); ++i) {
+        const std::span<double> row = blockRow(NodeDisplacementsBlock, i, TripleValues);
+        if (row.empty()) {
+            continue;
+        }
+        std::array<int32_t, 3> equations{};
+        PrepMx(table, equations, i);
+        for (std::size_t d = 0; d < 3; ++d) {
+            const int32_t e = equations[d];
+            row[d] = e >= 1 && static_cast<std::size_t>(e) <= solution.size()
+                         ? solution[static_cast<std::size_t>(e - 1)]
+                         : 0.0;
+        }
+    }
+}
+
+void ElementForces() {
+    SpringForces();
+    MemberForces();
+}
+
+void ElementDisplacements() {
+    SpringDisplacements();
+    MemberDisplacements();
+}
+
+void SpringForces() {
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const std::span<double> row = blockRow(SpringForcesBlock, s, TripleValues);
+        Matrix3 k{};
+        int32_t error = 0;
+        MatrixE0(springs, k, s, error);
+        std::array<double, 3> u{};
+        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        std::array<double, 3> distortion{};
+        int32_t found = 0;
+        SpringDistortionForces(springs, distortion, s, found);
+        std::array<double, 3> force{};
+        MatVec3(k.data(), u.data(), force.data());
+        for (std::size_t d = 0; d < 3; ++d) {
+            force[d] += distortion[d];
+        }
+        if (!row.empty() && error == 0) {
+            copyTo(row, force.data());
+        }
+    }
+}
+
+void MemberForces() {
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const std::span<double> row = blockRow(MemberForcesBlock, m, MemberForceValues);
+        Matrix6 k{};
+        int32_t error = 0;
+        MatrixE2(members, k, m, error);
+        const MemberCase data = MemberCaseOf(members, m, "SollCarE2");
+        if (row.empty() || error != 0 || !data.valid) {
+            continue;
+        }
+        std::array<double, 6> u{};
+        MemberEndDisplacements(u, data.startRow, data.endRow);
+        std::array<double, MemberForceValues> fixedEnds{};
+        SollCarE2(data.barCase(), fixedEnds.data());
+        std::array<double, MemberForceValues> ends{};
+        EndForcesToStations(k.data(), u.data(), ends.data());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            row[i] = fixedEnds[i] + ends[i];
+        }
+    }
+}
+
+void SpringDisplacements() {
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const std::span<double> row = blockRow(SpringDisplacementsBlock, s, TripleValues);
+        std::array<double, 3> u{};
+        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        if (!row.empty()) {
+            copyTo(row, u.data());
+        }
+    }
+}
+
+void MemberDisplacements() {
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const MemberRecord member = *members.row(m);
+        if (member.memberClass != MemberRecord::ClassLinear) {
+            continue;
+        }
+        const std::span<double> displacements =
+            blockRow(MemberDisplacementsBlock, m, MemberDisplacementValues);
+        const std::span<double> deformations =
+            blockRow(MemberDeformationsBlock, m, MemberDeformationValues);
+        std::array<double, MemberDisplacementValues> displacementRow{};
+        std::array<double, MemberDeformationValues> deformationRow{};
+        std::array<double, 6> u{};
+        MemberEndDisplacements(u, FindNodeRow(member.nodeO), FindNodeRow(member.nodeX));
+        MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
+        if (!displacements.empty()) {
+            copyTo(displacements, displacementRow.data());
+        }
+        if (!deformations.empty()) {
+            copyTo(deformations, deformationRow.data());
+        }
+    }
+}
+
+void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
+                                std::span<double> displacementRow,
+                                const std::array<double, 6>& endDisplacements,
+                                std::span<double> deformationRow, int32_t memberRow) {
+    std::fill(displacementRow.begin(), displacementRow.end(), 0.0);
+    std::fill(deformationRow.begin(), deformationRow.end(), 0.0);
+    const MemberCase data = MemberCaseOf(members, memberRow, "SollCarE2");
+    if (!data.valid ||
+        displacementRow.size() < static_cast<std::size_t>(MemberDisplacementValues) ||
+        deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {
+        return;
+    }
+    const double ej = data.props.elasticModulus * data.props.inertia;
+    const double ea = data.props.elasticModulus * data.props.area;
+    std::array<double, Stations> stations{};
+    StationAbscissae(stations, data.length, StationsPerBar);
+    double* deflection = displacementRow.data();
+    double* axial = deflection + Stations;
+    double* rotation = axial + Stations;
+
+    if (!data.loads.empty()) {
+        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
+                            axial, rotation, stations.data(), StationsPerBar, data.shear);
+        for (std::size_t k = 0; k < Stations; ++k) {
+            deflection[k] /= ej;
+            rotation[k] /= ej;
+            axial[k] /= ea;
+        }
+    }
+
+    // The slope is minus the rotation about X.
+    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
+                                   -endDisplacements[5]};
+    std::array<double, Stations> v{};
+    std::array<double, Stations> psi{};
+    EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
+                         data.shear);
+    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
+    std::array<double, Stations> u{};
+    EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
+    for (std::size_t k = 0; k < Stations; ++k) {
+        deflection[k] += v[k];
+        rotation[k] -= psi[k];
+        axial[k] += u[k];
+    }
+
+    double* curvature = deformationRow.data();
+    double* strain = curvature + Stations;
+    const std::span<double> forces = blockRow(MemberForcesBlock, memberRow, MemberForceValues);
+    if (!forces.empty()) {
+        for (std::size_t k = 0; k < Stations; ++k) {
+            curvature[k] = forces[2 * Stations + k] / ej;
+            strain[k] = forces[Stations + k] / ea;
+        }
+    }
+    if (data.hasDistortion) {
+        for (std::size_t k = 0; k < Stations; ++k) {
+            strain[k] += data.strain;
+            curvature[k] += data.curvature;
+        }
+    }
+}
+
+void NodeReactions() {
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    BoxPacketAlloc(nodes * TripleValues * 8, nodes, NodeReactionsBlock, 0);
+    const auto valueCount = static_cast<std::size_t>(nodes * TripleValues);
+    std::vector<double> values(valueCount, 0.0);
+    NodeLoadTerms(values);
+    NodeElementForces(values);
+
+    // Gather the value of a shared equation on the node that owns it.
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
+    const std::vector<double> own = values;
+    std::fill(values.begin(), values.end(), 0.0);
+    for (int32_t i = 1; i <= nodes; ++i) {
+        const auto at = static_cast<std::size_t>(TripleValues * (i - 1));
+        const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
+        if (i <= tableRows) {
+            AddToMasterNodes(table, values, triple, i);
+        } else {
+            std::copy(triple.begin(), triple.end(),
+                      values.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+
+    // The reactions follow the support-moment reduction of the member end forces; member j
+    // joins node rows j and j + 1 in the beam.
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    for (int32_t j = 1; j <= members && j + 1 <= nodes; ++j) {
+        double deltaMs = 0.0, deltaMe = 0.0, deltaV = 0.0, deltaVAgain = 0.0;
+        SupportMomentReductionEnds(deltaMs, deltaMe, deltaV, deltaVAgain, j);
+        const auto start = static_cast<std::size_t>(TripleValues * (j - 1));
+        const auto end = start + TripleValues;
+        values[start] += deltaV;
+        values[start + 2] += deltaMs;
+        values[end] -= deltaV;
+        values[end + 2] -= deltaMe;
+    }
+
+    const std::span<double> block = wholeBlock(NodeReactionsBlock);
+    for (std::size_t v = 0; v < std::min(block.size(), values.size()); ++v) {
+        block[v] = -values[v];
+    }
+}
+
+void NodeElementForces(std::span<double> nodeValues) {
+    const auto rowsIn = static_cast<int32_t>(nodeValues.size() / TripleValues);
+    const auto add = [&](int32_t nodeRow, const double* forces) {
+        if (nodeRow < 1 || nodeRow > rowsIn) {
+            return;
+        }
+        for (int32_t d = 0; d < 3; ++d) {
+            nodeValues[static_cast<std::size_t>(TripleValues * (nodeRow - 1) + d)] += forces[d];
+        }
+    };
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        Matrix3 k{};
+        int32_t error = 0;
+        MatrixE0(springs, k, s, error);
+        if (error != 0) {
+            continue;
+        }
+        const int32_t node = FindNodeRow(springs.row(s)->nodeCode);
+        std::array<double, 3> u{};
+        NodeDisplacement(u, node);
+        std::array<double, 3> force{};
+        MatVec3(k.data(), u.data(), force.data());
+        add(node, force.data());
+    }
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        Matrix6 k{};
+        int32_t error = 0;
+        MatrixE2(members, k, m, error);
+        if (error != 0) {
+            continue;
+        }
+        const MemberRecord member = *members.row(m);
+        const int32_t start = FindNodeRow(member.nodeO);
+        const int32_t end = FindNodeRow(member.nodeX);
+        std::array<double, 6> u{};
+        MemberEndDisplacements(u, start, end);
+        std::array<double, 6> forces{};
+        MulMatrix6(k, u.data(), forces.data());
+        add(start, forces.data());
+        add(end, forces.data() + 3);
+    }
+}
+
+void NodeDisplacement(std::array<double, 3>& displacement, int32_t nodeRow) {
+    displacement = {0.0, 0.0, 0.0};
+    const std::span<double> row = blockRow(NodeDisplacementsBlock, nodeRow, TripleValues);
+    if (!row.empty()) {
+        std::copy(row.begin(), row.end(), displacement.begin());
+    }
+}
+
+void MemberEndDisplacements(std::array<double, 6>& displacements, int32_t startRow,
+                            int32_t endRow) {
+    std::array<double, 3> start{};
+    std::array<double, 3> end{};
+    NodeDisplacement(start, startRow);
+    NodeDisplacement(end, endRow);
+    displacements = {start[0], start[1], start[2], end[0], end[1], end[2]};
+}
+
+void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
+    for (std::size_t i = 0; i < 6; ++i) {
+        double sum = 0.0;
+        for (std::size_t j = 0; j < 6; ++j) {
+            sum += matrix[6 * j + i] * vector[j];
+        }
+        product[i] = sum;
+    }
+}
+
+bool CaseResultsFinite() {
+    for (int32_t id :
+         {NodeReactionsBlock, NodeDisplacementsBlock, SpringForcesBlock, SpringDisplacementsBlock,
+          MemberForcesBlock, MemberDisplacementsBlock, MemberDeformationsBlock}) {
+        const std::span<double> values = wholeBlock(id);
+        if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace ruv

@@ -1,0 +1,589 @@
+// Combined loads of one case, the load vector and the prescribed displacements. Every code and
+// row count comes from a packet, so rows are read through the bounded reader and an equation
+// or node row outside its table is left out rather than followed.
+#include "analysis/CombinedLoads.h"
+
+#include "analysis/EquationNumbering.h"
+#include "analysis/FixedEndBar.h"
+#include "analysis/ModelTables.h"
+#include "core/DialogServices.h"
+#include "input/LoadModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
+namespace ruv {
+
+namespace {
+
+// The job's load conditions, never more than the coefficients a case carries.
+int32_t conditionCount() {
+    int32_t count = 0;
+    GetNumDCCS(count);
+    return std::clamp(count, 0, MaxLoadConditions);
+}
+
+template <class Row> void putRows(const std::vector<Row>& rows, int32_t id) {
+    BoxPacketPut(rows.empty() ? nullptr : rows.data(),
+                 static_cast<int32_t>(rows.size() * sizeof(Row)), static_cast<int32_t>(rows.size()),
+                 id, 0);
+}
+
+// Node-keyed triples (settlements, node loads, support distortions): for every owner in table
+// order, the sum over the conditions of c(k) times its rows; one row per owner that has any.
+template <class Row, class Owner>
+std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
+                                const LoadCoefficients& c, int32_t conditions) {
+    std::vector<Row> out;
+    for (int32_t i = 1; i <= owners.count(); ++i) {
+        const Owner owner = *owners.row(i);
+        int32_t code = 0;
+        std::memcpy(&code, &owner, sizeof code); // the first word of every model row
+        double sums[3] = {0.0, 0.0, 0.0};
+        bool marked = false;
+        for (int32_t k = 1; k <= conditions; ++k) {
+            const double coefficient = c[static_cast<std::size_t>(k - 1)];
+            if (coefficient == 0.0) {
+                continue;
+            }
+            const auto rows = StoredRowsOf<Row>(base + k);
+            for (int32_t r = 1; r <= rows.count(); ++r) {
+                const Row row = *rows.row(r);
+                double values[3];
+                std::memcpy(values, reinterpret_cast<const std::byte*>(&row) + 4, sizeof values);
+                int32_t rowCode = 0;
+                std::memcpy(&rowCode, &row, sizeof rowCode);
+                if (rowCode != code) {
+                    continue;
+                }
+                for (int32_t v = 0; v < 3; ++v) {
+                    sums[v] += coefficient * values[v];
+                }
+                marked = true;
+            }
+        }
+        if (marked) {
+            Row row{};
+            std::memcpy(&row, &code, sizeof code);
+            std::memcpy(reinterpret_cast<std::byte*>(&row) + 4, sums, sizeof sums);
+            out.push_back(row);
+        }
+    }
+    return out;
+}
+
+// The code (first word) of row r of a model table, or nothing outside it.
+template <class Owner> std::optional<int32_t> codeOfRow(int32_t r) {
+    const auto rows = PacketRows<Owner>::Stored();
+    const std::optional<Owner> row = rows.row(r);
+    if (!row) {
+        return std::nullopt;
+    }
+    int32_t code = 0;
+    std::memcpy(&code, &*row, sizeof code);
+    return code;
+}
+
+// Keeps the rows of packet id the selector asks for: all, none, or those of the code of row n
+// of the owning table. true when any row is kept.
+template <class Row, class Owner> bool selectRows(int32_t id, int32_t selector) {
+    const auto rows = StoredRowsOf<Row>(id);
+    std::vector<Row> kept;
+    if (selector == combined::AllRows) {
+        for (int32_t r = 1; r <= rows.count(); ++r) {
+            kept.push_back(*rows.row(r));
+        }
+    } else if (selector >= 1) {
+        if (const std::optional<int32_t> code = codeOfRow<Owner>(selector)) {
+            for (int32_t r = 1; r <= rows.count(); ++r) {
+                const Row row = *rows.row(r);
+                int32_t rowCode = 0;
+                std::memcpy(&rowCode, &row, sizeof rowCode);
+                if (rowCode == *code) {
+                    kept.push_back(row);
+                }
+            }
+        }
+    }
+    putRows(kept, id);
+    return !kept.empty();
+}
+
+bool isFinite(std::span<const double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The profile array with its addresses: row m stores columns m..last(m).
+struct Profile {
+    std::span<const int32_t> addresses;
+    std::span<double> terms;
+    int32_t neq = 0;
+
+    int32_t last(int32_t m) const { return m + addresses[m] - addresses[m - 1] - 1; }
+    // Whether row r stores column c (c >= r) inside the array.
+    bool stores(int32_t r, int32_t c) const {
+        return r >= 1 && r <= neq && c >= r && c <= last(r) &&
+               static_cast<std::size_t>(addresses[r - 1] + (c - r)) < terms.size();
+    }
+    double& at(int32_t r, int32_t c) const {
+        return terms[static_cast<std::size_t>(addresses[r - 1] + (c - r))];
+    }
+    int32_t bandWidth() const {
+        int32_t width = 0;
+        for (int32_t m = 1; m <= neq; ++m) {
+            width = std::max(width, addresses[m] - addresses[m - 1]);
+        }
+        return width;
+    }
+};
+
+// The profile addresses of the store as far as they are a non-decreasing table of neq rows.
+Profile storedProfile(std::span<double> terms) {
+    Profile profile;
+    const std::span<int32_t> addresses = StoredProfileAddresses();
+    if (addresses.empty()) {
+        return profile;
+    }
+    int32_t size = 0, count = 0, attribute2 = 0;
+    BoxPacketControl(size, count, ProfileAddressesPacket, attribute2);
+    profile.neq = std::clamp(count, 0, static_cast<int32_t>(addresses.size()) - 1);
+    profile.addresses = addresses;
+    profile.terms = terms;
+    return profile;
+}
+
+// Each prescribed DOF of the restraint table, in order, with its equation and settlement.
+template <class Visit> void forEachPrescribed(Visit visit) {
+    const auto restraints = PacketRows<NodeRestraint>::Stored();
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
+    for (int32_t r = 1; r <= restraints.count(); ++r) {
+        const NodeRestraint restraint = *restraints.row(r);
+        const int32_t node = FindNodeRow(restraint.nodeCode);
+        if (node < 1 || node > tableRows) {
+            continue;
+        }
+        const int32_t codes[3] = {restraint.dofY, restraint.dofZ, restraint.dofXX};
+        for (int32_t component = 1; component <= 3; ++component) {
+            if (codes[component - 1] != NodeRestraint::Prescribed) {
+                continue;
+            }
+            const int32_t equation =
+                table[static_cast<std::size_t>(dof::PerNode * (node - 1) + component - 1)];
+            double value = 0.0;
+            PrescribedValue(value, component, restraint.nodeCode);
+            visit(equation, value);
+        }
+    }
+}
+
+} // namespace
+
+void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
+                  int32_t memberSelector, int32_t& nonEmpty) {
+    nonEmpty = 0;
+    const int32_t conditions = conditionCount();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const auto springs = PacketRows<SpringRecord>::Stored();
+
+    putRows(combineTriples<NodeSettlementRow>(nodes, NodeSettlementRow::PacketBase, coefficients,
+                                              conditions),
+            combined::Settlements);
+    putRows(combineTriples<NodeLoadRow>(nodes, NodeLoadRow::PacketBase, coefficients, conditions),
+            combined::NodeLoads);
+    putRows(combineTriples<SpringDistortionRow>(springs, SpringDistortionRow::PacketBase,
+                                                coefficients, conditions),
+            combined::SpringDistortions);
+    CombineMemberLoads(coefficients, conditions);
+
+    bool any = false;
+    any |= selectRows<NodeSettlementRow, NodeRecord>(combined::Settlements, nodeSelector);
+    any |= selectRows<NodeLoadRow, NodeRecord>(combined::NodeLoads, nodeSelector);
+    any |= selectRows<SpringDistortionRow, SpringRecord>(combined::SpringDistortions, nodeSelector);
+    any |= selectRows<MemberLoadRow, MemberRecord>(combined::MemberLoads, memberSelector);
+    any |=
+        selectRows<MemberDistortionRow, MemberRecord>(combined::MemberDistortions, memberSelector);
+    nonEmpty = any ? 1 : 0;
+}
+
+void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions) {
+    conditions = std::clamp(conditions, 0, MaxLoadConditions);
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
+            FatalStop("*");
+        }
+    }
+
+    double ay = 0.0;
+    double az = 0.0;
+    for (int32_t k = 1; k <= conditions; ++k) {
+        const auto ratios =
+            StoredRowsOf<AccelerationRatioRow>(AccelerationRatioRow::PacketBase + k);
+        if (const std::optional<AccelerationRatioRow> first = ratios.row(1)) {
+            const double c = coefficients[static_cast<std::size_t>(k - 1)];
+            ay += c * first->ratioY;
+            az += c * first->ratioZ;
+        }
+    }
+
+    std::vector<MemberLoadRow> loads;
+    const auto props = PacketRows<MemberProps>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const MemberRecord member = *members.row(m);
+        const std::optional<MemberProps> p = props.row(props.findCode(member.linearCode));
+        double length = 0.0;
+        int32_t flag = 0;
+        GetAstaLength(length, m, flag);
+        if (!p || flag != 0) {
+            continue; // no weight without a section and a length; the assembly refuses it
+        }
+        const double w = p->area * p->specificWeight;
+        const auto selfWeight = [&](uint8_t direction, double q) {
+            MemberLoadRow row{};
+            row.memberCode = member.code;
+            row.reference = MemberLoadRow::ReferenceRelative;
+            row.direction = direction;
+            row.type = MemberLoadRow::TypeUniform;
+            row.mode = MemberLoadRow::ModeWholeMember;
+            row.z1 = 0.0;
+            row.z2 = length;
+            row.q1 = q;
+            row.q2 = q;
+            loads.push_back(row);
+        };
+        if (ay * w != 0.0) {
+            selfWeight(MemberLoadRow::DirectionY, ay * w);
+        }
+        if (az * w != 0.0) {
+            selfWeight(MemberLoadRow::DirectionZ, az * w);
+        }
+    }
+    for (int32_t k = 1; k <= conditions; ++k) {
+        const double c = coefficients[static_cast<std::size_t>(k - 1)];
+        if (c == 0.0) {
+            continue;
+        }
+        const auto rows = StoredRowsOf<MemberLoadRow>(MemberLoadRow::PacketBase + k);
+        for (int32_t r = 1; r <= rows.count(); ++r) {
+            MemberLoadRow row = *rows.row(r);
+            if (members.findCode(row.memberCode) == 0) {
+                continue;
+            }
+            row.q1 = row.q1 * c;
+            row.q2 = row.q2 * c;
+            loads.push_back(row);
+        }
+    }
+    putRows(loads, combined::MemberLoads);
+
+    std::vector<MemberDistortionRow> distortions;
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const int32_t code = members.row(m)->code;
+        double strain = 0.0;
+        double curvature = 0.0;
+        bool marked = false;
+        for (int32_t k = 1; k <= conditions; ++k) {
+            const double c = coefficients[static_cast<std::size_t>(k - 1)];
+            if (c == 0.0) {
+                continue;
+            }
+            const auto rows =
+                StoredRowsOf<MemberDistortionRow>(MemberDistortionRow::PacketBase + k);
+            for (int32_t r = 1; r <= rows.count(); ++r) {
+                const MemberDistortionRow row = *rows.row(r);
+                if (row.memberCode == code) {
+                    strain += c * row.axialStrain;
+                    curvature += c * row.curvature;
+                    marked = true;
+                }
+            }
+        }
+        if (marked) {
+            distortions.push_back(MemberDistortionRow{code, strain, curvature});
+        }
+    }
+    putRows(distortions, combined::MemberDistortions);
+}
+
+void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
+                          const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    list.clear();
+    count = 0;
+    const std::optional<MemberRecord> member = members.row(memberRow);
+    if (!member) {
+        return;
+    }
+    const auto rows = StoredRowsOf<MemberLoadRow>(combined::MemberLoads);
+    for (int32_t r = 1; r <= rows.count(); ++r) {
+        const MemberLoadRow row = *rows.row(r);
+        if (row.memberCode == member->code) {
+            list.push_back(CombinedRowToItem(row.reference, row.direction, row.type, row.z1, row.z2,
+                                             row.q1, row.q2));
+        }
+    }
+    count = static_cast<int32_t>(list.size());
+}
+
+BarLoadCase MemberCase::barCase() const {
+    BarLoadCase bar;
+    bar.memberClass = MemberRecord::ClassLinear;
+    bar.length = length;
+    bar.A = props.area;
+    bar.J = props.inertia;
+    bar.shearFactor = props.shearFactor;
+    bar.E = props.elasticModulus;
+    bar.G = props.shearModulus;
+    bar.loads = loads.data();
+    bar.loadCount = static_cast<int32_t>(loads.size());
+    bar.hasDistortion = hasDistortion;
+    bar.strain = strain;
+    bar.curvature = curvature;
+    return bar;
+}
+
+MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine) {
+    MemberCase data;
+    const std::optional<MemberRecord> member = members.row(memberRow);
+    if (!member) {
+        return data;
+    }
+    if (member->memberClass != MemberRecord::ClassLinear) {
+        FatalStop(routine);
+    }
+    const auto props = PacketRows<MemberProps>::Stored();
+    const std::optional<MemberProps> p = props.row(props.findCode(member->linearCode));
+    int32_t flag = 0;
+    GetAstaLength(data.length, memberRow, flag);
+    if (!p || flag != 0) {
+        return data;
+    }
+    data.props = *p;
+    data.shear = MemberShearParameter(*p, data.length);
+    data.startRow = FindNodeRow(member->nodeO);
+    data.endRow = FindNodeRow(member->nodeX);
+    int32_t count = 0;
+    CarichiCombinatiQQE2(data.loads, count, members, memberRow);
+    const auto distortions = StoredRowsOf<MemberDistortionRow>(combined::MemberDistortions);
+    if (const std::optional<MemberDistortionRow> d =
+            distortions.row(distortions.findCode(member->code))) {
+        data.hasDistortion = true;
+        data.strain = d->axialStrain;
+        data.curvature = d->curvature;
+    }
+    data.valid = true;
+    return data;
+}
+
+void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
+    force = {0.0, 0.0, 0.0};
+    found = 0;
+    const std::optional<NodeRecord> node = PacketRows<NodeRecord>::Stored().row(nodeRow);
+    if (!node) {
+        return;
+    }
+    const auto loads = StoredRowsOf<NodeLoadRow>(combined::NodeLoads);
+    if (const std::optional<NodeLoadRow> load = loads.row(loads.findCode(node->code))) {
+        force = {-load->fy, -load->fz, -load->mxx};
+        found = 1;
+    }
+}
+
+void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<double, 3>& force,
+                            int32_t supportRow, int32_t& found) {
+    force = {0.0, 0.0, 0.0};
+    found = 0;
+    const std::optional<SpringRecord> spring = springs.row(supportRow);
+    if (!spring) {
+        return;
+    }
+    if (spring->springClass != SpringRecord::ClassLinear) {
+        FatalStop("*");
+    }
+    const auto distortions = StoredRowsOf<SpringDistortionRow>(combined::SpringDistortions);
+    const std::optional<SpringDistortionRow> d =
+        distortions.row(distortions.findCode(spring->code));
+    if (!d) {
+        return;
+    }
+    SpringDistortionCase support;
+    const auto constants = PacketRows<SpringConstants>::Stored();
+    if (const std::optional<SpringConstants> k =
+            constants.row(constants.findCode(spring->linearCode))) {
+        support.KY = k->ky;
+        support.KZ = k->kz;
+        support.KXX = k->kxx;
+    }
+    support.hasDistortion = true;
+    support.dY = d->dy;
+    support.dZ = d->dz;
+    support.dXX = d->dxx;
+    SpringDistortionForce(support, force.data());
+    found = 1;
+}
+
+void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<double, 6>& forces,
+                          int32_t memberRow, int32_t& found) {
+    forces.fill(0.0);
+    found = 0;
+    const MemberCase data = MemberCaseOf(members, memberRow, "*");
+    if (!data.valid) {
+        return;
+    }
+    if (!data.loads.empty()) {
+        found = 1;
+        double n0 = 0.0, nl = 0.0, v0 = 0.0, wl = 0.0, m0 = 0.0, ml = 0.0;
+        FixedEndForcesE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), n0, nl, v0, wl,
+                         m0, ml, data.length, data.shear);
+        forces[0] -= v0;
+        forces[1] -= n0;
+        forces[2] -= m0;
+        forces[3] -= wl;
+        forces[4] += nl;
+        forces[5] += ml;
+    }
+    if (data.hasDistortion) {
+        found = 1;
+        const double axial = data.props.elasticModulus * data.props.area * data.strain;
+        const double bending = data.props.elasticModulus * data.props.inertia * data.curvature;
+        forces[1] += axial;
+        forces[4] -= axial;
+        forces[2] += bending;
+        forces[5] -= bending;
+    }
+}
+
+void NodeLoadTerms(std::span<double> restraintForces) {
+    const auto rowsIn = static_cast<int32_t>(restraintForces.size() / dof::PerNode);
+    const auto add = [&](int32_t nodeRow, const double* values) {
+        if (nodeRow < 1 || nodeRow > rowsIn) {
+            return;
+        }
+        for (int32_t d = 0; d < 3; ++d) {
+            restraintForces[static_cast<std::size_t>(dof::PerNode * (nodeRow - 1) + d)] +=
+                values[d];
+        }
+    };
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    for (int32_t i = 1; i <= nodes.count(); ++i) {
+        std::array<double, 3> force{};
+        int32_t found = 0;
+        NodeLoad(force, i, found);
+        if (found) {
+            add(i, force.data());
+        }
+    }
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        std::array<double, 3> force{};
+        int32_t found = 0;
+        SpringDistortionForces(springs, force, s, found);
+        if (found) {
+            add(FindNodeRow(springs.row(s)->nodeCode), force.data());
+        }
+    }
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        std::array<double, 6> forces{};
+        int32_t found = 0;
+        MemberFixedEndForces(members, forces, m, found);
+        if (found) {
+            const MemberRecord member = *members.row(m);
+            add(FindNodeRow(member.nodeO), forces.data());
+            add(FindNodeRow(member.nodeX), forces.data() + 3);
+        }
+    }
+}
+
+bool LoadVector(std::span<double> rightHandSide) {
+    std::fill(rightHandSide.begin(), rightHandSide.end(), 0.0);
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
+    const int32_t nodeRows = std::min(PacketRows<NodeRecord>::Stored().count(), tableRows);
+    std::vector<double> restraintForces(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
+    NodeLoadTerms(restraintForces);
+    for (int32_t i = 1; i <= nodeRows; ++i) {
+        std::array<int32_t, 3> equations{};
+        PrepMx(table, equations, i);
+        for (int32_t d = 0; d < 3; ++d) {
+            const int32_t e = equations[static_cast<std::size_t>(d)];
+            if (e >= 1 && static_cast<std::size_t>(e) <= rightHandSide.size()) {
+                rightHandSide[static_cast<std::size_t>(e - 1)] +=
+                    restraintForces[static_cast<std::size_t>(dof::PerNode * (i - 1) + d)];
+            }
+        }
+    }
+    return isFinite(rightHandSide);
+}
+
+void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide) {
+    const Profile k = storedProfile(profile);
+    const int32_t band = k.bandWidth();
+    const auto rhsRows = static_cast<int32_t>(rightHandSide.size());
+    const auto b = [&](int32_t e) -> double& {
+        return rightHandSide[static_cast<std::size_t>(e - 1)];
+    };
+    const auto usable = [&](int32_t q) {
+        return q >= 1 && q <= k.neq && q <= rhsRows && k.stores(q, q);
+    };
+
+    // Every cross term moves to the right-hand side before any column is cleared.
+    forEachPrescribed([&](int32_t q, double v) {
+        if (!usable(q)) {
+            return;
+        }
+        for (int32_t r = std::max(1, q - band); r <= q; ++r) {
+            if (k.stores(r, q) && r <= rhsRows) {
+                b(r) += v * k.at(r, q);
+            }
+        }
+        for (int32_t c = q + 1; k.stores(q, c); ++c) {
+            if (c <= rhsRows) {
+                b(c) += v * k.at(q, c);
+            }
+        }
+    });
+    forEachPrescribed([&](int32_t q, double v) {
+        if (!usable(q)) {
+            return;
+        }
+        for (int32_t r = std::max(1, q - band); r < q; ++r) {
+            if (k.stores(r, q)) {
+                k.at(r, q) = 0.0;
+            }
+        }
+        k.at(q, q) = 1.0;
+        for (int32_t c = q + 1; k.stores(q, c); ++c) {
+            k.at(q, c) = 0.0;
+        }
+        b(q) = -v;
+    });
+}
+
+void PrescribedValue(double& value, int32_t component, int32_t nodeCode) {
+    value = 0.0;
+    const auto settlements = StoredRowsOf<NodeSettlementRow>(combined::Settlements);
+    const std::optional<NodeSettlementRow> row = settlements.row(settlements.findCode(nodeCode));
+    if (!row) {
+        return;
+    }
+    switch (component) {
+    case dof::Y:
+        value = row->sy;
+        break;
+    case dof::Z:
+        value = row->sz;
+        break;
+    case dof::XX:
+        value = row->sxx;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace ruv

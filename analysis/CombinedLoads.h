@@ -1,0 +1,98 @@
+// The loads of the load case being solved: the combined tables formed from the load conditions
+// with one coefficient each (narrowed to one node or one member when asked), their restraint
+// forces at the nodes, the right-hand side of the equations and the imposed settlements.
+#pragma once
+
+#include "analysis/FixedEndBar.h"
+#include "analysis/MemberLoadItem.h"
+#include "analysis/Stiffness.h"
+#include "core/PacketRows.h"
+#include "core/records/LoadRecords.h"
+#include "core/records/ModelRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ruv {
+
+// The combined tables of the case, replaced at every case; attribute 1 is the row count. Their
+// rows have the layout of the load-condition rows of the same kind (LoadRecords.h); the
+// distortions of 18402 are keyed by the elastic-support code.
+namespace combined {
+constexpr int32_t NodeLoads = 18302;         // NodeLoadRow
+constexpr int32_t MemberLoads = 18321;       // MemberLoadRow
+constexpr int32_t Settlements = 18401;       // NodeSettlementRow
+constexpr int32_t SpringDistortions = 18402; // SpringDistortionRow
+constexpr int32_t MemberDistortions = 18421; // MemberDistortionRow
+// A selector that keeps every row of its tables; 0 keeps none, n >= 1 the rows of row n.
+constexpr int32_t AllRows = -1;
+} // namespace combined
+
+// One coefficient per load condition 1..8.
+using LoadCoefficients = std::array<double, MaxLoadConditions>;
+
+// The rows of any table packet of Row's layout, bounded by the packet's bytes.
+template <class Row> PacketRows<Row> StoredRowsOf(int32_t id) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+    return PacketRows<Row>(data, size, attribute1);
+}
+
+// Builds the five combined tables from the coefficients of the job's load conditions, keeps the
+// rows the selectors ask for, and sets nonEmpty to 1 when any table keeps a row. Rows naming no
+// node, support or member are dropped; a coefficient 0 contributes nothing.
+void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
+                  int32_t memberSelector, int32_t& nonEmpty);
+// Builds 18321 (self-weight rows first, then the scaled input rows) and 18421. A member of a
+// class other than 1 stops with "*".
+void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions);
+
+// The load list of member row memberRow from 18321, in packet order; count = its size. A row
+// whose reference system is not 2 stops with "CarichiCombinatiQQE2".
+void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
+                          const PacketRows<MemberRecord>& members, int32_t memberRow);
+
+// What the bar solutions need of one member in the current case. valid is false when the
+// member, its property row or its length is missing (the assembly refuses such a member).
+struct MemberCase {
+    bool valid = false;
+    int32_t startRow = 0; // node rows of its two ends
+    int32_t endRow = 0;
+    double length = 0.0;
+    MemberProps props{};
+    double shear = 0.0; // g
+    std::vector<MemberLoadItem> loads;
+    bool hasDistortion = false;
+    double strain = 0.0;
+    double curvature = 0.0;
+    BarLoadCase barCase() const;
+};
+// The member's data; a class other than 1 stops with routine.
+MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine);
+
+// Minus the combined load of node row nodeRow; found 0 with zeros when it has none.
+void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found);
+// -K·δ of elastic support row supportRow from 18402; a class other than 1 stops with "*".
+void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<double, 3>& force,
+                            int32_t supportRow, int32_t& found);
+// The forces the two fixed ends exert on member row memberRow under its loads and distortion,
+// in the member DOF order; a class other than 1 stops with "*".
+void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<double, 6>& forces,
+                          int32_t memberRow, int32_t& found);
+// Adds, per node row (three values each), minus its loads and the fixed-end forces of its
+// elastic supports and members.
+void NodeLoadTerms(std::span<double> restraintForces);
+
+// Zeroes b and sums the restraint forces of every node into its equations (the solution then
+// solves K·x = -b). false when a term is not a finite number.
+[[nodiscard]] bool LoadVector(std::span<double> rightHandSide);
+// Turns every prescribed DOF into a unit row and column holding its settlement, moving the
+// cross terms to the right-hand side first.
+void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide);
+// The settlement of component (1 y, 2 z, 3 xx) of the node of the given code, 0 when absent.
+void PrescribedValue(double& value, int32_t component, int32_t nodeCode);
+
+} // namespace ruv

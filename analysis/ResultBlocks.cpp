@@ -1,0 +1,212 @@
+// The result blocks: allocation of the case blocks, folding of a case into the minima and
+// maxima of its combination, and the envelopes over all combinations. Every pass runs over a
+// block as one flat array, after checking that the block holds what its kind says.
+#include "analysis/ResultBlocks.h"
+
+#include "core/DialogServices.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t VariableAssociationsPacket = 4131;
+constexpr int32_t CombinedLoadIds[] = {18302, 18321, 18401, 18402, 18421};
+
+// The number of load combinations: one in the uniform-loads mode, else one per variable
+// association row. Bounded, since it chooses ids.
+int32_t combinationCount() {
+    int32_t count = 1;
+    if (Document().block.UniformLoads == 0) {
+        int32_t size = 0, attribute2 = 0;
+        BoxPacketControl(size, count, VariableAssociationsPacket, attribute2);
+    }
+    return std::clamp(count, 0, result::MaxCombinations);
+}
+
+void allocateCaseBlocks() {
+    for (const ResultBlock& kind : ResultBlocks) {
+        const int32_t rows = ResultBlockRowCount(kind);
+        std::byte* data = nullptr;
+        if (rows > 0) {
+            data = BoxPacketAlloc(kind.rowBytes() * rows, rows, kind.base, 0);
+        }
+        if (kind.base == result::NodeDisplacements) {
+            Document().nodeDisplacementData = data;
+        }
+    }
+}
+
+// The values of block id, which must hold exactly the kind's current size.
+double* blockOfKind(int32_t id, const ResultBlock& kind, const char* routine) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+    if (!data || size != ResultBlockBytes(kind)) {
+        FatalStop(routine);
+    }
+    return reinterpret_cast<double*>(data);
+}
+
+// Replaces block target by a copy of block source (the kind's size, checked).
+void copyBlock(int32_t source, int32_t target, const ResultBlock& kind, const char* routine) {
+    const double* values = blockOfKind(source, kind, routine);
+    BoxPacketPut(values, ResultBlockBytes(kind), ResultBlockRowCount(kind), target, 0);
+}
+
+int32_t valueCount(int32_t rows, int32_t components, int32_t stations) {
+    if (rows <= 0 || components <= 0 || stations <= 0) {
+        return 0;
+    }
+    return rows * components * stations;
+}
+
+const ResultBlock* kindOfBase(int32_t id) {
+    for (const ResultBlock& kind : ResultBlocks) {
+        if (kind.base == id) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int32_t ResultBlockRowCount(const ResultBlock& kind) {
+    const StoreCache& cache = Document().storeCache;
+    switch (kind.rows) {
+    case ResultRows::Nodes:
+        return std::max(cache.nodeCount, 0);
+    case ResultRows::Springs:
+        return std::max(cache.springCount, 0);
+    case ResultRows::Members:
+        return std::max(cache.memberCount, 0);
+    }
+    return 0;
+}
+
+int32_t ResultBlockBytes(const ResultBlock& kind) {
+    return kind.rowBytes() * ResultBlockRowCount(kind);
+}
+
+std::span<double> StoredResultValues(int32_t id) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+    if (!data || size < 8) {
+        return {};
+    }
+    return {reinterpret_cast<double*>(data), static_cast<std::size_t>(size / 8)};
+}
+
+void AllocResultBlocks() {
+    allocateCaseBlocks();
+}
+
+void ResetCaseBlocks() {
+    allocateCaseBlocks();
+}
+
+void StoreCaseResults(int32_t mode, int32_t combination) {
+    if (mode != 2 && mode != 3) {
+        return;
+    }
+    if (combination < 1 || combination > result::MaxCombinations) {
+        FatalStop("StoreCaseResults");
+    }
+    for (const ResultBlock& kind : ResultBlocks) {
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            continue;
+        }
+        const int32_t minimaId = result::MinimaId(kind.base, combination);
+        const int32_t maximaId = result::MaximaId(kind.base, combination);
+        if (mode == 2) {
+            copyBlock(kind.base, minimaId, kind, "StoreCaseResults");
+            copyBlock(kind.base, maximaId, kind, "StoreCaseResults");
+        } else {
+            const double* caseValues = blockOfKind(kind.base, kind, "StoreCaseResults");
+            double* minima = blockOfKind(minimaId, kind, "StoreCaseResults");
+            double* maxima = blockOfKind(maximaId, kind, "StoreCaseResults");
+            AccumulateSigned(caseValues, minima, maxima, rows, kind.components, kind.stations);
+        }
+    }
+}
+
+void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                      int32_t components, int32_t stations) {
+    const int32_t count = valueCount(rows, components, stations);
+    for (int32_t k = 0; k < count; ++k) {
+        const double v = caseValues[k];
+        if (v < 0.0) {
+            minima[k] += v;
+        } else if (v > 0.0) {
+            maxima[k] += v;
+        }
+    }
+}
+
+void BuildEnvelopes() {
+    const int32_t combinations = combinationCount();
+    for (int32_t i = 1; i <= combinations; ++i) {
+        for (const ResultBlock& kind : ResultBlocks) {
+            const int32_t rows = ResultBlockRowCount(kind);
+            if (rows == 0) {
+                continue;
+            }
+            const int32_t envelopeMinimaId = result::EnvelopeMinimaId(kind.base);
+            const int32_t envelopeMaximaId = result::EnvelopeMaximaId(kind.base);
+            if (i == 1) {
+                copyBlock(result::MinimaId(kind.base, 1), envelopeMinimaId, kind, "BuildEnvelopes");
+                copyBlock(result::MaximaId(kind.base, 1), envelopeMaximaId, kind, "BuildEnvelopes");
+                continue;
+            }
+            const double* minima =
+                blockOfKind(result::MinimaId(kind.base, i), kind, "BuildEnvelopes");
+            const double* maxima =
+                blockOfKind(result::MaximaId(kind.base, i), kind, "BuildEnvelopes");
+            double* envelopeMinima = blockOfKind(envelopeMinimaId, kind, "BuildEnvelopes");
+            double* envelopeMaxima = blockOfKind(envelopeMaximaId, kind, "BuildEnvelopes");
+            EnvelopeMinMax(minima, maxima, envelopeMinima, envelopeMaxima, rows, kind.components,
+                           kind.stations);
+        }
+    }
+}
+
+void EnvelopeMinMax(const double* minima, const double* maxima, double* envelopeMinima,
+                    double* envelopeMaxima, int32_t rows, int32_t components, int32_t stations) {
+    const int32_t count = valueCount(rows, components, stations);
+    for (int32_t k = 0; k < count; ++k) {
+        envelopeMinima[k] = std::min(envelopeMinima[k], minima[k]);
+        envelopeMaxima[k] = std::max(envelopeMaxima[k], maxima[k]);
+    }
+}
+
+void MemoryRuv_UTL_Sub(int32_t id, int32_t mode, int32_t offset) {
+    if (std::find(std::begin(CombinedLoadIds), std::end(CombinedLoadIds), id) !=
+        std::end(CombinedLoadIds)) {
+        return;
+    }
+    const ResultBlock* kind = kindOfBase(id);
+    // An offset of 1000 or more would name a block of the next family.
+    if (!kind || offset < 1 || offset > 999) {
+        FatalStop("MemoryRuv_UTL_Sub");
+    }
+    const int32_t other = id + offset;
+    const int32_t rows = ResultBlockRowCount(*kind);
+    if (mode == 7) {
+        BoxPacketAlloc(ResultBlockBytes(*kind), rows, other, 0);
+    } else if (mode == 1) {
+        copyBlock(other, id, *kind, "MemoryRuv_UTL_Sub");
+        if (id == result::NodeDisplacements) {
+            int32_t size = 0, attribute1 = 0, attribute2 = 0;
+            Document().nodeDisplacementData = BoxPacketControl(size, attribute1, id, attribute2);
+        }
+    } else if (mode == 2) {
+        copyBlock(id, other, *kind, "MemoryRuv_UTL_Sub");
+    }
+}
+
+} // namespace ruv
