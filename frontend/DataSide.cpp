@@ -1,0 +1,71 @@
+// The data layer's entry points for the front end. Bodies marked TEMPORARY stand in for data
+// routines that do not exist yet; they keep the program running and are replaced by plain
+// calls once the routines are there.
+#include "frontend/DataSide.h"
+
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/StartUp.h"
+#include "core/WideText.h"
+#include "frontend/ViewRequestWords.h"
+
+#include <algorithm>
+
+namespace ruv::dataside {
+
+namespace {
+constexpr int32_t BeamDrawingKind = 200;
+constexpr int32_t BeamDrawingCaption = 10012; // "DISEGNO TRAVE"
+constexpr int32_t DefaultViewCode = 10;
+} // namespace
+
+void InitProgram(int32_t instance) {
+    ruv::InitProgram(instance);
+}
+
+void NewDocument(int32_t workFile) {
+    ruv::NewDocument(workFile);
+}
+
+void LoadZet(int32_t documentFile, int32_t workFile, int32_t& error) {
+    ruv::LoadZet(documentFile, workFile, error);
+}
+
+void SaveZet(int32_t documentFile, int32_t workFile, int32_t& error) {
+    ruv::SaveZet(documentFile, workFile, error);
+}
+
+void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32_t& refused) {
+    ruv::CheckDocumentFile(handle, fileName, mode, refused);
+}
+
+void DeleteDocumentData() {
+    ruv::DeleteDocumentData();
+}
+
+// TEMPORARY: the plain string-table text, no values filled in.
+void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
+    if (capacity < 1) {
+        return;
+    }
+    std::fill(text, text + capacity, u'\0');
+    LoadUCString(code, text, capacity);
+}
+
+// TEMPORARY: only the default view (the beam drawing alone in one pane) is answered.
+void Analisi(int32_t code, ViewRequest& request) {
+    const int32_t file = request[viewrequest::OutputFile];
+    request.fill(0);
+    request[viewrequest::OutputFile] = file;
+    if (code == DefaultViewCode) {
+        request[viewrequest::PaneLayout] = viewrequest::OnePane;
+        request[static_cast<std::size_t>(viewrequest::Kind(1))] = BeamDrawingKind;
+        request[static_cast<std::size_t>(viewrequest::Pane(1))] = 1;
+        request[static_cast<std::size_t>(viewrequest::Caption(1))] = BeamDrawingCaption;
+    }
+}
+
+// TEMPORARY: no drawing is written (the drawing writers do not exist yet).
+void CadFile_Sub(DrawRequest&) {}
+
+} // namespace ruv::dataside

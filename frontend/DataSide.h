@@ -1,0 +1,44 @@
+// The data layer's entry points the front end calls, gathered in one place. Those the data
+// layer does not provide yet have temporary bodies here (marked in DataSide.cpp), so that
+// the program runs meanwhile; each becomes a plain call once the routine exists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ruv::dataside {
+
+// A command's answer to the frame: 130 words (indices in frontend/ViewRequestWords.h).
+using ViewRequest = std::array<int32_t, 130>;
+
+// What the drawing writer needs to know of the target of one graphic.
+struct DrawRequest {
+    int32_t fileHandle = 0;
+    int32_t graphicKind = 0;
+    int32_t technology = 0; // 1 raster display
+    int32_t width = 0;      // client area, pixels
+    int32_t height = 0;
+    int32_t dpiX = 96;
+    int32_t dpiY = 96;
+};
+
+// Start-up of the data layer, once, before any other call.
+void InitProgram(int32_t instance);
+// A fresh job; the CAD program's start-up drawing data go into the open work file.
+void NewDocument(int32_t workFile);
+// The job from / to an open document file; error > 0 when it failed after telling the user
+// (or, for a load, 2 for an exchange file, which is not loaded).
+void LoadZet(int32_t documentFile, int32_t workFile, int32_t& error);
+void SaveZet(int32_t documentFile, int32_t workFile, int32_t& error);
+// The header pre-check of a document file (mode 0 new file, 1 open, 2 save over).
+void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32_t& refused);
+// Frees the job's packets.
+void DeleteDocumentData();
+// The text of a code with the current values filled in, at most capacity - 1 units and a 0.
+void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
+// The analysis entry (code 10: the default view).
+void Analisi(int32_t code, ViewRequest& request);
+// Writes the drawing file of one graphic.
+void CadFile_Sub(DrawRequest& request);
+
+} // namespace ruv::dataside

@@ -1,0 +1,209 @@
+// Start-up and shutdown of the main program.
+#include "frontend/ZetApp.h"
+
+#include "core/FileMemory.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "frontend/AboutDlg.h"
+#include "frontend/DataSide.h"
+#include "frontend/DialogServicesQt.h"
+#include "frontend/ProfileCache.h"
+#include "frontend/TextHelpers.h"
+#include "frontend/UnitsMenu.h"
+#include "frontend/ZetDoc.h"
+#include "frontend/ZetMainFrame.h"
+#include "frontend/ZetView.h"
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/TempFolder.h"
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/MessageBoxes.h"
+#include "platform/qt/Modal.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <system_error>
+
+namespace ruv {
+
+namespace {
+CZetApp* theApp = nullptr;
+constexpr const char* Organisation = "Velmora Software";
+constexpr int32_t RecentFileCount = 4;
+constexpr int32_t CannotOpenFileText = 20501; // ATTENZIONE! Impossibile aprire il file "%s".
+constexpr int32_t InstanceHandle = 1;
+
+// Folder of the running program file with its trailing '/'.
+std::string folderOfProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return "./";
+    }
+    std::string folder = posix::Utf8ToCp1252(program.parent_path().string());
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+} // namespace
+
+CZetApp* TheApp() {
+    return theApp;
+}
+
+CZetApp::CZetApp() : qt::Application(QStringLiteral("Ruv")), cadLink_(std::make_unique<CadLink>()) {
+    theApp = this;
+}
+
+CZetApp::~CZetApp() {
+    if (cadLink_) {
+        cadLink_->Teardown();
+    }
+    if (dialogs_ && &Dialogs() == dialogs_.get()) {
+        InstallDialogServices(nullptr);
+    }
+    InstallProfileStore(nullptr);
+    if (theApp == this) {
+        theApp = nullptr;
+    }
+}
+
+void CZetApp::SetArguments(const QStringList& arguments) {
+    arguments_.clear();
+    for (const QString& argument : arguments) {
+        arguments_ << (argument.startsWith(QLatin1Char('-')) ||
+                               argument.startsWith(QLatin1Char('/'))
+                           ? argument
+                           : QFileInfo(argument).absoluteFilePath());
+    }
+}
+
+void CZetApp::SetCadLink(std::unique_ptr<CadLink> link) {
+    cadLink_ = std::move(link);
+}
+
+CZetMainFrame* CZetApp::mainFrame() const {
+    return docTemplate() ? static_cast<CZetMainFrame*>(docTemplate()->frame()) : nullptr;
+}
+
+void CZetApp::DestroyMainWindow() {
+    if (CZetMainFrame* frame = mainFrame()) {
+        frame->DestroyWindow();
+    }
+}
+
+bool CZetApp::InitInstance() {
+    // The fatal stop and the data side's boxes reach the user from the very first call.
+    dialogs_ = std::make_unique<QtDialogServices>();
+    InstallDialogServices(dialogs_.get());
+    cadLink_->showWaitCursor = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    cadLink_->hideWaitCursor = [] {
+        if (QGuiApplication::overrideCursor()) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
+
+    // 1-2: the profile and the program folder.
+    if (!profile()) {
+        SetRegistryKey(QString::fromUtf8(Organisation));
+    }
+    InstallProfileStore(profile());
+    programFolder_ = folderOfProgram();
+    posix::MakeTempFolder();
+
+    // 3-5: the data layer's start-up, the recent files, the template.
+    dataside::InitProgram(InstanceHandle);
+    LoadStdProfileSettings(RecentFileCount);
+    RegisterDocTemplates();
+
+    // 7: the command line makes the frame and the first document (or opens the one named).
+    if (!ProcessShellCommand(qt::CommandLineInfo::Parse(arguments_))) {
+        return false;
+    }
+    CZetMainFrame* frame = mainFrame();
+    if (!frame) {
+        return false;
+    }
+    // 8: files dropped on the main window are opened.
+    frame->setAcceptDrops(true);
+    // 10: the units popups get their items.
+    CompleteUnitsMenus(frame->Popups(), BuildUnitsMenu);
+
+    // 11-12: the message file, open for the whole run, handed to the data side.
+    if (!createMessageFile()) {
+        return false;
+    }
+    return true;
+}
+
+bool CZetApp::createMessageFile() {
+    messageFileName_ = MakeTempFileName(".TMP");
+    int32_t handle = 0;
+    if (!messageFileName_.empty()) {
+        CreateFileHandle(handle, messageFileName_.c_str(), file::CreateAlways,
+                         file::AccessReadWrite);
+    }
+    if (handle == 0) {
+        std::string text = LoadAnsiString(CannotOpenFileText);
+        ReplaceToken(text, "%S", messageFileName_, 0);
+        MessageBox(qt::FromAnsi(text), 0);
+        return false;
+    }
+    messageFile_ = handle;
+    StoreValueGV(&handle, gv::MessageFile);
+    messageFileOpen_ = 1;
+    return true;
+}
+
+int CZetApp::ExitInstance() {
+    if (messageFileOpen_ == 1) {
+        CloseFile(messageFile_, messageFileName_.c_str(), 1);
+        messageFile_ = 0;
+        messageFileOpen_ = 0;
+    }
+    FlushProfileCache();
+    return qt::Application::ExitInstance();
+}
+
+void CZetApp::OnFileOpen() {
+    CZetMainFrame* frame = mainFrame();
+    const int32_t previous = frame ? frame->SetModalState(1) : 0;
+    qt::Application::OnFileOpen();
+    // The open may have replaced nothing of the frame; it is still there.
+    if (CZetMainFrame* after = mainFrame()) {
+        after->SetModalState(previous);
+    }
+}
+
+void CZetApp::OnAppAbout() {
+    CZetMainFrame* frame = mainFrame();
+    CAboutDlg about(mainWindow());
+    const int32_t previous = frame ? frame->SetModalState(1) : 0;
+    qt::RunModal(about);
+    if (frame) {
+        frame->SetModalState(previous);
+    }
+}
+
+CRuvApp::CRuvApp() {
+    templateId_ = 128;
+    cadWindowCount_ = 2;
+}
+
+void CRuvApp::RegisterDocTemplates() {
+    AddDocTemplate(std::make_unique<qt::SingleDocTemplate>(
+        templateId_, QString::fromUtf8(DocTemplateString),
+        [] { return std::make_unique<CZetDoc>(); },
+        [](qt::Document& document) -> qt::FrameWindow* {
+            auto* frame = new CZetMainFrame;
+            if (!frame->Create(static_cast<CZetDoc&>(document))) {
+                delete frame;
+                return nullptr;
+            }
+            return frame;
+        }));
+}
+
+} // namespace ruv

@@ -1,0 +1,315 @@
+// The document's new, open and save through the data side and a work file, with the header
+// pre-check and the ".Backup" copy of the previous file.
+#include "frontend/ZetDoc.h"
+
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "frontend/DataSide.h"
+#include "frontend/FrameLogic.h"
+#include "frontend/FrontTexts.h"
+#include "frontend/TextHelpers.h"
+#include "frontend/ZetApp.h"
+#include "frontend/ZetMainFrame.h"
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/Files.h"
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/FrameworkTexts.h"
+#include "platform/qt/MessageBoxes.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace ruv {
+
+namespace {
+constexpr int32_t CannotOpenFileText = 20501; // ATTENZIONE! Impossibile aprire il file "%s".
+constexpr const char* BackupSuffix = ".Backup";
+
+CadLink& cad() {
+    static CadLink none;
+    return TheApp() ? TheApp()->cadLink() : none;
+}
+
+CZetMainFrame* frame() {
+    return TheApp() ? TheApp()->mainFrame() : nullptr;
+}
+
+int32_t frameworkBox(const QString& text, uint32_t type) {
+    return TheApp() ? TheApp()->MessageBox(text, type)
+                    : qt::RunMessageBox(nullptr, text, QString(), type);
+}
+
+// A work file could not be made: the user is told with its name.
+void tellCannotOpen(const std::string& name) {
+    std::string text = LoadAnsiString(CannotOpenFileText);
+    ReplaceToken(text, "%S", name, 0);
+    frameworkBox(qt::FromAnsi(text), 0);
+}
+
+// A new work file (created read-write, exclusive); handle 0 when it cannot be made.
+int32_t makeWorkFile(std::string& name) {
+    name = MakeTempFileName(".TMP");
+    int32_t handle = 0;
+    if (!name.empty()) {
+        CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
+    }
+    return handle;
+}
+
+// The CAD program reads or writes its drawing data through the named file.
+void sendFileName(int32_t op, const std::string& name) {
+    cad().PutAndSend(op, 0, name.c_str(), static_cast<int32_t>(name.size() + 1));
+}
+
+// 0 no such name, 1 a regular file, -1 something else (a folder, a device).
+int existingFile(const std::string& name) {
+    struct stat st {};
+    if (::stat(posix::Cp1252ToUtf8(name).c_str(), &st) != 0) {
+        return 0;
+    }
+    return S_ISREG(st.st_mode) ? 1 : -1;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+    return std::rename(posix::Cp1252ToUtf8(from).c_str(), posix::Cp1252ToUtf8(to).c_str()) == 0;
+}
+
+// The save under way, between the backup step and its end.
+struct SaveUnderWay {
+    std::string path;
+    std::string backup;
+    bool backedUp = false;
+};
+SaveUnderWay* saveUnderWay = nullptr;
+
+// Puts the previous version back under its name, or removes the incomplete new file.
+bool undoSave(const SaveUnderWay& save) {
+    if (save.backedUp) {
+        return renameFile(save.backup, save.path);
+    }
+    posix::RemoveFile(save.path);
+    return false;
+}
+} // namespace
+
+void CZetDoc::RecoverInterruptedSave() {
+    if (saveUnderWay) {
+        undoSave(*saveUnderWay);
+        saveUnderWay = nullptr;
+    }
+}
+
+CZetDoc::CZetDoc() = default;
+
+CZetDoc::~CZetDoc() {
+    if (!workFileName_.empty()) {
+        posix::RemoveFile(workFileName_);
+    }
+}
+
+bool CZetDoc::OnNewDocument() {
+    if (!qt::Document::OnNewDocument()) {
+        return false;
+    }
+    CZetMainFrame* main = frame();
+    if (main && main->isVisible()) {
+        main->repaint();
+    }
+    cad().BeginWait();
+    std::string name;
+    const int32_t work = makeWorkFile(name);
+    if (work == 0) {
+        cad().EndWait();
+        tellCannotOpen(name);
+        return false;
+    }
+    dataside::NewDocument(work);
+    CloseFile(work, name.c_str(), 0);
+    sendFileName(cadop::ReadDrawingData, name);
+    posix::RemoveFile(name);
+    if (main) {
+        main->FrameMessage(framemsg::NewDocument, 0);
+    }
+    dataPresent_ = 1;
+    cad().EndWait();
+    return true;
+}
+
+bool CZetDoc::OnOpenDocument(const std::string& path) {
+    if (!CheckFile(path, false)) {
+        return false;
+    }
+    if (Interface().FileState == filestate::Exchange) {
+        frameworkBox(QString::fromUtf8(fronttexts::ExchangeFileNotDocument)
+                         .arg(QFileInfo(qt::FromAnsi(path)).fileName()),
+                     qt::IconExclamation);
+        return false;
+    }
+    if (!qt::Document::OnOpenDocument(path)) {
+        if (!workFileName_.empty()) {
+            posix::RemoveFile(workFileName_);
+            workFileName_.clear();
+        }
+        return false;
+    }
+    if (CZetMainFrame* main = frame()) {
+        sendFileName(cadop::ReadDrawingData, workFileName_);
+        posix::RemoveFile(workFileName_);
+        workFileName_.clear();
+        main->FrameMessage(framemsg::OpenedDocument, 0);
+    }
+    return true;
+}
+
+void CZetDoc::Serialize(qt::Archive& archive) {
+    int32_t error = 0;
+    if (archive.IsLoading()) {
+        const int32_t work = makeWorkFile(workFileName_);
+        if (work == 0) {
+            tellCannotOpen(workFileName_);
+            workFileName_.clear();
+            throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
+        }
+        dataside::NewDocument(work);
+        dataPresent_ = 1;
+        dataside::LoadZet(archive.handle, work, error);
+        CloseFile(work, workFileName_.c_str(), 0);
+    } else {
+        std::string name;
+        int32_t work = makeWorkFile(name);
+        if (work == 0) {
+            tellCannotOpen(name);
+            throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
+        }
+        const int32_t zero = 0;
+        WriteFile(work, 1, &zero, sizeof zero);
+        CloseFile(work, name.c_str(), 0);
+        sendFileName(cadop::WriteDrawingData, name);
+        work = 0;
+        CreateFileHandle(work, name.c_str(), file::OpenExisting, file::AccessRead);
+        if (work == 0) {
+            posix::RemoveFile(name);
+            tellCannotOpen(name);
+            throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
+        }
+        dataside::SaveZet(archive.handle, work, error);
+        CloseFile(work, name.c_str(), 1);
+    }
+    if (error > 0) {
+        throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
+    }
+}
+
+void CZetDoc::ReportSaveLoadException(const std::string& path, std::exception_ptr failure,
+                                      bool saving) {
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const qt::ArchiveException& e) {
+        if (e.cause() == qt::ArchiveException::Generic) {
+            return; // the data side has told the user already
+        }
+    } catch (...) {
+    }
+    qt::Document::ReportSaveLoadException(path, failure, saving);
+}
+
+void CZetDoc::DeleteContents() {
+    if (dataPresent_ != 0) {
+        dataside::DeleteDocumentData();
+    }
+    dataPresent_ = 0;
+}
+
+bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
+    int32_t refused = 0;
+    const int32_t handle = posix::OpenFile(path, file::OpenExisting, file::AccessRead);
+    if (handle != 0) {
+        dataside::CheckDocumentFile(handle, path.c_str(), forSave ? 2 : 1, refused);
+        posix::CloseDescriptor(handle);
+        return refused == 0;
+    }
+    // No file to look at: a new file. Mode 0 touches no file, so an invalid descriptor is
+    // passed (0 would be refused as "no file").
+    dataside::CheckDocumentFile(-1, path.c_str(), 0, refused);
+    return forSave;
+}
+
+bool CZetDoc::OnSaveDocument(const std::string& path) {
+    saveStarted_ = 0;
+    if (!CheckFile(path, true)) {
+        return false;
+    }
+    const std::string backup = path + BackupSuffix;
+    bool backedUp = false;
+    const int existing = existingFile(path);
+    if (existing < 0) {
+        qt::Document::ReportSaveLoadException(
+            path, std::make_exception_ptr(qt::FileException(EISDIR, path)), true);
+        return false;
+    }
+    if (existing > 0) {
+        posix::RemoveFile(backup);
+        // Without its backup the only copy of the previous version would be overwritten.
+        if (!renameFile(path, backup)) {
+            frameworkBox(QString::fromUtf8(qt::texts::CannotBackup).arg(qt::FromAnsi(backup)),
+                         qt::IconExclamation);
+            return false;
+        }
+        backedUp = true;
+    }
+    saveStarted_ = 1;
+    SaveUnderWay save{path, backup, backedUp};
+    saveUnderWay = &save;
+    const bool saved = qt::Document::OnSaveDocument(path);
+    saveUnderWay = nullptr;
+    if (saved) {
+        return true;
+    }
+    // The failure has been reported; the previous version goes back under its name, or the
+    // incomplete new file goes.
+    if (undoSave(save)) {
+        frameworkBox(QString::fromUtf8(qt::texts::PreviousKept), qt::IconAsterisk);
+    }
+    return false;
+}
+
+void CZetDoc::OnSaveFailed(const std::string&, bool) {
+    // OnSaveDocument has put the previous file back (or removed an incomplete new one).
+}
+
+bool CZetDoc::PromptSaveName(std::string& name) {
+    CZetMainFrame* main = frame();
+    const int32_t previous = main ? main->SetModalState(1) : 0;
+    const bool chosen = qt::Document::PromptSaveName(name);
+    if (main) {
+        main->SetModalState(previous);
+    }
+    return chosen;
+}
+
+bool CZetDoc::SaveModified() {
+    int32_t clean = 1;
+    LoadValueGV(&clean, gv::CleanFlag);
+    if (clean == 0) {
+        SetModifiedFlag(true);
+    }
+    if (!IsModified()) {
+        return true;
+    }
+    CZetMainFrame* main = frame();
+    const int32_t previous = main ? main->SetModalState(1) : 0;
+    const bool answer = qt::Document::SaveModified();
+    if (main) {
+        main->SetModalState(previous);
+    }
+    return answer;
+}
+
+} // namespace ruv

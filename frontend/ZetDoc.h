@@ -1,0 +1,48 @@
+// The document: no job data of its own (the job lives in the data layer, the drawing data in
+// the CAD program); it moves both between the document file and their owners through a
+// temporary work file, runs the header pre-check before a file is read or written, keeps
+// the previous file as ".Backup" and asks about unsaved changes.
+#pragma once
+
+#include "platform/qt/Document.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ruv {
+
+class CZetDoc : public qt::Document {
+public:
+    CZetDoc();
+    ~CZetDoc() override;
+
+    void Serialize(qt::Archive& archive) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    void ReportSaveLoadException(const std::string& path, std::exception_ptr failure,
+                                 bool saving) override;
+    bool SaveModified() override;
+    // The data side's header check: mode 2 before a save over the file, 1 before an open,
+    // 0 for a file that does not exist yet (a save may create it, an open fails).
+    bool CheckFile(const std::string& path, bool forSave);
+
+    // A save that a fatal stop interrupts (a failed write ends the program): the previous
+    // file goes back under its name, or the incomplete new file goes. Run by the fatal stop.
+    static void RecoverInterruptedSave();
+
+    int32_t dataPresent() const { return dataPresent_; }
+    int32_t saveStarted() const { return saveStarted_; }
+
+protected:
+    bool PromptSaveName(std::string& name) override;
+    void OnSaveFailed(const std::string& name, bool chosenName) override;
+
+private:
+    int32_t dataPresent_ = 0;
+    int32_t saveStarted_ = 0;
+    std::string workFileName_;
+};
+
+} // namespace ruv

@@ -1,0 +1,550 @@
+// The main frame: creation, panes, frame messages, refresh and commands.
+#include "frontend/ZetMainFrame.h"
+
+#include "core/FileMemory.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "frontend/CommandIds.h"
+#include "frontend/ErrorMessageDlg.h"
+#include "frontend/FrontTexts.h"
+#include "frontend/Icons.h"
+#include "frontend/MenuResource.h"
+#include "frontend/PlacementQt.h"
+#include "frontend/ProfileCache.h"
+#include "frontend/TextHelpers.h"
+#include "frontend/ViewRequestWords.h"
+#include "frontend/ZetApp.h"
+#include "frontend/ZetDoc.h"
+#include "frontend/ZetSplitterWnd.h"
+#include "frontend/ZetView.h"
+#include "platform/posix/Files.h"
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/FrameworkTexts.h"
+#include "platform/qt/Modal.h"
+#include "platform/qt/WindowIds.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+#include <charconv>
+
+namespace ruv {
+
+namespace {
+constexpr int32_t DefaultViewCode = 10;
+constexpr int32_t StartupDocumentFailedText = 20247;
+constexpr const char* MainSection = "MainZet";
+constexpr int32_t BeamKindFirst = 200;
+constexpr int32_t BeamKindLast = 299;
+constexpr int32_t RasterDisplay = 1;
+
+CadLink& cadLinkOfApp() {
+    static CadLink none; // before the application exists nothing is ever sent
+    CZetApp* app = TheApp();
+    return app ? app->cadLink() : none;
+}
+
+void addToMenu(QMenu& menu, const std::vector<qt::MenuItemSpec>& items, CZetMainFrame& frame) {
+    for (const qt::MenuItemSpec& item : items) {
+        switch (item.kind) {
+        case qt::MenuItemSpec::Kind::Command:
+            if (QAction* action = frame.Action(item.id)) {
+                menu.addAction(action);
+            }
+            break;
+        case qt::MenuItemSpec::Kind::Separator:
+            menu.addSeparator();
+            break;
+        case qt::MenuItemSpec::Kind::Popup: {
+            QMenu* sub = menu.addMenu(QString::fromUtf8(item.text.c_str()));
+            addToMenu(*sub, item.items, frame);
+            break;
+        }
+        case qt::MenuItemSpec::Kind::RecentFiles:
+            break;
+        }
+    }
+}
+} // namespace
+
+CZetMainFrame::CZetMainFrame() : controller_(*this, cadLinkOfApp()) {
+    setObjectName(QStringLiteral("mainFrame"));
+    readMargins();
+}
+
+CZetMainFrame::~CZetMainFrame() = default;
+
+void CZetMainFrame::readMargins() {
+    // "left,right,top,bottom" in the profile.
+    const std::string text = LoadPageMargins();
+    int32_t values[4] = {};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (int i = 0; i < 4 && p < end; ++i) {
+        while (p < end && *p == ' ') {
+            ++p;
+        }
+        const auto result = std::from_chars(p, end, values[i]);
+        p = result.ptr;
+        while (p < end && *p != ',') {
+            ++p;
+        }
+        if (p < end) {
+            ++p;
+        }
+    }
+    margins_ = {values[0], values[2], values[1], values[3]};
+}
+
+bool CZetMainFrame::Create(CZetDoc& document) {
+    document_ = &document;
+    SetAppTitle(QString::fromUtf8(fronttexts::ProgramTitle));
+    setWindowIcon(ProgramIcon());
+
+    // 1: the client area with one pane.
+    if (!buildPanes(1)) {
+        return false;
+    }
+    // 2: the owner of the data side's message boxes and file dialogs.
+    int32_t window = qt::WindowIdOf(this);
+    StoreValueGV(&window, gv::OwnerWindow);
+
+    // 4-5: menus, keys, toolbar and status bar.
+    LoadMenu(MainMenu());
+    LoadAccelerators(MainAccelerators());
+    CreateToolBar(MainToolBar(), ToolBarIcon);
+    CreateStatusBar({QString::fromUtf8(fronttexts::IndicatorCaps),
+                     QString::fromUtf8(fronttexts::IndicatorNum),
+                     QString::fromUtf8(fronttexts::IndicatorScroll)});
+    if (TheApp()) {
+        SetRecentFiles(TheApp()->recentFiles().entries(), cmd::FileRecentFirst);
+    }
+    // The input and analysis popups are filled from the data side's menu trees; until
+    // they are, their placeholder is not shown and the popups are greyed.
+    for (const int32_t placeholder : {cmd::InputPlaceholder, cmd::AnalysisPlaceholder}) {
+        if (QAction* action = Action(placeholder)) {
+            action->setVisible(false);
+        }
+    }
+    const QList<QMenu*> popups = Popups();
+    for (const int position : {InputPopupPosition, AnalysisPopupPosition}) {
+        if (position < popups.size()) {
+            popups[position]->menuAction()->setEnabled(false);
+        }
+    }
+
+    // 6-7: the number of graphic windows, then the CAD program.
+    int32_t count = 0;
+    LoadValueGV(&count, gv::GraphicWindowCount);
+    if (CZetApp* app = TheApp()) {
+        app->setCadWindowCount(count);
+        app->cadLink().Launch(window, app->programFolder() + "Ruv.GRC", count);
+    }
+
+    // 8: shown, at three quarters of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(std::max(800, area.width() * 3 / 4), std::max(600, area.height() * 3 / 4));
+        resize(size.boundedTo(area.size()));
+        move(area.center() - rect().center());
+    }
+    OnUpdateFrameTitle();
+    show();
+
+    // 9: the single pane of the start shows no caption strip.
+    views_[0]->SetCaptionHidden(1);
+    return true;
+}
+
+bool CZetMainFrame::buildPanes(int count) {
+    views_.clear();
+    if (QWidget* old = takeCentralWidget()) {
+        delete old;
+    }
+    splitter_ = nullptr;
+    if (count == 1) {
+        auto* view = new CZetView(*this, this);
+        view->SetDocument(document_);
+        setCentralWidget(view);
+        views_.push_back(view);
+    } else if (count == 2) {
+        splitter_ = new CZetSplitterWnd(*this, this);
+        auto* left = new CZetView(*this, splitter_);
+        auto* right = new CZetView(*this, splitter_);
+        left->SetDocument(document_);
+        right->SetDocument(document_);
+        splitter_->addWidget(left);
+        splitter_->addWidget(right);
+        const int width = std::max(2, this->width());
+        splitter_->setSizes({width / 2, width - width / 2});
+        setCentralWidget(splitter_);
+        views_.push_back(left);
+        views_.push_back(right);
+    } else {
+        return false;
+    }
+    activePane_ = 0;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        views_[i]->SetCaptionActive(i == 0 ? 1 : 0);
+    }
+    views_[0]->setFocus();
+    return true;
+}
+
+int CZetMainFrame::paneOf(const CZetView* view) const {
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        if (views_[i] == view) {
+            return static_cast<int>(i);
+        }
+    }
+    return NoPane;
+}
+
+int32_t CZetMainFrame::FrameMessageView(int32_t code, const CZetView* view) {
+    if (IsDestroyed()) {
+        return 0;
+    }
+    return controller_.FrameMessage(code, view ? paneOf(view) : NoPane);
+}
+
+int32_t CZetMainFrame::FrameMessage(int32_t code, int32_t argument) {
+    if (IsDestroyed()) {
+        return 0;
+    }
+    const bool viewArgument = code >= framemsg::ViewPainted && code <= framemsg::Reposition;
+    if (viewArgument && argument == 0) {
+        argument = NoPane;
+    }
+    return controller_.FrameMessage(code, argument);
+}
+
+int32_t CZetMainFrame::CadNotification(int32_t code, int32_t argument) {
+    return controller_.CadNotification(code, argument);
+}
+
+// ---- FrameHost ---------------------------------------------------------------------------
+
+int CZetMainFrame::PaneCount() const {
+    return static_cast<int>(views_.size());
+}
+
+bool CZetMainFrame::HasSplitter() const {
+    return splitter_ != nullptr;
+}
+
+int CZetMainFrame::ActivePane() const {
+    return activePane_;
+}
+
+bool CZetMainFrame::InPrintPreview() const {
+    return previewView_ != nullptr;
+}
+
+bool CZetMainFrame::PaneHasWindow(int pane) const {
+    return pane >= 0 && pane < PaneCount() && views_[static_cast<std::size_t>(pane)] != nullptr;
+}
+
+ScreenRect CZetMainFrame::PaneScreenRect(int pane) const {
+    if (!PaneHasWindow(pane)) {
+        return {};
+    }
+    const CZetView* view = views_[static_cast<std::size_t>(pane)];
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    return {origin.x(), origin.y(), origin.x() + view->width(), origin.y() + view->height()};
+}
+
+bool CZetMainFrame::PaneShowsCaption(int pane) const {
+    return PaneHasWindow(pane) && views_[static_cast<std::size_t>(pane)]->captionHidden() == 0;
+}
+
+int32_t CZetMainFrame::CaptionHeight() const {
+    return views_.empty() ? 0 : views_.front()->CaptionHeight();
+}
+
+bool CZetMainFrame::RebuildPanes(int count) {
+    return buildPanes(count);
+}
+
+void CZetMainFrame::FinishLayout() {
+    if (views_.empty()) {
+        return;
+    }
+    views_[0]->SetCaptionHidden(0);
+    if (QWidget* central = centralWidget()) {
+        central->updateGeometry();
+    }
+    for (CZetView* view : views_) {
+        view->update();
+    }
+}
+
+void CZetMainFrame::ActivatePane(int pane) {
+    if (pane < 0 || pane >= PaneCount()) {
+        return;
+    }
+    for (int i = 0; i < PaneCount(); ++i) {
+        if (i != pane) {
+            views_[static_cast<std::size_t>(i)]->SetCaptionActive(0);
+        }
+    }
+    views_[static_cast<std::size_t>(pane)]->SetCaptionActive(1);
+    views_[static_cast<std::size_t>(pane)]->setFocus();
+    activePane_ = pane;
+}
+
+void CZetMainFrame::RunDefaultView() {
+    CadLink& cad = cadLinkOfApp();
+    cad.BeginWait();
+    dataside::ViewRequest request{};
+    request[viewrequest::OutputFile] = 0;
+    dataside::Analisi(DefaultViewCode, request);
+    Refresh(std::string(), request);
+    cad.EndWait();
+}
+
+void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewRequest& request) {
+    CadLink& cad = cadLinkOfApp();
+    const int32_t layout = request[viewrequest::PaneLayout];
+    if (layout != 0) {
+        FrameMessage(framemsg::Deactivate, 0);
+        FrameMessage(framemsg::Layout, layout);
+        const int32_t slotCount =
+            std::min(viewrequest::SlotCount, TheApp() ? TheApp()->cadWindowCount() : 0);
+        for (int32_t slot = 1; slot <= slotCount; ++slot) {
+            const int32_t kind = request[static_cast<std::size_t>(viewrequest::Kind(slot))];
+            if (kind <= 0) {
+                continue;
+            }
+            const std::string name = MakeTempFileName(".TMP");
+            if (name.empty()) {
+                continue;
+            }
+            int32_t handle = 0;
+            CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+            if (handle != 0) {
+                dataside::DrawRequest draw{handle,   kind,          RasterDisplay, width(),
+                                           height(), logicalDpiX(), logicalDpiY()};
+                dataside::CadFile_Sub(draw);
+                CloseFile(handle, name.c_str(), 0);
+                const int32_t op = kind >= BeamKindFirst && kind <= BeamKindLast
+                                       ? cadop::LoadBeamDrawing
+                                       : cadop::LoadDrawing;
+                cad.PutAndSend(op, slot, name.c_str(), static_cast<int32_t>(name.size() + 1));
+            }
+            posix::RemoveFile(name);
+        }
+        for (int32_t slot = 1; slot <= slotCount; ++slot) {
+            const int32_t pane = request[static_cast<std::size_t>(viewrequest::Pane(slot))];
+            if (pane <= 0 || pane > PaneCount()) {
+                continue;
+            }
+            views_[static_cast<std::size_t>(pane - 1)]->SetCaptionId(
+                request[static_cast<std::size_t>(viewrequest::Caption(slot))]);
+            controller_.PositionCadWindow(pane - 1, slot);
+            cad.Send(cadop::Activate, slot);
+        }
+        controller_.SetLastViewRequest(request);
+    }
+    if (request[viewrequest::ReportCaption] > 0) {
+        CErrorMessageDlg viewer(this);
+        viewer.mode = CErrorMessageDlg::NamedFile;
+        viewer.fileName = reportFile;
+        viewer.captionId = request[viewrequest::ReportCaption];
+        viewer.Initialise();
+        const int32_t previous = SetModalState(1);
+        qt::RunModal(viewer);
+        SetModalState(previous);
+    }
+}
+
+void CZetMainFrame::TrackCadContextMenu(int32_t x, int32_t y) {
+    const std::vector<qt::MenuItemSpec> menu = CadContextMenu();
+    if (menu.empty()) {
+        return;
+    }
+    QMenu popup(this);
+    addToMenu(popup, menu.front().items, *this);
+    UpdateCommandStates();
+    popup.exec(QPoint(x, y));
+}
+
+void CZetMainFrame::CadStartupDocumentFailed() {
+    activateWindow();
+    raise();
+    cadLinkOfApp().Close();
+    std::string text = LoadAnsiString(StartupDocumentFailedText);
+    const std::string document = TheApp() ? TheApp()->programFolder() + "Ruv.GRC" : "Ruv.GRC";
+    ReplaceToken(text, "%S", document, 0);
+    if (TheApp()) {
+        TheApp()->MessageBox(qt::FromAnsi(text), 0);
+    }
+    Quit();
+}
+
+void CZetMainFrame::SetFrameModal(bool modal) {
+    setEnabled(!modal);
+}
+
+void CZetMainFrame::FocusFrame() {
+    activateWindow();
+    setFocus();
+}
+
+void CZetMainFrame::Quit() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+bool CZetMainFrame::HasHandler(int32_t id) const {
+    switch (id) {
+    case cmd::FileNew:
+    case cmd::FileOpen:
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+    case cmd::AppExit:
+    case cmd::AppAbout:
+    case cmd::ViewToolBar:
+    case cmd::ViewStatusBar:
+        return true;
+    case cmd::NextPane:
+    case cmd::PreviousPane:
+        return PaneCount() == 2;
+    default:
+        break;
+    }
+    if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && TheApp()) {
+        return static_cast<std::size_t>(id - cmd::FileRecentFirst) <
+               TheApp()->recentFiles().entries().size();
+    }
+    return false;
+}
+
+void CZetMainFrame::OnUpdateCommand(int32_t id, qt::CommandState& state) {
+    if (id == cmd::ViewToolBar) {
+        state.checked = toolBar() && !toolBar()->isHidden();
+    } else if (id == cmd::ViewStatusBar) {
+        state.checked = !statusBar()->isHidden();
+    }
+}
+
+bool CZetMainFrame::OnCommand(int32_t id) {
+    CZetApp* app = TheApp();
+    switch (id) {
+    case cmd::FileNew:
+        if (app) {
+            app->OnFileNew();
+        }
+        return true;
+    case cmd::FileOpen:
+        if (app) {
+            app->OnFileOpen();
+        }
+        return true;
+    case cmd::FileSave:
+        if (document_) {
+            document_->DoFileSave();
+        }
+        return true;
+    case cmd::FileSaveAs:
+        if (document_) {
+            document_->DoSave(nullptr);
+        }
+        return true;
+    case cmd::AppExit:
+        close();
+        return true;
+    case cmd::AppAbout:
+        if (app) {
+            app->OnAppAbout();
+        }
+        return true;
+    case cmd::ViewToolBar:
+        if (toolBar()) {
+            toolBar()->setHidden(!toolBar()->isHidden());
+        }
+        return true;
+    case cmd::ViewStatusBar:
+        statusBar()->setHidden(!statusBar()->isHidden());
+        return true;
+    case cmd::NextPane:
+    case cmd::PreviousPane:
+        if (PaneCount() == 2) {
+            FrameMessageView(framemsg::ViewClicked,
+                             views_[static_cast<std::size_t>(1 - activePane_)]);
+        }
+        return true;
+    default:
+        break;
+    }
+    if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && app) {
+        app->OpenRecentFile(static_cast<std::size_t>(id - cmd::FileRecentFirst));
+        return true;
+    }
+    return false;
+}
+
+QString CZetMainFrame::MessageStringFor(int32_t id) {
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        return qt::FromAnsi(LoadTextByCode(id));
+    }
+    if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && TheApp()) {
+        const auto& entries = TheApp()->recentFiles().entries();
+        const auto index = static_cast<std::size_t>(id - cmd::FileRecentFirst);
+        return index < entries.size() ? qt::FromAnsi(entries[index]) : QString();
+    }
+    // The first line of the command's text, as a plain phrase.
+    const std::u16string* text = StringTableText(id);
+    if (!text) {
+        return {};
+    }
+    QString line = QString::fromUtf16(text->data(), static_cast<qsizetype>(text->size()));
+    line = line.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+    line.remove(QLatin1Char('&'));
+    return line;
+}
+
+void CZetMainFrame::OnMenuSelect(int32_t id) {
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        lastMessageId_ = id;
+    }
+}
+
+void CZetMainFrame::OnDropFiles(const QStringList& paths) {
+    CZetApp* app = TheApp();
+    if (!app) {
+        return;
+    }
+    for (const QString& path : paths) {
+        std::string name;
+        if (qt::PathToAnsi(path, name)) {
+            app->OpenDocumentFile(name);
+        } else {
+            app->MessageBox(QString::fromUtf8(qt::texts::NameNotUsable).arg(path), 0);
+        }
+    }
+}
+
+bool CZetMainFrame::OnCloseFrame() {
+    return !document_ || document_->SaveModified();
+}
+
+void CZetMainFrame::OnDestroyFrame() {
+    cadLinkOfApp().Close();
+    if (splitter_ && !views_.empty()) {
+        CachedWriteProfileInt(MainSection, "SplitPos", views_[0]->width());
+    }
+    SaveWindowPlacement(MainSection, PlacementOf(*this));
+}
+
+void CZetMainFrame::OnMoveFrame() {
+    if (!views_.empty()) {
+        FrameMessage(framemsg::Reposition, 0);
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,39 @@
+// The framework's own texts (buttons, the untitled document, the save-changes question,
+// file-dialog labels, file failures): the program's string table holds only its own.
+#pragma once
+
+namespace ruv::qt::texts {
+
+inline constexpr const char* Ok = "OK";
+inline constexpr const char* Cancel = "Annulla";
+inline constexpr const char* Yes = "S\u00ec";
+inline constexpr const char* No = "No";
+inline constexpr const char* Abort = "Interrompi";
+inline constexpr const char* Retry = "Riprova";
+inline constexpr const char* Ignore = "Ignora";
+
+inline constexpr const char* Untitled = "Senza nome";
+inline constexpr const char* Ready = "Pronto";
+inline constexpr const char* RecentFile = "File recente";
+inline constexpr const char* AskToSave = "Salvare le modifiche a %1?";
+
+inline constexpr const char* AllFiles = "Tutti i file (*.*)";
+inline constexpr const char* OpenTitle = "Apri";
+inline constexpr const char* SaveAsTitle = "Salva con nome";
+inline constexpr const char* LookIn = "Cerca in:";
+inline constexpr const char* FileName = "Nome file:";
+inline constexpr const char* FileType = "Tipo file:";
+inline constexpr const char* OpenButton = "Apri";
+inline constexpr const char* SaveButton = "Salva";
+
+// %1 the file name, %2 the system's reason.
+inline constexpr const char* CannotOpen = "Impossibile aprire il file \"%1\".\n%2";
+inline constexpr const char* CannotSave = "Impossibile salvare il file \"%1\".\n%2";
+inline constexpr const char* CannotBackup =
+    "Impossibile creare la copia di sicurezza \"%1\".\nIl file non \u00e8 stato salvato.";
+inline constexpr const char* PreviousKept =
+    "Il contenuto precedente del file \u00e8 stato ripristinato.";
+inline constexpr const char* NameNotUsable =
+    "Il nome \"%1\" contiene caratteri che il programma non pu\u00f2 usare nei nomi dei file.";
+
+} // namespace ruv::qt::texts

@@ -1,0 +1,270 @@
+// The document with real files: save, the ".Backup" copy, a save that fails after the
+// backup step, opens refused by the header check, the save-changes question and the
+// recent-file list.
+#include "GuiFixture.h"
+
+#include "core/FileHeaders.h"
+#include "core/Regions.h"
+#include "frontend/CommandIds.h"
+#include "frontend/DataSide.h"
+#include "frontend/DialogServicesQt.h"
+#include "frontend/ZetDoc.h"
+#include "platform/qt/AnsiText.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace ruv::test {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The drawing data the CAD program writes into the work file of a save (op 201).
+void playCadDrawingData(RecordingCadLink& cad, const std::string& data) {
+    cad.onCall = [data](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            writeAll(call.block.substr(0, call.block.size() - 1), data);
+        }
+    };
+}
+
+class DocumentTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        doc = static_cast<CZetDoc*>(app->docTemplate()->document());
+    }
+    CZetDoc* doc = nullptr;
+};
+
+TEST_F(DocumentTest, SaveOverAnExistingDocumentKeepsOneBackupOfThePreviousVersion) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "first version");
+    ASSERT_TRUE(doc->DoSave(&path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".Backup")); // a new name: no backup
+    const std::string first = readAll(path);
+    EXPECT_EQ(first.substr(0, 4), std::string("\x03\x04\x05\x06", 4));
+    EXPECT_NE(first.find("first version"), std::string::npos);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv"));
+
+    playCadDrawingData(*cad, "second version");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(readAll(path + ".Backup"), first);
+    const std::string second = readAll(path);
+    EXPECT_NE(second.find("second version"), std::string::npos);
+
+    playCadDrawingData(*cad, "third version");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(readAll(path + ".Backup"), second); // replaced, still only one
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        backups += entry.path().string().ends_with(".Backup") ? 1 : 0;
+    }
+    EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(DocumentTest, SavedJobComesBackWhenOpened) {
+    const std::u16string name = u"Trave di prova";
+    std::copy(name.begin(), name.end(), Document().documentName);
+    const std::string path = scratch("Prova.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    std::fill(std::begin(Document().documentName), std::end(Document().documentName), u'\0');
+    std::copy_n(u"altro", 5, Document().documentName);
+
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr); // a fresh job first, then the file
+    EXPECT_EQ(std::u16string(Document().documentName), name);
+    EXPECT_EQ(Document().cleanFlag, 1);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(DocumentTest, FailedSaveLeavesThePreviousFileIntact) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "kept");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string before = readAll(path);
+
+    // The work file of the next save disappears before the data side can read it: the save
+    // fails after the old file became the backup and the new one was begun.
+    cad->onCall = [](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            std::filesystem::remove(call.block.substr(0, call.block.size() - 1));
+        }
+    };
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(doc->saveStarted(), 1);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
+    // The user was told of the failure and that the previous file is back.
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_TRUE(
+        answers.boxes[0].text.startsWith(QStringLiteral("ATTENZIONE! Impossibile aprire il file")));
+    EXPECT_TRUE(answers.boxes[1].text.contains(QStringLiteral("ripristinato")));
+
+    // A failed Save As to a new name leaves no file behind.
+    const std::string other = scratch("Nuova.ruv");
+    answers.fileNames.push_back(QString::fromStdString(other));
+    EXPECT_FALSE(doc->DoSave(nullptr));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_EQ(doc->GetPathName(), path);
+}
+
+TEST_F(DocumentTest, FatalStopDuringASavePutsThePreviousFileBack) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "kept");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string before = readAll(path);
+
+    // A write of the data side fails half-way (the program stops): at the moment the
+    // process would end, the previous version is back under its name.
+    QtDialogServices services;
+    struct Ended {};
+    std::string atExit;
+    bool backupLeft = true;
+    services.exitProcess = [&](int) {
+        atExit = readAll(path);
+        backupLeft = std::filesystem::exists(path + ".Backup");
+        throw Ended{};
+    };
+    DialogServices* previous = &Dialogs();
+    InstallDialogServices(&services);
+    cad->onCall = [](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            ruv::FatalStop("WriteFile");
+        }
+    };
+    doc->DoFileSave();
+    InstallDialogServices(previous);
+    EXPECT_EQ(atExit, before);
+    EXPECT_FALSE(backupLeft);
+    ASSERT_FALSE(answers.boxes.empty());
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("WriteFile"));
+}
+
+TEST_F(DocumentTest, SaveToAFolderIsRefusedAndTouchesNothing) {
+    const std::string path = scratch("Cartella");
+    std::filesystem::create_directories(path + "/inside");
+    EXPECT_FALSE(doc->DoSave(&path));
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
+    EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+TEST_F(DocumentTest, SaveOverAFileOfAnotherKindIsRefused) {
+    const std::string path = scratch("Altro.ruv");
+    FileHeader header{};
+    FileHeaderSTI(header); // a styles file
+    writeAll(path, std::string(reinterpret_cast<const char*>(&header), sizeof header));
+    const std::string before = readAll(path);
+    EXPECT_FALSE(doc->DoSave(&path));
+    EXPECT_EQ(doc->saveStarted(), 0);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
+}
+
+TEST_F(DocumentTest, OpenRefusedByTheHeaderCheckKeepsThePresentDocument) {
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string other = scratch("Stili.ruv");
+    FileHeader header{};
+    FileHeaderSTI(header);
+    writeAll(other, std::string(reinterpret_cast<const char*>(&header), sizeof header) + "xx");
+    cad->calls.clear();
+
+    EXPECT_EQ(app->OpenDocumentFile(other), nullptr);
+    EXPECT_EQ(app->docTemplate()->document(), doc);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->dataPresent(), 1);
+    EXPECT_EQ(cad->count(cadop::ReadDrawingData), 0);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
+    // A name that does not exist fails too, and leaves the document as it was.
+    EXPECT_EQ(app->OpenDocumentFile(scratch("Assente.ruv")), nullptr);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+TEST_F(DocumentTest, ExchangeFileIsRecognisedAndNotLoaded) {
+    std::string bytes(reinterpret_cast<const char*>(ExchangeFileMarker), sizeof ExchangeFileMarker);
+    bytes += std::string(40, 'x');
+    const std::string path = scratch("Scambio.dat");
+    writeAll(path, bytes);
+    EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("file di scambio")));
+    EXPECT_TRUE(doc->GetPathName().empty());
+}
+
+TEST_F(DocumentTest, OpeningRunsTheDefaultViewWithTheDocumentsDrawingData) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "drawing data of the CAD program");
+    ASSERT_TRUE(doc->DoSave(&path));
+    cad->calls.clear();
+    std::string handedOver;
+    cad->onCall = [&](const CadCall& call) {
+        if (call.op == cadop::ReadDrawingData) {
+            handedOver = readAll(call.block.substr(0, call.block.size() - 1));
+        }
+    };
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(handedOver, "drawing data of the CAD program");
+    EXPECT_FALSE(frame()->startupState());
+    EXPECT_EQ(cad->count(cadop::LoadBeamDrawing), 1); // the beam drawing's slot is loaded
+    ASSERT_EQ(app->recentFiles().entries().size(), 1u);
+    EXPECT_EQ(app->recentFiles().entries()[0], path);
+}
+
+TEST_F(DocumentTest, UnsavedChangesAreAskedAboutInsideTheModalBracket) {
+    // Nothing changed: no question.
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_TRUE(answers.boxes.empty());
+
+    // The data side's clean flag alone makes it ask, with the CAD program in its modal state.
+    Document().cleanFlag = 0;
+    cad->calls.clear();
+    answers.boxAnswers.push_back(qt::IdCancel);
+    EXPECT_FALSE(doc->SaveModified());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Salvare le modifiche a Senza nome?"));
+    EXPECT_EQ(answers.boxes[0].type & 0xF, qt::YesNoCancel);
+    EXPECT_EQ(answers.boxes[0].modalStateDuring, 1);
+    EXPECT_EQ(frame()->controller().modalState(), 0);
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
+
+    // Closing the window asks too; No closes without saving.
+    answers.boxAnswers.push_back(qt::IdNo);
+    EXPECT_TRUE(frame()->close());
+    EXPECT_EQ(answers.boxes.size(), 2u);
+}
+
+TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
+    Document().cleanFlag = 0;
+    const std::string path = scratch("Scelta.ruv");
+    answers.boxAnswers.push_back(qt::IdYes);
+    answers.fileNames.push_back(QString::fromStdString(path));
+    EXPECT_TRUE(doc->SaveModified());
+    ASSERT_EQ(answers.fileDialogs.size(), 1u);
+    EXPECT_TRUE(answers.fileDialogs[0].save);
+    EXPECT_EQ(answers.fileDialogs[0].title, QStringLiteral("Salva con nome"));
+    EXPECT_EQ(answers.fileDialogs[0].initialPath, QStringLiteral("Senza.ruv"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(Document().cleanFlag, 1);
+}
+
+} // namespace
+} // namespace ruv::test

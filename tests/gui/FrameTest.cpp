@@ -1,0 +1,362 @@
+// The main frame with real widgets, headless: pane layouts, caption strips, the splitter
+// drag, menus and status-line texts, the modal bracket around the data side's boxes, the
+// text viewer of message lists, the fatal stop, and screenshots of what the user sees.
+#include "GuiFixture.h"
+
+#include "core/FileMemory.h"
+#include "core/Messages.h"
+#include "core/Regions.h"
+#include "frontend/CommandIds.h"
+#include "frontend/DialogServicesQt.h"
+#include "frontend/ErrorMessageDlg.h"
+#include "frontend/TextHelpers.h"
+#include "frontend/ViewRequestWords.h"
+#include "frontend/ZetSplitterWnd.h"
+#include "frontend/ZetView.h"
+#include "platform/qt/AnsiText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitterHandle>
+#include <QStatusBar>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace ruv::test {
+namespace {
+
+class FrameTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        main = frame();
+        cad->calls.clear();
+    }
+    // A request as a command would answer: slot s1 in pane 1, slot s2 in pane 2.
+    dataside::ViewRequest request(int32_t layout, int32_t s1, int32_t caption1, int32_t s2 = 0,
+                                  int32_t caption2 = 0) {
+        dataside::ViewRequest r{};
+        r[viewrequest::PaneLayout] = layout;
+        r[static_cast<std::size_t>(viewrequest::Kind(s1))] = 123;
+        r[static_cast<std::size_t>(viewrequest::Pane(s1))] = 1;
+        r[static_cast<std::size_t>(viewrequest::Caption(s1))] = caption1;
+        if (s2 != 0) {
+            r[static_cast<std::size_t>(viewrequest::Kind(s2))] = 120;
+            r[static_cast<std::size_t>(viewrequest::Pane(s2))] = 2;
+            r[static_cast<std::size_t>(viewrequest::Caption(s2))] = caption2;
+        }
+        return r;
+    }
+    CZetMainFrame* main = nullptr;
+};
+
+TEST_F(FrameTest, PaneLayoutsOneAndTwo) {
+    main->FrameMessage(7, 201);
+    ASSERT_EQ(main->views().size(), 2u);
+    ASSERT_NE(main->splitter(), nullptr);
+    CZetView* left = main->views()[0];
+    CZetView* right = main->views()[1];
+    EXPECT_EQ(main->centralWidget(), main->splitter());
+    EXPECT_EQ(left->isActivePane(), 1);
+    EXPECT_EQ(right->isActivePane(), 0);
+    EXPECT_EQ(left->captionHidden(), 0);
+    QApplication::processEvents();
+    EXPECT_NEAR(left->width(), right->width(), 12);
+
+    // The layout the frame already has: the views stay the same ones.
+    main->FrameMessage(7, 201);
+    EXPECT_EQ(main->views()[0], left);
+    EXPECT_EQ(main->views()[1], right);
+
+    main->FrameMessage(7, 101);
+    ASSERT_EQ(main->views().size(), 1u);
+    EXPECT_EQ(main->splitter(), nullptr);
+    EXPECT_EQ(main->centralWidget(), main->views()[0]);
+    EXPECT_EQ(main->views()[0]->captionHidden(), 0);
+    EXPECT_EQ(main->views()[0]->isActivePane(), 1);
+}
+
+TEST_F(FrameTest, RefreshLaysOutCaptionsPlacesAndActivates) {
+    main->Refresh({}, request(201, 12, 10041, 3, 10045));
+    EXPECT_FALSE(main->startupState());
+    ASSERT_EQ(main->views().size(), 2u);
+    EXPECT_EQ(main->views()[0]->captionId(), 10041);
+    EXPECT_EQ(main->views()[1]->captionId(), 10045);
+    EXPECT_EQ(main->SlotOfPane(0), 12);
+    EXPECT_EQ(main->SlotOfPane(1), 3);
+    // Deactivate all (start-up: window 0), load the two drawings, then place and activate
+    // window 3 over pane 2 and window 12 over pane 1, in slot order.
+    EXPECT_EQ(cad->ops(),
+              (std::vector<int32_t>{cadop::Deactivate, cadop::LoadDrawing, cadop::LoadDrawing,
+                                    cadop::Place, cadop::Activate, cadop::Place, cadop::Activate}));
+    EXPECT_EQ(cad->calls[3].lparam, 3);
+    EXPECT_EQ(cad->calls[5].lparam, 12);
+
+    // Clicking the inactive pane makes it active; clicking the active one sends nothing.
+    CZetView* right = main->views()[1];
+    QTest::mouseClick(right, Qt::LeftButton, {}, QPoint(30, 60));
+    EXPECT_EQ(right->isActivePane(), 1);
+    EXPECT_EQ(main->views()[0]->isActivePane(), 0);
+    QTest::mouseClick(right, Qt::LeftButton, {}, QPoint(30, 60));
+    EXPECT_EQ(right->isActivePane(), 1);
+
+    // A request with layout 0 leaves panes and the last request alone.
+    const dataside::ViewRequest last = main->controller().lastViewRequest();
+    main->Refresh({}, dataside::ViewRequest{});
+    EXPECT_EQ(main->controller().lastViewRequest(), last);
+    EXPECT_EQ(main->views().size(), 2u);
+}
+
+TEST_F(FrameTest, SplitterDragDeactivatesAndReactivatesTheWindows) {
+    main->Refresh({}, request(201, 1, 10041, 2, 10045));
+    QApplication::processEvents();
+    cad->calls.clear();
+    QSplitterHandle* bar = main->splitter()->handle(1);
+    ASSERT_NE(bar, nullptr);
+    const QPoint centre = bar->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, bar->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::Deactivate, cadop::Deactivate}));
+    QMouseEvent move(QEvent::MouseMove, centre + QPoint(40, 0), bar->mapToGlobal(centre),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre + QPoint(40, 0),
+                        bar->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    const std::vector<int32_t> ops = cad->ops();
+    ASSERT_GE(ops.size(), 4u);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), cadop::Deactivate), 2);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), cadop::Activate), 2);
+    EXPECT_EQ(ops.back(), cadop::Activate);
+}
+
+TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
+    QStringList titles;
+    for (QAction* action : main->menuBar()->actions()) {
+        titles << action->text();
+    }
+    EXPECT_EQ(titles,
+              (QStringList{"&File", "&Edita", "&Inserisci", "&Analisi",
+                           QString::fromUtf8("Unit\u00e0"), "&Disegno", "&Strumenti", "&?"}));
+    QAction* open = main->Action(cmd::FileOpen);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("&Apri..."));
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    EXPECT_EQ(main->Action(cmd::EditUndo)->shortcuts().size(), 2);
+    EXPECT_EQ(main->Action(cmd::EditCut)->shortcuts().size(), 2);
+    ASSERT_NE(main->toolBar(), nullptr);
+    int buttons = 0;
+    for (QAction* action : main->toolBar()->actions()) {
+        buttons += action->isSeparator() ? 0 : 1;
+    }
+    EXPECT_EQ(buttons, 8);
+
+    main->UpdateCommandStates();
+    EXPECT_TRUE(main->Action(cmd::FileNew)->isEnabled());
+    EXPECT_TRUE(main->Action(cmd::AppAbout)->isEnabled());
+    // Nothing handles these yet, and printing waits for the end of the start-up state.
+    EXPECT_FALSE(main->Action(cmd::EditCopy)->isEnabled());
+    EXPECT_FALSE(main->Action(cmd::FilePrint)->isEnabled());
+    EXPECT_FALSE(main->Action(cmd::FileRecentFirst)->isEnabled()); // "File recente"
+    EXPECT_TRUE(main->Action(cmd::ViewToolBar)->isChecked());
+    main->RunCommand(cmd::ViewToolBar);
+    main->UpdateCommandStates();
+    EXPECT_TRUE(main->toolBar()->isHidden());
+    EXPECT_FALSE(main->Action(cmd::ViewToolBar)->isChecked());
+}
+
+TEST_F(FrameTest, StatusLineTexts) {
+    main->UpdateCommandStates();
+    // Framework commands: the first line of their text, as a plain phrase.
+    EXPECT_EQ(main->Action(cmd::FileNew)->statusTip(), QStringLiteral("Nuovo"));
+    EXPECT_EQ(main->Action(cmd::FileOpen)->statusTip(), QStringLiteral("Apri..."));
+    // Procedural commands: the text of their id, with the data side's values.
+    EXPECT_EQ(main->MessageStringFor(16004),
+              QStringLiteral("Calcolo sollecitazioni e verifica delle resistenze"));
+    EXPECT_EQ(main->MessageText(), QStringLiteral("Pronto"));
+    main->SetMessageText(main->MessageStringFor(16004));
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("Calcolo sollecitazioni e verifica delle resistenze"));
+    main->SetMessageText({});
+    EXPECT_EQ(main->MessageText(), QStringLiteral("Pronto"));
+}
+
+TEST_F(FrameTest, DataSideBoxesRunInsideTheBracketOnlyWhenNoDialogIsOpen) {
+    EXPECT_EQ(MessageBoxText(18431, 2), qt::IdOk);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("Attenzione"));
+    EXPECT_EQ(answers.boxes[0].modalStateDuring, 1);
+    EXPECT_TRUE(answers.boxes[0].parentIsMainWindow);
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
+
+    // With a dialog open the box is the dialog's and the CAD program is left alone.
+    cad->calls.clear();
+    QDialog dialog(main);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    MessageBoxText(18400, 1);
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[1].modalStateDuring, 0);
+    EXPECT_FALSE(answers.boxes[1].parentIsMainWindow);
+    EXPECT_TRUE(cad->calls.empty());
+    dialog.hide();
+}
+
+TEST_F(FrameTest, LongMessageListsAreShownInTheViewer) {
+    QString shownText, shownTitle;
+    int32_t modalDuring = -1;
+    answers.onDialog = [&](QDialog& dialog) {
+        auto* viewer = dynamic_cast<CErrorMessageDlg*>(&dialog);
+        if (viewer) {
+            shownText = viewer->Text();
+            shownTitle = viewer->windowTitle();
+            modalDuring = main->controller().modalState();
+        }
+        return int(QDialog::Accepted);
+    };
+    MessageList list;
+    MessageListInit(list);
+    MessageListAdd(list, 14705, msg::Error);   // "Risultati non calcolati"
+    MessageListAdd(list, 18400, msg::Warning); // "Errore"
+    EXPECT_EQ(MessageListShow(list, 18111, 1), 1);
+    MessageListFree(list);
+    EXPECT_EQ(answers.dialogs, 1);
+    EXPECT_EQ(shownTitle, QStringLiteral("CONTROLLO DATI"));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Risultati non calcolati")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Riscontrati 1 errori nei dati")));
+    EXPECT_FALSE(shownText.contains(QLatin1Char('\r')));
+    EXPECT_EQ(modalDuring, 1);
+}
+
+TEST_F(FrameTest, AboutBoxNamesTheVersion) {
+    QString title, version;
+    answers.onDialog = [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("version"))) {
+            version = label->text();
+        }
+        return int(QDialog::Accepted);
+    };
+    main->RunCommand(cmd::AppAbout);
+    EXPECT_EQ(title, QStringLiteral("Informazioni su Ruv..."));
+    EXPECT_EQ(version, QStringLiteral("Ruv versione 10.31"));
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
+}
+
+TEST_F(FrameTest, FatalStopShowsExactlyTheNamedCharacters) {
+    QtDialogServices services;
+    struct Stopped : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    int exitCode = -1;
+    services.exitProcess = [&](int code) {
+        exitCode = code;
+        throw Stopped("stopped");
+    };
+    InstallDialogServices(&services);
+    EXPECT_THROW(ruv::FatalStop("ReadFileAndMore", 7), Stopped);
+    InstallDialogServices(nullptr);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, QStringLiteral("ReadFil"));
+    EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("Ruv"));
+    EXPECT_EQ(answers.boxes[0].type & 0xF, 0u);    // OK only
+    EXPECT_EQ(cad->calls.back().op, cadop::Close); // the CAD program is told to close
+}
+
+TEST_F(FrameTest, SelectListAnswersTheChosenElement) {
+    // Two fixed-width elements of 8 units; the stride skips the rest of each.
+    char16_t table[2][8] = {{u'C', u'2', u'5', 0}, {u'C', u'3', u'0', 0}};
+    int32_t chosenRow = 1;
+    answers.onDialog = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("list"));
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("C30"));
+        if (chosenRow >= 0) {
+            list->setCurrentRow(chosenRow);
+        } else {
+            list->clearSelection();
+        }
+        return int(QDialog::Accepted);
+    };
+    int32_t choice = 1;
+    Dialogs().ShowSelectList(&table[0][0], 2, 16, 10402, choice);
+    EXPECT_EQ(choice, 2);
+    chosenRow = -1;
+    choice = 0; // no preselection, OK without a selection
+    Dialogs().ShowSelectList(&table[0][0], 2, 16, 10402, choice);
+    EXPECT_EQ(choice, 0);
+    answers.onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    choice = 2;
+    Dialogs().ShowSelectList(&table[0][0], 2, 16, 10402, choice);
+    EXPECT_EQ(choice, 0);
+}
+
+TEST_F(FrameTest, ParameterAndMaskDialogsAnswerCancelled) {
+    InputDescriptor descriptor{};
+    int32_t result = 0;
+    Dialogs().ShowInputDialog(descriptor, 0, result);
+    EXPECT_EQ(result, 2);
+    result = 0;
+    Dialogs().ShowMaskDialog(descriptor, 0, result);
+    EXPECT_EQ(result, 2);
+}
+
+TEST_F(FrameTest, Screenshots) {
+    QApplication::processEvents();
+    const QPixmap start = main->grab();
+    ASSERT_FALSE(start.isNull());
+    EXPECT_TRUE(start.save(QString::fromStdString(ScreenshotPath("main-start.png"))));
+
+    main->Refresh({}, request(201, 12, 10041, 3, 10045));
+    QTest::mouseClick(main->views()[1], Qt::LeftButton, {}, QPoint(30, 60));
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(QString::fromStdString(ScreenshotPath("main-two-panes.png"))));
+
+    main->Refresh({}, request(101, 1, 10012));
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(QString::fromStdString(ScreenshotPath("main-one-pane.png"))));
+
+    QMenu* file = main->Popups().front();
+    main->UpdateCommandStates();
+    file->popup(main->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    EXPECT_TRUE(file->grab().save(QString::fromStdString(ScreenshotPath("menu-file.png"))));
+    file->hide();
+    QMenu* drawing = main->Popups().at(5);
+    drawing->popup(main->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    EXPECT_TRUE(drawing->grab().save(QString::fromStdString(ScreenshotPath("menu-disegno.png"))));
+    drawing->hide();
+
+    // The text viewer of a message list and the About box, as they open.
+    auto grabDialog = [](const std::string& picture) {
+        return [picture](QDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog.grab().save(QString::fromStdString(ScreenshotPath(picture))));
+            dialog.hide();
+            return int(QDialog::Accepted);
+        };
+    };
+    answers.onDialog = grabDialog("viewer.png");
+    MessageList list;
+    MessageListInit(list);
+    MessageListAdd(list, 11037, msg::Warning);
+    MessageListAdd(list, 14705, msg::Error);
+    MessageListShow(list, 18111, 1);
+    MessageListFree(list);
+    answers.onDialog = grabDialog("about.png");
+    main->RunCommand(cmd::AppAbout);
+}
+
+} // namespace
+} // namespace ruv::test
