@@ -11,7 +11,13 @@
 #include "frontend/ZetDoc.h"
 #include "platform/qt/AnsiText.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,6 +232,45 @@ TEST_F(DocumentTest, OpeningRunsTheDefaultViewWithTheDocumentsDrawingData) {
     EXPECT_EQ(cad->count(cadop::LoadBeamDrawing), 1); // the beam drawing's slot is loaded
     ASSERT_EQ(app->recentFiles().entries().size(), 1u);
     EXPECT_EQ(app->recentFiles().entries()[0], path);
+}
+
+TEST_F(DocumentTest, ADocumentDroppedOnTheWindowIsOpened) {
+    const std::string path = scratch("Trascinata.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    app->OnFileNew();
+    ASSERT_TRUE(doc->GetPathName().empty());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint at(200, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &drop);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trascinata.ruv"));
+}
+
+TEST_F(DocumentTest, RecentFilesReachTheProfileAndTheNextRun) {
+    const std::string first = scratch("Prima.ruv");
+    const std::string second = scratch("Seconda.ruv");
+    ASSERT_TRUE(doc->DoSave(&first));
+    ASSERT_TRUE(doc->DoSave(&second));
+    Stop();
+
+    ASSERT_TRUE(Start());
+    const auto& entries = app->recentFiles().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], second);
+    EXPECT_EQ(entries[1], first);
+    QAction* entry = frame()->Action(cmd::FileRecentFirst + 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->text().startsWith(QStringLiteral("&2 ")));
+    EXPECT_TRUE(entry->text().endsWith(QStringLiteral("/Prima.ruv")));
+    frame()->RunCommand(cmd::FileRecentFirst + 1);
+    EXPECT_EQ(app->docTemplate()->document()->GetPathName(), first);
+    EXPECT_EQ(app->recentFiles().entries()[0], first);
 }
 
 TEST_F(DocumentTest, UnsavedChangesAreAskedAboutInsideTheModalBracket) {
