@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz target of the document reader with clang and libFuzzer (AddressSanitizer and
-# UndefinedBehaviorSanitizer on) in build-fuzz/, and runs it for 60 seconds on a working copy
+# UndefinedBehaviorSanitizer on) in build-fuzz/, and runs it for a number of seconds (first argument, 60 by default) on a working copy
 # of the corpus in tests/fuzz/corpus. Installs clang when missing (Debian, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +24,5 @@ rm -rf build-fuzz/corpus build-fuzz/artifacts
 mkdir -p build-fuzz/corpus build-fuzz/artifacts build-fuzz/tmp
 cp tests/fuzz/corpus/* build-fuzz/corpus/
 TMPDIR="$PWD/build-fuzz/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    build-fuzz/tests/fuzz/FuzzLoadZet -max_total_time=60 -max_len=65536 \
+    build-fuzz/tests/fuzz/FuzzLoadZet -max_total_time="${1:-60}" -max_len=65536 \
     -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus
