@@ -316,10 +316,12 @@ TEST_F(LineoLaunch, CadProgramEndingBeforeItsWindowLeavesNoGraphics) {
 TEST_F(LineoLaunch, ClicksArriveWithTheirPointWhileTheEventLoopRuns) {
     ::setenv("LINEO_TEST_MODE", "click", 1);
     CadSession session(folder.dir());
-    ASSERT_EQ(launch(session).outcome, Outcome::Running);
     CadPoint point{-1, -1};
+    // Installed before the launch: the stand-in may click as soon as it has its window.
     session.setNotificationHandler([&](CadNotification code, int64_t lparam) {
-        notifications.push_back({code, lparam});
+        if (code == CadNotification::RightClick || code == CadNotification::Clicked) {
+            notifications.push_back({code, lparam});
+        }
         if (code == CadNotification::RightClick) {
             session.Exchange().Get(static_cast<int32_t>(CadNotification::RightClick), &point,
                                    sizeof point);
@@ -327,7 +329,14 @@ TEST_F(LineoLaunch, ClicksArriveWithTheirPointWhileTheEventLoopRuns) {
         return int64_t{0};
     });
     notifications.clear();
-    while (notifications.size() < 2 && session.IsRunning()) {
+    ASSERT_EQ(session
+                  .Launch(session.ResolveCadPath(), {0, 0, 800, 600}, 77, folder.path("Ruv.GRC"),
+                          CadWindowCount)
+                  .outcome,
+              Outcome::Running);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (notifications.size() < 2 && session.IsRunning() &&
+           std::chrono::steady_clock::now() < deadline) {
         session.Pump(100);
     }
     ASSERT_EQ(notifications.size(), 2u);
