@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian, as root), builds everything and runs every test; then
 # builds the data layer with AddressSanitizer and UndefinedBehaviorSanitizer and runs its
-# tests again, and runs the fuzz target of the document reader briefly.
+# tests again; in between the fuzz target of the document reader runs briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
@@ -12,10 +12,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# A short run of the document reader's fuzz target on its corpus.
+bash tools/fuzz.sh 30
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRUV_DATA_ONLY=ON -DRUV_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
-
-# A short run of the document reader's fuzz target on its corpus.
-bash tools/fuzz.sh 30
