@@ -423,20 +423,7 @@ void ArmTestUguali(const RebarRecord& a, const RebarRecord& b, int32_t& result) 
             result |= MarkShapeDiffers;
         }
     }
-    if (a.diameter != b.diameter || a.dimensionCount != b.dimensionCount) {
-        result |= MarkSizeDiffers;
-        return;
-    }
-    const int32_t count = std::clamp(a.dimensionCount, 0, RebarRecord::MaxDimensions);
-    bool sameOrder = true;
-    bool reverseOrder = true;
-    for (int32_t i = 0; i < count; ++i) {
-        const double da = markcompare::tenthsOfMillimetre(a.dimensions[i]);
-        sameOrder = sameOrder && da == markcompare::tenthsOfMillimetre(b.dimensions[i]);
-        reverseOrder =
-            reverseOrder && da == markcompare::tenthsOfMillimetre(b.dimensions[count - 1 - i]);
-    }
-    if (!sameOrder && !reverseOrder) {
+    if (!markcompare::sameSize(a, b, RebarRecord::MaxDimensions)) {
         result |= MarkSizeDiffers;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/WideText.h"
 #include "rcdesign/BarLists.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,24 @@ inline bool labelsEqual(const Label& a, const Label& b) {
 // Halves away from zero; kept as a double so that no value can overflow an integer.
 inline double tenthsOfMillimetre(double value) {
     return std::round(value * 10000.0);
+}
+
+// Two marks of the same diameter and dimension count have the same size when their first
+// count dimensions (clamped to the record's array) agree to a tenth of a millimetre, in the
+// same or in the reverse order. Read element by element: the arrays are packed members.
+template <class Record> bool sameSize(const Record& a, const Record& b, int32_t maxDimensions) {
+    if (a.diameter != b.diameter || a.dimensionCount != b.dimensionCount) {
+        return false;
+    }
+    const int32_t count = std::clamp(a.dimensionCount, 0, maxDimensions);
+    bool sameOrder = true;
+    bool reverseOrder = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const double da = tenthsOfMillimetre(a.dimensions[i]);
+        sameOrder = sameOrder && da == tenthsOfMillimetre(b.dimensions[i]);
+        reverseOrder = reverseOrder && da == tenthsOfMillimetre(b.dimensions[count - 1 - i]);
+    }
+    return sameOrder || reverseOrder;
 }
 
 } // namespace ruv::markcompare
