@@ -13,6 +13,17 @@
 
 namespace ruv::test {
 
+// The three load shapes of the bar solutions, as the tests write them.
+inline BarLoad Point(double a, double P) {
+    return {LoadType::Concentrated, a, 0.0, P, 0.0};
+}
+inline BarLoad Uniform(double a, double b, double q) {
+    return {LoadType::Uniform, a, b, q, 0.0};
+}
+inline BarLoad Linear(double a, double b, double q1, double q2) {
+    return {LoadType::Linear, a, b, q1, q2};
+}
+
 // The station rule of the model: 0, then (i - 1)·L/(n - 1), the last exactly L.
 inline std::vector<double> Stations(double L, int32_t n = 81) {
     std::vector<double> x(static_cast<size_t>(n));

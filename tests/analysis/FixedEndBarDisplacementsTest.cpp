@@ -17,19 +17,12 @@
 namespace ruv {
 namespace {
 
+using test::Linear;
+using test::Point;
 using test::Stations;
+using test::Uniform;
 
 constexpr double Rel = 1e-11;
-
-BarLoad Point(double a, double P) {
-    return {LoadType::Concentrated, a, 0.0, P, 0.0};
-}
-BarLoad Uniform(double a, double b, double q) {
-    return {LoadType::Uniform, a, b, q, 0.0};
-}
-BarLoad Linear(double a, double b, double q1, double q2) {
-    return {LoadType::Linear, a, b, q1, q2};
-}
 
 struct Bending {
     std::vector<double> EJv = std::vector<double>(81);

@@ -17,7 +17,10 @@
 namespace ruv {
 namespace {
 
+using test::Linear;
+using test::Point;
 using test::Stations;
+using test::Uniform;
 
 // Closed forms agree with the textbook values to rounding: relative to the load's scale.
 constexpr double Rel = 1e-11;
@@ -36,16 +39,6 @@ Ends CoupleEnds(const BarLoad& load, double L, double g) {
     Ends e{};
     AstaIIReazQxx(load, e.V0, e.WL, e.M0, e.ML, L, g);
     return e;
-}
-
-BarLoad Point(double a, double P) {
-    return {LoadType::Concentrated, a, 0.0, P, 0.0};
-}
-BarLoad Uniform(double a, double b, double q) {
-    return {LoadType::Uniform, a, b, q, 0.0};
-}
-BarLoad Linear(double a, double b, double q1, double q2) {
-    return {LoadType::Linear, a, b, q1, q2};
 }
 
 struct TextbookCase {
