@@ -9,6 +9,7 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
+#include "core/records/StationCheck.h"
 #include "core/records/StirrupRecord.h"
 
 namespace ruv {
@@ -19,16 +20,15 @@ template <typename Record> constexpr RecordSizeEntry Entry(const char* name, int
     return {name, position, static_cast<int32_t>(sizeof(Record))};
 }
 
-// The types known at each position. Position 10 (232) is the station check record of the
-// section checks; positions 0 (96), 1 (208), 2 (152), 12 (88), 13 (32), 15 (40) and 16 (136)
-// are record types not known here. Positions 14 and 15 are both 40 bytes, and 11 and 16 both
-// 136, so which of each pair is which cannot matter.
-constexpr std::array<RecordSizeEntry, 9> CheckedRecords = {
+// The types known at each position. Positions 0 (96), 1 (208), 2 (152), 12 (88), 13 (32), 15 (40)
+// and 16 (136) are record types not known here. Positions 14 and 15 are both 40 bytes, and 11 and
+// 16 both 136, so which of each pair is which cannot matter.
+constexpr std::array<RecordSizeEntry, 10> CheckedRecords = {
     Entry<MaterialRecord>("MaterialRecord", 3), Entry<SectionRecord>("SectionRecord", 4),
     Entry<SpanRecord>("SpanRecord", 5),         Entry<RebarRecord>("RebarRecord", 6),
     Entry<StirrupRecord>("StirrupRecord", 7),   Entry<NodeRecord>("NodeRecord", 8),
     Entry<NodeRestraint>("NodeRestraint", 9),   Entry<RebarDesignParams>("RebarDesignParams", 11),
-    Entry<MemberLoadRow>("MemberLoadRow", 14),
+    Entry<MemberLoadRow>("MemberLoadRow", 14),  Entry<StationCheck>("StationCheck", 10),
 };
 
 constexpr bool HasFixedSize(const RecordSizeEntry& entry) {
