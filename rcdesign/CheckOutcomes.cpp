@@ -115,7 +115,8 @@ void checkEnd(StationChecks records, MessageList& list, bool left) {
             required = cotTheta * reaction / steelSLU[steel::Fyd];
         }
     }
-    if (!(areaMin >= required)) {
+    // Nothing is needed where the reaction is zero; a required area that is no number is not.
+    if (!(required <= 0.0) && !(areaMin >= required)) {
         MessageListAdd(list, left ? outcome::LeftEndBars : outcome::RightEndBars, msg::Error);
         MessageListAddValues(list, outcome::StationOf, stationMin, Stations, msg::Heading);
     }
