@@ -246,5 +246,25 @@ TEST_F(EndBars, NoReactionNeedsNoBars) {
     }
 }
 
+// The limit-state driver writes both ends' findings into the message file for the text
+// viewer under "CONTROLLO RISULTATI DELLA VERIFICA", without the count of errors.
+TEST_F(EndBars, DriverShowsTheEndBarFindingsAsAReport) {
+    test::PutBars({StraightBar(0.46, 0.0, 6.0, 2, 0.016), StraightBar(0.44, 0.5, 6.0, 2, 0.016),
+                   StraightBar(0.04, 0.0, 6.0, 2, 0.016)});
+    Document().block.CalcMethod = 2;
+    reactions(120e3, 150e3);
+    int32_t error = 0;
+    CheckSLU(records, error); // no design values: only the ends fail
+    EXPECT_EQ(error, 1);
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_EQ(dialogs.errorReports[0].captionId, 14026);
+    const std::string& content = dialogs.errorReports[0].content;
+    EXPECT_NE(content.find("Sezione numero: 1 (di 81)\r\n"), std::string::npos);
+    EXPECT_NE(content.find("estremo destro"), std::string::npos);
+    EXPECT_NE(content.find("Sezione numero: 64 (di 81)\r\n"), std::string::npos);
+    EXPECT_EQ(content.find("Riscontrati"), std::string::npos);
+}
+
 } // namespace
 } // namespace ruv

@@ -580,5 +580,37 @@ TEST_F(BentBars, RunsSupportsAndSlopes) {
     }
 }
 
+// The bent bar of the first case with stirrups of 8 mm every 0.20 m: under limit states
+// (cot(theta) kept at 1) the bent bars count for at most the stirrups' Vrdw; under allowable
+// stresses for at most 1.5 times the stirrups, which this bar stays below.
+TEST_F(BentBars, ShearChecksCapWhatBentBarsCarry) {
+    rectangleBeam({PlacedBar({{0.45, 3.0, 1.0, RebarRecord::SegmentStraight},
+                              {0.45, 4.6, 0.8, RebarRecord::SegmentInclined},
+                              {0.05, 5.0, 1.0, RebarRecord::SegmentStraight},
+                              {0.05, 6.0, 1.0, 0}},
+                             2, 0.016)});
+    test::PutStirrups({Stirrups(0.008, {{6.0, 0.2}})});
+    Document().block.CotThetaMode = 1;
+    Document().block.CotTheta = 1.0;
+    const double z = 0.9 * 0.47;
+    const double asw = 2 * std::numbers::pi / 4 * 0.008 * 0.008 / 0.2;
+    const double bent = 0.8 * BarArea(2, 0.016) * std::sin(std::numbers::pi / 4);
+    const int32_t inZone = 69; // z = 5.1
+
+    ShearSLU(records);
+    const double vrdw = Fyd * z * asw; // 83.2 kN, below the bent bars' 89 kN
+    EXPECT_NEAR(at(1, inZone).vrdpMin, bent * Fyd, 1e-6);
+    EXPECT_NEAR(at(1, inZone).vrdwpMin, 2 * vrdw, 1e-6);
+    EXPECT_NEAR(at(1, inZone).resistingShearMin, 2 * vrdw, 1e-6);
+    EXPECT_NEAR(at(1, inZone).resistingShearMax, vrdw, 1e-6);
+    EXPECT_NEAR(at(1, 81).resistingShearMin, vrdw, 1e-6);
+
+    ShearTA(records);
+    const double stirrups = z * asw * Sigma; // 54.2 kN; the bent bars give 58 kN
+    EXPECT_NEAR(at(1, inZone).resistingShearMin, stirrups + bent * Sigma, 1e-6);
+    // Elsewhere tau_c0 b z (76.1 kN) carries more than the stirrups alone.
+    EXPECT_NEAR(at(1, inZone).resistingShearMax, 0.6 * MPa * 0.3 * z, 1e-6);
+}
+
 } // namespace
 } // namespace ruv
