@@ -354,8 +354,8 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
                 double smin = 1e100;
                 double smax = -1e100;
                 for (int32_t i = 0; i < vertexCount; ++i) {
-                    smin = std::min(smin,
-                                    ec * (plane[0] + plane[2] * polygon[static_cast<size_t>(i)].y));
+                    smin = std::min(
+                        smin, ec * (plane[0] + plane[2] * polygon[static_cast<std::size_t>(i)].y));
                 }
                 for (const BarLayer& bar : bars) {
                     smax = std::max(smax, n * ec * (plane[0] + plane[2] * bar.y));
