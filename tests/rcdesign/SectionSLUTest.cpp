@@ -526,21 +526,22 @@ Outcome analyse(const Section& s, const ConcreteSLU& c, const SteelSLU& st) {
 }
 
 // Hand values: the strain plane through the governing fibre solved for N = 0 with the closed
-// stress block (for the parabola-rectangle 0.8095 fcd b x at 0.416 x, eps_cu2 3.5 permille).
-// Tolerances: the search stops at |N| < 1e-5 of the force range, and the fixed Simpson rule
-// meets the kink of the law at eps_c inside an edge.
+// stress block (for the parabola-rectangle (17/21) fcd b x = 0.8095 fcd b x at (99/238) x =
+// 0.416 x, eps_cu2 3.5 permille, eps_c2 2 permille). Tolerances, 1e-4 on M and 1.5e-3 on x:
+// the search stops at |N| < 1e-5 of the force range, and the fixed Simpson rule meets the
+// change of the parabola's curvature at eps_c inside an edge (about 3e-4 to 8e-4 on x).
 TEST_F(SectionSLUTest, RectangleInSaggingAndHogging) {
     const Section r = rectangle(0.3, 0.5, {{barArea(3, 0.02), 0.45}, {barArea(2, 0.012), 0.05}});
     const Outcome o = analyse(r, concreteParabola(), steelB450(0.075));
     ASSERT_EQ(o.error, 0);
     // Sagging: top fibre at -3.5 permille, x = 0.08748 m, the top bars compressed elastically.
-    EXPECT_NEAR(o.momentKmax, 151615.14, 151615.0 * 5e-4);
-    EXPECT_NEAR(o.depthKmax, 0.0874767, 0.0874767 * 2e-3);
+    EXPECT_NEAR(o.momentKmax, 151615.14, 151615.0 * 1e-4);
+    EXPECT_NEAR(o.depthKmax, 0.0874767, 0.0874767 * 1.5e-3);
     EXPECT_EQ(o.codeKmax, GovernsCompression);
     // Hogging: bottom fibre at -3.5 permille, x = 0.04536 m from the bottom, the bottom bars
     // barely stretched.
-    EXPECT_NEAR(o.momentKmin, -40262.67, 40262.0 * 5e-4);
-    EXPECT_NEAR(o.depthKmin, 0.5 - 0.4546432, 0.0453568 * 2e-3);
+    EXPECT_NEAR(o.momentKmin, -40262.67, 40262.0 * 1e-4);
+    EXPECT_NEAR(o.depthKmin, 0.5 - 0.4546432, 0.0453568 * 1.5e-3);
     EXPECT_EQ(o.codeKmin, GovernsCompression);
     EXPECT_TRUE(dialogs.messageBoxes.empty());
 }
@@ -557,17 +558,17 @@ TEST_F(SectionSLUTest, TextbookStressBlocks) {
         double depth;
     };
     const double as = barArea(3, 0.02);
-    const double x101 = as * Fyd / (0.809524 * -Fcd * 0.3); // 0.10719
+    const double x101 = as * Fyd / (17.0 / 21.0 * -Fcd * 0.3); // 0.10719
     const Case cases[] = {
         {"parabola-rectangle", 101, 401, concreteParabola(), steelB450(0.075),
-         as * Fyd * (0.45 - 0.415978 * x101), x101},
+         as * Fyd * (0.45 - 99.0 / 238.0 * x101), x101},
         {"exponent 2 is the parabola", 102, 401, concreteParabola(2.0), steelB450(0.075),
-         as * Fyd * (0.45 - 0.415978 * x101), x101},
+         as * Fyd * (0.45 - 99.0 / 238.0 * x101), x101},
         // alpha = 1 - (2/3.5)/(n+1) = 0.771429 for n = 1.5
         {"exponent 1.5", 102, 401, concreteParabola(1.5), steelB450(0.075), 149354.80, 0.1124867},
         // alpha 0.75, beta 0.3889
         {"triangle-rectangle", 103, 401, concreteTriangle(), steelB450(0.075),
-         as * Fyd * (0.45 - 0.388889 * (as * Fyd / (0.75 * -Fcd * 0.3))),
+         as * Fyd * (0.45 - 7.0 / 18.0 * (as * Fyd / (0.75 * -Fcd * 0.3))),
          as * Fyd / (0.75 * -Fcd * 0.3)},
         // steel at 1.084 %: 399.5 MPa on the inclined branch
         {"hardening steel", 101, 402, concreteParabola(), steelB450(0.0675), 152742.40, 0.1098017},
@@ -577,8 +578,8 @@ TEST_F(SectionSLUTest, TextbookStressBlocks) {
         const Section r = rectangle(0.3, 0.5, {{as, 0.45}});
         const Outcome o = analyse(r, c.concrete, c.steel);
         ASSERT_EQ(o.error, 0) << c.name;
-        EXPECT_NEAR(o.momentKmax, c.moment, c.moment * 5e-4) << c.name;
-        EXPECT_NEAR(o.depthKmax, c.depth, c.depth * 2e-3) << c.name;
+        EXPECT_NEAR(o.momentKmax, c.moment, c.moment * 1e-4) << c.name;
+        EXPECT_NEAR(o.depthKmax, c.depth, c.depth * 1.5e-3) << c.name;
         EXPECT_EQ(o.codeKmax, GovernsCompression) << c.name;
     }
 }
@@ -589,8 +590,8 @@ TEST_F(SectionSLUTest, SteelStrainLimitGoverns) {
     const Section r = rectangle(0.3, 0.5, {{barArea(2, 0.012), 0.45}});
     const Outcome o = analyse(r, concreteParabola(), steelB450(0.025, 0.025));
     ASSERT_EQ(o.error, 0);
-    EXPECT_NEAR(o.momentKmax, 38776.32, 38776.0 * 5e-4);
-    EXPECT_NEAR(o.depthKmax, 0.0319726, 0.0319726 * 2e-3);
+    EXPECT_NEAR(o.momentKmax, 38776.32, 38776.0 * 1e-4);
+    EXPECT_NEAR(o.depthKmax, 0.0319726, 0.0319726 * 1.5e-3);
     EXPECT_EQ(o.codeKmax, GovernsTension);
 }
 
@@ -601,8 +602,8 @@ TEST_F(SectionSLUTest, TeeWithTheNeutralAxisInTheWeb) {
     EXPECT_NEAR(t.top, -0.2, 1e-15);
     const Outcome o = analyse(t, concreteParabola(), steelB450(0.075));
     ASSERT_EQ(o.error, 0);
-    EXPECT_NEAR(o.momentKmax, 573122.41, 573122.0 * 5e-4);
-    EXPECT_NEAR(o.depthKmax, 0.2407560, 0.240756 * 2e-3);
+    EXPECT_NEAR(o.momentKmax, 573122.41, 573122.0 * 1e-4);
+    EXPECT_NEAR(o.depthKmax, 0.2407560, 0.240756 * 1.5e-3);
     EXPECT_EQ(o.codeKmax, GovernsCompression);
 }
 
@@ -611,7 +612,7 @@ TEST_F(SectionSLUTest, SymmetricSectionGivesEqualMoments) {
     const Section r = rectangle(0.3, 0.5, {{as, 0.45}, {as, 0.05}});
     const Outcome o = analyse(r, concreteParabola(), steelB450(0.075));
     ASSERT_EQ(o.error, 0);
-    EXPECT_NEAR(o.momentKmax, 152661.53, 152661.0 * 5e-4);
+    EXPECT_NEAR(o.momentKmax, 152661.53, 152661.0 * 1e-4);
     EXPECT_NEAR(o.momentKmin, -o.momentKmax, o.momentKmax * 1e-6);
     EXPECT_EQ(o.codeKmin, o.codeKmax);
     EXPECT_NEAR(o.depthKmin, o.depthKmax, 1e-6);
