@@ -89,8 +89,16 @@ void RunningCadLink::showStartFailure(const CadLaunchResult& failure) {
 int64_t RunningCadLink::forward(CadNotification code, int64_t lparam) {
     // The launch takes the window (1001) and a refused start-up document (1003) itself; a
     // later refusal is reported once the session has closed the link (pumpIdle).
-    if (launching_ || code == CadNotification::StartupDocument) {
+    if (code == CadNotification::StartupDocument ||
+        (launching_ && code == CadNotification::MainWindow)) {
         return 0;
+    }
+    if (launching_) {
+        // A click may follow the window report before the launch has returned.
+        if (session_->CadWindow() == 0) {
+            return 0;
+        }
+        SetWindow(static_cast<int32_t>(session_->CadWindow()));
     }
     auto* frame = dynamic_cast<CZetMainFrame*>(frame_.data());
     if (!frame || frame->IsDestroyed()) {

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 
 #include <charconv>
@@ -397,8 +398,22 @@ void CZetMainFrame::FocusFrame() {
     setFocus();
 }
 
+namespace {
+// The quit takes effect once an event loop runs: a quit asked for during the start-up, before
+// the program's loop has begun, would otherwise be lost and the program would not end.
+void PostQuit() {
+    QTimer::singleShot(0, qApp, [] {
+        if (QThread::currentThread()->loopLevel() > 0) {
+            QCoreApplication::exit(0);
+        } else {
+            PostQuit();
+        }
+    });
+}
+} // namespace
+
 void CZetMainFrame::Quit() {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    PostQuit();
 }
 
 // ---- commands ----------------------------------------------------------------------------
