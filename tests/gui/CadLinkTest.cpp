@@ -1,87 +1,21 @@
 // The running CAD link against the stand-in CAD program, headless: the launch and its failure
 // roads as the user meets them (messages, a program without graphics, the end of the run), and
 // the order in which the frame's ops reach the CAD program, read from its op log.
-#include "GuiFixture.h"
+#include "RealCadFixture.h"
 
-#include "frontend/RunningCadLink.h"
 #include "frontend/ZetDoc.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <unistd.h>
 
 namespace ruv::test {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class CadLinkTest : public AppFixture {
-protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        ::alarm(120); // a hang is a failure, not a stuck run
-        ::unsetenv("LINEO_TEST_MODE");
-        ::setenv("LINEO_OP_LOG", scratch("ops.log").c_str(), 1);
-    }
-    void TearDown() override {
-        AppFixture::TearDown();
-        ::unsetenv("LINEO_TEST_MODE");
-        ::unsetenv("LINEO_OP_LOG");
-        ::alarm(0);
-    }
-    // "Ruv.CAD" of the test's CAD folder names the stand-in.
-    void useLineo() { std::ofstream(scratch("Ruv.CAD"), std::ios::binary) << LINEO_EXECUTABLE; }
-    bool startReal() {
-        auto link = std::make_unique<RunningCadLink>(folder + "/");
-        link->setCloseTimeoutMs(closeTimeoutMs);
-        real = link.get();
-        return StartWith(std::move(link));
-    }
-    // Lets queued events (repaints, moves, notifications) run.
-    static void settle(int ms = 300) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-    }
-    std::vector<std::string> ops() const {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile(folder + "/ops.log"));
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    // The ops logged since the last call.
-    std::vector<std::string> newOps() {
-        const std::vector<std::string> all = ops();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
-        seen_ = all.size();
-        return fresh;
-    }
-
-    RunningCadLink* real = nullptr;
-    int closeTimeoutMs = CadCloseTimeoutMs;
-
-private:
-    std::size_t seen_ = 0;
-};
-
 using Ops = std::vector<std::string>;
+using CadLinkTest = RealCadFixture;
 
 TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     useLineo();
