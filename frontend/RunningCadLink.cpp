@@ -60,7 +60,8 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
     switch (result.outcome) {
     case CadLaunchResult::Outcome::Running:
         SetWindow(static_cast<int32_t>(session_->CadWindow()));
-        notifier_ = new QSocketNotifier(session_->Descriptor(), QSocketNotifier::Read);
+        notifier_ =
+            new QSocketNotifier(session_->Descriptor(), QSocketNotifier::Read, &notifierOwner_);
         notifierDescriptor_ = session_->Descriptor();
         QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { pumpIdle(); });
         break;

@@ -6,6 +6,7 @@
 #include "frontend/CadLink.h"
 #include "frontend/cadlink/CadSession.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ private:
     std::string cadFolder_;
     std::unique_ptr<CadSession> session_;
     QPointer<QWidget> frame_;
+    // Owns the notifier, so that one dropped inside its own signal (deleted later) is still
+    // freed with the link.
+    QObject notifierOwner_;
     QSocketNotifier* notifier_ = nullptr;
     int notifierDescriptor_ = -1;
     int depth_ = 0;

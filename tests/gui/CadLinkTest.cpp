@@ -66,10 +66,12 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
 
     // The exit closes the CAD program once; it ends by itself.
     CadSession& session = *real->session();
-    Stop();
+    ASSERT_TRUE(frame()->close());
     EXPECT_EQ(newOps(), (Ops{"4 0"}));
     ASSERT_TRUE(session.Child().waitForExit(10000));
     EXPECT_EQ(session.Child().exitCode(), 0);
+    Stop();
+    EXPECT_TRUE(newOps().empty());
 }
 
 TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
