@@ -56,6 +56,9 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
     --depth_;
     launching_ = false;
     initDocCopy = session_->StartupCopy();
+    if (result.outcome != CadLaunchResult::Outcome::Running) {
+        SetWindow(0); // a click forwarded during the launch may have named it
+    }
 
     switch (result.outcome) {
     case CadLaunchResult::Outcome::Running:
