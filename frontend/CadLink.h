@@ -3,8 +3,10 @@
 // This class carries the operations out only while a CAD window is known; with none (the CAD
 // program was not started) every operation is skipped and answers 0, and the program runs
 // without graphics. The transport (exchange, message channel, process) is supplied by a
-// derived class.
+// derived class (RunningCadLink).
 #pragma once
+
+#include "frontend/cadlink/CadProtocol.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,9 +48,7 @@ constexpr int32_t ModalLeft = 1007;
 constexpr int32_t FocusBack = 1008;
 } // namespace cadnote
 
-// Time-outs of a synchronous send.
-constexpr int32_t CadSendTimeoutMs = 20'000'000;
-constexpr int32_t CadCloseTimeoutMs = 20'000;
+// The time-outs of a synchronous send (CadSendTimeoutMs, CadCloseTimeoutMs) are the link's.
 
 class CadLink {
 public:

@@ -8,6 +8,7 @@
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ProfileCache.h"
+#include "frontend/RunningCadLink.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/UnitsMenu.h"
 #include "frontend/ZetDoc.h"
@@ -53,7 +54,8 @@ CZetApp* TheApp() {
     return theApp;
 }
 
-CZetApp::CZetApp() : qt::Application(QStringLiteral("Ruv")), cadLink_(std::make_unique<CadLink>()) {
+CZetApp::CZetApp()
+    : qt::Application(QStringLiteral("Ruv")), cadLink_(std::make_unique<RunningCadLink>()) {
     theApp = this;
 }
 

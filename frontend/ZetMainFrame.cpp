@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 
 #include <charconv>
@@ -137,6 +138,15 @@ bool CZetMainFrame::Create(CZetDoc& document) {
         }
     }
 
+    // At three quarters of the screen, placed before the CAD program takes the frame's
+    // rectangle from its start-up record.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(std::max(800, area.width() * 3 / 4), std::max(600, area.height() * 3 / 4));
+        resize(size.boundedTo(area.size()));
+        move(area.center() - rect().center());
+    }
+
     // 6-7: the number of graphic windows, then the CAD program.
     int32_t count = 0;
     LoadValueGV(&count, gv::GraphicWindowCount);
@@ -145,13 +155,7 @@ bool CZetMainFrame::Create(CZetDoc& document) {
         app->cadLink().Launch(window, app->programFolder() + "Ruv.GRC", count);
     }
 
-    // 8: shown, at three quarters of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize size(std::max(800, area.width() * 3 / 4), std::max(600, area.height() * 3 / 4));
-        resize(size.boundedTo(area.size()));
-        move(area.center() - rect().center());
-    }
+    // 8: shown.
     OnUpdateFrameTitle();
     show();
 
@@ -394,8 +398,22 @@ void CZetMainFrame::FocusFrame() {
     setFocus();
 }
 
+namespace {
+// The quit takes effect once an event loop runs: a quit asked for during the start-up, before
+// the program's loop has begun, would otherwise be lost and the program would not end.
+void PostQuit() {
+    QTimer::singleShot(0, qApp, [] {
+        if (QThread::currentThread()->loopLevel() > 0) {
+            QCoreApplication::exit(0);
+        } else {
+            PostQuit();
+        }
+    });
+}
+} // namespace
+
 void CZetMainFrame::Quit() {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    PostQuit();
 }
 
 // ---- commands ----------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,7 +39,16 @@ void scheduleScreenshot(const QString& file) {
         }
         timer->stop();
         delete clock;
-        const bool saved = frame->grab().save(file, "PNG");
+        // On X11 the CAD windows are X windows of their own inside the frame: only the
+        // screen's picture of the frame shows them; elsewhere the frame draws itself.
+        QPixmap picture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && frame->screen()) {
+            picture = frame->screen()->grabWindow(frame->winId());
+        }
+        if (picture.isNull()) {
+            picture = frame->grab();
+        }
+        const bool saved = picture.save(file, "PNG");
         std::fprintf(saved ? stdout : stderr,
                      saved ? "ruv: screenshot %s\n" : "ruv: cannot write %s\n",
                      file.toLocal8Bit().constData());

@@ -23,6 +23,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#if defined(LINEO_WITH_XCB)
+#include <xcb/xcb.h>
+#endif
+
 namespace lineo {
 
 using ruv::CadNotification;
@@ -85,6 +89,28 @@ std::string FieldText(const char* field, std::size_t size) {
 
 void PutLittle32(QByteArray& bytes, int offset, int32_t value) {
     std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+// A screen point in the coordinates of the X window it is embedded in. The X server is asked,
+// since a window of another program tells us nothing of where it lies.
+QPoint FromScreen(QWindow& parent, const QPoint& global) {
+#if defined(LINEO_WITH_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        xcb_connection_t* connection = x11->connection();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const auto cookie = xcb_translate_coordinates(
+            connection, screen->root, static_cast<xcb_window_t>(parent.winId()),
+            static_cast<int16_t>(global.x()), static_cast<int16_t>(global.y()));
+        if (xcb_translate_coordinates_reply_t* reply =
+                xcb_translate_coordinates_reply(connection, cookie, nullptr)) {
+            const QPoint local(reply->dst_x, reply->dst_y);
+            std::free(reply);
+            return local;
+        }
+    }
+#endif
+    return parent.mapFromGlobal(global);
 }
 
 } // namespace
@@ -350,7 +376,7 @@ void LineoProgram::applyState(int slot) {
                 handle->setParent(parent);
             }
             if (state.hostWindow == 0) {
-                topLeft = parent->mapFromGlobal(topLeft);
+                topLeft = FromScreen(*parent, topLeft);
             }
         }
         window->setGeometry(topLeft.x(), topLeft.y(),

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian, as root), builds everything and runs every test; then
+# Installs what is missing (Debian, as root), builds everything and runs every test (those of
+# label x11 under a virtual X server); then
 # builds the data layer with AddressSanitizer and UndefinedBehaviorSanitizer and runs its
 # tests again; in between the fuzz target of the document reader runs briefly.
 set -euo pipefail
@@ -10,7 +11,9 @@ ruv_install_deps
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
+# What needs a real X server (the CAD windows over the panes) runs on a virtual one.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -L x11
 
 # A short run of the document reader's fuzz target on its corpus.
 bash tools/fuzz.sh 30

@@ -104,9 +104,12 @@ void AppFixture::TearDown() {
 }
 
 bool AppFixture::Start(const QStringList& arguments) {
+    return StartWith(std::make_unique<RecordingCadLink>(), arguments);
+}
+
+bool AppFixture::StartWith(std::unique_ptr<CadLink> link, const QStringList& arguments) {
     app = std::make_unique<CRuvApp>();
-    auto link = std::make_unique<RecordingCadLink>();
-    cad = link.get();
+    cad = dynamic_cast<RecordingCadLink*>(link.get());
     app->SetCadLink(std::move(link));
     app->SetArguments(arguments);
     started = true;

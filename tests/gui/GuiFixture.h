@@ -78,6 +78,8 @@ protected:
     void TearDown() override;
     // Starts the application (arguments as on the command line).
     bool Start(const QStringList& arguments = {});
+    // The same with a CAD link of the test's choosing (cad is null unless it records).
+    bool StartWith(std::unique_ptr<CadLink> link, const QStringList& arguments = {});
     void Stop();
     CZetMainFrame* frame() const { return app->mainFrame(); }
     std::string scratch(const std::string& name) const; // a path in a clean test folder

@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+    // The X11 tests ask for xcb; without a display they run offscreen and skip themselves.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if (platform && std::string(platform) == "xcb" && (!display || *display == '\0')) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,184 @@
+// The running CAD link against the stand-in CAD program, headless: the launch and its failure
+// roads as the user meets them (messages, a program without graphics, the end of the run), and
+// the order in which the frame's ops reach the CAD program, read from its op log.
+#include "RealCadFixture.h"
+
+#include "frontend/ZetDoc.h"
+
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace ruv::test {
+namespace {
+
+using Ops = std::vector<std::string>;
+using CadLinkTest = RealCadFixture;
+
+TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    EXPECT_TRUE(answers.boxes.empty());
+    settle();
+
+    // Start-up: every op goes to all windows; the empty document draws nothing, the windows
+    // are laid over the first pane and activated at its repaint.
+    const Ops startup = newOps();
+    for (const std::string& op : startup) {
+        EXPECT_TRUE(op == "3 0" || op == "8 0" || op == "202 0" || op == "9 0" || op == "30 0")
+            << op;
+    }
+    const auto place = std::find(startup.begin(), startup.end(), "3 0");
+    EXPECT_NE(place, startup.end());
+    EXPECT_NE(std::find(place, startup.end(), "30 0"), startup.end());
+    const auto busy = std::find(startup.begin(), startup.end(), "8 0");
+    ASSERT_NE(busy, startup.end());
+    EXPECT_EQ(Ops(busy, std::min(busy + 3, startup.end())), (Ops{"8 0", "202 0", "9 0"}));
+
+    // A modal dialog in the start-up state; nested brackets send one pair in all.
+    app->OnAppAbout();
+    EXPECT_EQ(newOps(), (Ops{"6 0", "7 0"}));
+    const int32_t outer = frame()->SetModalState(1);
+    const int32_t inner = frame()->SetModalState(1);
+    frame()->SetModalState(inner);
+    frame()->SetModalState(outer);
+    EXPECT_EQ(newOps(), (Ops{"6 0", "7 0"}));
+
+    // An opened document: its drawing data, then the default view, whose deactivation ends
+    // the start-up state; from then on the pane's slot is named.
+    const std::string path = scratch("Trave.ruv");
+    auto* doc = static_cast<CZetDoc*>(app->docTemplate()->document());
+    ASSERT_TRUE(doc->DoSave(&path));
+    EXPECT_EQ(newOps(), (Ops{"201 0"}));
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(newOps(), (Ops{"202 0", "8 0", "31 0", "21 1", "3 1", "30 1", "9 0"}));
+    EXPECT_FALSE(frame()->startupState());
+    app->OnAppAbout();
+    EXPECT_EQ(newOps(), (Ops{"6 1", "7 1"}));
+
+    // A new document outside the start-up state runs the default view inside its own busy
+    // state.
+    app->OnFileNew();
+    EXPECT_EQ(newOps(), (Ops{"8 0", "202 0", "8 0", "31 1", "21 1", "3 1", "30 1", "9 0", "9 0"}));
+
+    // The exit closes the CAD program once; it ends by itself.
+    CadSession& session = *real->session();
+    ASSERT_TRUE(frame()->close());
+    EXPECT_EQ(newOps(), (Ops{"4 0"}));
+    ASSERT_TRUE(session.Child().waitForExit(10000));
+    EXPECT_EQ(session.Child().exitCode(), 0);
+    Stop();
+    EXPECT_TRUE(newOps().empty());
+}
+
+TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
+    // No "Ruv.CAD": the default path is taken and written; nothing lies there.
+    ASSERT_TRUE(startReal());
+    const std::string expected = folder + "/lineo";
+    EXPECT_EQ(readFile(scratch("Ruv.CAD")), expected);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const QString text = answers.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ATTENZIONE! Impossibile avviare il CAD. Errore "
+                                               "N. 00000002\nComando:") +
+                                QString::fromStdString(expected) + QStringLiteral("\nLinea:-XXX=")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 16000"))) << text.toStdString();
+    EXPECT_EQ(text.section(QStringLiteral("-XXX="), 1).section(QLatin1Char(' '), 0, 0).size(), 8);
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    // Every op is skipped and answers 0.
+    EXPECT_EQ(app->cadLink().Send(cadop::Activate, 0), 0);
+    settle(100);
+    EXPECT_TRUE(ops().empty());
+}
+
+TEST_F(CadLinkTest, CadProgramEndingBeforeItsWindowEndsTheWaitSilently) {
+    useLineo();
+    ::setenv("LINEO_TEST_MODE", "exit-early", 1);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(startReal());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_FALSE(frame()->IsDestroyed());
+}
+
+TEST_F(CadLinkTest, RefusedStartupDocumentIsReportedAndEndsTheProgram) {
+    useLineo();
+    ::setenv("LINEO_TEST_MODE", "refuse-startup", 1);
+    startReal();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Impossibile aprire il documento di inizializzazione "
+                             "della finestra CAD (file ") +
+                  QString::fromStdString(app->programFolder()) + QStringLiteral("Ruv.GRC)."));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    EXPECT_EQ(ops(), (Ops{"4 0"}));
+    // The quit was posted before the program's event loop began: that loop ends with 0.
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(CadLinkTest, UnresponsiveCadProgramHoldsTheExitOnlyForTheCloseTimeOut) {
+    useLineo();
+    ::setenv("LINEO_TEST_MODE", "hang", 1);
+    closeTimeoutMs = 1000;
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    posix::ChildProcess& child = real->session()->Child();
+    struct KillAtEnd {
+        posix::ChildProcess& child;
+        ~KillAtEnd() { child.kill(); }
+    } killAtEnd{child};
+    settle(100);
+    newOps();
+    const auto begin = std::chrono::steady_clock::now();
+    frame()->close();
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - begin)
+                           .count();
+    EXPECT_GE(spent, 900);
+    EXPECT_LT(spent, 5000);
+    EXPECT_EQ(newOps(), (Ops{"4 0"}));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+}
+
+TEST_F(CadLinkTest, RightClickInACadWindowOpensTheContextMenuAtItsPoint) {
+    useLineo();
+    ::setenv("LINEO_TEST_MODE", "click", 1); // a right click at (12, 34) in slot 1
+    QPoint shownAt(-1, -1);
+    QStringList items;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = menu->pos();
+            for (QAction* action : menu->actions()) {
+                items << action->text();
+            }
+            menu->close();
+        }
+    });
+    closer.start();
+    ASSERT_TRUE(startReal());
+    QElapsedTimer clock;
+    clock.start();
+    while (shownAt.x() < 0 && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(shownAt, QPoint(12, 34));
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front(), QStringLiteral("&Trasla"));
+    // The link answered the CAD program's click and goes on working.
+    settle(100);
+    EXPECT_TRUE(app->cadLink().HasWindow());
+    newOps();
+    app->OnAppAbout();
+    EXPECT_EQ(newOps(), (Ops{"6 0", "7 0"}));
+}
+
+} // namespace
+} // namespace ruv::test

@@ -1,0 +1,183 @@
+// The CAD windows on a real X server: each slot window of the stand-in lies over its pane
+// (asked of the X server, not of either program), and a picture of the frame shows a drawing
+// file in the CAD window over the pane. Skipped without a display.
+#include "RealCadFixture.h"
+
+#include "frontend/ViewRequestWords.h"
+#include "frontend/ZetView.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <map>
+
+namespace ruv::test {
+namespace {
+
+struct XRect {
+    int x, y, width, height;
+    bool operator==(const XRect&) const = default;
+};
+
+void PrintTo(const XRect& r, std::ostream* out) {
+    *out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The mapped X windows directly inside window whose name starts with "Lineo ", by slot, with
+// their rectangles in window's coordinates.
+std::map<int, XRect> cadWindowsInside(xcb_window_t window) {
+    std::map<int, XRect> found;
+    xcb_connection_t* c = connection();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) {
+        return found;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t child = children[i];
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        auto* name = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, child, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        std::string title;
+        if (name) {
+            title.assign(static_cast<const char*>(xcb_get_property_value(name)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(name)));
+            std::free(name);
+        }
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
+        if (viewable && geometry && title.rfind("Lineo ", 0) == 0) {
+            found[std::stoi(title.substr(6))] = {geometry->x, geometry->y, geometry->width,
+                                                 geometry->height};
+        }
+        std::free(geometry);
+    }
+    std::free(tree);
+    return found;
+}
+
+std::string Le32(int32_t value) {
+    std::string out(4, '\0');
+    std::memcpy(out.data(), &value, 4);
+    return out;
+}
+
+std::string F64(double value) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &value, 8);
+    return out;
+}
+
+// A drawing file of lines: a beam's outline 10 x 1 with its supports.
+std::string BeamLines() {
+    const double lines[][4] = {{0, 0, 10, 0},      {10, 0, 10, 1},      {10, 1, 0, 1},
+                               {0, 1, 0, 0},       {0, 0, -0.4, -0.6},  {0, 0, 0.4, -0.6},
+                               {10, 0, 9.6, -0.6}, {10, 0, 10.4, -0.6}, {0, 0.5, 10, 0.5}};
+    std::string body;
+    for (const auto& l : lines) {
+        // A line record holds its start and the vector to its end.
+        body += Le32(201100) + F64(l[0]) + F64(l[1]) + F64(l[2] - l[0]) + F64(l[3] - l[1]) +
+                std::string(4, '\0') + Le32(1) + Le32(0);
+    }
+    return Le32(0) + Le32(0) + Le32(static_cast<int32_t>(std::size(lines))) + body;
+}
+
+class CadPlacement : public RealCadFixture {
+protected:
+    void SetUp() override {
+        RealCadFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !connection()) {
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        }
+    }
+    // Where the CAD window of a pane must lie, in the frame's coordinates.
+    XRect expectedOver(int pane, bool caption, bool splitter) {
+        const CZetView* view = frame()->views()[static_cast<std::size_t>(pane)];
+        const QPoint origin = view->mapTo(frame(), QPoint(0, 0));
+        XRect r{origin.x(), origin.y(), view->width(), view->height()};
+        if (caption) {
+            r.y += view->CaptionHeight();
+            r.height -= view->CaptionHeight();
+        }
+        if (splitter) {
+            r = {r.x - 2, r.y - 2, r.width + 4, r.height + 4};
+        }
+        return r;
+    }
+    xcb_window_t frameWindow() { return static_cast<xcb_window_t>(frame()->winId()); }
+};
+
+TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    settle(800);
+
+    // Start-up: every slot window over the first pane, caption strip and all.
+    const std::map<int, XRect> atStart = cadWindowsInside(frameWindow());
+    ASSERT_EQ(atStart.size(), static_cast<std::size_t>(app->cadWindowCount()));
+    for (const auto& [slot, rect] : atStart) {
+        EXPECT_EQ(rect, expectedOver(0, false, false)) << "slot " << slot;
+    }
+
+    // Two panes, slot 1 in the left one and slot 2 in the right one: each window over its
+    // pane below the caption strip, grown by 2 pixels on every side in the splitter.
+    dataside::ViewRequest request{};
+    request[viewrequest::PaneLayout] = viewrequest::TwoPanes;
+    for (int32_t slot = 1; slot <= 2; ++slot) {
+        request[static_cast<std::size_t>(viewrequest::Kind(slot))] = 200;
+        request[static_cast<std::size_t>(viewrequest::Pane(slot))] = slot;
+        request[static_cast<std::size_t>(viewrequest::Caption(slot))] = 10012;
+    }
+    frame()->Refresh(std::string(), request);
+    const std::string file = scratch("trave.dis");
+    std::ofstream(file, std::ios::binary) << BeamLines();
+    for (int32_t slot = 1; slot <= 2; ++slot) {
+        EXPECT_EQ(app->cadLink().PutAndSend(cadop::LoadBeamDrawing, slot, file.c_str(),
+                                            static_cast<int32_t>(file.size() + 1)),
+                  1);
+    }
+    settle(800);
+    const std::map<int, XRect> placed = cadWindowsInside(frameWindow());
+    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(placed.count(1), 1u);
+    ASSERT_EQ(placed.count(2), 1u);
+    EXPECT_EQ(placed.at(1), expectedOver(0, true, true));
+    EXPECT_EQ(placed.at(2), expectedOver(1, true, true));
+
+    // The screen's picture of the frame: the drawing's lines inside each CAD window.
+    const QImage shot = frame()->screen()->grabWindow(frame()->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("cad-windows-over-panes.png"))));
+    for (const auto& [slot, rect] : placed) {
+        int dark = 0;
+        int light = 0;
+        // Inside the window's border, below its label.
+        for (int y = rect.y + 40; y < rect.y + rect.height - 2; ++y) {
+            for (int x = rect.x + 2; x < rect.x + rect.width - 2; ++x) {
+                const int grey = qGray(shot.pixel(x, y));
+                dark += grey < 96 ? 1 : 0;
+                light += grey > 224 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 300) << "slot " << slot;
+        EXPECT_GT(light, 20 * dark) << "slot " << slot;
+    }
+}
+
+} // namespace
+} // namespace ruv::test
