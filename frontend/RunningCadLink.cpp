@@ -5,11 +5,14 @@
 #include "frontend/RunningCadLink.h"
 
 #include "core/WideText.h"
+#include "frontend/OpenCadDlg.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/qt/Modal.h"
 #include "platform/qt/WindowIds.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -20,7 +23,10 @@ namespace {
 constexpr int32_t CadStartFailedText = 20248;
 } // namespace
 
-RunningCadLink::RunningCadLink(std::string cadFolder) : cadFolder_(std::move(cadFolder)) {}
+RunningCadLink::RunningCadLink(std::string cadFolder)
+    : shiftDown(
+          [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }),
+      cadFolder_(std::move(cadFolder)) {}
 
 RunningCadLink::~RunningCadLink() {
     // The base's own teardown would no longer reach this class's transport.
@@ -48,7 +54,20 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
         const QRect r = frame_->frameGeometry();
         rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
-    const std::string executable = session_->ResolveCadPath();
+    std::string executable = session_->ResolveCadPath();
+    if (shiftDown && shiftDown()) {
+        // SHIFT at start-up: the user may name another CAD program, or none (Annulla).
+        if (frame_) {
+            frame_->raise();
+            frame_->activateWindow();
+        }
+        COpenCADDlg dialog(frame_, QString::fromStdString(session_->ReadCadPath()));
+        if (qt::RunModal(dialog) != QDialog::Accepted) {
+            return; // no CAD program for this run; the session stays, so none is started later
+        }
+        executable = dialog.path().toStdString();
+        session_->WriteCadPath(executable);
+    }
     launching_ = true;
     ++depth_;
     const CadLaunchResult result = session_->Launch(

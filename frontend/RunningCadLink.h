@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     void Launch(int32_t owner, const std::string& startupDocument, int32_t windowCount) override;
 
     CadSession* session() { return session_.get(); }
+    // Whether SHIFT is held at the launch (tests replace it).
+    std::function<bool()> shiftDown;
     // For tests: how long the close waits for an answer.
     void setCloseTimeoutMs(int ms) { closeTimeoutMs_ = ms; }
 

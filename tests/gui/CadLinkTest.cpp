@@ -3,6 +3,7 @@
 // the order in which the frame's ops reach the CAD program, read from its op log.
 #include "RealCadFixture.h"
 
+#include "frontend/OpenCadDlg.h"
 #include "frontend/ZetDoc.h"
 
 #include <QMenu>
@@ -178,6 +179,52 @@ TEST_F(CadLinkTest, RightClickInACadWindowOpensTheContextMenuAtItsPoint) {
     newOps();
     app->OnAppAbout();
     EXPECT_EQ(newOps(), (Ops{"6 0", "7 0"}));
+}
+
+TEST_F(CadLinkTest, ShiftAtStartupAsksForTheCadProgram) {
+    // Annulla: no CAD program and no message; the path file is left as it was.
+    useLineo();
+    shiftHeld = true;
+    QString shown;
+    answers.onDialog = [&](QDialog& dialog) {
+        auto* asked = dynamic_cast<COpenCADDlg*>(&dialog);
+        if (!asked) {
+            return int(QDialog::Accepted);
+        }
+        shown = asked->edit()->text();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Parametri CAD"));
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(startReal());
+    EXPECT_EQ(shown, QStringLiteral(LINEO_EXECUTABLE));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(readFile(scratch("Ruv.CAD")), LINEO_EXECUTABLE);
+    settle(100);
+    EXPECT_TRUE(ops().empty());
+}
+
+TEST_F(CadLinkTest, ShiftAtStartupTakesTheChosenProgramAndWritesItsPath) {
+    // The file names a program that does not exist; the user points at the stand-in with
+    // the browse button and confirms.
+    std::ofstream(scratch("Ruv.CAD"), std::ios::binary) << folder << "/missing";
+    shiftHeld = true;
+    answers.fileNames.push_back(QStringLiteral(LINEO_EXECUTABLE));
+    answers.onDialog = [&](QDialog& dialog) {
+        if (auto* asked = dynamic_cast<COpenCADDlg*>(&dialog)) {
+            asked->Browse();
+            EXPECT_EQ(asked->edit()->text(), QStringLiteral(LINEO_EXECUTABLE));
+            asked->accept();
+            return dialog.result();
+        }
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(startReal());
+    ASSERT_EQ(answers.fileDialogs.size(), 1u);
+    EXPECT_EQ(answers.fileDialogs[0].initialPath, QString::fromStdString(folder + "/missing"));
+    EXPECT_TRUE(app->cadLink().HasWindow());
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(readFile(scratch("Ruv.CAD")), LINEO_EXECUTABLE);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ protected:
     bool startReal() {
         auto link = std::make_unique<RunningCadLink>(folder + "/");
         link->setCloseTimeoutMs(closeTimeoutMs);
+        link->shiftDown = [this] { return shiftHeld; };
         real = link.get();
         return StartWith(std::move(link));
     }
@@ -73,6 +74,7 @@ protected:
 
     RunningCadLink* real = nullptr;
     int closeTimeoutMs = CadCloseTimeoutMs;
+    bool shiftHeld = false;
 
 private:
     std::size_t seen_ = 0;
