@@ -279,9 +279,20 @@ void BoxPacketRefresh(int32_t id) {
     }
 }
 
+// Every packet look-up of the analysis comes here, so the entry array's address is taken
+// once and only the id word of each entry is read.
 int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
+    const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
+    if (!entries) {
+        return 0;
+    }
     for (int32_t position = 1; position <= list.count; ++position) {
-        if (readEntry(list, position).id == id) {
+        int32_t entryId = 0;
+        std::memcpy(&entryId,
+                    entries + static_cast<std::size_t>(position - 1) * EntryBytes +
+                        offsetof(BoxPacket, id),
+                    sizeof entryId);
+        if (entryId == id) {
             return position;
         }
     }
