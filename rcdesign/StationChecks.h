@@ -3,8 +3,12 @@
 #pragma once
 
 #include "core/records/StationCheck.h"
+#include "rcdesign/BarsAtStation.h"
+#include "rcdesign/SectionGeometry.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace ruv {
 
@@ -16,5 +20,60 @@ void CheckTA(StationChecks records, int32_t& error);
 // The limit-state shear check: values 7, 8 and 18 to 28 of every record. The moment shift
 // runs it for z and cot(theta) whatever the method is.
 void ShearSLU(StationChecks records);
+// The allowable-stress shear check: values 7, 8, 13 to 17 and 25 to 27.
+void ShearTA(StationChecks records);
+
+// Resisting moments at every station (values 2, 3, 4). The limit-state check stops at the
+// first station whose analysis fails (error 1, its span and station; a non-finite result
+// counts as a failure); later stations keep what they held.
+void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& station);
+// Allowable stresses (values 2, 3, 4 and 9 to 12): error is the code of the last stress
+// calculation; span and station name the first one that failed (0 when none did).
+void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station);
+
+// Stirrup area per unit length (m^2/m) of the structural stirrups at station (1..81) of span.
+double GetStaAsw(int32_t span, int32_t station);
+
+// One station of a span's shear work array.
+struct ShearWorkEntry {
+    double bentMin; // bent-up bars on the side of the minimum shear (value 5)
+    double bentMax; // on the side of the maximum shear (value 6)
+    double d;
+    double cotTheta;
+};
+using ShearWork = std::array<ShearWorkEntry, StationCheck::PerMember>;
+
+// Adds the resistance of the structural bent-up bars of span at the steel stress sigma into
+// the bent-bar columns of work (d must be filled in).
+void ShearBentBars(ShearWork& work, double sigma, int32_t span);
+
+// Strain plane (e0, kx, ky), strain e0 + kx x + ky y.
+using StrainPlane = std::array<double, 3>;
+
+// Error codes of StressTA and SolveSymmetric.
+namespace stress {
+constexpr int32_t Converged = 0;
+constexpr int32_t NonPositivePivot = 1;
+constexpr int32_t NoConvergence = 2; // also a plane that is not a finite number
+} // namespace stress
+
+// Linear cracked section under load (N, unused, M about the horizontal axis): the concrete
+// carries no tension and has modulus ec, the bars modulus nEc. The last plane stays in plane
+// when the calculation fails.
+void StressTA(const std::array<double, 3>& load, double ec, StrainPlane& plane, double nEc,
+              std::span<const PolygonVertex> polygon, std::span<const BarLayer> bars,
+              int32_t vertexCount, int32_t barCount, int32_t& error);
+
+// The 3 x 3 matrix [[s0, s1, s2], [s1, s3, s4], [s2, s4, s5]] (column-major, symmetric).
+void SymMatrix3(const std::array<double, 6>& sums, std::array<double, 9>& matrix);
+// Gaussian elimination without pivoting on the upper triangle of the column-major n x n
+// matrix; each of the count right-hand sides (n values apart) is replaced by the solution of
+// A x = -r. error 1 for a diagonal term not > 0 at the start, 2 for a pivot that turns not > 0
+// during the elimination, with the 1-based row; 0 and row 0 when solved.
+void SolveSymmetric(std::span<double> matrix, int32_t n, std::span<double> rhs, int32_t count,
+                    int32_t& error, int32_t& row);
+
+// Resistance over demand for the printed tables, at most 99.99.
+double SafetyRatio(double demand, double resistance);
 
 } // namespace ruv

@@ -1,0 +1,709 @@
+// Limit-state bending of a section: every vertex and bar bounds the strain at its depth, the
+// bounds fence the admissible strain planes, and the zero-force plane is searched along the
+// fence from each extreme curvature towards zero curvature. A value that turns non-finite
+// anywhere fails the analysis with its message: it never yields a resisting moment.
+#include "rcdesign/SectionSLU.h"
+
+#include "core/DialogServices.h"
+#include "core/FileMemory.h"
+#include "core/Messages.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+// Marks of a deleted entry of a bound list, and the tests that recognise them.
+constexpr double DeletedLower = -1e100;
+constexpr double DeletedUpper = 1e100;
+constexpr double DeletedLowerTest = -1e99;
+constexpr double DeletedUpperTest = 1e99;
+
+// An unbounded curvature: the region is open on that side.
+constexpr double Unbounded = 1e100;
+constexpr double UnboundedTest = 9.9e99;
+
+constexpr int32_t SimpsonIntervals = 8;
+constexpr double SimpsonWeights[SimpsonIntervals + 1] = {1, 4, 2, 4, 2, 4, 2, 4, 1};
+
+// Tolerance of the zero-force search, relative to the spread of N over the bracket; the
+// first steps never stop on it, so the bracket is narrowed before it is trusted.
+constexpr double ForceTolerance = 1e-5;
+constexpr int32_t BisectionSteps = 100;
+constexpr int32_t FirstToleranceStep = 11;
+
+constexpr int32_t ErrorBox = 1; // MessageBoxText kind of an "Errore" box
+
+int32_t countWithin(int32_t count, std::size_t size) {
+    return std::clamp(count, 0, static_cast<int32_t>(std::min<std::size_t>(size, INT32_MAX)));
+}
+
+void failWith(int32_t textId, int32_t& error) {
+    MessageBoxText(textId, ErrorBox);
+    error = 1;
+}
+
+bool finiteState(const SectionState& s) {
+    return std::isfinite(s.e0) && std::isfinite(s.k) && std::isfinite(s.axial) &&
+           std::isfinite(s.moment);
+}
+
+// Adds the concrete law's stress and tangent over the Simpson points of one edge.
+void integrateEdge(SectionState& state, const PolygonVertex& p, const PolygonVertex& q, double e0,
+                   double k, const ConcreteSLU& concrete) {
+    const double dy = (q.y - p.y) / SimpsonIntervals;
+    const double dx = (q.x - p.x) / SimpsonIntervals;
+    if (dy == 0.0) {
+        return;
+    }
+    for (int32_t j = 0; j <= SimpsonIntervals; ++j) {
+        const double x = p.x + j * dx;
+        const double y = p.y + j * dy;
+        double stress = 0.0;
+        double tangent = 0.0;
+        ConcreteStressSLU(concrete, e0 + k * y, stress, tangent);
+        const double w = SimpsonWeights[j] * (dy / 3.0) * x;
+        state.axial += stress * w;
+        state.moment += stress * w * y;
+        state.ea += tangent * w;
+        state.es += tangent * w * y;
+        state.esAgain += tangent * w * y;
+        state.ei += tangent * w * y * y;
+    }
+}
+
+bool isDeleted(double bound, int32_t side) {
+    return side == strainlimit::Lower ? bound < DeletedLowerTest : bound > DeletedUpperTest;
+}
+
+void compact(std::span<StrainLimit> list, int32_t& count, int32_t side) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!isDeleted(list[static_cast<std::size_t>(i)].bound, side)) {
+            list[static_cast<std::size_t>(kept++)] = list[static_cast<std::size_t>(i)];
+        }
+    }
+    count = kept;
+}
+
+void sortByDepth(std::span<StrainLimit> list, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t j = i + 1; j < count; ++j) {
+            if (list[static_cast<std::size_t>(i)].y > list[static_cast<std::size_t>(j)].y) {
+                std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
+            }
+        }
+    }
+}
+
+// Of two bounds at one depth the stricter survives: the larger lower, the smaller upper.
+void mergeEqualDepths(std::span<StrainLimit> list, int32_t count, int32_t side) {
+    for (int32_t i = 1; i < count; ++i) {
+        StrainLimit& previous = list[static_cast<std::size_t>(i - 1)];
+        StrainLimit& current = list[static_cast<std::size_t>(i)];
+        if (current.y != previous.y) {
+            continue;
+        }
+        if (side == strainlimit::Lower) {
+            if (previous.bound > current.bound) {
+                std::swap(previous, current);
+            }
+            previous.bound = DeletedLower;
+        } else {
+            if (current.bound > previous.bound) {
+                std::swap(previous, current);
+            }
+            previous.bound = DeletedUpper;
+        }
+    }
+}
+
+// Drops the bounds on or inside the chord of their neighbours: they never govern a plane.
+void pruneToChain(std::span<StrainLimit> list, int32_t count, int32_t side) {
+    for (int32_t i = 1; i + 1 < count; ++i) {
+        StrainLimit& previous = list[static_cast<std::size_t>(i - 1)];
+        StrainLimit& current = list[static_cast<std::size_t>(i)];
+        const StrainLimit& next = list[static_cast<std::size_t>(i + 1)];
+        const double span = next.y - previous.y;
+        if (span == 0.0) {
+            continue;
+        }
+        const double chord =
+            previous.bound + (current.y - previous.y) * (next.bound - previous.bound) / span;
+        const bool inside =
+            side == strainlimit::Lower ? current.bound <= chord : current.bound >= chord;
+        if (inside) {
+            std::swap(previous, current);
+            previous.bound = side == strainlimit::Lower ? DeletedLower : DeletedUpper;
+        }
+    }
+}
+
+void normalise(std::span<StrainLimit> list, int32_t& count, int32_t side) {
+    EditLimitList(list, count, side, strainlimit::ModeCompact);
+    EditLimitList(list, count, side, strainlimit::ModeSort);
+    EditLimitList(list, count, side, strainlimit::ModeEqualDepths);
+    EditLimitList(list, count, side, strainlimit::ModeCompact);
+}
+
+// Each pass removes at least one entry or ends the loop, so it runs at most count times.
+void pruneUntilStable(std::span<StrainLimit> list, int32_t& count, int32_t side) {
+    if (count <= 0) {
+        return;
+    }
+    int32_t before = 0;
+    do {
+        before = count;
+        EditLimitList(list, count, side, strainlimit::ModeChain);
+        EditLimitList(list, count, side, strainlimit::ModeCompact);
+    } while (count != before);
+}
+
+double depthRange(std::span<const StrainLimit> list, int32_t count) {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    if (count > 0) {
+        MinMaxReal8(&list[0].y, minimum, maximum, count, static_cast<int32_t>(sizeof(StrainLimit)));
+    }
+    return maximum - minimum;
+}
+
+bool finiteList(std::span<const StrainLimit> list, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const StrainLimit& entry = list[static_cast<std::size_t>(i)];
+        if (!std::isfinite(entry.y) || !std::isfinite(entry.bound)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The values of the section and of the material arrays that the analysis reads.
+bool finiteInput(std::span<const PolygonVertex> polygon, std::span<const BarLayer> bars,
+                 const ConcreteSLU& concrete, const SteelSLU& steel, int32_t vertexCount,
+                 int32_t barCount) {
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        const PolygonVertex& v = polygon[static_cast<std::size_t>(i)];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            return false;
+        }
+    }
+    for (int32_t i = 0; i < barCount; ++i) {
+        const BarLayer& bar = bars[static_cast<std::size_t>(i)];
+        if (!std::isfinite(bar.x) || !std::isfinite(bar.y) || !std::isfinite(bar.area)) {
+            return false;
+        }
+    }
+    for (int32_t index : {concrete::Exponent, concrete::Fcd, concrete::EpsPeak,
+                          concrete::EpsUltimate, concrete::MaxTensileStrain}) {
+        if (!std::isfinite(concrete[static_cast<std::size_t>(index)])) {
+            return false;
+        }
+    }
+    for (int32_t index : {steel::Es, steel::EpsUk, steel::FtkDesign, steel::Fyd, steel::EpsLimit}) {
+        if (!std::isfinite(steel[static_cast<std::size_t>(index)])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The two bound lists of one analysis, held in allocator blocks for its duration; freed
+// also when a fatal stop unwinds through the analysis.
+class DomainLists {
+public:
+    explicit DomainLists(int32_t capacity) {
+        const auto bytes =
+            static_cast<int32_t>(capacity * static_cast<int32_t>(sizeof(StrainLimit)));
+        Allocate(lowerBlock_, bytes);
+        Allocate(upperBlock_, bytes);
+        const auto size = static_cast<std::size_t>(capacity);
+        domain.lower = {reinterpret_cast<StrainLimit*>(BlockAddress(lowerBlock_)), size};
+        domain.upper = {reinterpret_cast<StrainLimit*>(BlockAddress(upperBlock_)), size};
+    }
+    ~DomainLists() {
+        if (lowerBlock_ != 0) {
+            Deallocate(lowerBlock_);
+        }
+        if (upperBlock_ != 0) {
+            Deallocate(upperBlock_);
+        }
+    }
+    DomainLists(const DomainLists&) = delete;
+    DomainLists& operator=(const DomainLists&) = delete;
+
+    StrainDomain domain;
+
+private:
+    int32_t lowerBlock_ = 0;
+    int32_t upperBlock_ = 0;
+};
+
+} // namespace
+
+void ConcreteStressSLU(const ConcreteSLU& concrete, double strain, double& stress,
+                       double& tangent) {
+    const double fcd = concrete[concrete::Fcd];
+    const double peak = concrete[concrete::EpsPeak];
+    const double exponent = concrete[concrete::Exponent];
+    stress = 0.0;
+    tangent = 0.0;
+    if (strain > 0.0) {
+        return; // no tension
+    }
+    if (strain <= peak) {
+        stress = fcd; // no descending branch: the domain keeps the strain within eps_cu
+        return;
+    }
+    const double r = strain / peak;
+    switch (static_cast<ConcreteLaw>(Document().block.ConcreteLaw)) {
+    case ConcreteLaw::ParabolaRectangle:
+        stress = fcd * (2.0 * r - r * r);
+        tangent = fcd * (2.0 - 2.0 * r) / peak;
+        break;
+    case ConcreteLaw::ParabolaRectangleExponent:
+        stress = fcd * (1.0 - std::pow(1.0 - r, exponent));
+        tangent = fcd * exponent * std::pow(1.0 - r, exponent - 1.0) / peak;
+        break;
+    case ConcreteLaw::TriangleRectangle:
+        stress = fcd * strain / peak;
+        tangent = fcd / peak;
+        break;
+    }
+}
+
+void SteelStressSLU(const SteelSLU& steel, double strain, double& stress, double& tangent) {
+    const double es = steel[steel::Es];
+    const double fyd = steel[steel::Fyd];
+    const double s = std::fabs(strain);
+    const double yieldStrain = fyd / es;
+    double magnitude = 0.0;
+    tangent = 0.0;
+    const int32_t law = Document().block.SteelLaw;
+    if (law == static_cast<int32_t>(SteelLaw::HorizontalTop) ||
+        law == static_cast<int32_t>(SteelLaw::InclinedTop)) {
+        if (s < yieldStrain) {
+            magnitude = es * s;
+            tangent = es;
+        } else if (law == static_cast<int32_t>(SteelLaw::HorizontalTop)) {
+            magnitude = fyd;
+        } else {
+            tangent = (steel[steel::FtkDesign] - fyd) / (steel[steel::EpsUk] - yieldStrain);
+            magnitude = fyd + (s - yieldStrain) * tangent;
+        }
+    }
+    stress = strain < 0.0 ? -magnitude : magnitude;
+}
+
+void ClipCompressed(double a, double b, double c, std::span<const PolygonVertex> polygon,
+                    int32_t count, std::span<PolygonVertex> clipped, int32_t& clippedCount) {
+    clippedCount = 0;
+    const int32_t n = countWithin(count, polygon.size());
+    const auto append = [&](double x, double y) {
+        if (static_cast<std::size_t>(clippedCount) < clipped.size()) {
+            clipped[static_cast<std::size_t>(clippedCount++)] = {x, y};
+        }
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const PolygonVertex& p = polygon[static_cast<std::size_t>(i)];
+        const PolygonVertex& q = polygon[static_cast<std::size_t>((i + 1) % n)];
+        const double fp = a * p.x + c + b * p.y;
+        const double fq = a * q.x + c + b * q.y;
+        if (fp <= 0.0) {
+            append(p.x, p.y);
+        }
+        if (fp * fq < 0.0) {
+            append((p.x * fq - q.x * fp) / (fq - fp), (p.y * fq - q.y * fp) / (fq - fp));
+        }
+    }
+}
+
+void IntegrateSLU(SectionState& state, double e0, double k, std::span<const PolygonVertex> polygon,
+                  std::span<const BarLayer> bars, const ConcreteSLU& concrete,
+                  const SteelSLU& steel, int32_t vertexCount, int32_t barCount) {
+    state = SectionState{};
+    state.e0 = e0;
+    state.k = k;
+    if (vertexCount > 0) {
+        IntegrateConcreteSLU(state, e0, k, polygon, concrete, vertexCount);
+    }
+    if (barCount > 0) {
+        IntegrateBarsSLU(state, e0, k, bars, steel, barCount);
+    }
+}
+
+void IntegrateConcreteSLU(SectionState& state, double e0, double k,
+                          std::span<const PolygonVertex> polygon, const ConcreteSLU& concrete,
+                          int32_t vertexCount) {
+    const int32_t n = countWithin(vertexCount, polygon.size());
+    if (n <= 0) {
+        return;
+    }
+    // The boundary integral of x f(y) dy over the compressed part equals the area integral of
+    // f; with y downwards the polygon's positive orientation makes it come out with its sign.
+    std::vector<PolygonVertex> compressed(static_cast<std::size_t>(2 * n));
+    int32_t count = 0;
+    ClipCompressed(0.0, k, e0, polygon, n, compressed, count);
+    for (int32_t i = 0; i < count; ++i) {
+        integrateEdge(state, compressed[static_cast<std::size_t>(i)],
+                      compressed[static_cast<std::size_t>((i + 1) % count)], e0, k, concrete);
+    }
+}
+
+void IntegrateBarsSLU(SectionState& state, double e0, double k, std::span<const BarLayer> bars,
+                      const SteelSLU& steel, int32_t barCount) {
+    const int32_t m = countWithin(barCount, bars.size());
+    for (int32_t i = 0; i < m; ++i) {
+        const BarLayer& bar = bars[static_cast<std::size_t>(i)];
+        double stress = 0.0;
+        double tangent = 0.0;
+        SteelStressSLU(steel, e0 + k * bar.y, stress, tangent);
+        state.axial += stress * bar.area;
+        state.moment += stress * bar.area * bar.y;
+        state.ea += tangent * bar.area;
+        state.es += tangent * bar.area * bar.y;
+        state.esAgain += tangent * bar.area * bar.y;
+        state.ei += tangent * bar.area * bar.y * bar.y;
+    }
+}
+
+void StrainDomainSize(int32_t vertexCount, int32_t barCount, int32_t& capacity) {
+    capacity = std::max(vertexCount, 0) + std::max(barCount, 0) + 1;
+}
+
+void BuildStrainDomain(StrainDomain& domain, std::span<const PolygonVertex> polygon,
+                       std::span<const BarLayer> bars, const ConcreteSLU& concrete,
+                       const SteelSLU& steel, int32_t vertexCount, int32_t barCount) {
+    // One entry of each list stays spare for the split of SpreadFromAxis.
+    const std::size_t room = std::min(domain.lower.size(), domain.upper.size());
+    const std::size_t filled = room > 0 ? room - 1 : 0;
+    int32_t lowerCount = 0;
+    int32_t upperCount = 0;
+    const auto add = [&](double y, double lower, double upper) {
+        if (static_cast<std::size_t>(lowerCount) < filled) {
+            domain.lower[static_cast<std::size_t>(lowerCount++)] = {y, lower};
+            domain.upper[static_cast<std::size_t>(upperCount++)] = {y, upper};
+        }
+    };
+    const int32_t n = countWithin(vertexCount, polygon.size());
+    const int32_t m = countWithin(barCount, bars.size());
+    for (int32_t i = 0; i < n; ++i) {
+        add(polygon[static_cast<std::size_t>(i)].y, concrete[concrete::EpsUltimate],
+            concrete[concrete::MaxTensileStrain]);
+    }
+    for (int32_t i = 0; i < m; ++i) {
+        add(bars[static_cast<std::size_t>(i)].y, -steel[steel::EpsLimit], steel[steel::EpsLimit]);
+    }
+
+    normalise(domain.lower, lowerCount, strainlimit::Lower);
+    normalise(domain.upper, upperCount, strainlimit::Upper);
+    pruneUntilStable(domain.lower, lowerCount, strainlimit::Lower);
+    pruneUntilStable(domain.upper, upperCount, strainlimit::Upper);
+
+    const double a =
+        std::max(depthRange(domain.lower, lowerCount), depthRange(domain.upper, upperCount)) /
+        100.0;
+    SpreadFromAxis(domain.lower, lowerCount, a);
+    SpreadFromAxis(domain.upper, upperCount, a);
+    EditLimitList(domain.lower, lowerCount, strainlimit::Lower, strainlimit::ModeSort);
+    EditLimitList(domain.upper, upperCount, strainlimit::Upper, strainlimit::ModeSort);
+
+    domain.lowerCount = lowerCount;
+    domain.upperCount = upperCount;
+}
+
+void EditLimitList(std::span<StrainLimit> list, int32_t& count, int32_t side, int32_t mode) {
+    if (side != strainlimit::Lower && side != strainlimit::Upper) {
+        return;
+    }
+    count = countWithin(count, list.size());
+    switch (mode) {
+    case strainlimit::ModeCompact:
+        compact(list, count, side);
+        break;
+    case strainlimit::ModeSort:
+        sortByDepth(list, count);
+        break;
+    case strainlimit::ModeEqualDepths:
+        mergeEqualDepths(list, count, side);
+        break;
+    case strainlimit::ModeChain:
+        pruneToChain(list, count, side);
+        break;
+    default:
+        break;
+    }
+}
+
+void SpreadFromAxis(std::span<StrainLimit> list, int32_t& count, double a) {
+    count = countWithin(count, list.size());
+    // The planes are fenced by slopes between entries; none may sit on the axis, where a
+    // bound would not constrain e0 against k.
+    for (int32_t i = 0; i < count; ++i) {
+        StrainLimit& entry = list[static_cast<std::size_t>(i)];
+        if (std::fabs(entry.y) < a) {
+            entry.y = -a;
+            if (static_cast<std::size_t>(count) < list.size()) {
+                list[static_cast<std::size_t>(count++)] = {a, entry.bound};
+            }
+            break;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        StrainLimit& entry = list[static_cast<std::size_t>(i)];
+        if (entry.y <= 0.0) {
+            entry.y = std::min(-a, entry.y);
+        }
+        if (entry.y >= 0.0) {
+            entry.y = std::max(a, entry.y);
+        }
+    }
+}
+
+void CurvatureRange(const StrainDomain& domain, double& kmin, double& kmax, int32_t& error) {
+    kmin = -Unbounded;
+    kmax = Unbounded;
+    error = 0;
+    const int32_t lowerCount = countWithin(domain.lowerCount, domain.lower.size());
+    const int32_t upperCount = countWithin(domain.upperCount, domain.upper.size());
+    bool finite = finiteList(domain.lower, lowerCount) && finiteList(domain.upper, upperCount);
+    for (int32_t i = 0; i < lowerCount && finite; ++i) {
+        const StrainLimit& low = domain.lower[static_cast<std::size_t>(i)];
+        for (int32_t j = 0; j < upperCount; ++j) {
+            const StrainLimit& high = domain.upper[static_cast<std::size_t>(j)];
+            const double d = high.y - low.y;
+            if (d == 0.0) {
+                continue;
+            }
+            const double s = (high.bound - low.bound) / d;
+            if (!std::isfinite(s)) {
+                finite = false;
+                break;
+            }
+            if (d > 0.0) {
+                kmax = std::min(kmax, s);
+            } else {
+                kmin = std::max(kmin, s);
+            }
+        }
+    }
+    int32_t code = 0;
+    if (kmin >= kmax) {
+        code = TextNoStrainStates;
+    }
+    if (kmin >= 0.0 || kmax <= 0.0) {
+        code = TextStrainStatesRefused;
+    }
+    if (kmin < -UnboundedTest || kmax > UnboundedTest) {
+        code = TextStrainStatesTooLarge;
+    }
+    if (!finite) {
+        code = TextNoStrainStates;
+    }
+    if (code != 0) {
+        failWith(code, error);
+    }
+}
+
+void CheckE0Range(const StrainDomain& domain, double kmin, double kmax, double& e0min,
+                  double& e0max, int32_t& error) {
+    error = 0;
+    const int32_t lowerCount = countWithin(domain.lowerCount, domain.lower.size());
+    const int32_t upperCount = countWithin(domain.upperCount, domain.upper.size());
+    e0min = -Unbounded;
+    e0max = Unbounded;
+    for (int32_t i = 0; i < lowerCount; ++i) {
+        const StrainLimit& e = domain.lower[static_cast<std::size_t>(i)];
+        e0min = std::max(e0min, e.bound - e.y * kmin);
+    }
+    for (int32_t j = 0; j < upperCount; ++j) {
+        const StrainLimit& e = domain.upper[static_cast<std::size_t>(j)];
+        e0max = std::min(e0max, e.bound - e.y * kmax);
+    }
+    if (e0min > e0max) {
+        std::swap(e0min, e0max);
+    }
+    for (int32_t i = 0; i + 1 < lowerCount; ++i) {
+        const StrainLimit& p = domain.lower[static_cast<std::size_t>(i)];
+        const StrainLimit& q = domain.lower[static_cast<std::size_t>(i + 1)];
+        if (p.y != q.y) {
+            const double s = (q.bound - p.bound) / (q.y - p.y);
+            if (kmin <= s && s <= kmax) {
+                e0min = std::min(e0min, p.bound - p.y * s);
+            }
+        }
+    }
+    for (int32_t i = 0; i + 1 < upperCount; ++i) {
+        const StrainLimit& p = domain.upper[static_cast<std::size_t>(i)];
+        const StrainLimit& q = domain.upper[static_cast<std::size_t>(i + 1)];
+        if (p.y != q.y) {
+            const double s = (q.bound - p.bound) / (q.y - p.y);
+            if (kmin <= s && s <= kmax) {
+                e0max = std::max(e0max, p.bound - p.y * s);
+            }
+        }
+    }
+    // Written so that a non-finite end of the range fails as an empty one.
+    if (!(e0min < e0max) || !std::isfinite(e0min) || !std::isfinite(e0max)) {
+        failWith(TextNoStrainStates, error);
+    }
+}
+
+void BoundaryE0(const StrainDomain& domain, double k, int32_t side, double& e0, double& y) {
+    y = 0.0;
+    if (side == strainlimit::Lower) {
+        e0 = -Unbounded;
+        const int32_t count = countWithin(domain.lowerCount, domain.lower.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const StrainLimit& e = domain.lower[static_cast<std::size_t>(i)];
+            const double value = e.bound - e.y * k;
+            if (value > e0) {
+                e0 = value;
+                y = e.y;
+            }
+        }
+    } else if (side == strainlimit::Upper) {
+        e0 = Unbounded;
+        const int32_t count = countWithin(domain.upperCount, domain.upper.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const StrainLimit& e = domain.upper[static_cast<std::size_t>(i)];
+            const double value = e.bound - e.y * k;
+            if (value < e0) {
+                e0 = value;
+                y = e.y;
+            }
+        }
+    } else {
+        e0 = 0.0;
+    }
+}
+
+void MomResSLU(SectionState& state, std::span<const PolygonVertex> polygon,
+               std::span<const BarLayer> bars, const ConcreteSLU& concrete, const SteelSLU& steel,
+               int32_t vertexCount, int32_t barCount, const StrainDomain& domain, int32_t& error) {
+    error = 0;
+    if (!finiteState(state)) {
+        failWith(TextNoStrainStates, error);
+        return;
+    }
+    const double extremeForce = state.axial;
+    if (extremeForce == 0.0) {
+        return;
+    }
+    // A compressive resultant at the extreme curvature is balanced on the tension side of the
+    // region, a tensile one on the compression side.
+    const bool compressive = extremeForce < 0.0;
+    const int32_t side = compressive ? strainlimit::Upper : strainlimit::Lower;
+
+    double e0 = 0.0;
+    double y = 0.0;
+    SectionState flat;
+    BoundaryE0(domain, 0.0, side, e0, y);
+    IntegrateSLU(flat, e0, 0.0, polygon, bars, concrete, steel, vertexCount, barCount);
+    if (!finiteState(flat)) {
+        failWith(TextNoStrainStates, error);
+        return;
+    }
+    const double tolerance =
+        (compressive ? flat.axial - extremeForce : extremeForce - flat.axial) * ForceTolerance;
+
+    double kExtreme = state.k; // the end of the bracket on the side of the extreme curvature
+    double kFlat = 0.0;
+    for (int32_t step = 1; step <= BisectionSteps; ++step) {
+        const double k = (kExtreme + kFlat) / 2.0;
+        BoundaryE0(domain, k, side, e0, y);
+        IntegrateSLU(state, e0, k, polygon, bars, concrete, steel, vertexCount, barCount);
+        if (!finiteState(state)) {
+            failWith(TextNoStrainStates, error);
+            return;
+        }
+        const double force = state.axial;
+        if (force == 0.0) {
+            return;
+        }
+        if ((force < 0.0) == compressive) {
+            kExtreme = k;
+        } else {
+            kFlat = k;
+        }
+        if (step >= FirstToleranceStep && std::fabs(force) < tolerance) {
+            return;
+        }
+    }
+    FatalStop("MomResSLU");
+}
+
+void ResistingMomentsSLU(std::span<const PolygonVertex> polygon, std::span<const BarLayer> bars,
+                         const ConcreteSLU& concrete, const SteelSLU& steel, int32_t vertexCount,
+                         int32_t barCount, const StrainDomain& domain, double kmin, double kmax,
+                         double& momentKmin, double& momentKmax, int32_t& codeKmin,
+                         int32_t& codeKmax, int32_t& error) {
+    momentKmin = 0.0;
+    momentKmax = 0.0;
+    codeKmin = 0;
+    codeKmax = 0;
+    error = 0;
+    // At an extreme curvature the lower and the upper boundary meet.
+    const auto resisting = [&](double k, double& moment, int32_t& code) {
+        double e0 = 0.0;
+        double y = 0.0;
+        BoundaryE0(domain, k, strainlimit::Lower, e0, y);
+        SectionState state;
+        IntegrateSLU(state, e0, k, polygon, bars, concrete, steel, vertexCount, barCount);
+        code = state.axial < 0.0 ? GovernsTension : GovernsCompression;
+        MomResSLU(state, polygon, bars, concrete, steel, vertexCount, barCount, domain, error);
+        moment = state.moment;
+        return error == 0;
+    };
+    if (!resisting(kmin, momentKmin, codeKmin) || !resisting(kmax, momentKmax, codeKmax)) {
+        momentKmin = 0.0;
+        momentKmax = 0.0;
+        codeKmin = 0;
+        codeKmax = 0;
+    }
+}
+
+void SectionSLU(std::span<const PolygonVertex> polygon, std::span<const BarLayer> bars,
+                const ConcreteSLU& concrete, const SteelSLU& steel, int32_t vertexCount,
+                int32_t barCount, double& momentKmin, double& momentKmax, int32_t& codeKmin,
+                int32_t& codeKmax, int32_t& error) {
+    momentKmin = 0.0;
+    momentKmax = 0.0;
+    codeKmin = 0;
+    codeKmax = 0;
+    error = 0;
+    const int32_t n = countWithin(vertexCount, polygon.size());
+    const int32_t m = countWithin(barCount, bars.size());
+    if (!finiteInput(polygon, bars, concrete, steel, n, m)) {
+        failWith(TextNoStrainStates, error);
+        return;
+    }
+    int32_t capacity = 0;
+    StrainDomainSize(n, m, capacity);
+    DomainLists lists(capacity);
+    StrainDomain& domain = lists.domain;
+    BuildStrainDomain(domain, polygon, bars, concrete, steel, n, m);
+    double kmin = 0.0;
+    double kmax = 0.0;
+    CurvatureRange(domain, kmin, kmax, error);
+    if (error != 0) {
+        return;
+    }
+    double e0min = 0.0;
+    double e0max = 0.0;
+    CheckE0Range(domain, kmin, kmax, e0min, e0max, error);
+    if (error != 0) {
+        return;
+    }
+    ResistingMomentsSLU(polygon, bars, concrete, steel, n, m, domain, kmin, kmax, momentKmin,
+                        momentKmax, codeKmin, codeKmax, error);
+}
+
+} // namespace ruv
