@@ -1,6 +1,7 @@
 // The whole analysis of the largest job the program takes: 20 spans, 8 load conditions with a
 // load on every span, 16 variable associations, combined span by span (one permanent and 20
-// member cases per combination), with guard moments and the support corrections on.
+// member cases per combination), with guard moments, the support corrections and the moment
+// shift for shear on.
 #include "analysis/AnalysisDrivers.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -29,6 +30,7 @@ test::BeamJob largestJob() {
     job.guardMoments = 1;
     job.supportReduction = 1;
     job.supportSmoothing = 1;
+    job.shearShift = 1;
     job.permanent = {1.0, 0, 0, 0, 0, 0, 0, 0};
     job.variable.clear();
     for (int32_t i = 0; i < 16; ++i) {
@@ -63,6 +65,7 @@ void WholeAnalysis(benchmark::State& state) {
                        members, StationCheck::Packet, 0);
         CheckInput(-1, error);
         AnalysisDrive(1, error);
+        ShiftEnvelope(StoredStationChecks());
         StoreMomentEnvelope(StoredStationChecks());
         StoreShearEnvelope(StoredStationChecks());
         if (error != 0) {

@@ -224,5 +224,38 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     EXPECT_EQ(run("--unknown " + folder.path("none.ruv")).status, 2);
 }
 
+TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
+    // The same beam without and with the shift: the shifted maxima never lie below the plain
+    // ones and rise somewhere; the section checks fill the records either way.
+    BeamJob job;
+    job.calcMethod = 2;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 5000.0}, {2, 2, 5000.0}};
+    const ToolRun plain = analyse(job);
+    job.shearShift = 1;
+    const ToolRun shifted = run("--checks " + writeDocument(job, "shifted.ruv"));
+    // No bars: the checks find the sections insufficient, and still write the results.
+    EXPECT_EQ(shifted.status, 1);
+    ASSERT_TRUE(plain.parsed);
+    ASSERT_TRUE(shifted.parsed) << shifted.err;
+    const JsonValue& before = plain.json["envelope"]["M_max"];
+    const JsonValue& after = shifted.json["envelope"]["M_max"];
+    bool rose = false;
+    for (std::size_t m = 0; m < 2; ++m) {
+        for (std::size_t k = 0; k < 81; ++k) {
+            EXPECT_GE(after[m][k].number, before[m][k].number) << m << " " << k;
+            rose = rose || after[m][k].number > before[m][k].number;
+        }
+    }
+    EXPECT_TRUE(rose);
+    const JsonValue& checks = shifted.json["checks"];
+    ASSERT_EQ(checks.size(), 162u);
+    for (std::size_t s = 0; s < checks.size(); ++s) {
+        EXPECT_GE(checks[s][28].number, 1.0) << s; // cot(theta) of the shear check
+        EXPECT_EQ(checks[s][1].number, after[s / 81][s % 81].number);
+    }
+}
+
 } // namespace
 } // namespace ruv

@@ -20,11 +20,9 @@
 #include "core/records/ModelRecords.h"
 #include "core/records/StationCheck.h"
 #include "platform/posix/Cp1252.h"
+#include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
-#ifdef RUV_SECTION_CHECKS
-#include "rcdesign/StationChecks.h"
-#endif
 
 #include <cstdio>
 #include <cstring>
@@ -235,20 +233,12 @@ int analyse(bool sectionChecks) {
     if (error != 0) {
         return 1;
     }
-#ifdef RUV_SECTION_CHECKS
     ShiftEnvelope(StoredStationChecks());
-#else
-    if (Document().block.ShearMomentShift != 0) {
-        say("the moment shift needs the section checks, which this build does not have");
-        return 1;
-    }
-#endif
     StoreMomentEnvelope(StoredStationChecks());
     StoreShearEnvelope(StoredStationChecks());
     Document().resultsState |= 2;
     int status = 0;
     if (sectionChecks) {
-#ifdef RUV_SECTION_CHECKS
         int32_t failed = 0;
         if (Document().block.CalcMethod == 1) {
             CheckTA(StoredStationChecks(), failed);
@@ -257,10 +247,6 @@ int analyse(bool sectionChecks) {
         }
         Document().resultsState |= 4;
         status = failed != 0 ? 1 : 0;
-#else
-        say("this build has no section checks");
-        return 1;
-#endif
     }
     const std::string json = resultsJson();
     std::fwrite(json.data(), 1, json.size(), stdout);
