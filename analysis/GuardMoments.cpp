@@ -11,7 +11,7 @@
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
-#include "input/LoadModel.h"
+#include "input/LoadConditions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,51 +27,25 @@ constexpr double SimplySupportedCoefficient = 8.0; // C = 8 asks for the whole m
 constexpr std::size_t RowBytes = StationCount * sizeof(double);
 constexpr std::size_t MomentOffset = static_cast<std::size_t>(result::Moment) * StationCount;
 
-// The coefficients of the association rows of packet, one row per association; the rows hold
-// one double per load condition and then their description. Only rows that the packet's bytes
-// hold are read, at most maxRows.
-std::vector<LoadCoefficients> storedAssociations(int32_t packet, int32_t maxRows) {
-    int32_t conditions = 0;
-    GetNumDCCS(conditions);
-    conditions = std::clamp(conditions, 0, MaxLoadConditions);
-    int32_t size = 0, rows = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
-    const int32_t rowSize = association::RowSize(conditions);
-    rows = data ? std::clamp(std::min(rows, size / rowSize), 0, maxRows) : 0;
-    std::vector<LoadCoefficients> coefficients(static_cast<std::size_t>(rows));
-    for (int32_t r = 0; r < rows; ++r) {
-        std::memcpy(coefficients[static_cast<std::size_t>(r)].data(), data + r * rowSize,
-                    static_cast<std::size_t>(conditions) * sizeof(double));
-    }
+// The permanent association, and the variable ones that make the load combinations.
+LoadCoefficients permanentCoefficients() {
+    LoadCoefficients coefficients{};
+    int32_t count = 0;
+    GetCoefCACP(coefficients.data(), count);
     return coefficients;
 }
 
-// The permanent association, and the variable ones that make the load combinations; the
-// uniform-loads mode has one of each from the settings.
-LoadCoefficients permanentCoefficients() {
-    const DocumentBlock& settings = Document().block;
-    LoadCoefficients coefficients{};
-    if (settings.UniformLoads != 0) {
-        coefficients[0] = settings.CalcMethod == 1   ? 1.0
-                          : settings.CalcMethod == 2 ? settings.PartialCoefficients[0]
-                                                     : 0.0;
-        return coefficients;
-    }
-    const std::vector<LoadCoefficients> rows =
-        storedAssociations(association::PermanentPacket, association::MaxPermanentRows);
-    return rows.empty() ? coefficients : rows.front();
-}
-
 std::vector<LoadCoefficients> variableCoefficients() {
-    const DocumentBlock& settings = Document().block;
-    if (settings.UniformLoads != 0) {
-        LoadCoefficients coefficients{};
-        coefficients[1] = settings.CalcMethod == 1   ? 1.0
-                          : settings.CalcMethod == 2 ? settings.PartialCoefficients[3]
-                                                     : 0.0;
-        return {coefficients};
+    std::array<double, MaxVariableAssociations * AssociationCoefficients> rows{};
+    int32_t count = 0;
+    GetCoefCACV(rows.data(), count);
+    count = std::clamp(count, 0, result::MaxCombinations);
+    std::vector<LoadCoefficients> coefficients(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(i * AssociationCoefficients),
+                    AssociationCoefficients, coefficients[i].begin());
     }
-    return storedAssociations(association::VariablePacket, result::MaxCombinations);
+    return coefficients;
 }
 
 int32_t spanCount() {

@@ -6,7 +6,9 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace ruv {
 
@@ -71,6 +73,27 @@ void checkId(int32_t id) {
     }
 }
 
+// The analysis looks up the same few packets thousands of times between two changes of the
+// store, so the positions found (0 for an absent id) are remembered until the next change of
+// any entry array; every change goes through the functions below, which count it.
+uint64_t& changeCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
+struct FoundPositions {
+    const BoxPacketList* list = nullptr;
+    int32_t entries = 0;
+    int32_t count = -1;
+    uint64_t changes = 0;
+    std::unordered_map<int32_t, int32_t> positions;
+};
+
+FoundPositions& foundPositions() {
+    static FoundPositions found;
+    return found;
+}
+
 std::byte* entryAddress(const BoxPacketList& list, int32_t position) {
     return BlockAddress(list.entries) + static_cast<std::size_t>(position - 1) * EntryBytes;
 }
@@ -82,11 +105,13 @@ BoxPacket readEntry(const BoxPacketList& list, int32_t position) {
 }
 
 void writeEntry(BoxPacketList& list, int32_t position, const BoxPacket& entry) {
+    ++changeCount();
     std::memcpy(entryAddress(list, position), &entry, sizeof entry);
 }
 
 // Appends the entry, growing the array by 11 entries when the next one would not fit.
 void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
+    ++changeCount();
     if (list.allocated < EntryBytes * list.count + EntryBytes) {
         const int32_t grownBytes = EntryBytes * (list.count + GrowthEntries);
         int32_t grown = 0;
@@ -116,6 +141,7 @@ int32_t appendPacket(BoxPacketList& list, const void* data, int32_t size, int32_
 }
 
 void deleteAt(BoxPacketList& list, int32_t position) {
+    ++changeCount();
     BoxPacket entry = readEntry(list, position);
     Deallocate(entry.data);
     const int32_t behind = list.count - position;
@@ -279,13 +305,37 @@ void BoxPacketRefresh(int32_t id) {
     }
 }
 
+// Every packet look-up of the analysis comes here: the entry array's address is taken once
+// and only the id word of each entry is read, and a position once found is kept until the
+// store changes.
 int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
-    for (int32_t position = 1; position <= list.count; ++position) {
-        if (readEntry(list, position).id == id) {
-            return position;
+    FoundPositions& found = foundPositions();
+    if (found.list != &list || found.entries != list.entries || found.count != list.count ||
+        found.changes != changeCount()) {
+        found.positions.clear();
+        found.list = &list;
+        found.entries = list.entries;
+        found.count = list.count;
+        found.changes = changeCount();
+    }
+    if (const auto known = found.positions.find(id); known != found.positions.end()) {
+        return known->second;
+    }
+    const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
+    int32_t position = 0;
+    for (int32_t p = 1; entries && p <= list.count; ++p) {
+        int32_t entryId = 0;
+        std::memcpy(&entryId,
+                    entries + static_cast<std::size_t>(p - 1) * EntryBytes +
+                        offsetof(BoxPacket, id),
+                    sizeof entryId);
+        if (entryId == id) {
+            position = p;
+            break;
         }
     }
-    return 0;
+    found.positions.emplace(id, position);
+    return position;
 }
 
 void BoxPacketAccess(BoxPacketList& list, int32_t position, const BoxPacket& entry,
@@ -305,12 +355,14 @@ void BoxPacketAccess(BoxPacketList& list, int32_t position, const BoxPacket& ent
 }
 
 void BoxPacketListInit(BoxPacketList& list) {
+    ++changeCount();
     list = BoxPacketList{};
     Allocate(list.entries, InitialEntryBytes);
     list.allocated = InitialEntryBytes;
 }
 
 void BoxPacketListFree(BoxPacketList& list) {
+    ++changeCount();
     for (int32_t position = 1; position <= list.count; ++position) {
         BoxPacket entry = readEntry(list, position);
         Deallocate(entry.data);

@@ -1,0 +1,527 @@
+// The analysis drivers. They decide the order of the checks, what ends a run, how the load
+// cases of a combination are formed from the load conditions and the association
+// coefficients, and how the moment diagrams are shifted; the work itself is done elsewhere.
+#include "analysis/AnalysisDrivers.h"
+
+#include "analysis/CaseResults.h"
+#include "analysis/CaseSolution.h"
+#include "analysis/CheckRegistry.h"
+#include "analysis/CombinedLoads.h"
+#include "analysis/EquationNumbering.h"
+#include "analysis/GuardMoments.h"
+#include "analysis/InputChecks.h"
+#include "analysis/ModelTables.h"
+#include "analysis/ResultBlocks.h"
+#include "analysis/Stiffness.h"
+#include "analysis/SupportMoments.h"
+#include "core/DialogServices.h"
+#include "core/FileMemory.h"
+#include "core/PacketRows.h"
+#include "core/Regions.h"
+#include "core/records/MaterialRecord.h"
+#include "core/records/ModelRecords.h"
+#include "input/LoadConditions.h"
+#include "rcdesign/JobLists.h"
+#include "rcdesign/Materials.h"
+#include "rcdesign/SectionGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t EmptyPacketBytes = 64;
+constexpr std::size_t Stations = StationCount;
+constexpr std::size_t MemberValues = static_cast<std::size_t>(3) * Stations;
+constexpr std::size_t MomentOffset = static_cast<std::size_t>(result::Moment) * Stations;
+constexpr std::size_t ShearOffset = static_cast<std::size_t>(result::Shear) * Stations;
+
+// The run stops after this step when its error is the first of the run.
+constexpr int32_t UniformLoadsStep = 16;
+
+using Diagram = std::array<double, Stations>;
+
+bool uniformLoads() {
+    return Document().block.UniformLoads != 0;
+}
+
+void checkSections(MessageList& list) {
+    if (!HasSectionCheck()) {
+        return;
+    }
+    int32_t spans = 0;
+    SpanTableRows(spans);
+    for (int32_t n = 1; n <= spans; ++n) {
+        SectionRecord section;
+        GetSezRuv(section, n);
+        RunSectionCheck(list, section, n);
+    }
+}
+
+// One step of the input check: its table id and its check. stop is set when the run must go
+// to the display after it.
+struct InputStep {
+    int32_t tableId;
+    void (*check)(MessageList& list, int32_t mode, bool& stop);
+};
+
+constexpr std::array<InputStep, 28> InputSteps = {{
+    {tableid::DocumentName, [](MessageList&, int32_t, bool&) {}},
+    {tableid::TitleBlock, [](MessageList&, int32_t, bool&) {}},
+    {tablecheck::TitleTexts,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::TitleTexts, list); }},
+    {tablecheck::SheetLayout,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::SheetLayout, list); }},
+    {tablecheck::BeamType,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::BeamType, list); }},
+    {tablecheck::Settings,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::Settings, list); }},
+    {tablecheck::Geometry,
+     [](MessageList& list, int32_t, bool&) {
+         RunTableCheck(tablecheck::Geometry, list);
+         checkSections(list);
+     }},
+    {tablecheck::Bars,
+     [](MessageList& list, int32_t mode, bool&) {
+         if (mode != -1) {
+             RunTableCheck(tablecheck::Bars, list);
+         }
+     }},
+    {tablecheck::Stirrups,
+     [](MessageList& list, int32_t mode, bool&) {
+         if (mode != -1) {
+             RunTableCheck(tablecheck::Stirrups, list);
+         }
+     }},
+    {tableid::Nodes, [](MessageList& list, int32_t, bool&) { ControlCN(list); }},
+    {tableid::Restraints, [](MessageList& list, int32_t, bool&) { ControlVN(list); }},
+    {tableid::Springs, [](MessageList& list, int32_t, bool&) { ControlE0(list); }},
+    {tableid::Members, [](MessageList& list, int32_t, bool&) { ControlE2(list); }},
+    {tablecheck::Concrete,
+     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tablecheck::Concrete); }},
+    {tablecheck::Steel,
+     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tablecheck::Steel); }},
+    {tablecheck::UniformLoads,
+     [](MessageList& list, int32_t, bool& stop) {
+         RunTableCheck(tablecheck::UniformLoads, list);
+         if (uniformLoads() && Document().block.UniformLoadsAssigned == 0) {
+             MessageListAdd(list, drivertext::UniformLoadsMissing, msg::Error);
+             stop = list.errors == 1;
+         }
+     }},
+    {tableid::LoadConditions,
+     [](MessageList& list, int32_t, bool&) {
+         if (!uniformLoads()) {
+             ControlDCCS(list);
+         }
+     }},
+    {tableid::PermanentAssociations,
+     [](MessageList& list, int32_t, bool&) {
+         if (!uniformLoads()) {
+             ControlCACP(list);
+         }
+     }},
+    {tableid::VariableAssociations,
+     [](MessageList& list, int32_t, bool&) {
+         if (!uniformLoads()) {
+             ControlCACV(list);
+         }
+     }},
+    {tableid::PartialCoefficients,
+     [](MessageList& list, int32_t, bool&) {
+         if (uniformLoads() && Document().block.CalcMethod == 2) {
+             ControlCPAU(list);
+         }
+     }},
+    {tableid::AccelerationRatios, [](MessageList& list, int32_t, bool&) { ControlRA(list); }},
+    {tableid::NodeLoads, [](MessageList& list, int32_t, bool&) { ControlQN(list); }},
+    {tableid::MemberLoads, [](MessageList& list, int32_t, bool&) { ControlQ2(list); }},
+    {tableid::Settlements, [](MessageList& list, int32_t, bool&) { ControlQAN(list); }},
+    {tableid::SpringDistortions, [](MessageList& list, int32_t, bool&) { ControlQA0(list); }},
+    {tableid::MemberDistortions, [](MessageList& list, int32_t, bool&) { ControlQA2(list); }},
+    {tablecheck::Options,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::Options, list); }},
+    {tablecheck::MaterialLaws,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::MaterialLaws, list); }},
+}};
+static_assert(InputSteps[UniformLoadsStep - 1].tableId == tablecheck::UniformLoads);
+
+// The coefficients of the permanent association and of the variable ones (one per load
+// combination).
+struct Associations {
+    LoadCoefficients permanent{};
+    std::vector<LoadCoefficients> variable;
+};
+
+Associations storedAssociations() {
+    Associations associations;
+    int32_t count = 0;
+    GetCoefCACP(associations.permanent.data(), count);
+    std::array<double, MaxVariableAssociations * AssociationCoefficients> rows{};
+    GetCoefCACV(rows.data(), count);
+    count = std::clamp(count, 0, result::MaxCombinations);
+    associations.variable.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < associations.variable.size(); ++i) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(i * AssociationCoefficients),
+                    AssociationCoefficients, associations.variable[i].begin());
+    }
+    return associations;
+}
+
+// Equation numbering and profile heights (packets 8001 and 8002); keeps neq and the band
+// width in the document region.
+void numberEquations() {
+    BoxPacketAlloc(EmptyPacketBytes, 0, EquationTablePacket, 0);
+    BoxPacketAlloc(EmptyPacketBytes, 0, ProfileAddressesPacket, 0);
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    BoxPacketAlloc(EquationTableRowBytes * nodes, nodes, EquationTablePacket, 0);
+    int32_t neq = 0;
+    NumberEquations(StoredEquationTable(), neq);
+    BoxPacketAlloc(4 * (neq + 1), neq, ProfileAddressesPacket, 0);
+    const std::span<int32_t> heights = StoredProfileAddresses();
+    MarkPrescribedRows(StoredEquationTable(), heights);
+    ProfileHeights(StoredEquationTable(), heights);
+    DocumentRegion& document = Document();
+    document.equationCount = neq;
+    document.bandWidth = ProfileBandWidth(heights);
+}
+
+// The profile check: every row needs a height. false when a row has none (listed after the
+// heading, which stays) or the profile cannot be held; on success the heading is taken off
+// and the heights have become addresses.
+bool checkProfile(MessageList& list) {
+    const int32_t before = MessageListCount(list);
+    MessageListAdd(list, drivertext::ProfileHeading, msg::Heading);
+    const std::span<int32_t> heights = StoredProfileAddresses();
+    if (heights.empty()) {
+        MessageListTruncate(list, before);
+        return true;
+    }
+    heights[0] = 0;
+    std::vector<int32_t> zeroRows;
+    if (!FormProfileAddresses(heights, zeroRows)) {
+        MessageListAddValues(list, drivertext::ProfileTooLarge, Document().equationCount, 0,
+                             msg::Error);
+        return false;
+    }
+    const std::span<const int32_t> table = StoredEquationTable();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    for (int32_t m : zeroRows) {
+        MessageListAddValues(list, drivertext::ZeroBand, m, 0, msg::Error);
+        int32_t nodeRow = 0, component = 0;
+        EquationOwner(table, m, nodeRow, component);
+        const auto node = nodes.row(nodeRow);
+        MessageListAddValues(list, drivertext::ZeroBandNode, node ? node->code : 0, component,
+                             msg::Error);
+    }
+    if (!zeroRows.empty()) {
+        return false;
+    }
+    MessageListTruncate(list, before);
+    return true;
+}
+
+// One case: its heading, then the solution; false when it failed.
+bool solveCase(MessageList& list, int32_t headingId, int32_t value1, int32_t value2) {
+    MessageListAddValues(list, headingId, value1, value2, msg::Heading);
+    const std::span<const int32_t> addresses = StoredProfileAddresses();
+    int32_t error = 0;
+    SolveLoadSet(list, addresses, Document().equationCount, value1, error);
+    return error == 0;
+}
+
+// The cases of the span-by-span mode for combination i: the permanent loads, then the
+// variable loads of each node and of each member on their own.
+bool spanBySpanCases(MessageList& list, const Associations& associations, int32_t i) {
+    const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
+    int32_t nonEmpty = 0;
+    CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
+    if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
+        return false;
+    }
+    StoreCaseResults(2, i);
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    for (int32_t k = 1; k <= nodes; ++k) {
+        CombineLoads(variable, k, 0, nonEmpty);
+        if (nonEmpty == 0) {
+            continue;
+        }
+        if (!solveCase(list, drivertext::NodeCaseHeading, i, k)) {
+            return false;
+        }
+        StoreCaseResults(3, i);
+    }
+    // Under limit states the permanent loads beyond their favourable share act as variable
+    // loads, span by span.
+    LoadCoefficients memberCoefficients = variable;
+    const DocumentBlock& settings = Document().block;
+    if (settings.CalcMethod == 2) {
+        memberCoefficients[0] = settings.PartialCoefficients[1] - settings.PartialCoefficients[0];
+    }
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    for (int32_t k = 1; k <= members; ++k) {
+        CombineLoads(memberCoefficients, 0, k, nonEmpty);
+        if (nonEmpty == 0) {
+            continue;
+        }
+        if (!solveCase(list, drivertext::MemberCaseHeading, i, k)) {
+            return false;
+        }
+        StoreCaseResults(3, i);
+    }
+    return true;
+}
+
+bool userCombinationCase(MessageList& list, const Associations& associations, int32_t i) {
+    LoadCoefficients coefficients = associations.permanent;
+    const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
+    for (std::size_t k = 0; k < coefficients.size(); ++k) {
+        coefficients[k] += variable[k];
+    }
+    int32_t nonEmpty = 0;
+    CombineLoads(coefficients, combined::AllRows, combined::AllRows, nonEmpty);
+    if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
+        return false;
+    }
+    StoreCaseResults(2, i);
+    return true;
+}
+
+// Every case of every combination; false on the first failure.
+bool solveCombinations(MessageList& list) {
+    AllocResultBlocks();
+    const Associations associations = storedAssociations();
+    const auto combinations = static_cast<int32_t>(associations.variable.size());
+    const int32_t mode = Document().block.CombinationKind;
+    if (mode != 1 && mode != 2) {
+        // The settings check refuses any other mode before an analysis.
+        FatalStop("AnalysisDrive");
+    }
+    for (int32_t i = 1; i <= combinations; ++i) {
+        const bool solved = mode == 1 ? spanBySpanCases(list, associations, i)
+                                      : userCombinationCase(list, associations, i);
+        if (!solved) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The moment row of member j (1-based) in a member force block, if the block holds it.
+double* momentRow(std::span<double> block, int32_t j) {
+    const std::size_t start = static_cast<std::size_t>(j - 1) * MemberValues;
+    if (block.size() < start + MemberValues) {
+        return nullptr;
+    }
+    return block.data() + start + MomentOffset;
+}
+
+int32_t recordMembers(StationChecks records) {
+    return static_cast<int32_t>(records.size() / StationCheck::PerMember);
+}
+
+} // namespace
+
+void CheckMatAssigned(MessageList& list, int32_t tableId) {
+    int32_t packet = 0, missing = 0;
+    switch (tableId) {
+    case tablecheck::Concrete:
+        packet = MaterialRecord::ConcretePacket;
+        missing = drivertext::ConcreteMissing;
+        break;
+    case tablecheck::Steel:
+        packet = MaterialRecord::SteelPacket;
+        missing = drivertext::SteelMissing;
+        break;
+    default:
+        FatalStop("CheckMatAssigned");
+    }
+    int32_t rows = 0;
+    GetPacketCount(rows, packet);
+    if (rows <= 0) {
+        MessageListAdd(list, missing, msg::Error);
+        return;
+    }
+    MaterialRecord record;
+    GetMatRecord(record, packet);
+    RunMaterialCheck(tableId, list, record);
+}
+
+void CheckInput(int32_t mode, int32_t& error) {
+    MessageList list;
+    MessageListInit(list);
+    if (mode > 0) {
+        const auto step = std::find_if(InputSteps.begin(), InputSteps.end(),
+                                       [mode](const InputStep& s) { return s.tableId == mode; });
+        if (step == InputSteps.end()) {
+            MessageListFree(list);
+            FatalStop("*");
+        }
+        bool stop = false;
+        step->check(list, mode, stop);
+    } else {
+        for (const InputStep& step : InputSteps) {
+            bool stop = false;
+            step.check(list, mode, stop);
+            if (stop) {
+                break;
+            }
+        }
+    }
+    error = MessageListShow(list, drivertext::InputTitle, 1);
+    MessageListFree(list);
+}
+
+void AnalysisDrive(int32_t mode, int32_t& error) {
+    error = 0;
+    MessageList list;
+    MessageListInit(list);
+    numberEquations();
+    bool solved = true;
+    if (mode != 0) {
+        solved = checkProfile(list) && solveCombinations(list);
+        if (solved) {
+            BuildEnvelopes();
+            GuardMomentEnvelope();
+        }
+    }
+    if (mode == 1) {
+        BoxPacketAlloc(EmptyPacketBytes, 0, ProfileAddressesPacket, 0);
+    }
+    const int32_t listed = MessageListShow(list, drivertext::ErrorTitle, 0);
+    error = listed != 0 || !solved ? 1 : 0;
+    MessageListFree(list);
+}
+
+void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
+                  int32_t /*caseNumber*/, int32_t& error) {
+    const int32_t withHeading = MessageListCount(list);
+    const int32_t terms =
+        equationCount >= 0 && static_cast<std::size_t>(equationCount) < addresses.size()
+            ? addresses[static_cast<std::size_t>(equationCount)]
+            : -1;
+    if (terms < 0) {
+        FatalStop("SolveLoadSet");
+    }
+    const auto bytes = [](int32_t count) {
+        return static_cast<int32_t>(std::max<int64_t>(int64_t{8} * count, 8));
+    };
+    int32_t profileBlock = 0, rhsBlock = 0;
+    Allocate(profileBlock, bytes(terms));
+    Allocate(rhsBlock, bytes(equationCount));
+    ResetCaseBlocks();
+    int32_t solverError = 0;
+    SolveCombination(std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
+                                       static_cast<std::size_t>(terms)),
+                     std::span<double>(reinterpret_cast<double*>(BlockAddress(rhsBlock)),
+                                       static_cast<std::size_t>(equationCount)),
+                     solverError);
+    Deallocate(profileBlock);
+    Deallocate(rhsBlock);
+    if (solverError == 0) {
+        NodeReactions();
+        SupportMomentReduction();
+        RaccordoMomenti();
+        // Numbers that mean nothing never reach the combinations.
+        if (!CaseResultsFinite()) {
+            MessageListAdd(list, drivertext::ResultsNotFinite, msg::Error);
+        }
+    } else if (solverError == AssemblyRefused) {
+        // The solver's own codes were shown in their box; a refused element has no box.
+        MessageListAdd(list, drivertext::ElementRefused, msg::Error);
+    }
+    const bool failed = solverError != 0 || MessageListCount(list) > withHeading;
+    if (!failed && withHeading > 0) {
+        MessageListTruncate(list, withHeading - 1);
+    }
+    error = failed ? 1 : 0;
+}
+
+void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,
+                  std::span<const double, 81> diagram, std::span<const double, 81> distances,
+                  double length) {
+    Diagram minima{}, maxima{};
+    if (!std::isfinite(length) || !(length > 0.0)) {
+        std::copy(diagram.begin(), diagram.end(), shiftedMinima.begin());
+        std::copy(diagram.begin(), diagram.end(), shiftedMaxima.begin());
+        return;
+    }
+    constexpr int32_t Intervals = StationCount - 1;
+    const double b = length / Intervals;
+    const auto M = [&diagram](int32_t station) {
+        return diagram[static_cast<std::size_t>(station - 1)];
+    };
+    // The interval that holds x and the diagram interpolated there.
+    const auto interpolate = [&](double x, int32_t& interval) {
+        interval = std::min(static_cast<int32_t>(std::floor(x / b)) + 1, Intervals);
+        return M(interval) + (M(interval + 1) - M(interval)) * (x - (interval - 1) * b) / b;
+    };
+    for (int32_t k = 1; k <= StationCount; ++k) {
+        const double distance = distances[static_cast<std::size_t>(k - 1)];
+        const double a = std::isfinite(distance) && distance > 0.0 ? distance : 0.0;
+        const double x = (k - 1) * b;
+        const double x1 = std::max(0.0, x - a);
+        const double x2 = std::min(x + a, length);
+        int32_t s1 = 0, s2 = 0;
+        const double ma = interpolate(x1, s1);
+        const double mb = interpolate(x2, s2);
+        double low = std::min({ma, mb, M(k)});
+        double high = std::max({ma, mb, M(k)});
+        for (int32_t s = s1 + 1; s <= s2; ++s) {
+            low = std::min(low, M(s));
+            high = std::max(high, M(s));
+        }
+        minima[static_cast<std::size_t>(k - 1)] = low;
+        maxima[static_cast<std::size_t>(k - 1)] = high;
+    }
+    std::copy(minima.begin(), minima.end(), shiftedMinima.begin());
+    std::copy(maxima.begin(), maxima.end(), shiftedMaxima.begin());
+}
+
+void StoreMomentEnvelope(StationChecks records) {
+    const std::span<double> minima =
+        StoredResultValues(result::EnvelopeMinimaId(result::MemberForces));
+    const std::span<double> maxima =
+        StoredResultValues(result::EnvelopeMaximaId(result::MemberForces));
+    const GuardBlock guard = GuardBlock::Stored(result::GuardEnvelopeId);
+    for (int32_t m = 1; m <= recordMembers(records); ++m) {
+        const double* low = momentRow(minima, m);
+        const double* high = momentRow(maxima, m);
+        const bool guarded = guard.flag(m) == 1;
+        const Diagram guardValues = guard.diagram(m);
+        for (int32_t k = 1; k <= StationCount; ++k) {
+            const auto station = static_cast<std::size_t>(k - 1);
+            StationCheck& record = records[static_cast<std::size_t>(StationCheckIndex(m, k) - 1)];
+            record.momentMin = low ? low[station] : 0.0;
+            record.momentMax = high ? high[station] : 0.0;
+            if (guarded) {
+                record.momentMax = guardValues[station];
+            }
+        }
+    }
+}
+
+void StoreShearEnvelope(StationChecks records) {
+    const std::span<double> minima =
+        StoredResultValues(result::EnvelopeMinimaId(result::MemberForces));
+    const std::span<double> maxima =
+        StoredResultValues(result::EnvelopeMaximaId(result::MemberForces));
+    for (int32_t m = 1; m <= recordMembers(records); ++m) {
+        const std::size_t start = static_cast<std::size_t>(m - 1) * MemberValues + ShearOffset;
+        const bool haveMinima = minima.size() >= start + Stations;
+        const bool haveMaxima = maxima.size() >= start + Stations;
+        for (int32_t k = 1; k <= StationCount; ++k) {
+            const auto station = static_cast<std::size_t>(k - 1);
+            StationCheck& record = records[static_cast<std::size_t>(StationCheckIndex(m, k) - 1)];
+            record.shearMin = haveMinima ? minima[start + station] : 0.0;
+            record.shearMax = haveMaxima ? maxima[start + station] : 0.0;
+        }
+    }
+}
+
+} // namespace ruv

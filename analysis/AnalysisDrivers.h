@@ -1,0 +1,88 @@
+// The drivers of an analysis command: the check of every input table, the solution of every
+// load case of every load combination folded into the combination minima and maxima and
+// their envelopes, the optional shift of the moment diagrams for shear, and the transfer of
+// the design envelopes into the station check records.
+#pragma once
+
+#include "core/Messages.h"
+#include "core/records/StationCheck.h"
+
+#include <cstdint>
+#include <span>
+
+namespace ruv {
+
+// Table ids of CheckInput's steps that are not installed checks.
+namespace tableid {
+constexpr int32_t DocumentName = 17511;
+constexpr int32_t TitleBlock = 10202;
+constexpr int32_t Nodes = 10000;
+constexpr int32_t Restraints = 10002;
+constexpr int32_t Springs = 10003;
+constexpr int32_t Members = 10007;
+constexpr int32_t LoadConditions = 10016;
+constexpr int32_t PermanentAssociations = 10028;
+constexpr int32_t VariableAssociations = 10029;
+constexpr int32_t PartialCoefficients = 10025;
+constexpr int32_t AccelerationRatios = 10019;
+constexpr int32_t NodeLoads = 10020;
+constexpr int32_t MemberLoads = 10021;
+constexpr int32_t Settlements = 10022;
+constexpr int32_t SpringDistortions = 10023;
+constexpr int32_t MemberDistortions = 10024;
+} // namespace tableid
+
+// Texts of the drivers.
+namespace drivertext {
+constexpr int32_t InputTitle = 18111;        // "CONTROLLO DATI"
+constexpr int32_t ErrorTitle = 14000;        // "ERRORE!"
+constexpr int32_t ProfileHeading = 10030;    // "MAPPA DEGLI SPOSTAMENTI"
+constexpr int32_t ZeroBand = 14012;          // "Larghezza di banda nulla: Equazione [§V]"
+constexpr int32_t ZeroBandNode = 14013;      // "Nodo [§V] componente [§V]"
+constexpr int32_t CaseHeading = 11031;       // "ASSOCIAZIONE DI CARICO NUMERO [§V]"
+constexpr int32_t NodeCaseHeading = 11033;   // "..., carichi nodo [§V]"
+constexpr int32_t MemberCaseHeading = 11034; // "..., carichi asta [§V]"
+constexpr int32_t ConcreteMissing = 14131;
+constexpr int32_t SteelMissing = 14132;
+constexpr int32_t UniformLoadsMissing = 14082;
+constexpr int32_t ElementRefused = 14702; // an element the assembly cannot take
+constexpr int32_t ResultsNotFinite = 14703;
+constexpr int32_t ProfileTooLarge = 14704; // "... [§V]" with the number of equations
+} // namespace drivertext
+
+// mode <= 0: every step in order (mode -1 without bars and stirrups); mode > 0: only the
+// step of that table id (an unknown id stops with "*"). The findings are shown under
+// "CONTROLLO DATI"; error = 1 when any is an error.
+void CheckInput(int32_t mode, int32_t& error);
+// The material step of table 10063 (concrete) or 10065 (steel) into list; another id stops
+// with "CheckMatAssigned".
+void CheckMatAssigned(MessageList& list, int32_t tableId);
+
+// mode 0 numbers the equations and keeps their count and band width only; any other mode
+// runs the whole analysis, and mode 1 also empties the profile addresses at the end. error = 1
+// when the run ended on an error (its list shown under "ERRORE!").
+void AnalysisDrive(int32_t mode, int32_t& error);
+// The solution of the case whose combined loads are in the store, its heading the last entry
+// of list: results, reactions and the support-moment corrections. On success the heading is
+// taken off; on a failure (error 1) it stays, with what the failure added after it.
+void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
+                  int32_t caseNumber, int32_t& error);
+
+// With the shift option on: the moment minima and maxima of every combination, of the
+// envelopes and of the guard blocks shifted by half the lever arm times cot(theta) of each
+// station (the shear check runs first for it).
+void ShiftEnvelope(StationChecks records);
+// One diagram of 81 values at the nominal stations of a member of the given length: at every
+// station the smallest and largest value over the window of the shift distance around it.
+// A length that is not a positive finite number, and a distance that is not a finite positive
+// number, shift nothing.
+void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,
+                  std::span<const double, 81> diagram, std::span<const double, 81> distances,
+                  double length);
+
+// Values 0 and 1 of every record from the moment envelopes (the guard moments in place of the
+// maximum where a member's guard flag is 1), and values 5 and 6 from the shear envelopes.
+void StoreMomentEnvelope(StationChecks records);
+void StoreShearEnvelope(StationChecks records);
+
+} // namespace ruv

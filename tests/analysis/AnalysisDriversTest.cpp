@@ -1,0 +1,674 @@
+// The analysis drivers on whole beams: the load cases of both combination modes folded into
+// the combination minima and maxima, checked against the three-moment equation of continuous
+// beams on simple supports; the runs that stop (an input error, a zero band width, a refused
+// member); the moment-shift window; the transfer of the envelopes into the station records.
+#include "analysis/AnalysisDrivers.h"
+
+#include "analysis/CheckRegistry.h"
+#include "analysis/EquationNumbering.h"
+#include "analysis/GuardMoments.h"
+#include "analysis/ResultBlocks.h"
+#include "core/Messages.h"
+#include "core/Styles.h"
+#include "core/records/StationCheck.h"
+#include "input/LoadConditions.h"
+#include "tests/analysis/BeamJob.h"
+#include "tests/analysis/ModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::BeamJob;
+using test::SpanLoad;
+
+constexpr int32_t Stations = 81;
+
+// Support moments of a continuous beam on simple supports under a uniform load q(j) on each
+// span j, by the three-moment equation (dense elimination, independent of the code under test).
+std::vector<double> threeMoment(const std::vector<double>& L, const std::vector<double>& q) {
+    const std::size_t n = L.size();
+    std::vector<double> M(n + 1, 0.0);
+    if (n < 2) {
+        return M;
+    }
+    const std::size_t m = n - 1; // interior supports 1..n-1
+    std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+    for (std::size_t j = 1; j <= m; ++j) {
+        const double left = L[j - 1], right = L[j];
+        if (j > 1) {
+            a[j - 1][j - 2] = left;
+        }
+        a[j - 1][j - 1] = 2.0 * (left + right);
+        if (j < m) {
+            a[j - 1][j] = right;
+        }
+        a[j - 1][m] = -(q[j - 1] * left * left * left + q[j] * right * right * right) / 4.0;
+    }
+    for (std::size_t c = 0; c < m; ++c) {
+        for (std::size_t r = c + 1; r < m; ++r) {
+            const double f = a[r][c] / a[c][c];
+            for (std::size_t k = c; k <= m; ++k) {
+                a[r][k] -= f * a[c][k];
+            }
+        }
+    }
+    for (std::size_t c = m; c-- > 0;) {
+        double s = a[c][m];
+        for (std::size_t k = c + 1; k < m; ++k) {
+            s -= a[c][k] * M[k + 1];
+        }
+        M[c + 1] = s / a[c][c];
+    }
+    return M;
+}
+
+// The abscissa of a station of the result blocks: 80 equal intervals from end to end.
+double stationX(double length, int32_t k) {
+    return (k - 1) * length / 80.0;
+}
+
+// Moments at the stations of every span for one load case (a uniform load per span).
+using SpanDiagrams = std::vector<std::array<double, Stations>>;
+SpanDiagrams caseMoments(const std::vector<double>& L, const std::vector<double>& q) {
+    const std::vector<double> M = threeMoment(L, q);
+    SpanDiagrams diagrams(L.size());
+    for (std::size_t j = 0; j < L.size(); ++j) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const double x = stationX(L[j], k);
+            diagrams[j][static_cast<std::size_t>(k - 1)] =
+                M[j] * (1.0 - x / L[j]) + M[j + 1] * x / L[j] + q[j] * x * (L[j] - x) / 2.0;
+        }
+    }
+    return diagrams;
+}
+
+// Minima and maxima of one combination: the whole case, then optional parts by sign.
+struct Folded {
+    SpanDiagrams minima, maxima;
+};
+Folded fold(const std::vector<double>& L, const std::vector<double>& whole,
+            const std::vector<std::vector<double>>& parts) {
+    Folded folded{caseMoments(L, whole), caseMoments(L, whole)};
+    for (const std::vector<double>& part : parts) {
+        const SpanDiagrams moments = caseMoments(L, part);
+        for (std::size_t j = 0; j < L.size(); ++j) {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                const double v = moments[j][k];
+                (v < 0.0 ? folded.minima : folded.maxima)[j][k] += v;
+            }
+        }
+    }
+    return folded;
+}
+
+double storedMoment(int32_t id, int32_t member, int32_t station) {
+    const std::span<double> values = StoredResultValues(id);
+    const std::size_t at =
+        static_cast<std::size_t>(member - 1) * 243 + 2 * 81 + static_cast<std::size_t>(station - 1);
+    return at < values.size() ? values[at] : NAN;
+}
+
+bool exists(int32_t id) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    return BoxPacketControl(size, attribute1, id, attribute2) != nullptr;
+}
+
+class AnalysisDriversTest : public test::ModelStore {
+protected:
+    // Lists of several findings are written into the message file for the viewer.
+    void SetUp() override {
+        test::ModelStore::SetUp();
+        ASSERT_TRUE(MakeWorkFile(messageFile));
+        Interface().MessageFile = messageFile.handle;
+    }
+    void TearDown() override {
+        Interface().MessageFile = 0;
+        DiscardWorkFile(messageFile);
+        test::ModelStore::TearDown();
+    }
+    WorkFile messageFile;
+    // Checks and analysis as the analysis command runs them; both must pass.
+    void analyse(const BeamJob& job) {
+        test::PutBeamJob(job);
+        int32_t error = -1;
+        CheckInput(-1, error);
+        ASSERT_EQ(error, 0) << reportText();
+        AnalysisDrive(1, error);
+        ASSERT_EQ(error, 0) << reportText();
+        EXPECT_TRUE(dialogs.messageBoxes.empty());
+    }
+    std::string reportText() const {
+        std::string text;
+        for (const auto& box : dialogs.messageBoxes) {
+            text += box.text + "\n";
+        }
+        for (const auto& report : dialogs.errorReports) {
+            text += report.content + "\n";
+        }
+        return text;
+    }
+    void expectCombination(int32_t combination, const Folded& expected, double scale) {
+        const auto spans = static_cast<int32_t>(expected.minima.size());
+        for (int32_t j = 1; j <= spans; ++j) {
+            for (int32_t k = 1; k <= Stations; ++k) {
+                const auto s = static_cast<std::size_t>(k - 1);
+                const auto at = static_cast<std::size_t>(j - 1);
+                EXPECT_NEAR(storedMoment(result::MinimaId(result::MemberForces, combination), j, k),
+                            expected.minima[at][s], 1e-9 * scale)
+                    << "combination " << combination << " member " << j << " station " << k;
+                EXPECT_NEAR(storedMoment(result::MaximaId(result::MemberForces, combination), j, k),
+                            expected.maxima[at][s], 1e-9 * scale)
+                    << "combination " << combination << " member " << j << " station " << k;
+            }
+        }
+    }
+    // A message list shown as a report: its lines.
+    std::string shownReport() const {
+        return dialogs.errorReports.empty() ? std::string() : dialogs.errorReports.back().content;
+    }
+};
+
+TEST_F(AnalysisDriversTest, UserCombinationsSolveOneCaseEachWithPermanentAdded) {
+    BeamJob job;
+    job.combinationKind = 2;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}, {0.0, 2.0}, {0.5, 0.5}};
+    const double g = 12000.0, q = 8000.0;
+    job.loads = {{1, 1, g}, {1, 2, g}, {2, 1, q}, {2, 2, q}};
+    analyse(job);
+    const std::vector<double> L = job.spans;
+    for (int32_t i = 1; i <= 3; ++i) {
+        const std::vector<double>& v = job.variable[static_cast<std::size_t>(i - 1)];
+        const double total = (1.0 + v[0]) * g + v[1] * q;
+        const Folded expected = fold(L, {total, total}, {});
+        expectCombination(i, expected, q * 25.0);
+        // -qL^2/8 at the middle support.
+        EXPECT_NEAR(storedMoment(result::MaximaId(result::MemberForces, i), 1, 81),
+                    expected.maxima[0][80], 1e-9 * q * 25.0);
+        EXPECT_NEAR(threeMoment(L, {total, total})[1], -total * 25.0 / 8.0, 1e-9 * total);
+    }
+    EXPECT_FALSE(exists(result::MinimaId(result::MemberForces, 4)));
+}
+
+TEST_F(AnalysisDriversTest, SpanBySpanFoldsEveryMemberCaseBySign) {
+    // Three equal spans, variable loads on all three: the maximum hogging moment at the
+    // second support is -7/60 qL^2 and the support's largest sagging value qL^2/60.
+    BeamJob job;
+    job.spans = {6.0, 6.0, 6.0};
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    const double g = 5000.0, q = 10000.0;
+    job.loads = {{1, 1, g}, {1, 2, g}, {1, 3, g}, {2, 1, q}, {2, 2, q}, {2, 3, q}};
+    analyse(job);
+    const std::vector<double> L = job.spans;
+    const Folded expected = fold(L, {g, g, g}, {{q, 0.0, 0.0}, {0.0, q, 0.0}, {0.0, 0.0, q}});
+    expectCombination(1, expected, q * 36.0);
+    const std::vector<double> full = threeMoment(L, {q, q, q});
+    const std::vector<double> hogging =
+        threeMoment(L, {q, q, 0.0}); // the worst pattern for the second support
+    EXPECT_NEAR(hogging[1], -7.0 / 60.0 * q * 36.0, 1e-9 * q * 36.0);
+    EXPECT_NEAR(full[1], -q * 36.0 / 10.0, 1e-9 * q * 36.0);
+}
+
+TEST_F(AnalysisDriversTest, PatternLoadingOfTwoEqualSpans) {
+    // A variable load on one span of two: the support moment -qL^2/16 and the largest span
+    // moment 49/512 qL^2 at 7L/16 (station 36).
+    BeamJob job;
+    job.spans = {4.0, 4.0};
+    job.permanent = {0.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    const double q = 20000.0, qL2 = q * 16.0;
+    job.loads = {{2, 1, q}};
+    analyse(job);
+    const int32_t minima = result::EnvelopeMinimaId(result::MemberForces);
+    const int32_t maxima = result::EnvelopeMaximaId(result::MemberForces);
+    EXPECT_NEAR(storedMoment(maxima, 1, 36), 49.0 / 512.0 * qL2, 1e-9 * qL2);
+    for (int32_t k = 1; k <= Stations; ++k) {
+        EXPECT_LE(storedMoment(maxima, 1, k), 49.0 / 512.0 * qL2 + 1e-9 * qL2) << k;
+    }
+    EXPECT_NEAR(storedMoment(minima, 1, 81), -qL2 / 16.0, 1e-9 * qL2);
+    EXPECT_NEAR(storedMoment(minima, 2, 1), -qL2 / 16.0, 1e-9 * qL2);
+    EXPECT_NEAR(storedMoment(maxima, 2, 1), 0.0, 1e-9 * qL2); // the unloaded span never sags
+}
+
+TEST_F(AnalysisDriversTest, MemberCasesTakeThePermanentExcessUnderLimitStates) {
+    // The association gives condition 1 the coefficient 0.7: with allowable stresses the
+    // member cases use it, with limit states gGsf - gGf = 0.3 replaces it.
+    struct Case {
+        int32_t method;
+        double memberCoefficient;
+    };
+    for (const Case c : {Case{1, 0.7}, Case{2, 0.3}}) {
+        SCOPED_TRACE(c.method);
+        BoxPacketListFree(TheStore());
+        BoxPacketListInit(TheStore());
+        BeamJob job;
+        job.calcMethod = c.method;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.7, 1.0}};
+        const double g = 10000.0, q = 6000.0;
+        job.loads = {{1, 1, g}, {1, 2, g}, {2, 1, q}, {2, 2, q}};
+        analyse(job);
+        const double part = c.memberCoefficient * g + q;
+        expectCombination(1, fold(job.spans, {g, g}, {{part, 0.0}, {0.0, part}}), q * 25.0);
+    }
+}
+
+TEST_F(AnalysisDriversTest, UniformLoadsModeWithBothMethods) {
+    // p and the own weight are permanent; member case k carries q on member k alone (1.5 q
+    // and 0.3 of the permanent loads under limit states).
+    struct Case {
+        int32_t method;
+        double permanentPart;
+        double variableFactor;
+    };
+    for (const Case c : {Case{1, 0.0, 1.0}, Case{2, 0.3, 1.5}}) {
+        SCOPED_TRACE(c.method);
+        BoxPacketListFree(TheStore());
+        BoxPacketListInit(TheStore());
+        BeamJob job;
+        job.calcMethod = c.method;
+        job.uniformLoads = true;
+        job.uniformPermanent = 9000.0;
+        job.uniformVariable = 7000.0;
+        job.unitWeight = 25000.0;
+        analyse(job);
+        int32_t combinations = 0;
+        GetNumCACV(combinations);
+        EXPECT_EQ(combinations, 1);
+        const double permanent = 9000.0 + 25000.0 * job.width * job.height;
+        const double part = c.permanentPart * permanent + c.variableFactor * 7000.0;
+        expectCombination(1, fold(job.spans, {permanent, permanent}, {{part, 0.0}, {0.0, part}}),
+                          permanent * 25.0);
+    }
+}
+
+TEST_F(AnalysisDriversTest, NodeCasesAreSolvedOnlyForNodesWithLoads) {
+    // A downward force F at the middle support of two spans only presses on the support:
+    // the moments stay those of the member loads and the support reaction grows by F.
+    BeamJob job;
+    job.permanent = {0.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    const double q = 10000.0, F = 30000.0;
+    job.loads = {{2, 1, q}, {2, 2, q}};
+    test::PutBeamJob(job);
+    const NodeLoadRow force{2, F, 0.0, 0.0};
+    BoxPacketPut(&force, sizeof force, 1, NodeLoadRow::PacketBase + 2, 0);
+    int32_t error = -1;
+    AnalysisDrive(1, error);
+    ASSERT_EQ(error, 0) << reportText();
+    expectCombination(1, fold(job.spans, {0.0, 0.0}, {{q, 0.0}, {0.0, q}}), q * 25.0);
+    const std::span<double> reactions =
+        StoredResultValues(result::MaximaId(result::NodeReactions, 1));
+    ASSERT_GE(reactions.size(), 9u);
+    // Each span case gives 5/8 qL at the middle support; the force adds F.
+    EXPECT_NEAR(reactions[3], 2.0 * 5.0 / 8.0 * q * 5.0 + F, 1e-9 * F);
+}
+
+TEST_F(AnalysisDriversTest, ZeroBandWidthListsTheEquationAndSolvesNothing) {
+    // Node 3 belongs to no member and no support: its y and xx have no stiffness.
+    putNodes({0.0, 5.0, 10.0});
+    put(std::vector<NodeRestraint>{{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 0, 1, 0}});
+    putMembers({{1, 2}}, {props(1, 0.15, 0.003, 0.0, 30e9, 12e9)});
+    put(std::vector<LoadConditionRecord>(1, LoadConditionRecord{}));
+    Document().block.CombinationKind = 1;
+    int32_t error = -1;
+    AnalysisDrive(1, error);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_EQ(dialogs.errorReports[0].captionId, 14000);
+    const std::string report = shownReport();
+    const std::size_t heading = report.find("MAPPA DEGLI SPOSTAMENTI");
+    const std::size_t first = report.find("Larghezza di banda nulla: Equazione 3");
+    const std::size_t node = report.find("Nodo 3 componente 1");
+    EXPECT_NE(heading, std::string::npos) << report;
+    EXPECT_LT(heading, first);
+    EXPECT_LT(first, node);
+    EXPECT_NE(report.find("Larghezza di banda nulla: Equazione 4"), std::string::npos);
+    EXPECT_NE(report.find("Nodo 3 componente 3"), std::string::npos);
+    EXPECT_EQ(Document().equationCount, 4);
+    EXPECT_FALSE(exists(result::MemberForces));
+    EXPECT_FALSE(exists(result::MinimaId(result::MemberForces, 1)));
+    int32_t size = 0, rows = -1, attribute2 = 0;
+    BoxPacketControl(size, rows, ProfileAddressesPacket, attribute2);
+    EXPECT_EQ(size, 64);
+    EXPECT_EQ(rows, 0);
+}
+
+TEST_F(AnalysisDriversTest, RefusedMemberFailsTheCaseWithItsHeading) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    test::PutBeamJob(job);
+    Document().block.AutoMemberProps = 0;
+    BoxPacketDelete(MemberProps::Packet); // no property row: the assembly refuses the members
+    int32_t error = -1;
+    AnalysisDrive(1, error);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(dialogs.errorReports.size(), 1u) << reportText();
+    const std::string report = shownReport();
+    EXPECT_NE(report.find("ASSOCIAZIONE DI CARICO NUMERO 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("Elemento della struttura non calcolabile"), std::string::npos);
+    EXPECT_FALSE(exists(result::MinimaId(result::MemberForces, 1)));
+}
+
+TEST_F(AnalysisDriversTest, InputErrorIsShownUnderItsTitle) {
+    BeamJob job;
+    job.withConcrete = false;
+    test::PutBeamJob(job);
+    int32_t error = -1;
+    CheckInput(-1, error);
+    EXPECT_EQ(error, 1);
+    // Without concrete the members have no modulus either: several findings, one report.
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_EQ(dialogs.errorReports[0].captionId, 18111);
+    EXPECT_NE(shownReport().find("Grandezze materiale calcestruzzo non assegnato"),
+              std::string::npos)
+        << shownReport();
+    EXPECT_NE(shownReport().find("Riscontrati"), std::string::npos);
+    EXPECT_FATAL_STOP(CheckInput(12345, error), "*");
+}
+
+// Installed checks that report one finding each, so that a test sees which steps ran.
+void barFinding(MessageList& list) {
+    MessageListAdd(list, 14131, msg::Warning);
+}
+void lawFinding(MessageList& list) {
+    MessageListAdd(list, 14132, msg::Warning);
+}
+
+TEST_F(AnalysisDriversTest, CheckInputRunsTheInstalledChecksOfItsSteps) {
+    InstallTableCheck(tablecheck::Bars, barFinding);
+    InstallTableCheck(tablecheck::MaterialLaws, lawFinding);
+    test::PutBeamJob(BeamJob{});
+    const auto shown = [&](int32_t mode) {
+        dialogs.messageBoxes.clear();
+        dialogs.errorReports.clear();
+        int32_t error = -1;
+        CheckInput(mode, error);
+        EXPECT_EQ(error, 0);
+        std::string text = shownReport();
+        for (const auto& box : dialogs.messageBoxes) {
+            text += box.text;
+        }
+        return text;
+    };
+    // Mode -1 leaves the bars out; mode 0 checks them; a table id checks that table only.
+    EXPECT_EQ(shown(-1), "Grandezze materiale acciaio non assegnato");
+    const std::string all = shown(0);
+    EXPECT_NE(all.find("calcestruzzo"), std::string::npos) << all;
+    EXPECT_NE(all.find("acciaio"), std::string::npos) << all;
+    EXPECT_EQ(shown(tablecheck::Bars), "Grandezze materiale calcestruzzo non assegnato");
+
+    // Uniform loads not entered, with no earlier error: nothing after that step runs.
+    Document().block.UniformLoads = 1;
+    Document().block.UniformLoadsAssigned = 0;
+    dialogs.messageBoxes.clear();
+    int32_t error = -1;
+    CheckInput(-1, error);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.messageBoxes[0].text, "Carichi uniformemente distribuiti non assegnati");
+    InstallTableCheck(tablecheck::Bars, nullptr);
+    InstallTableCheck(tablecheck::MaterialLaws, nullptr);
+}
+
+TEST(ShiftDiagram, WindowOfTheShiftDistance) {
+    std::array<double, 81> diagram{}, distances{}, minima{}, maxima{};
+    for (int32_t k = 1; k <= 81; ++k) {
+        diagram[static_cast<std::size_t>(k - 1)] = k - 1;
+    }
+    ShiftDiagram(minima, maxima, diagram, distances, 80.0);
+    EXPECT_EQ(minima, diagram);
+    EXPECT_EQ(maxima, diagram);
+
+    distances.fill(5.0);
+    ShiftDiagram(minima, maxima, diagram, distances, 80.0);
+    for (int32_t k = 1; k <= 81; ++k) {
+        const auto s = static_cast<std::size_t>(k - 1);
+        EXPECT_DOUBLE_EQ(maxima[s], std::min(k + 4, 80)) << k;
+        EXPECT_DOUBLE_EQ(minima[s], std::max(k - 6, 0)) << k;
+    }
+
+    // A parabola peaks between stations: the window takes the station values inside it and
+    // the interpolated ends; a distance that means nothing shifts nothing.
+    std::array<double, 81> parabola{};
+    for (int32_t k = 1; k <= 81; ++k) {
+        const double x = (k - 1) * 0.1;
+        parabola[static_cast<std::size_t>(k - 1)] = x * (8.0 - x);
+    }
+    distances.fill(0.25);
+    distances[0] = NAN;
+    distances[1] = -1.0;
+    ShiftDiagram(minima, maxima, parabola, distances, 8.0);
+    EXPECT_DOUBLE_EQ(maxima[0], parabola[0]);
+    EXPECT_DOUBLE_EQ(maxima[1], parabola[1]);
+    EXPECT_DOUBLE_EQ(maxima[38], parabola[40]); // x = 3.8: the peak at 4.0 lies inside
+    // At x = 4.0 the window ends at 3.75 and 4.25, on the chords of their intervals.
+    EXPECT_NEAR(minima[40], (3.7 * 4.3 + 3.8 * 4.2) / 2.0, 1e-12);
+    EXPECT_NEAR(maxima[10], (1.2 * 6.8 + 1.3 * 6.7) / 2.0, 1e-12); // x = 1.0: up to 1.25
+}
+
+class StoredEnvelopes : public test::ModelStore {};
+
+TEST_F(StoredEnvelopes, GuardMomentsReplaceTheMaximumOnlyWhereTheFlagIsOne) {
+    // Two members with envelope blocks V = 10 m + s, M = 100 m + s; guard values 1000 + s.
+    put(std::vector<MemberRecord>(2, MemberRecord{}));
+    std::vector<double> minima(2 * 243), maxima(2 * 243);
+    for (int32_t m = 1; m <= 2; ++m) {
+        for (int32_t s = 0; s < 81; ++s) {
+            const auto row = static_cast<std::size_t>(m - 1) * 243 + static_cast<std::size_t>(s);
+            minima[row] = -(10.0 * m + s);
+            maxima[row] = 10.0 * m + s;
+            minima[row + 162] = -(100.0 * m + s);
+            maxima[row + 162] = 100.0 * m + s;
+        }
+    }
+    const auto putBlock = [](int32_t id, const std::vector<double>& v) {
+        BoxPacketPut(v.data(), static_cast<int32_t>(v.size() * 8), 2, id, 0);
+    };
+    putBlock(result::EnvelopeMinimaId(result::MemberForces), minima);
+    putBlock(result::EnvelopeMaximaId(result::MemberForces), maxima);
+    BoxPacketAlloc(2 * StationCheck::PerMember * sizeof(StationCheck), 2, StationCheck::Packet, 0);
+    StoreMomentEnvelope(StoredStationChecks());
+    StoreShearEnvelope(StoredStationChecks());
+    StationChecks records = StoredStationChecks();
+    ASSERT_EQ(records.size(), 162u);
+    StationCheck r = records[StationCheckIndex(2, 5) - 1];
+    EXPECT_EQ(r.momentMin, -204.0);
+    EXPECT_EQ(r.momentMax, 204.0);
+    EXPECT_EQ(r.shearMin, -24.0);
+    EXPECT_EQ(r.shearMax, 24.0);
+
+    BoxPacketAlloc(2 * GuardBlock::MemberBytes, 2, result::GuardEnvelopeId, 0);
+    GuardBlock guard = GuardBlock::Stored(result::GuardEnvelopeId);
+    std::array<double, 81> values{};
+    for (std::size_t s = 0; s < 81; ++s) {
+        values[s] = 1000.0 + static_cast<double>(s);
+    }
+    guard.setFlag(1, 1);
+    guard.setDiagram(1, values);
+    guard.setFlag(2, 2);
+    guard.setDiagram(2, values);
+    StoreMomentEnvelope(StoredStationChecks());
+    records = StoredStationChecks();
+    r = records[StationCheckIndex(1, 5) - 1];
+    EXPECT_EQ(r.momentMax, 1004.0);
+    EXPECT_EQ(r.momentMin, -104.0);
+    r = records[StationCheckIndex(2, 5) - 1];
+    EXPECT_EQ(r.momentMax, 204.0);
+}
+
+class AssociationGetters : public test::ModelStore {};
+
+TEST_F(AssociationGetters, StoredRowsAndTheUniformLoadsMode) {
+    put(std::vector<LoadConditionRecord>(3, LoadConditionRecord{}));
+    const std::vector<std::byte> variable =
+        test::AssociationRows({{0.1, 0.2, 0.3}, {1.1, 1.2, 1.3}}, 3);
+    BoxPacketPut(variable.data(), static_cast<int32_t>(variable.size()), 2,
+                 association::VariablePacket, 0);
+    const std::vector<std::byte> permanent = test::AssociationRows({{1.0, 0.0, 0.5}}, 3);
+    BoxPacketPut(permanent.data(), static_cast<int32_t>(permanent.size()), 1,
+                 association::PermanentPacket, 0);
+    std::array<double, 128> rows;
+    rows.fill(9.0);
+    int32_t count = -1;
+    GetCoefCACV(rows.data(), count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ((std::vector<double>(rows.begin(), rows.begin() + 16)),
+              (std::vector<double>{0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 1.1, 1.2, 1.3, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(std::all_of(rows.begin() + 16, rows.end(), [](double v) { return v == 0.0; }));
+    std::array<double, 8> row;
+    row.fill(9.0);
+    GetCoefCACP(row.data(), count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(row, (std::array<double, 8>{1.0, 0.0, 0.5, 0, 0, 0, 0, 0}));
+
+    // A row count the bytes cannot hold gives only the rows they hold.
+    BoxPacketPut(variable.data(), static_cast<int32_t>(variable.size()), 5,
+                 association::VariablePacket, 0);
+    GetCoefCACV(rows.data(), count);
+    EXPECT_EQ(count, 2);
+
+    DocumentBlock& block = Document().block;
+    block.UniformLoads = 1;
+    block.PartialCoefficients[0] = 1.1;
+    block.PartialCoefficients[3] = 1.5;
+    struct Case {
+        int32_t method;
+        double permanent;
+        double variable;
+    };
+    for (const Case c : {Case{1, 1.0, 1.0}, Case{2, 1.1, 1.5}, Case{3, 0.0, 0.0}}) {
+        block.CalcMethod = c.method;
+        GetCoefCACV(rows.data(), count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(rows[0], 0.0);
+        EXPECT_EQ(rows[1], c.variable);
+        EXPECT_EQ(rows[2], 0.0);
+        EXPECT_EQ(rows[8], 0.0);
+        GetCoefCACP(row.data(), count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(row[0], c.permanent);
+        EXPECT_EQ(row[1], 0.0);
+        GetNumCACV(count);
+        EXPECT_EQ(count, 1);
+        GetNumCACP(count);
+        EXPECT_EQ(count, 1);
+    }
+}
+
+} // namespace
+} // namespace ruv
+
+namespace ruv {
+namespace {
+
+class MomentShift : public test::ModelStore {
+protected:
+    // The analysed two-span beam with its station records, the shift option as given.
+    void analyse(int32_t shift) {
+        BeamJob job;
+        job.calcMethod = 2;
+        job.shearShift = shift;
+        job.guardMoments = 1;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 1.0}};
+        job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 8000.0}, {2, 2, 8000.0}};
+        test::PutBeamJob(job);
+        // C = 8 asks for the whole simply supported moment: the guard moments act.
+        Document().block.GuardCoeffEnd = 8.0;
+        CheckSpans();
+        int32_t error = -1;
+        AnalysisDrive(1, error);
+        ASSERT_EQ(error, 0);
+        BoxPacketAlloc(2 * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)), 2,
+                       StationCheck::Packet, 0);
+    }
+    static std::vector<double> block(int32_t id) {
+        const std::span<double> values = StoredResultValues(id);
+        return {values.begin(), values.end()};
+    }
+    static std::vector<int32_t> momentIds() {
+        return {result::MinimaId(result::MemberForces, 1),
+                result::MaximaId(result::MemberForces, 1),
+                result::EnvelopeMinimaId(result::MemberForces),
+                result::EnvelopeMaximaId(result::MemberForces)};
+    }
+};
+
+TEST_F(MomentShift, OptionOffChangesNothing) {
+    analyse(0);
+    std::vector<std::vector<double>> before;
+    for (int32_t id : momentIds()) {
+        before.push_back(block(id));
+    }
+    const std::array<double, 81> guard = GuardBlock::Stored(result::GuardEnvelopeId).diagram(1);
+    ShiftEnvelope(StoredStationChecks());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(block(momentIds()[i]), before[i]);
+    }
+    EXPECT_EQ(GuardBlock::Stored(result::GuardEnvelopeId).diagram(1), guard);
+    for (const StationCheck& record : StoredStationChecks()) {
+        EXPECT_EQ(record.cotTheta, 0.0);
+        EXPECT_EQ(record.shearMax, 0.0);
+    }
+}
+
+TEST_F(MomentShift, MomentsOfEveryBlockMoveByHalfTheLeverArmTimesCotTheta) {
+    analyse(1);
+    std::vector<std::vector<double>> before;
+    for (int32_t id : momentIds()) {
+        before.push_back(block(id));
+    }
+    const std::vector<double> shears = block(result::EnvelopeMaximaId(result::MemberForces));
+    const GuardBlock guardBefore = GuardBlock::Stored(result::GuardEnvelopeId);
+    ASSERT_EQ(guardBefore.flag(1), 1);
+    const std::array<double, 81> guard = guardBefore.diagram(1);
+    ShiftEnvelope(StoredStationChecks());
+    const StationChecks records = StoredStationChecks();
+    // The shear envelope went into the records first, and the shear check gave cot(theta).
+    EXPECT_EQ(records[5].shearMax, shears[5]);
+    const double z = 0.9 * (0.5 - 0.03);
+    for (int32_t member = 1; member <= 2; ++member) {
+        std::array<double, 81> distances{};
+        for (int32_t k = 1; k <= 81; ++k) {
+            const double cot =
+                records[static_cast<std::size_t>(StationCheckIndex(member, k) - 1)].cotTheta;
+            ASSERT_GE(cot, 1.0);
+            distances[static_cast<std::size_t>(k - 1)] = 0.5 * z * cot;
+        }
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const bool maxima = i % 2 == 1;
+            const std::size_t row = static_cast<std::size_t>(member - 1) * 243 + 162;
+            std::array<double, 81> diagram{}, low{}, high{};
+            std::copy_n(before[i].begin() + static_cast<std::ptrdiff_t>(row), 81, diagram.begin());
+            ShiftDiagram(low, high, diagram, distances, 5.0);
+            const std::vector<double> after = block(momentIds()[i]);
+            bool moved = false;
+            for (std::size_t k = 0; k < 81; ++k) {
+                const double expected = maxima ? high[k] : low[k];
+                EXPECT_DOUBLE_EQ(after[row + k], expected) << i << " " << member << " " << k;
+                EXPECT_TRUE(maxima ? after[row + k] >= diagram[k] : after[row + k] <= diagram[k]);
+                moved = moved || after[row + k] != diagram[k];
+            }
+            EXPECT_TRUE(moved);
+            if (member == 1 && i == 3) {
+                std::array<double, 81> guardLow{}, guardHigh{};
+                ShiftDiagram(guardLow, guardHigh, guard, distances, 5.0);
+                EXPECT_EQ(GuardBlock::Stored(result::GuardEnvelopeId).diagram(1), guardHigh);
+            }
+            // Shears are not shifted.
+            EXPECT_EQ(after[row - 162 + 40], before[i][row - 162 + 40]);
+        }
+    }
+}
+
+} // namespace
+} // namespace ruv

@@ -1,0 +1,261 @@
+// The command-line analysis run as a program on documents written by the document writer:
+// its JSON against the statics of continuous beams, and its refusals (a damaged or missing
+// document, an input error) with nothing on standard output.
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+#include "core/StartUp.h"
+#include "core/Styles.h"
+#include "tests/analysis/BeamJob.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/tools/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace ruv {
+namespace {
+
+using test::BeamJob;
+using test::JsonValue;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    JsonValue json;
+    bool parsed = false;
+};
+
+class AnalyseTool : public ::testing::Test {
+protected:
+    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
+
+    // Writes the job as a document, as the program saves one.
+    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv") {
+        const std::string name = folder.path(file);
+        WorkFile work;
+        EXPECT_TRUE(MakeWorkFile(work));
+        NewDocument(work.handle);
+        test::PutBeamJob(job);
+        int32_t handle = 0;
+        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+        EXPECT_NE(handle, 0);
+        int32_t refused = 1;
+        CheckDocumentFile(handle, name.c_str(), 0, refused);
+        EXPECT_EQ(refused, 0);
+        int32_t error = -1;
+        SaveZet(handle, work.handle, error);
+        EXPECT_EQ(error, 0);
+        CloseFile(handle, name.c_str(), 0);
+        DeleteDocumentData();
+        DiscardWorkFile(work);
+        return name;
+    }
+
+    ToolRun run(const std::string& arguments) {
+        ToolRun result;
+        const std::string out = folder.path("out.json"), err = folder.path("err.txt");
+        const std::string command =
+            std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = test::ScratchFolder::get(out);
+        result.err = test::ScratchFolder::get(err);
+        result.parsed = test::JsonParser(result.out).parse(result.json);
+        return result;
+    }
+
+    ToolRun analyse(const BeamJob& job) {
+        ToolRun result = run(writeDocument(job));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.parsed) << result.out;
+        EXPECT_EQ(result.err, "");
+        return result;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::ScratchFolder folder;
+};
+
+TEST_F(AnalyseTool, TwoEqualSpansUnderAFullLoad) {
+    // Both spans loaded: -qL^2/8 at the middle support, reactions 3qL/8, 10qL/8, 3qL/8 and
+    // the largest span moment 9/128 qL^2 at 3L/8 (station 31).
+    BeamJob job;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 0.0}};
+    const double q = 10000.0, L = 5.0, qL = q * L, qL2 = qL * L;
+    job.loads = {{1, 1, q}, {1, 2, q}};
+    const ToolRun r = analyse(job);
+    ASSERT_TRUE(r.parsed);
+    const JsonValue& j = r.json;
+    EXPECT_EQ(j["equations"].number, 3.0);
+    EXPECT_EQ(j["band"].number, 2.0);
+    ASSERT_EQ(j["combinations"].size(), 1u);
+    for (const JsonValue* block : {&j["combinations"][0], &j["envelope"]}) {
+        const JsonValue& c = *block;
+        for (const char* side : {"support_moments_min", "support_moments_max"}) {
+            ASSERT_EQ(c[side].size(), 3u);
+            EXPECT_NEAR(c[side][0].number, 0.0, 1e-9 * qL2);
+            EXPECT_NEAR(c[side][1].number, -qL2 / 8.0, 1e-9 * qL2);
+            EXPECT_NEAR(c[side][2].number, 0.0, 1e-9 * qL2);
+        }
+        for (const char* side : {"reactions_min", "reactions_max"}) {
+            ASSERT_EQ(c[side].size(), 3u);
+            EXPECT_NEAR(c[side][0].number, 3.0 / 8.0 * qL, 1e-9 * qL);
+            EXPECT_NEAR(c[side][1].number, 10.0 / 8.0 * qL, 1e-9 * qL);
+            EXPECT_NEAR(c[side][2].number, 3.0 / 8.0 * qL, 1e-9 * qL);
+        }
+        ASSERT_EQ(c["M_max"].size(), 2u);
+        ASSERT_EQ(c["M_max"][0].size(), 81u);
+        EXPECT_NEAR(c["M_max"][0][30].number, 9.0 / 128.0 * qL2, 1e-9 * qL2);
+        EXPECT_NEAR(c["M_min"][1][50].number, 9.0 / 128.0 * qL2, 1e-9 * qL2); // mirrored
+        EXPECT_EQ(c["V_min"].size(), 2u);
+        EXPECT_EQ(c["V_max"][1].size(), 81u);
+    }
+    // Packet 21004 carries the moment and shear envelopes, 81 records per member.
+    const JsonValue& checks = j["checks"];
+    ASSERT_EQ(checks.size(), 162u);
+    ASSERT_EQ(checks[80].size(), 29u);
+    EXPECT_EQ(checks[80][0].number, j["envelope"]["M_min"][0][80].number);
+    EXPECT_EQ(checks[80][1].number, j["envelope"]["M_max"][0][80].number);
+    EXPECT_EQ(checks[81 + 7][5].number, j["envelope"]["V_min"][1][7].number);
+    EXPECT_EQ(checks[81 + 7][6].number, j["envelope"]["V_max"][1][7].number);
+    EXPECT_EQ(checks[3][4].size(), 2u);
+}
+
+TEST_F(AnalyseTool, PatternLoadingOfOneSpanOfTwo) {
+    // A variable load on span 1 alone: -qL^2/16 at the middle support, 49/512 qL^2 at
+    // 7L/16 (station 36), 7qL/16 at the first support and the uplift qL/16 at the last.
+    BeamJob job;
+    job.permanent = {0.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    const double q = 8000.0, L = 5.0, qL = q * L, qL2 = qL * L;
+    job.loads = {{2, 1, q}};
+    const ToolRun r = analyse(job);
+    ASSERT_TRUE(r.parsed);
+    const JsonValue& e = r.json["envelope"];
+    EXPECT_NEAR(e["support_moments_min"][1].number, -qL2 / 16.0, 1e-9 * qL2);
+    EXPECT_NEAR(e["support_moments_max"][1].number, 0.0, 1e-9 * qL2);
+    EXPECT_NEAR(e["M_max"][0][35].number, 49.0 / 512.0 * qL2, 1e-9 * qL2);
+    EXPECT_NEAR(e["reactions_max"][0].number, 7.0 / 16.0 * qL, 1e-9 * qL);
+    EXPECT_NEAR(e["reactions_min"][2].number, -qL / 16.0, 1e-9 * qL);
+    EXPECT_NEAR(e["reactions_max"][2].number, 0.0, 1e-9 * qL);
+    EXPECT_NEAR(e["reactions_max"][1].number, 5.0 / 8.0 * qL, 1e-9 * qL);
+}
+
+TEST_F(AnalyseTool, UserCombinationsHaveEqualMinimaAndMaxima) {
+    BeamJob job;
+    job.combinationKind = 2;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}, {0.0, 2.0}, {0.0, 0.0}};
+    const double g = 5000.0, q = 4000.0, L2 = 25.0;
+    job.loads = {{1, 1, g}, {1, 2, g}, {2, 1, q}, {2, 2, q}};
+    const ToolRun r = analyse(job);
+    ASSERT_TRUE(r.parsed);
+    const JsonValue& combinations = r.json["combinations"];
+    ASSERT_EQ(combinations.size(), 3u);
+    const double factors[3] = {1.0, 2.0, 0.0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const JsonValue& c = combinations[i];
+        const double total = g + factors[i] * q;
+        EXPECT_NEAR(c["support_moments_min"][1].number, -total * L2 / 8.0, 1e-9 * total * L2);
+        for (const char* name : {"M", "V"}) {
+            const std::string low = std::string(name) + "_min", high = std::string(name) + "_max";
+            for (std::size_t m = 0; m < 2; ++m) {
+                for (std::size_t k = 0; k < 81; ++k) {
+                    EXPECT_EQ(c[low][m][k].number, c[high][m][k].number) << name << m << k;
+                }
+            }
+        }
+    }
+    // The envelope takes the second combination's hogging moment.
+    EXPECT_NEAR(r.json["envelope"]["support_moments_min"][1].number, -(g + 2.0 * q) * L2 / 8.0,
+                1e-9 * g * L2);
+}
+
+TEST_F(AnalyseTool, InputErrorStopsWithItsMessageAndNoResults) {
+    BeamJob job;
+    job.withConcrete = false;
+    job.loads = {{1, 1, 1000.0}};
+    const ToolRun r = run(writeDocument(job));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("CONTROLLO DATI"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Grandezze materiale calcestruzzo non assegnato"), std::string::npos);
+}
+
+TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
+    const std::string good = test::ScratchFolder::get(writeDocument(BeamJob{}));
+    ASSERT_GT(good.size(), 1000u);
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string message;
+    };
+    std::string newer = good;
+    newer[16] = static_cast<char>(0x7F); // a format word above the program's
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() / 2), "File incompatibile."},
+        {"foreign", std::string(600, 'x'), ""},
+        {"newer", newer, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = folder.path(c.what + ".ruv");
+        test::ScratchFolder::put(name, c.bytes);
+        const ToolRun r = run(name);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const ToolRun missing = run(folder.path("none.ruv"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(run("").status, 2);
+    EXPECT_EQ(run("--unknown " + folder.path("none.ruv")).status, 2);
+}
+
+TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
+    // The same beam without and with the shift: the shifted maxima never lie below the plain
+    // ones and rise somewhere; the section checks fill the records either way.
+    BeamJob job;
+    job.calcMethod = 2;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 5000.0}, {2, 2, 5000.0}};
+    const ToolRun plain = analyse(job);
+    job.shearShift = 1;
+    const ToolRun shifted = run("--checks " + writeDocument(job, "shifted.ruv"));
+    // No bars: the checks find the sections insufficient, and still write the results.
+    EXPECT_EQ(shifted.status, 1);
+    ASSERT_TRUE(plain.parsed);
+    ASSERT_TRUE(shifted.parsed) << shifted.err;
+    const JsonValue& before = plain.json["envelope"]["M_max"];
+    const JsonValue& after = shifted.json["envelope"]["M_max"];
+    bool rose = false;
+    for (std::size_t m = 0; m < 2; ++m) {
+        for (std::size_t k = 0; k < 81; ++k) {
+            EXPECT_GE(after[m][k].number, before[m][k].number) << m << " " << k;
+            rose = rose || after[m][k].number > before[m][k].number;
+        }
+    }
+    EXPECT_TRUE(rose);
+    const JsonValue& checks = shifted.json["checks"];
+    ASSERT_EQ(checks.size(), 162u);
+    for (std::size_t s = 0; s < checks.size(); ++s) {
+        EXPECT_GE(checks[s][28].number, 1.0) << s; // cot(theta) of the shear check
+        EXPECT_EQ(checks[s][1].number, after[s / 81][s % 81].number);
+    }
+}
+
+} // namespace
+} // namespace ruv

@@ -1,0 +1,112 @@
+// A small JSON reader for the tool tests: objects, arrays, numbers, null. Anything else, or
+// malformed text, makes parse() return false.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruv::test {
+
+struct JsonValue {
+    enum class Kind { Null, Number, Array, Object } kind = Kind::Null;
+    double number = NAN;
+    std::vector<JsonValue> items;
+    std::map<std::string, JsonValue> members;
+
+    const JsonValue& operator[](std::size_t i) const { return items.at(i); }
+    const JsonValue& operator[](const std::string& name) const { return members.at(name); }
+    std::size_t size() const { return kind == Kind::Object ? members.size() : items.size(); }
+    bool has(const std::string& name) const { return members.count(name) != 0; }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    bool parse(JsonValue& value) {
+        if (!parseValue(value)) {
+            return false;
+        }
+        skipSpace();
+        return at_ == text_.size();
+    }
+
+private:
+    void skipSpace() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' ||
+                                      text_[at_] == '\r' || text_[at_] == '\t')) {
+            ++at_;
+        }
+    }
+    bool take(char c) {
+        skipSpace();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool parseValue(JsonValue& value) {
+        skipSpace();
+        if (at_ >= text_.size()) {
+            return false;
+        }
+        if (text_.substr(at_, 4) == "null") {
+            at_ += 4;
+            value.kind = JsonValue::Kind::Null;
+            return true;
+        }
+        if (take('[')) {
+            value.kind = JsonValue::Kind::Array;
+            if (take(']')) {
+                return true;
+            }
+            do {
+                value.items.emplace_back();
+                if (!parseValue(value.items.back())) {
+                    return false;
+                }
+            } while (take(','));
+            return take(']');
+        }
+        if (take('{')) {
+            value.kind = JsonValue::Kind::Object;
+            if (take('}')) {
+                return true;
+            }
+            do {
+                if (!take('"')) {
+                    return false;
+                }
+                const std::size_t end = text_.find('"', at_);
+                if (end == std::string_view::npos) {
+                    return false;
+                }
+                const std::string name(text_.substr(at_, end - at_));
+                at_ = end + 1;
+                if (!take(':') || !parseValue(value.members[name])) {
+                    return false;
+                }
+            } while (take(','));
+            return take('}');
+        }
+        value.kind = JsonValue::Kind::Number;
+        const auto result =
+            std::from_chars(text_.data() + at_, text_.data() + text_.size(), value.number);
+        if (result.ec != std::errc()) {
+            return false;
+        }
+        at_ = static_cast<std::size_t>(result.ptr - text_.data());
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace ruv::test

@@ -1,0 +1,299 @@
+// ruv_analyse: reads a document file, runs the input checks, the analysis and, when asked,
+// the section checks, and writes the results as JSON on standard output. A development tool
+// for the integration tests; messages go to standard error.
+//
+//   ruv_analyse [--checks] document.ruv
+//
+// Exit status: 0 done; 1 the document was refused or a check or the solution failed (after
+// the section checks the JSON is still written); 2 wrong arguments.
+#include "analysis/AnalysisDrivers.h"
+#include "analysis/ModelTables.h"
+#include "analysis/ResultBlocks.h"
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/PacketRows.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+#include "core/StartUp.h"
+#include "core/Styles.h"
+#include "core/records/ModelRecords.h"
+#include "core/records/StationCheck.h"
+#include "platform/posix/Cp1252.h"
+#include "rcdesign/StationChecks.h"
+#include "tools/analyse/ConsoleDialogs.h"
+#include "tools/analyse/JsonWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ruv::tool {
+
+namespace {
+
+// No installation lies below /dev/null, so no start-up file of any installation is read and
+// every run starts from the same defaults.
+constexpr const char* ProgramPath = "/dev/null/Ruv/System/ruv";
+constexpr int64_t StationCheckBytesPerMember =
+    int64_t{StationCheck::PerMember} * static_cast<int64_t>(sizeof(StationCheck));
+
+void say(const std::string& text) {
+    std::fprintf(stderr, "ruv_analyse: %s\n", text.c_str());
+}
+
+// Component c of every row of a result block (rows x components x stations), row by row.
+std::vector<std::vector<double>> componentRows(int32_t id, int32_t rows, int32_t components,
+                                               int32_t stations, int32_t component) {
+    const std::span<double> values = StoredResultValues(id);
+    std::vector<std::vector<double>> out;
+    const auto rowValues = static_cast<std::size_t>(components * stations);
+    for (int32_t r = 0; r < rows; ++r) {
+        const std::size_t start = static_cast<std::size_t>(r) * rowValues +
+                                  static_cast<std::size_t>(component * stations);
+        if (values.size() < start + static_cast<std::size_t>(stations)) {
+            break;
+        }
+        out.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(start),
+                         values.begin() + static_cast<std::ptrdiff_t>(start) + stations);
+    }
+    return out;
+}
+
+// The member-end moment at each support: the start of the first member, then the end of the
+// member on the left of each further support (equal to the start of the next one).
+std::vector<double> supportMoments(const std::vector<std::vector<double>>& moments) {
+    std::vector<double> out;
+    if (moments.empty()) {
+        return out;
+    }
+    out.push_back(moments.front().front());
+    for (const std::vector<double>& member : moments) {
+        out.push_back(member.back());
+    }
+    return out;
+}
+
+std::vector<double> firstValues(const std::vector<std::vector<double>>& rows) {
+    std::vector<double> out;
+    for (const std::vector<double>& row : rows) {
+        out.push_back(row.front());
+    }
+    return out;
+}
+
+void writeRows(JsonWriter& json, std::string_view name,
+               const std::vector<std::vector<double>>& rows) {
+    json.key(name);
+    json.beginArray();
+    for (const std::vector<double>& row : rows) {
+        json.values(row);
+    }
+    json.endArray();
+}
+
+// The eight result names of one set of minima and maxima blocks.
+void writeResults(JsonWriter& json, int32_t minimaOffset, int32_t maximaOffset) {
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    const auto forces = [&](int32_t offset, int32_t component) {
+        return componentRows(result::MemberForces + offset, members, 3, StationCount, component);
+    };
+    const auto reactions = [&](int32_t offset) {
+        return firstValues(componentRows(result::NodeReactions + offset, nodes, 3, 1, 0));
+    };
+    json.beginObject();
+    const auto minMoments = forces(minimaOffset, result::Moment);
+    const auto maxMoments = forces(maximaOffset, result::Moment);
+    writeRows(json, "M_min", minMoments);
+    writeRows(json, "M_max", maxMoments);
+    writeRows(json, "V_min", forces(minimaOffset, result::Shear));
+    writeRows(json, "V_max", forces(maximaOffset, result::Shear));
+    json.key("support_moments_min");
+    json.values(supportMoments(minMoments));
+    json.key("support_moments_max");
+    json.values(supportMoments(maxMoments));
+    json.key("reactions_min");
+    json.values(reactions(minimaOffset));
+    json.key("reactions_max");
+    json.values(reactions(maximaOffset));
+    json.endObject();
+}
+
+// The 29 values of a station record; value 4 holds two integers, the governing sides of the
+// hogging and the sagging resisting moment.
+void writeStation(JsonWriter& json, const StationCheck& r) {
+    json.beginArray();
+    for (double v : {r.momentMin, r.momentMax, r.resistingHogging, r.resistingSagging}) {
+        json.value(v);
+    }
+    json.beginArray();
+    json.value(r.governsHogging);
+    json.value(r.governsSagging);
+    json.endArray();
+    for (double v : {r.shearMin,
+                     r.shearMax,
+                     r.resistingShearMin,
+                     r.resistingShearMax,
+                     r.concreteStressMin,
+                     r.concreteStressMax,
+                     r.steelStressMin,
+                     r.steelStressMax,
+                     r.shearTauC0,
+                     r.shearTauC1,
+                     r.shearStirrupsTA,
+                     r.tauMin,
+                     r.tauMax,
+                     r.vrdc,
+                     r.vrdw,
+                     r.vrdpMin,
+                     r.vrdpMax,
+                     r.vrdwpMin,
+                     r.vrdwpMax,
+                     r.webWidth,
+                     r.effectiveDepth,
+                     r.leverArm,
+                     r.stirrupAreaPerLength,
+                     r.cotTheta}) {
+        json.value(v);
+    }
+    json.endArray();
+}
+
+std::string resultsJson() {
+    JsonWriter json;
+    json.beginObject();
+    json.key("equations");
+    json.value(Document().equationCount);
+    json.key("band");
+    json.value(Document().bandWidth);
+    json.key("combinations");
+    json.beginArray();
+    for (int32_t i = 1; i <= CombinationCount(); ++i) {
+        writeResults(json, 100 + i, 200 + i);
+    }
+    json.endArray();
+    json.key("envelope");
+    writeResults(json, 301, 302);
+    json.key("checks");
+    json.beginArray();
+    for (const StationCheck& record : StoredStationChecks()) {
+        writeStation(json, record);
+    }
+    json.endArray();
+    json.endObject();
+    return json.text();
+}
+
+// Opens and reads the document as the front end does; false when it was refused.
+bool loadDocument(const std::string& path, int32_t workFile) {
+    const std::string name = posix::Utf8ToCp1252(path);
+    if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
+        say("the file name cannot be used: " + path);
+        return false;
+    }
+    int32_t handle = 0;
+    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        say("cannot open " + path);
+        return false;
+    }
+    int32_t refused = 1;
+    CheckDocumentFile(handle, name.c_str(), 1, refused);
+    int32_t error = loadresult::Refused;
+    if (refused == 0) {
+        LoadZet(handle, workFile, error);
+    }
+    CloseFile(handle, name.c_str(), 0);
+    if (error == loadresult::Exchange) {
+        say("an exchange file, not a document: " + path);
+    }
+    return refused == 0 && error == loadresult::Loaded;
+}
+
+// The analysis command on the loaded document; 0, or 1 after a failure that was reported.
+int analyse(bool sectionChecks) {
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    if (members * StationCheckBytesPerMember > std::numeric_limits<int32_t>::max()) {
+        say("too many members");
+        return 1;
+    }
+    BoxPacketAlloc(static_cast<int32_t>(members * StationCheckBytesPerMember), members,
+                   StationCheck::Packet, 0);
+    Document().resultsState = 0;
+    int32_t error = 0;
+    CheckInput(sectionChecks ? 0 : -1, error);
+    if (error != 0) {
+        return 1;
+    }
+    AnalysisDrive(1, error);
+    if (error != 0) {
+        return 1;
+    }
+    ShiftEnvelope(StoredStationChecks());
+    StoreMomentEnvelope(StoredStationChecks());
+    StoreShearEnvelope(StoredStationChecks());
+    Document().resultsState |= 2;
+    int status = 0;
+    if (sectionChecks) {
+        int32_t failed = 0;
+        if (Document().block.CalcMethod == 1) {
+            CheckTA(StoredStationChecks(), failed);
+        } else if (Document().block.CalcMethod == 2) {
+            CheckSLU(StoredStationChecks(), failed);
+        }
+        Document().resultsState |= 4;
+        status = failed != 0 ? 1 : 0;
+    }
+    const std::string json = resultsJson();
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    return status;
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    bool sectionChecks = false;
+    std::string path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--checks") {
+            sectionChecks = true;
+        } else if (path.empty() && !argument.empty() && argument[0] != '-') {
+            path = argument;
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "usage: ruv_analyse [--checks] document.ruv\n");
+        return 2;
+    }
+    ConsoleDialogs dialogs;
+    InstallDialogServices(&dialogs);
+    InitProgramFrom(0, ProgramPath);
+    WorkFile work, messages;
+    if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
+        say("cannot make the temporary files");
+        return 1;
+    }
+    Interface().MessageFile = messages.handle;
+    NewDocument(work.handle);
+    const int status = loadDocument(path, work.handle) ? analyse(sectionChecks) : 1;
+    DeleteDocumentData();
+    Interface().MessageFile = 0;
+    DiscardWorkFile(messages);
+    DiscardWorkFile(work);
+    return status;
+}
+
+} // namespace ruv::tool
+
+int main(int argc, char** argv) {
+    return ruv::tool::run(argc, argv);
+}

@@ -1,0 +1,78 @@
+// The JSON writer of the analysis tool.
+#include "tools/analyse/JsonWriter.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ruv::tool {
+
+void JsonWriter::separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back()) {
+            text_ += ',';
+        }
+        first_.back() = false;
+    }
+}
+
+void JsonWriter::beginObject() {
+    separate();
+    text_ += '{';
+    first_.push_back(true);
+}
+
+void JsonWriter::endObject() {
+    text_ += '}';
+    first_.pop_back();
+}
+
+void JsonWriter::beginArray() {
+    separate();
+    text_ += '[';
+    first_.push_back(true);
+}
+
+void JsonWriter::endArray() {
+    text_ += ']';
+    first_.pop_back();
+}
+
+void JsonWriter::key(std::string_view name) {
+    separate();
+    text_ += '"';
+    text_ += name; // the tool's own names need no escapes
+    text_ += "\":";
+    afterKey_ = true;
+}
+
+void JsonWriter::value(double number) {
+    separate();
+    if (!std::isfinite(number)) {
+        text_ += "null";
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    text_.append(buffer, result.ptr);
+}
+
+void JsonWriter::value(int32_t number) {
+    separate();
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    text_.append(buffer, result.ptr);
+}
+
+void JsonWriter::values(std::span<const double> numbers) {
+    beginArray();
+    for (double number : numbers) {
+        value(number);
+    }
+    endArray();
+}
+
+} // namespace ruv::tool
