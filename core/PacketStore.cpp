@@ -6,9 +6,10 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <iterator>
 
 namespace ruv {
 
@@ -67,26 +68,111 @@ const IdRange* findRange(int32_t id) {
     return nullptr;
 }
 
+// Slot of an id in a table of 2^bits slots (Fibonacci hashing).
+uint32_t slotOf(int32_t id, uint32_t bits) {
+    return (static_cast<uint32_t>(id) * 2654435769u) >> (32u - bits);
+}
+
+// Whether an id is legal never changes, so the legal ids met are remembered for good.
 void checkId(int32_t id) {
+    constexpr uint32_t Bits = 8;
+    static int32_t legal[1u << Bits] = {};
+    static bool used[1u << Bits] = {};
+    const uint32_t slot = slotOf(id, Bits);
+    if (used[slot] && legal[slot] == id) {
+        return;
+    }
     if (!findRange(id)) {
         FatalStop("BoxPacketControl");
     }
+    used[slot] = true;
+    legal[slot] = id;
 }
 
-// The analysis looks up the same few packets thousands of times between two changes of the
-// store, so the positions found (0 for an absent id) are remembered until the next change of
-// any entry array; every change goes through the functions below, which count it.
+// The analysis looks up the same few packets millions of times while it keeps replacing some
+// of them, so the position of the first entry of each id met (0 for an absent id) is kept in a
+// hash table and mended by the appends and deletions of the store; any other change of an
+// entry array (counted by changeCount) forgets every position.
 uint64_t& changeCount() {
     static uint64_t count = 0;
     return count;
 }
 
 struct FoundPositions {
+    static constexpr uint32_t Bits = 8;
+    static constexpr uint32_t Slots = 1u << Bits;
+    // Past this many ids the table is emptied rather than let its probes grow long.
+    static constexpr int32_t MaxIds = static_cast<int32_t>(Slots / 2);
+    static constexpr int32_t Unknown = -1;
+
     const BoxPacketList* list = nullptr;
     int32_t entries = 0;
     int32_t count = -1;
     uint64_t changes = 0;
-    std::unordered_map<int32_t, int32_t> positions;
+    int32_t ids = 0;
+    bool used[Slots] = {};
+    int32_t keys[Slots] = {};
+    int32_t positions[Slots] = {};
+
+    // Whether the positions describe list as it is now.
+    bool current(const BoxPacketList& of) const {
+        return list == &of && entries == of.entries && count == of.count &&
+               changes == changeCount();
+    }
+    void follow(const BoxPacketList& of) {
+        list = &of;
+        entries = of.entries;
+        count = of.count;
+        changes = changeCount();
+    }
+    void clear(const BoxPacketList& of) {
+        std::fill(std::begin(used), std::end(used), false);
+        ids = 0;
+        follow(of);
+    }
+    // The slot of id, or the free slot where it would go.
+    uint32_t slot(int32_t id) const {
+        uint32_t s = slotOf(id, Bits);
+        while (used[s] && keys[s] != id) {
+            s = (s + 1) & (Slots - 1);
+        }
+        return s;
+    }
+    void remember(int32_t id, int32_t position) {
+        const uint32_t s = slot(id);
+        if (!used[s]) {
+            if (ids >= MaxIds) {
+                clear(*list);
+                remember(id, position);
+                return;
+            }
+            used[s] = true;
+            keys[s] = id;
+            ++ids;
+        }
+        positions[s] = position;
+    }
+    // Entry id was appended at position count (the new count).
+    void appended(int32_t id, int32_t position) {
+        const uint32_t s = slot(id);
+        if (used[s] && positions[s] == 0) {
+            positions[s] = position;
+        }
+    }
+    // The entry of id at position went; the entries behind it moved one place forward.
+    void deleted(int32_t id, int32_t position) {
+        for (uint32_t s = 0; s < Slots; ++s) {
+            if (!used[s]) {
+                continue;
+            }
+            if (positions[s] > position) {
+                --positions[s];
+            } else if (positions[s] == position && keys[s] == id) {
+                // A later entry of the same id may now be the first one.
+                positions[s] = Unknown;
+            }
+        }
+    }
 };
 
 FoundPositions& foundPositions() {
@@ -104,13 +190,21 @@ BoxPacket readEntry(const BoxPacketList& list, int32_t position) {
     return entry;
 }
 
+void storeEntry(BoxPacketList& list, int32_t position, const BoxPacket& entry) {
+    std::memcpy(entryAddress(list, position), &entry, sizeof entry);
+}
+
+// Writing over an entry may change which entry comes first for two ids: every position is
+// forgotten.
 void writeEntry(BoxPacketList& list, int32_t position, const BoxPacket& entry) {
     ++changeCount();
-    std::memcpy(entryAddress(list, position), &entry, sizeof entry);
+    storeEntry(list, position, entry);
 }
 
 // Appends the entry, growing the array by 11 entries when the next one would not fit.
 void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
+    FoundPositions& found = foundPositions();
+    const bool mend = found.current(list);
     ++changeCount();
     if (list.allocated < EntryBytes * list.count + EntryBytes) {
         const int32_t grownBytes = EntryBytes * (list.count + GrowthEntries);
@@ -124,8 +218,12 @@ void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
         list.entries = grown;
         list.allocated = grownBytes;
     }
-    writeEntry(list, list.count + 1, entry);
+    storeEntry(list, list.count + 1, entry);
     ++list.count;
+    if (mend) {
+        found.appended(entry.id, list.count);
+        found.follow(list);
+    }
 }
 
 // Appends a packet in a new block holding size bytes of data, or zeros when data is null.
@@ -141,6 +239,8 @@ int32_t appendPacket(BoxPacketList& list, const void* data, int32_t size, int32_
 }
 
 void deleteAt(BoxPacketList& list, int32_t position) {
+    FoundPositions& found = foundPositions();
+    const bool mend = found.current(list);
     ++changeCount();
     BoxPacket entry = readEntry(list, position);
     Deallocate(entry.data);
@@ -150,6 +250,10 @@ void deleteAt(BoxPacketList& list, int32_t position) {
                      static_cast<std::size_t>(behind) * EntryBytes);
     }
     --list.count;
+    if (mend) {
+        found.deleted(entry.id, position);
+        found.follow(list);
+    }
 }
 
 // A negative size, or bytes to copy from nowhere, would read outside the caller's data.
@@ -310,16 +414,12 @@ void BoxPacketRefresh(int32_t id) {
 // store changes.
 int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
     FoundPositions& found = foundPositions();
-    if (found.list != &list || found.entries != list.entries || found.count != list.count ||
-        found.changes != changeCount()) {
-        found.positions.clear();
-        found.list = &list;
-        found.entries = list.entries;
-        found.count = list.count;
-        found.changes = changeCount();
+    if (!found.current(list)) {
+        found.clear(list);
     }
-    if (const auto known = found.positions.find(id); known != found.positions.end()) {
-        return known->second;
+    const uint32_t slot = found.slot(id);
+    if (found.used[slot] && found.positions[slot] != FoundPositions::Unknown) {
+        return found.positions[slot];
     }
     const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
     int32_t position = 0;
@@ -334,7 +434,7 @@ int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
             break;
         }
     }
-    found.positions.emplace(id, position);
+    found.remember(id, position);
     return position;
 }
 
