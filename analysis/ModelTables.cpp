@@ -70,16 +70,22 @@ void GetStationZ(double& z, int32_t memberRow, int32_t station) {
 
 void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
     flag = 0;
-    MemberRecord member;
-    NodeRecord start;
-    NodeRecord end;
-    if (!readRow(memberRow, member) || !readRow(FindNodeRow(member.nodeO), start) ||
-        !readRow(FindNodeRow(member.nodeX), end)) {
+    // The node table is read once for both ends.
+    const std::optional<MemberRecord> member = PacketRows<MemberRecord>::Stored().row(memberRow);
+    if (!member) {
         flag = 1;
         return;
     }
-    const double dy = end.y - start.y;
-    const double dz = end.z - start.z;
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const std::optional<NodeRecord> start = nodes.row(nodes.findCode(member->nodeO));
+    const std::optional<NodeRecord> end =
+        start ? nodes.row(nodes.findCode(member->nodeX)) : std::nullopt;
+    if (!end) {
+        flag = 1;
+        return;
+    }
+    const double dy = end->y - start->y;
+    const double dz = end->z - start->z;
     length = std::sqrt(dy * dy + dz * dz);
     // A length that is no number cannot place a load either.
     if (length == 0.0 || !std::isfinite(length)) {
