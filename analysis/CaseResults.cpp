@@ -265,15 +265,16 @@ void NodeReactions() {
     // The reactions follow the support-moment reduction of the member end forces; member j
     // joins node rows j and j + 1 in the beam.
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    const std::vector<SupportReductionEnds> reductions =
+        SupportMomentReductionEndsOfMembers(std::min(members, nodes - 1));
     for (int32_t j = 1; j <= members && j + 1 <= nodes; ++j) {
-        double deltaMs = 0.0, deltaMe = 0.0, deltaV = 0.0, deltaVAgain = 0.0;
-        SupportMomentReductionEnds(deltaMs, deltaMe, deltaV, deltaVAgain, j);
+        const SupportReductionEnds& r = reductions[static_cast<std::size_t>(j - 1)];
         const auto start = static_cast<std::size_t>(TripleValues * (j - 1));
         const auto end = start + TripleValues;
-        values[start] += deltaV;
-        values[start + 2] += deltaMs;
-        values[end] -= deltaV;
-        values[end + 2] -= deltaMe;
+        values[start] += r.deltaV;
+        values[start + 2] += r.deltaMs;
+        values[end] -= r.deltaV;
+        values[end + 2] -= r.deltaMe;
     }
 
     const std::span<double> block = wholeBlock(NodeReactionsBlock);

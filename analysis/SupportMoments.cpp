@@ -266,6 +266,19 @@ void SupportMomentReductionEnds(double& deltaMs, double& deltaMe, double& deltaV
     deltaV = deltaVAgain = reduction.shear;
 }
 
+std::vector<SupportReductionEnds> SupportMomentReductionEndsOfMembers(int32_t count) {
+    std::vector<SupportReductionEnds> ends(static_cast<std::size_t>(std::max(count, 0)));
+    if (ends.empty() || Document().block.SupportMomentReduction == 0) {
+        return ends;
+    }
+    const Beam beam("SupportMomentReductionEnds");
+    for (int32_t m = 1; m <= std::min(count, beam.members()); ++m) {
+        const EndReduction reduction = endReduction(beam, m);
+        ends[static_cast<std::size_t>(m - 1)] = {reduction.start, reduction.end, reduction.shear};
+    }
+    return ends;
+}
+
 void RaccordoMomenti() {
     if (Document().block.SupportSmoothing == 0) {
         return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ruv {
 
@@ -25,6 +26,14 @@ void SupportMomentReduction();
 // sums of those end forces, therefore change by the opposite amounts.
 void SupportMomentReductionEnds(double& deltaMs, double& deltaMe, double& deltaV,
                                 double& deltaVAgain, int32_t memberRow);
+struct SupportReductionEnds {
+    double deltaMs = 0.0;
+    double deltaMe = 0.0;
+    double deltaV = 0.0;
+};
+// SupportMomentReductionEnds of member rows 1..count from one reading of the model and of the
+// block (which the whole beam needs for each member); nothing is read when count < 1.
+std::vector<SupportReductionEnds> SupportMomentReductionEndsOfMembers(int32_t count);
 
 // When the rounding option is on: within half the width of each support the moment peak
 // becomes a parabola and the shear jump a straight line through the mean of the two sides.
