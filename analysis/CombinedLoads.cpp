@@ -10,6 +10,7 @@
 #include "input/LoadModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -38,6 +39,13 @@ template <class Row, class Owner>
 std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
                                 const LoadCoefficients& c, int32_t conditions) {
     std::vector<Row> out;
+    // The condition tables are read once for all owners.
+    std::array<PacketRows<Row>, MaxLoadConditions> tables{};
+    for (int32_t k = 1; k <= conditions; ++k) {
+        if (c[static_cast<std::size_t>(k - 1)] != 0.0) {
+            tables[static_cast<std::size_t>(k - 1)] = PacketRows<Row>::Stored(base + k);
+        }
+    }
     for (int32_t i = 1; i <= owners.count(); ++i) {
         const Owner owner = *owners.row(i);
         int32_t code = 0;
@@ -49,7 +57,7 @@ std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
             if (coefficient == 0.0) {
                 continue;
             }
-            const auto rows = PacketRows<Row>::Stored(base + k);
+            const PacketRows<Row>& rows = tables[static_cast<std::size_t>(k - 1)];
             for (int32_t r = 1; r <= rows.count(); ++r) {
                 const Row row = *rows.row(r);
                 double values[3];
@@ -281,6 +289,13 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
     putRows(loads, combined::MemberLoads);
 
     std::vector<MemberDistortionRow> distortions;
+    std::array<PacketRows<MemberDistortionRow>, MaxLoadConditions> distortionTables{};
+    for (int32_t k = 1; k <= conditions; ++k) {
+        if (coefficients[static_cast<std::size_t>(k - 1)] != 0.0) {
+            distortionTables[static_cast<std::size_t>(k - 1)] =
+                PacketRows<MemberDistortionRow>::Stored(MemberDistortionRow::PacketBase + k);
+        }
+    }
     for (int32_t m = 1; m <= members.count(); ++m) {
         const int32_t code = members.row(m)->code;
         double strain = 0.0;
@@ -291,8 +306,8 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
             if (c == 0.0) {
                 continue;
             }
-            const auto rows =
-                PacketRows<MemberDistortionRow>::Stored(MemberDistortionRow::PacketBase + k);
+            const PacketRows<MemberDistortionRow>& rows =
+                distortionTables[static_cast<std::size_t>(k - 1)];
             for (int32_t r = 1; r <= rows.count(); ++r) {
                 const MemberDistortionRow row = *rows.row(r);
                 if (row.memberCode == code) {
