@@ -89,21 +89,30 @@ void checkId(int32_t id) {
     legal[slot] = id;
 }
 
-// The analysis looks up the same few packets millions of times while it keeps replacing some
-// of them, so the position of the first entry of each id met (0 for an absent id) is kept in a
-// hash table and mended by the appends and deletions of the store; any other change of an
-// entry array (counted by changeCount) forgets every position.
+// The analysis reads the same few packets millions of times while it keeps replacing some of
+// them, so for each id read the table keeps how many entries have it and copies of the first
+// and the last of them, mended by the appends and deletions of the store. An entry is known by
+// its block, which no other live entry owns. Any other change of an entry array (counted by
+// changeCount) forgets everything.
 uint64_t& changeCount() {
     static uint64_t count = 0;
     return count;
 }
 
 struct FoundPositions {
-    static constexpr uint32_t Bits = 8;
+    static constexpr uint32_t Bits = 10;
     static constexpr uint32_t Slots = 1u << Bits;
     // Past this many ids the table is emptied rather than let its probes grow long.
     static constexpr int32_t MaxIds = static_cast<int32_t>(Slots / 2);
-    static constexpr int32_t Unknown = -1;
+
+    struct Found {
+        int32_t id = 0;
+        int32_t entries = 0; // how many entries have the id
+        bool firstKnown = true;
+        bool lastKnown = true;
+        BoxPacket first{};
+        BoxPacket last{};
+    };
 
     const BoxPacketList* list = nullptr;
     int32_t entries = 0;
@@ -111,10 +120,10 @@ struct FoundPositions {
     uint64_t changes = 0;
     int32_t ids = 0;
     bool used[Slots] = {};
-    int32_t keys[Slots] = {};
-    int32_t positions[Slots] = {};
+    Found found[Slots] = {};
+    uint32_t usedSlots[MaxIds] = {};
 
-    // Whether the positions describe list as it is now.
+    // Whether the copies describe list as it is now.
     bool current(const BoxPacketList& of) const {
         return list == &of && entries == of.entries && count == of.count &&
                changes == changeCount();
@@ -126,52 +135,82 @@ struct FoundPositions {
         changes = changeCount();
     }
     void clear(const BoxPacketList& of) {
-        std::fill(std::begin(used), std::end(used), false);
+        for (int32_t i = 0; i < ids; ++i) {
+            used[usedSlots[i]] = false;
+        }
         ids = 0;
         follow(of);
     }
     // The slot of id, or the free slot where it would go.
     uint32_t slot(int32_t id) const {
         uint32_t s = slotOf(id, Bits);
-        while (used[s] && keys[s] != id) {
+        while (used[s] && found[s].id != id) {
             s = (s + 1) & (Slots - 1);
         }
         return s;
     }
-    void remember(int32_t id, int32_t position) {
-        const uint32_t s = slot(id);
+    void remember(const Found& f) {
+        const uint32_t s = slot(f.id);
         if (!used[s]) {
             if (ids >= MaxIds) {
                 clear(*list);
-                remember(id, position);
+                remember(f);
                 return;
             }
             used[s] = true;
-            keys[s] = id;
-            ++ids;
+            usedSlots[ids++] = s;
         }
-        positions[s] = position;
+        found[s] = f;
     }
-    // Entry id was appended at position count (the new count).
-    void appended(int32_t id, int32_t position) {
+    void appended(const BoxPacket& entry) {
+        const uint32_t s = slot(entry.id);
+        if (!used[s]) {
+            return;
+        }
+        Found& f = found[s];
+        if (f.entries == 0) {
+            f.first = entry;
+            f.firstKnown = true;
+        }
+        f.last = entry;
+        f.lastKnown = true;
+        ++f.entries;
+    }
+    void deleted(const BoxPacket& entry) {
+        const uint32_t s = slot(entry.id);
+        if (!used[s]) {
+            return;
+        }
+        Found& f = found[s];
+        const bool wasFirst = f.firstKnown && f.entries > 0 && f.first.data == entry.data;
+        const bool wasLast = f.lastKnown && f.entries > 0 && f.last.data == entry.data;
+        --f.entries;
+        if (f.entries <= 0) {
+            f = Found{entry.id};
+        } else if (f.entries == 1) {
+            // Of two entries one is left: the other end.
+            if (wasFirst) {
+                f.first = f.last;
+                f.firstKnown = f.lastKnown;
+            } else if (wasLast) {
+                f.last = f.first;
+                f.lastKnown = f.firstKnown;
+            } else {
+                f.firstKnown = f.lastKnown = false;
+            }
+        } else {
+            f.firstKnown = f.firstKnown && !wasFirst;
+            f.lastKnown = f.lastKnown && !wasLast;
+        }
+    }
+    // The first entry of id if known; false when it must be searched for.
+    bool first(int32_t id, const BoxPacket*& entry) const {
         const uint32_t s = slot(id);
-        if (used[s] && positions[s] == 0) {
-            positions[s] = position;
+        if (!used[s] || !found[s].firstKnown) {
+            return false;
         }
-    }
-    // The entry of id at position went; the entries behind it moved one place forward.
-    void deleted(int32_t id, int32_t position) {
-        for (uint32_t s = 0; s < Slots; ++s) {
-            if (!used[s]) {
-                continue;
-            }
-            if (positions[s] > position) {
-                --positions[s];
-            } else if (positions[s] == position && keys[s] == id) {
-                // A later entry of the same id may now be the first one.
-                positions[s] = Unknown;
-            }
-        }
+        entry = found[s].entries > 0 ? &found[s].first : nullptr;
+        return true;
     }
 };
 
@@ -221,7 +260,7 @@ void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
     storeEntry(list, list.count + 1, entry);
     ++list.count;
     if (mend) {
-        found.appended(entry.id, list.count);
+        found.appended(entry);
         found.follow(list);
     }
 }
@@ -243,6 +282,7 @@ void deleteAt(BoxPacketList& list, int32_t position) {
     const bool mend = found.current(list);
     ++changeCount();
     BoxPacket entry = readEntry(list, position);
+    const BoxPacket gone = entry; // Deallocate clears the block word
     Deallocate(entry.data);
     const int32_t behind = list.count - position;
     if (behind > 0) {
@@ -251,9 +291,43 @@ void deleteAt(BoxPacketList& list, int32_t position) {
     }
     --list.count;
     if (mend) {
-        found.deleted(entry.id, position);
+        found.deleted(gone);
         found.follow(list);
     }
+}
+
+// The first entry of id in list, false when none has it; every entry of an id not yet known is
+// read once, to know them all.
+bool firstEntry(const BoxPacketList& list, int32_t id, BoxPacket& entry) {
+    FoundPositions& found = foundPositions();
+    if (!found.current(list)) {
+        found.clear(list);
+    }
+    if (const BoxPacket* known = nullptr; found.first(id, known)) {
+        if (known) {
+            entry = *known;
+        }
+        return known != nullptr;
+    }
+    FoundPositions::Found f;
+    f.id = id;
+    const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
+    for (int32_t p = 1; entries && p <= list.count; ++p) {
+        BoxPacket e;
+        std::memcpy(&e, entries + static_cast<std::size_t>(p - 1) * EntryBytes, sizeof e);
+        if (e.id == id) {
+            if (f.entries == 0) {
+                f.first = e;
+            }
+            f.last = e;
+            ++f.entries;
+        }
+    }
+    found.remember(f);
+    if (f.entries > 0) {
+        entry = f.first;
+    }
+    return f.entries > 0;
 }
 
 // A negative size, or bytes to copy from nowhere, would read outside the caller's data.
@@ -283,13 +357,11 @@ bool IsPersistedPacketId(int32_t id) {
 
 std::byte* BoxPacketControl(int32_t& size, int32_t& attribute1, int32_t id, int32_t& attribute2) {
     checkId(id);
-    const BoxPacketList& list = TheStore();
-    const int32_t position = BoxPacketFind(list, id);
-    if (position == 0) {
+    BoxPacket entry;
+    if (!firstEntry(TheStore(), id, entry)) {
         size = attribute1 = attribute2 = 0;
         return nullptr;
     }
-    const BoxPacket entry = readEntry(list, position);
     size = entry.size;
     attribute1 = entry.attribute1;
     attribute2 = entry.attribute2;
@@ -373,10 +445,9 @@ void BoxPacketPurge() {
 }
 
 void BoxPacketRefresh(int32_t id) {
-    const BoxPacketList& list = TheStore();
-    const int32_t position = BoxPacketFind(list, id);
-    const BoxPacket entry = position == 0 ? BoxPacket{} : readEntry(list, position);
-    std::byte* data = position == 0 ? nullptr : BlockAddress(entry.data);
+    BoxPacket entry{};
+    const bool present = firstEntry(TheStore(), id, entry);
+    std::byte* data = present ? BlockAddress(entry.data) : nullptr;
     StoreCache& cache = Document().storeCache;
     switch (id) {
     case 2101:
@@ -409,20 +480,9 @@ void BoxPacketRefresh(int32_t id) {
     }
 }
 
-// Every packet look-up of the analysis comes here: the entry array's address is taken once
-// and only the id word of each entry is read, and a position once found is kept until the
-// store changes.
+// The entry array's address is taken once and only the id word of each entry is read.
 int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
-    FoundPositions& found = foundPositions();
-    if (!found.current(list)) {
-        found.clear(list);
-    }
-    const uint32_t slot = found.slot(id);
-    if (found.used[slot] && found.positions[slot] != FoundPositions::Unknown) {
-        return found.positions[slot];
-    }
     const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
-    int32_t position = 0;
     for (int32_t p = 1; entries && p <= list.count; ++p) {
         int32_t entryId = 0;
         std::memcpy(&entryId,
@@ -430,12 +490,10 @@ int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
                         offsetof(BoxPacket, id),
                     sizeof entryId);
         if (entryId == id) {
-            position = p;
-            break;
+            return p;
         }
     }
-    found.remember(id, position);
-    return position;
+    return 0;
 }
 
 void BoxPacketAccess(BoxPacketList& list, int32_t position, const BoxPacket& entry,

@@ -391,6 +391,76 @@ TEST_F(PacketStore, ListLevelAccessChecksPositions) {
     EXPECT_EQ(list.entries, 0);
 }
 
+// Look-ups are remembered between changes of the store, so after every kind of change each id
+// must still answer with its first entry, also when several entries have the same id.
+TEST_F(PacketStore, LookUpsFollowEveryChangeOfTheStoreAlsoWithRepeatedIds) {
+    BoxPacketList& store = TheStore();
+    const int32_t ids[] = {1001, 1002, 2101, 5001, 6001};
+    // The first entry of id read straight from the entry array.
+    const auto firstOf = [&](int32_t id) {
+        for (int32_t p = 1; p <= store.count; ++p) {
+            BoxPacket entry;
+            std::memcpy(&entry, BlockAddress(store.entries) + 20 * (p - 1), sizeof entry);
+            if (entry.id == id) {
+                return entry;
+            }
+        }
+        return BoxPacket{};
+    };
+    const auto agree = [&](const char* step) {
+        for (const int32_t id : ids) {
+            const BoxPacket expected = firstOf(id);
+            int32_t size = -1, attribute1 = -1, attribute2 = -1;
+            const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+            EXPECT_EQ(data, expected.id == 0 ? nullptr : BlockAddress(expected.data))
+                << step << ", id " << id;
+            EXPECT_EQ(attribute1, expected.attribute1) << step << ", id " << id;
+            EXPECT_EQ(size, expected.size) << step << ", id " << id;
+        }
+    };
+    const std::vector<uint8_t> bytes = pattern(8, 1);
+    const auto append = [&](int32_t id, int32_t tag) {
+        BoxPacketAccess(store, store.count + 1, BoxPacket{0, 8, id, tag, 0}, bytes.data(), 4);
+    };
+    agree("empty");
+    put(1001, 8, 1, 1);
+    put(2101, 8, 1, 2);
+    agree("two packets");
+    append(1001, 3); // a second entry of 1001 after the first
+    append(1001, 4); // and a third
+    append(5001, 5);
+    agree("repeated ids appended");
+    BoxPacketAccess(store, 1, BoxPacket{}, nullptr, 5); // the first 1001 goes
+    agree("first of three deleted");
+    BoxPacketAccess(store, store.count - 1, BoxPacket{}, nullptr, 5); // the last 1001 goes
+    agree("last of two deleted");
+    append(1001, 6);
+    append(1001, 7);
+    BoxPacketAccess(store, store.count - 1, BoxPacket{}, nullptr, 5); // a middle one goes
+    agree("middle one deleted");
+    put(1001, 8, 2, 8); // replaces the first 1001 only
+    agree("replaced");
+    BoxPacketDelete(1001);
+    BoxPacketDelete(1001);
+    agree("two deleted by id");
+    BoxPacketAlloc(16, 9, 6001, 0);
+    BoxPacketAlloc(24, 10, 6001, 0);
+    agree("allocated twice");
+    BoxPacket entry;
+    BoxPacketEntry(entry, 6001, 1);
+    entry.id = 1002;
+    BoxPacketEntry(entry, 6001, 2); // renamed in place
+    agree("renamed");
+    for (int32_t i = 0; i < 40; ++i) {
+        append(i % 2 == 0 ? 1001 : 1002, 100 + i); // grows the entry array a few times
+    }
+    agree("grown");
+    while (store.count > 0) {
+        BoxPacketAccess(store, (store.count + 1) / 2, BoxPacket{}, nullptr, 5);
+        agree("emptied from the middle");
+    }
+}
+
 TEST_F(PacketStore, FreeingTheStoreLeavesNoCachedAddress) {
     put(5001, 100, 1, 2);
     put(2202, 100, 1, 3);
