@@ -240,12 +240,12 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
 
     std::vector<MemberLoadRow> loads;
     const auto props = PacketRows<MemberProps>::Stored();
+    const std::vector<MemberLength> lengths = MemberLengths();
     for (int32_t m = 1; m <= members.count(); ++m) {
         const MemberRecord member = *members.row(m);
         const std::optional<MemberProps> p = props.row(props.findCode(member.linearCode));
-        double length = 0.0;
-        int32_t flag = 0;
-        GetAstaLength(length, m, flag);
+        const double length = lengths[static_cast<std::size_t>(m - 1)].length;
+        const int32_t flag = lengths[static_cast<std::size_t>(m - 1)].flag;
         if (!p || flag != 0) {
             continue; // no weight without a section and a length; the assembly refuses it
         }

@@ -68,15 +68,16 @@ void GetStationZ(double& z, int32_t memberRow, int32_t station) {
     }
 }
 
-void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
+namespace {
+
+// The length of member between the first nodes of its two codes in nodes, as GetAstaLength.
+void memberLength(const std::optional<MemberRecord>& member, const PacketRows<NodeRecord>& nodes,
+                  double& length, int32_t& flag) {
     flag = 0;
-    // The node table is read once for both ends.
-    const std::optional<MemberRecord> member = PacketRows<MemberRecord>::Stored().row(memberRow);
     if (!member) {
         flag = 1;
         return;
     }
-    const auto nodes = PacketRows<NodeRecord>::Stored();
     const std::optional<NodeRecord> start = nodes.row(nodes.findCode(member->nodeO));
     const std::optional<NodeRecord> end =
         start ? nodes.row(nodes.findCode(member->nodeX)) : std::nullopt;
@@ -91,6 +92,24 @@ void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
     if (length == 0.0 || !std::isfinite(length)) {
         flag = 1;
     }
+}
+
+} // namespace
+
+void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
+    memberLength(PacketRows<MemberRecord>::Stored().row(memberRow),
+                 PacketRows<NodeRecord>::Stored(), length, flag);
+}
+
+std::vector<MemberLength> MemberLengths() {
+    const auto members = PacketRows<MemberRecord>::Stored();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    std::vector<MemberLength> lengths(static_cast<std::size_t>(members.count()));
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        MemberLength& l = lengths[static_cast<std::size_t>(m - 1)];
+        memberLength(members.row(m), nodes, l.length, l.flag);
+    }
+    return lengths;
 }
 
 void StationAbscissae(std::span<double> abscissae, double length, int32_t count) {

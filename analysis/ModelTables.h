@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ruv {
 
@@ -30,6 +31,13 @@ void GetStationZ(double& z, int32_t memberRow, int32_t station);
 // Length of member row n between its nodes; flag 1 (length left alone) when the row or a node
 // is missing, flag 1 also when the length is 0 or not a finite number.
 void GetAstaLength(double& length, int32_t memberRow, int32_t& flag);
+struct MemberLength {
+    double length = 0.0;
+    int32_t flag = 0;
+};
+// GetAstaLength of every member row, from one reading of the tables (length 0 where the flag
+// says it is missing).
+std::vector<MemberLength> MemberLengths();
 // count abscissae equally spaced from 0 to length, the last exactly length; count <= size.
 void StationAbscissae(std::span<double> abscissae, double length, int32_t count);
 // Abscissa of the point at distance from the start of member row n, kept StationEndShift

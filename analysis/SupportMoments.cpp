@@ -42,12 +42,10 @@ public:
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
             FatalStop(routine);
         }
+        const std::vector<MemberLength> lengths = MemberLengths();
         lengths_.resize(static_cast<std::size_t>(members_));
-        for (int32_t m = 1; m <= members_; ++m) {
-            double length = 0.0;
-            int32_t flag = 0;
-            GetAstaLength(length, m, flag);
-            lengths_[static_cast<std::size_t>(m - 1)] = flag == 0 ? length : 0.0;
+        for (std::size_t m = 0; m < lengths_.size(); ++m) {
+            lengths_[m] = lengths[m].flag == 0 ? lengths[m].length : 0.0;
         }
     }
 
