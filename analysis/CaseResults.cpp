@@ -35,16 +35,50 @@ constexpr int32_t MemberDeformationValues = 2 * StationsPerBar;
 
 constexpr std::size_t Stations = static_cast<std::size_t>(StationsPerBar);
 
-// Row r (1-based) of rowValues doubles of block id; empty when the packet does not hold it.
-std::span<double> blockRow(int32_t id, int32_t r, int32_t rowValues) {
-    int32_t size = 0, count = 0, attribute2 = 0;
-    std::byte* data = BoxPacketControl(size, count, id, attribute2);
-    const auto rowBytes = static_cast<int64_t>(rowValues) * 8;
-    if (!data || r < 1 || r > count || static_cast<int64_t>(r) * rowBytes > size) {
-        return {};
+// A result block as the store holds it, read once for a loop over its rows.
+class StoredBlock {
+public:
+    explicit StoredBlock(int32_t id) {
+        int32_t attribute2 = 0;
+        data_ = BoxPacketControl(size_, count_, id, attribute2);
     }
-    return {reinterpret_cast<double*>(data + (r - 1) * rowBytes),
-            static_cast<std::size_t>(rowValues)};
+    // Row r (1-based) of rowValues doubles; empty when the packet does not hold it.
+    std::span<double> row(int32_t r, int32_t rowValues) const {
+        const auto rowBytes = static_cast<int64_t>(rowValues) * 8;
+        if (!data_ || r < 1 || r > count_ || static_cast<int64_t>(r) * rowBytes > size_) {
+            return {};
+        }
+        return {reinterpret_cast<double*>(data_ + (r - 1) * rowBytes),
+                static_cast<std::size_t>(rowValues)};
+    }
+
+private:
+    std::byte* data_ = nullptr;
+    int32_t size_ = 0;
+    int32_t count_ = 0;
+};
+
+std::span<double> blockRow(int32_t id, int32_t r, int32_t rowValues) {
+    return StoredBlock(id).row(r, rowValues);
+}
+
+void nodeDisplacement(const StoredBlock& displacements, std::array<double, 3>& displacement,
+                      int32_t nodeRow) {
+    displacement = {0.0, 0.0, 0.0};
+    const std::span<double> row = displacements.row(nodeRow, TripleValues);
+    if (!row.empty()) {
+        std::copy(row.begin(), row.end(), displacement.begin());
+    }
+}
+
+void memberEndDisplacements(const StoredBlock& displacements,
+                            std::array<double, 6>& endDisplacements, int32_t startRow,
+                            int32_t endRow) {
+    std::array<double, 3> start{};
+    std::array<double, 3> end{};
+    nodeDisplacement(displacements, start, startRow);
+    nodeDisplacement(displacements, end, endRow);
+    endDisplacements = {start[0], start[1], start[2], end[0], end[1], end[2]};
 }
 
 std::span<double> wholeBlock(int32_t id) {
@@ -66,8 +100,9 @@ void StoreNodeDisplacements(std::span<const double> solution) {
     const std::span<int32_t> table = StoredEquationTable();
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    const StoredBlock displacements(NodeDisplacementsBlock);
     for (int32_t i = 1; i <= std::min(nodes, tableRows); ++i) {
-        const std::span<double> row = blockRow(NodeDisplacementsBlock, i, TripleValues);
+        const std::span<double> row = displacements.row(i, TripleValues);
         if (row.empty()) {
             continue;
         }
@@ -117,8 +152,10 @@ void SpringForces() {
 
 void MemberForces() {
     const auto members = PacketRows<MemberRecord>::Stored();
+    const StoredBlock forces(MemberForcesBlock);
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     for (int32_t m = 1; m <= members.count(); ++m) {
-        const std::span<double> row = blockRow(MemberForcesBlock, m, MemberForceValues);
+        const std::span<double> row = forces.row(m, MemberForceValues);
         Matrix6 k{};
         int32_t error = 0;
         MatrixE2(members, k, m, error);
@@ -127,7 +164,7 @@ void MemberForces() {
             continue;
         }
         std::array<double, 6> u{};
-        MemberEndDisplacements(u, data.startRow, data.endRow);
+        memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
         std::array<double, MemberForceValues> fixedEnds{};
         SollCarE2(data.barCase(), fixedEnds.data());
         std::array<double, MemberForceValues> ends{};
@@ -152,19 +189,23 @@ void SpringDisplacements() {
 
 void MemberDisplacements() {
     const auto members = PacketRows<MemberRecord>::Stored();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const StoredBlock memberDisplacements(MemberDisplacementsBlock);
+    const StoredBlock memberDeformations(MemberDeformationsBlock);
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     for (int32_t m = 1; m <= members.count(); ++m) {
         const MemberRecord member = *members.row(m);
         if (member.memberClass != MemberRecord::ClassLinear) {
             continue;
         }
         const std::span<double> displacements =
-            blockRow(MemberDisplacementsBlock, m, MemberDisplacementValues);
-        const std::span<double> deformations =
-            blockRow(MemberDeformationsBlock, m, MemberDeformationValues);
+            memberDisplacements.row(m, MemberDisplacementValues);
+        const std::span<double> deformations = memberDeformations.row(m, MemberDeformationValues);
         std::array<double, MemberDisplacementValues> displacementRow{};
         std::array<double, MemberDeformationValues> deformationRow{};
         std::array<double, 6> u{};
-        MemberEndDisplacements(u, FindNodeRow(member.nodeO), FindNodeRow(member.nodeX));
+        memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
+                               nodes.findCode(member.nodeX));
         MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
         if (!displacements.empty()) {
             copyTo(displacements, displacementRow.data());
@@ -309,6 +350,8 @@ void NodeElementForces(std::span<double> nodeValues) {
         add(node, force.data());
     }
     const auto members = PacketRows<MemberRecord>::Stored();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     for (int32_t m = 1; m <= members.count(); ++m) {
         Matrix6 k{};
         int32_t error = 0;
@@ -317,10 +360,10 @@ void NodeElementForces(std::span<double> nodeValues) {
             continue;
         }
         const MemberRecord member = *members.row(m);
-        const int32_t start = FindNodeRow(member.nodeO);
-        const int32_t end = FindNodeRow(member.nodeX);
+        const int32_t start = nodes.findCode(member.nodeO);
+        const int32_t end = nodes.findCode(member.nodeX);
         std::array<double, 6> u{};
-        MemberEndDisplacements(u, start, end);
+        memberEndDisplacements(nodeDisplacements, u, start, end);
         std::array<double, 6> forces{};
         MulMatrix6(k, u.data(), forces.data());
         add(start, forces.data());
@@ -329,20 +372,12 @@ void NodeElementForces(std::span<double> nodeValues) {
 }
 
 void NodeDisplacement(std::array<double, 3>& displacement, int32_t nodeRow) {
-    displacement = {0.0, 0.0, 0.0};
-    const std::span<double> row = blockRow(NodeDisplacementsBlock, nodeRow, TripleValues);
-    if (!row.empty()) {
-        std::copy(row.begin(), row.end(), displacement.begin());
-    }
+    nodeDisplacement(StoredBlock(NodeDisplacementsBlock), displacement, nodeRow);
 }
 
 void MemberEndDisplacements(std::array<double, 6>& displacements, int32_t startRow,
                             int32_t endRow) {
-    std::array<double, 3> start{};
-    std::array<double, 3> end{};
-    NodeDisplacement(start, startRow);
-    NodeDisplacement(end, endRow);
-    displacements = {start[0], start[1], start[2], end[0], end[1], end[2]};
+    memberEndDisplacements(StoredBlock(NodeDisplacementsBlock), displacements, startRow, endRow);
 }
 
 void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {

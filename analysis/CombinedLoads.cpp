@@ -379,8 +379,9 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
     }
     data.props = *p;
     data.shear = MemberShearParameter(*p, data.length);
-    data.startRow = FindNodeRow(member->nodeO);
-    data.endRow = FindNodeRow(member->nodeX);
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    data.startRow = nodes.findCode(member->nodeO);
+    data.endRow = nodes.findCode(member->nodeX);
     int32_t count = 0;
     CarichiCombinatiQQE2(data.loads, count, members, memberRow);
     const auto distortions = PacketRows<MemberDistortionRow>::Stored(combined::MemberDistortions);
