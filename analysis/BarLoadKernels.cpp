@@ -28,27 +28,19 @@ struct Sides {
     Side start; // as seen from the end node: η, E, q0', s'; gives N0, V0, M0
 };
 
-Sides SidesOf(const BarLoad& load, double L) {
-    Sides s;
+// The loaded stretch as the start node sees it from the end (ξ, D, q0, s).
+Side EndSideOf(const BarLoad& load, double L) {
+    Side s;
     const double xa = load.a / L;
     const double xb = load.b / L;
-    const double ea = 1.0 - xa;
-    const double eb = 1.0 - xb;
-    s.end.x = xa;
-    s.end.other = ea;
-    s.start.x = ea;
-    s.start.other = xa;
+    s.x = xa;
+    s.other = 1.0 - xa;
     double pa = xa * xa;
     double pb = xb * xb;
-    double ra = ea * ea;
-    double rb = eb * eb;
     for (int k = 2; k <= 5; ++k) {
-        s.end.P[k] = pb - pa;
-        s.start.P[k] = ra - rb;
+        s.P[k] = pb - pa;
         pa *= xa;
         pb *= xb;
-        ra *= ea;
-        rb *= eb;
     }
     if (load.type == LoadType::Linear) {
         // The slope per unit ratio is taken as k·L rather than as a quotient of ratio
@@ -56,12 +48,38 @@ Sides SidesOf(const BarLoad& load, double L) {
         // station one unit in the last place from an edge of the load) would otherwise divide
         // by zero.
         const double perRatio = LinearSlope(load) * L;
-        s.end.slope = perRatio;
-        s.end.origin = load.q1 - xa * perRatio;
-        s.start.slope = -perRatio;
-        s.start.origin = load.q2 - eb * s.start.slope;
+        s.slope = perRatio;
+        s.origin = load.q1 - xa * perRatio;
     }
     return s;
+}
+
+// The loaded stretch as the end node sees it (η, E, q0', s').
+Side StartSideOf(const BarLoad& load, double L) {
+    Side s;
+    const double xa = load.a / L;
+    const double xb = load.b / L;
+    const double ea = 1.0 - xa;
+    const double eb = 1.0 - xb;
+    s.x = ea;
+    s.other = xa;
+    double ra = ea * ea;
+    double rb = eb * eb;
+    for (int k = 2; k <= 5; ++k) {
+        s.P[k] = ra - rb;
+        ra *= ea;
+        rb *= eb;
+    }
+    if (load.type == LoadType::Linear) {
+        const double perRatio = LinearSlope(load) * L;
+        s.slope = -perRatio;
+        s.origin = load.q2 - eb * s.slope;
+    }
+    return s;
+}
+
+Sides SidesOf(const BarLoad& load, double L) {
+    return {EndSideOf(load, L), StartSideOf(load, L)};
 }
 
 double AxialEnd(const BarLoad& load, const Side& s, double L) {
@@ -164,6 +182,24 @@ BendingEnds ForceFixedEnds(const BarLoad& load, double L, double g) {
     const EndPair atStart = ForceEnd(load, s.start, L, g);
     const EndPair atEnd = ForceEnd(load, s.end, L, g);
     return {atStart.W, atEnd.W, atStart.M, atEnd.M};
+}
+
+BendingEnds ForceFixedEndsAt(const BarLoad& load, double L, double g, EndSide side) {
+    if (side == EndSide::Start) {
+        const EndPair atStart = ForceEnd(load, StartSideOf(load, L), L, g);
+        return {atStart.W, 0.0, atStart.M, 0.0};
+    }
+    const EndPair atEnd = ForceEnd(load, EndSideOf(load, L), L, g);
+    return {0.0, atEnd.W, 0.0, atEnd.M};
+}
+
+BendingEnds CoupleFixedEndsAt(const BarLoad& load, double L, double g, EndSide side) {
+    if (side == EndSide::Start) {
+        const EndPair atStart = CoupleEnd(load, StartSideOf(load, L), L, g);
+        return {-atStart.W, 0.0, -atStart.M, 0.0};
+    }
+    const EndPair atEnd = CoupleEnd(load, EndSideOf(load, L), L, g);
+    return {0.0, atEnd.W, 0.0, atEnd.M};
 }
 
 BendingEnds CoupleFixedEnds(const BarLoad& load, double L, double g) {

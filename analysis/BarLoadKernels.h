@@ -29,6 +29,11 @@ bool IsConcentratedAtEnd(const BarLoad& load, double L);
 AxialEnds AxialFixedEnds(const BarLoad& load, double L);
 BendingEnds ForceFixedEnds(const BarLoad& load, double L, double g);
 BendingEnds CoupleFixedEnds(const BarLoad& load, double L, double g);
+// Only the start values (V0, M0) or only the end values (WL, ML) of the two above, the others
+// 0: the same numbers, for loops that use one end alone.
+enum class EndSide { Start, End };
+BendingEnds ForceFixedEndsAt(const BarLoad& load, double L, double g, EndSide side);
+BendingEnds CoupleFixedEndsAt(const BarLoad& load, double L, double g, EndSide side);
 
 // The same with the input check first and a finite result after, both stopping with the name
 // of the fixed-end routine of the direction ("AstaIIReazQz", "AstaIIReazQy", "AstaIIReazQxx").

@@ -33,10 +33,6 @@ Deflection EndSide(double WL, double ML, double x, double L, double g) {
             ML * r + WL * r * r / 2.0};
 }
 
-BendingEnds EndsOf(const BarLoad& load, bool couple, double L, double g) {
-    return couple ? CoupleFixedEnds(load, L, g) : ForceFixedEnds(load, L, g);
-}
-
 Deflection DeflectionAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L,
                         double g) {
     switch (FixedEndZone(load, x)) {
@@ -56,8 +52,11 @@ Deflection DeflectionAt(const BarLoad& load, const BendingEnds& e, bool couple, 
         before.q2 = qx;
         after.q1 = qx;
     }
-    const BendingEnds eb = EndsOf(before, couple, L, g);
-    const BendingEnds ea = EndsOf(after, couple, L, g);
+    // Only the end values of the part before and the start values of the part after are used.
+    const BendingEnds eb = couple ? CoupleFixedEndsAt(before, L, g, EndSide::End)
+                                  : ForceFixedEndsAt(before, L, g, EndSide::End);
+    const BendingEnds ea = couple ? CoupleFixedEndsAt(after, L, g, EndSide::Start)
+                                  : ForceFixedEndsAt(after, L, g, EndSide::Start);
     const Deflection d1 = EndSide(eb.WL, eb.ML, x, L, g);
     const Deflection d2 = StartSide(ea.V0, ea.M0, x, L, g);
     return {d1.EJv + d2.EJv, d1.EJpsi + d2.EJpsi};

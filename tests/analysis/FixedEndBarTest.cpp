@@ -2,6 +2,7 @@
 // of the Euler-Bernoulli and Timoshenko beams, against the force-method reference of
 // BarReference.h over many loads, and the stops for loads that cannot be on the bar.
 #include "analysis/FixedEndBar.h"
+#include "analysis/BarLoadKernels.h"
 
 #include "tests/analysis/BarReference.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -616,6 +618,38 @@ TEST(SupportForces, MatVec3ReadsByColumnsAndMayWriteOverItsInput) {
     EXPECT_EQ(d[0], r[0]);
     EXPECT_EQ(d[1], r[1]);
     EXPECT_EQ(d[2], r[2]);
+}
+
+// The values of one end alone are the very numbers of the whole computation (the displacement
+// loops rely on it to compute only the end they use).
+TEST(FixedEndKernels, OneEndGivesTheSameBitsAsBothEnds) {
+    const double L = 5.3;
+    const BarLoad loads[] = {Point(1.7, 3.1e4),
+                             Uniform(0.0, L, -2.2e4),
+                             Uniform(0.3, 4.9, 1.0e3),
+                             Linear(0.0, L, 1.0e3, 7.0e3),
+                             Linear(1.1, 2.9, -4.0e3, 5.5e2),
+                             Linear(0.7, 0.7 + 1e-15, 1.0, 2.0)};
+    for (const double g : {0.0, 0.0137}) {
+        for (const BarLoad& load : loads) {
+            const barkernel::BendingEnds force = barkernel::ForceFixedEnds(load, L, g);
+            const barkernel::BendingEnds forceStart =
+                barkernel::ForceFixedEndsAt(load, L, g, barkernel::EndSide::Start);
+            const barkernel::BendingEnds forceEnd =
+                barkernel::ForceFixedEndsAt(load, L, g, barkernel::EndSide::End);
+            const barkernel::BendingEnds couple = barkernel::CoupleFixedEnds(load, L, g);
+            const barkernel::BendingEnds coupleStart =
+                barkernel::CoupleFixedEndsAt(load, L, g, barkernel::EndSide::Start);
+            const barkernel::BendingEnds coupleEnd =
+                barkernel::CoupleFixedEndsAt(load, L, g, barkernel::EndSide::End);
+            const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+            const std::string what = "a " + std::to_string(load.a) + ", g " + std::to_string(g);
+            EXPECT_TRUE(same(forceStart.V0, force.V0) && same(forceStart.M0, force.M0)) << what;
+            EXPECT_TRUE(same(forceEnd.WL, force.WL) && same(forceEnd.ML, force.ML)) << what;
+            EXPECT_TRUE(same(coupleStart.V0, couple.V0) && same(coupleStart.M0, couple.M0)) << what;
+            EXPECT_TRUE(same(coupleEnd.WL, couple.WL) && same(coupleEnd.ML, couple.ML)) << what;
+        }
+    }
 }
 
 } // namespace
