@@ -36,7 +36,7 @@ PacketRows<SpanRecord> supportRecords() {
 class Beam {
 public:
     explicit Beam(const char* routine)
-        : spans_(supportRecords()), restraints_(PacketRows<NodeRestraint>::Stored()),
+        : restraints_(PacketRows<NodeRestraint>::Stored()),
           members_(PacketRows<MemberRecord>::Stored().count()) {
         forces_ = StoredResultValues(result::MemberForces);
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
@@ -46,6 +46,15 @@ public:
         lengths_.resize(static_cast<std::size_t>(members_));
         for (std::size_t m = 0; m < lengths_.size(); ++m) {
             lengths_[m] = lengths[m].flag == 0 ? lengths[m].length : 0.0;
+        }
+        // The span records are large: the two values used are taken out once.
+        const PacketRows<SpanRecord> spans = supportRecords();
+        betas_.resize(static_cast<std::size_t>(spans.count()));
+        halfWidths_.resize(betas_.size());
+        for (int32_t i = 1; i <= spans.count(); ++i) {
+            const SpanRecord row = *spans.row(i);
+            betas_[static_cast<std::size_t>(i - 1)] = row.reductionCoefficient;
+            halfWidths_[static_cast<std::size_t>(i - 1)] = row.supportWidth / 2.0;
         }
     }
 
@@ -63,28 +72,28 @@ public:
         return row && row->dofXX != 0;
     }
     // A support without a record is neither reduced nor rounded.
-    double beta(int32_t support) const {
-        const auto row = spans_.row(support);
-        return row ? row->reductionCoefficient : 0.0;
-    }
-    double halfWidth(int32_t support) const {
-        const auto row = spans_.row(support);
-        return row ? row->supportWidth / 2.0 : 0.0;
-    }
+    double beta(int32_t support) const { return supportValue(betas_, support); }
+    double halfWidth(int32_t support) const { return supportValue(halfWidths_, support); }
 
     double* moments(int32_t m) const { return row(m) + MomentOffset; }
     double* shears(int32_t m) const { return row(m) + ShearOffset; }
 
 private:
+    static double supportValue(const std::vector<double>& values, int32_t support) {
+        return support >= 1 && static_cast<std::size_t>(support) <= values.size()
+                   ? values[static_cast<std::size_t>(support - 1)]
+                   : 0.0;
+    }
     double* row(int32_t m) const {
         return forces_.data() + static_cast<std::size_t>(m - 1) * BarForceValues;
     }
 
-    PacketRows<SpanRecord> spans_;
     PacketRows<NodeRestraint> restraints_;
     int32_t members_;
     std::span<double> forces_;
     std::vector<double> lengths_;
+    std::vector<double> betas_;
+    std::vector<double> halfWidths_;
 };
 
 struct EndReduction {
