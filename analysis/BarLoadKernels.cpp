@@ -252,12 +252,12 @@ bool AllFinite(const BendingEnds& ends) {
 }
 
 bool AllFinite(const double* values, int32_t n) {
+    // Without an early exit the loop vectorises; the values are nearly always all finite.
+    bool finite = true;
     for (int32_t i = 0; i < n; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
+        finite &= std::isfinite(values[i]);
     }
-    return true;
+    return finite;
 }
 
 Zone FixedEndZone(const BarLoad& load, double x) {

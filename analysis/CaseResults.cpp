@@ -3,6 +3,7 @@
 // leaves rows at zero instead of reaching past a block.
 #include "analysis/CaseResults.h"
 
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
@@ -395,7 +396,7 @@ bool CaseResultsFinite() {
          {NodeReactionsBlock, NodeDisplacementsBlock, SpringForcesBlock, SpringDisplacementsBlock,
           MemberForcesBlock, MemberDisplacementsBlock, MemberDeformationsBlock}) {
         const std::span<double> values = wholeBlock(id);
-        if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+        if (!barkernel::AllFinite(values.data(), static_cast<int32_t>(values.size()))) {
             return false;
         }
     }
