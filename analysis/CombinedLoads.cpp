@@ -270,15 +270,23 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
             selfWeight(MemberLoadRow::DirectionZ, az * w);
         }
     }
+    // Loads of codes that are no member are left out.
+    std::vector<int32_t> memberCodes;
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        memberCodes.push_back(members.row(m)->code);
+    }
+    std::sort(memberCodes.begin(), memberCodes.end());
     for (int32_t k = 1; k <= conditions; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
             continue;
         }
         const auto rows = PacketRows<MemberLoadRow>::Stored(MemberLoadRow::PacketBase + k);
+        loads.reserve(loads.size() + static_cast<std::size_t>(rows.count()));
         for (int32_t r = 1; r <= rows.count(); ++r) {
             MemberLoadRow row = *rows.row(r);
-            if (members.findCode(row.memberCode) == 0) {
+            const int32_t code = row.memberCode;
+            if (!std::binary_search(memberCodes.begin(), memberCodes.end(), code)) {
                 continue;
             }
             row.q1 = row.q1 * c;
