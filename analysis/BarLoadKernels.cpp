@@ -8,6 +8,8 @@
 #include "core/DialogServices.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ruv::barkernel {
 namespace {
@@ -252,12 +254,18 @@ bool AllFinite(const BendingEnds& ends) {
 }
 
 bool AllFinite(const double* values, int32_t n) {
-    // Without an early exit the loop vectorises; the values are nearly always all finite.
-    bool finite = true;
+    // A value is not finite when all its exponent bits are set, and then only adding the
+    // lowest exponent bit to them carries into the sign bit. Three operations a value and no
+    // early exit: the values are nearly always all finite.
+    constexpr uint64_t Exponent = 0x7FF0000000000000u;
+    constexpr uint64_t LowestExponentBit = 0x0010000000000000u;
+    uint64_t carries = 0;
     for (int32_t i = 0; i < n; ++i) {
-        finite &= std::isfinite(values[i]);
+        uint64_t bits = 0;
+        std::memcpy(&bits, values + i, sizeof bits);
+        carries |= (bits & Exponent) + LowestExponentBit;
     }
-    return finite;
+    return (carries >> 63) == 0;
 }
 
 Zone FixedEndZone(const BarLoad& load, double x) {

@@ -652,5 +652,33 @@ TEST(FixedEndKernels, OneEndGivesTheSameBitsAsBothEnds) {
     }
 }
 
+// The finiteness check reads the bits: every kind of value, alone and among finite ones.
+TEST(FixedEndKernels, AllFiniteTellsEveryKindOfValue) {
+    using Limits = std::numeric_limits<double>;
+    const struct {
+        double value;
+        bool finite;
+    } cases[] = {{0.0, true},
+                 {-0.0, true},
+                 {Limits::denorm_min(), true},
+                 {-Limits::min(), true},
+                 {Limits::max(), true},
+                 {-Limits::max(), true},
+                 {1.5e300, true},
+                 {Limits::infinity(), false},
+                 {-Limits::infinity(), false},
+                 {Limits::quiet_NaN(), false},
+                 {-Limits::quiet_NaN(), false},
+                 {Limits::signaling_NaN(), false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(barkernel::AllFinite(&c.value, 1), c.finite) << c.value;
+        std::vector<double> among(7, 2.5);
+        among[4] = c.value;
+        EXPECT_EQ(barkernel::AllFinite(among.data(), 7), c.finite) << c.value;
+        EXPECT_TRUE(barkernel::AllFinite(among.data(), 4)) << "only the first four are read";
+    }
+    EXPECT_TRUE(barkernel::AllFinite(nullptr, 0));
+}
+
 } // namespace
 } // namespace ruv
