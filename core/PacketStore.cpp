@@ -203,6 +203,11 @@ struct FoundPositions {
             f.lastKnown = f.lastKnown && !wasLast;
         }
     }
+    // How many entries have id, -1 when the id has not been read.
+    int32_t entriesOf(int32_t id) const {
+        const uint32_t s = slot(id);
+        return used[s] ? found[s].entries : -1;
+    }
     // The first entry of id if known; false when it must be searched for.
     bool first(int32_t id, const BoxPacket*& entry) const {
         const uint32_t s = slot(id);
@@ -480,16 +485,34 @@ void BoxPacketRefresh(int32_t id) {
     }
 }
 
-// The entry array's address is taken once and only the id word of each entry is read.
+// The entry array's address is taken once and only the id word of each entry is read. An id
+// known to be absent is not searched, and one known to have a single entry is searched from
+// the end, where the packets replaced most recently lie.
 int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
     const std::byte* entries = list.count > 0 ? BlockAddress(list.entries) : nullptr;
-    for (int32_t p = 1; entries && p <= list.count; ++p) {
+    const auto idAt = [entries](int32_t p) {
         int32_t entryId = 0;
         std::memcpy(&entryId,
                     entries + static_cast<std::size_t>(p - 1) * EntryBytes +
                         offsetof(BoxPacket, id),
                     sizeof entryId);
-        if (entryId == id) {
+        return entryId;
+    };
+    const FoundPositions& found = foundPositions();
+    const int32_t known = found.current(list) ? found.entriesOf(id) : -1;
+    if (known == 0 || !entries) {
+        return 0;
+    }
+    if (known == 1) {
+        for (int32_t p = list.count; p >= 1; --p) {
+            if (idAt(p) == id) {
+                return p;
+            }
+        }
+        return 0;
+    }
+    for (int32_t p = 1; p <= list.count; ++p) {
+        if (idAt(p) == id) {
             return p;
         }
     }

@@ -407,8 +407,19 @@ TEST_F(PacketStore, LookUpsFollowEveryChangeOfTheStoreAlsoWithRepeatedIds) {
         }
         return BoxPacket{};
     };
+    const auto positionOf = [&](int32_t id) {
+        for (int32_t p = 1; p <= store.count; ++p) {
+            BoxPacket entry;
+            std::memcpy(&entry, BlockAddress(store.entries) + 20 * (p - 1), sizeof entry);
+            if (entry.id == id) {
+                return p;
+            }
+        }
+        return 0;
+    };
     const auto agree = [&](const char* step) {
         for (const int32_t id : ids) {
+            EXPECT_EQ(BoxPacketFind(store, id), positionOf(id)) << step << ", id " << id;
             const BoxPacket expected = firstOf(id);
             int32_t size = -1, attribute1 = -1, attribute2 = -1;
             const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
@@ -416,6 +427,7 @@ TEST_F(PacketStore, LookUpsFollowEveryChangeOfTheStoreAlsoWithRepeatedIds) {
                 << step << ", id " << id;
             EXPECT_EQ(attribute1, expected.attribute1) << step << ", id " << id;
             EXPECT_EQ(size, expected.size) << step << ", id " << id;
+            EXPECT_EQ(BoxPacketFind(store, id), positionOf(id)) << step << ", id " << id;
         }
     };
     const std::vector<uint8_t> bytes = pattern(8, 1);
