@@ -259,13 +259,23 @@ bool AllFinite(const double* values, int32_t n) {
     // early exit: the values are nearly always all finite.
     constexpr uint64_t Exponent = 0x7FF0000000000000u;
     constexpr uint64_t LowestExponentBit = 0x0010000000000000u;
-    uint64_t carries = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    const auto carry = [values](int32_t i) {
         uint64_t bits = 0;
         std::memcpy(&bits, values + i, sizeof bits);
-        carries |= (bits & Exponent) + LowestExponentBit;
+        return (bits & Exponent) + LowestExponentBit;
+    };
+    uint64_t carries[4] = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        carries[0] |= carry(i);
+        carries[1] |= carry(i + 1);
+        carries[2] |= carry(i + 2);
+        carries[3] |= carry(i + 3);
     }
-    return (carries >> 63) == 0;
+    for (; i < n; ++i) {
+        carries[0] |= carry(i);
+    }
+    return ((carries[0] | carries[1] | carries[2] | carries[3]) >> 63) == 0;
 }
 
 Zone FixedEndZone(const BarLoad& load, double x) {
