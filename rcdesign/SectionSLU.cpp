@@ -530,26 +530,22 @@ void CheckE0Range(const StrainDomain& domain, double kmin, double kmax, double& 
     if (e0min > e0max) {
         std::swap(e0min, e0max);
     }
-    for (int32_t i = 0; i + 1 < lowerCount; ++i) {
-        const StrainLimit& p = domain.lower[static_cast<std::size_t>(i)];
-        const StrainLimit& q = domain.lower[static_cast<std::size_t>(i + 1)];
-        if (p.y != q.y) {
-            const double s = (q.bound - p.bound) / (q.y - p.y);
-            if (kmin <= s && s <= kmax) {
-                e0min = std::min(e0min, p.bound - p.y * s);
+    // The e0 of each chain corner whose slope lies inside the curvature range.
+    const auto corners = [kmin, kmax](std::span<const StrainLimit> list, int32_t count,
+                                      auto&& take) {
+        for (int32_t i = 0; i + 1 < count; ++i) {
+            const StrainLimit& p = list[static_cast<std::size_t>(i)];
+            const StrainLimit& q = list[static_cast<std::size_t>(i + 1)];
+            if (p.y != q.y) {
+                const double s = (q.bound - p.bound) / (q.y - p.y);
+                if (kmin <= s && s <= kmax) {
+                    take(p.bound - p.y * s);
+                }
             }
         }
-    }
-    for (int32_t i = 0; i + 1 < upperCount; ++i) {
-        const StrainLimit& p = domain.upper[static_cast<std::size_t>(i)];
-        const StrainLimit& q = domain.upper[static_cast<std::size_t>(i + 1)];
-        if (p.y != q.y) {
-            const double s = (q.bound - p.bound) / (q.y - p.y);
-            if (kmin <= s && s <= kmax) {
-                e0max = std::max(e0max, p.bound - p.y * s);
-            }
-        }
-    }
+    };
+    corners(domain.lower, lowerCount, [&e0min](double e0) { e0min = std::min(e0min, e0); });
+    corners(domain.upper, upperCount, [&e0max](double e0) { e0max = std::max(e0max, e0); });
     // Written so that a non-finite end of the range fails as an empty one.
     if (!(e0min < e0max) || !std::isfinite(e0min) || !std::isfinite(e0max)) {
         failWith(TextNoStrainStates, error);

@@ -647,34 +647,35 @@ void ShearTA(StationChecks records) {
     }
 }
 
-void CheckSLU(StationChecks records, int32_t& error) {
+namespace {
+
+// The steps of both drivers: bending, shear, smoothing, the failure of a section calculation,
+// then the outcomes.
+template <class Bending, class Shear>
+void checkStations(StationChecks records, Bending bending, Shear shear, int32_t failedText,
+                   int32_t& error) {
     error = 0;
     MessageList list;
     MessageListInit(list);
     int32_t failed = 0, span = 0, station = 0;
-    BendingSLU(records, failed, span, station);
-    ShearSLU(records);
+    bending(records, failed, span, station);
+    shear(records);
     SmoothCheckPeaks(records);
     if (failed != 0) {
-        MessageListAddValues(list, TextMomentFailed, span, station, msg::Error);
+        MessageListAddValues(list, failedText, span, station, msg::Error);
         showAndEmpty(list, 1, error);
     }
     outcomeSteps(records, list, error);
 }
 
+} // namespace
+
+void CheckSLU(StationChecks records, int32_t& error) {
+    checkStations(records, BendingSLU, ShearSLU, TextMomentFailed, error);
+}
+
 void CheckTA(StationChecks records, int32_t& error) {
-    error = 0;
-    MessageList list;
-    MessageListInit(list);
-    int32_t failed = 0, span = 0, station = 0;
-    BendingTA(records, failed, span, station);
-    ShearTA(records);
-    SmoothCheckPeaks(records);
-    if (failed != 0) {
-        MessageListAddValues(list, TextStressFailed, span, station, msg::Error);
-        showAndEmpty(list, 1, error);
-    }
-    outcomeSteps(records, list, error);
+    checkStations(records, BendingTA, ShearTA, TextStressFailed, error);
 }
 
 } // namespace ruv

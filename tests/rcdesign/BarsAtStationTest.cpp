@@ -35,26 +35,9 @@ RebarRecord Placed(double length, double y, int32_t kind = RebarRecord::KindStru
     return r;
 }
 
-// Record with a polyline given point by point: (y, z, effectiveness, code of next segment).
-struct Point {
-    double y, z, u;
-    int32_t code;
-};
-RebarRecord Polyline(std::initializer_list<Point> points) {
-    RebarRecord r{};
-    r.positionCodes = BarCodes(0, 0, 0);
-    r.barCount = 1;
-    r.diameter = 0.02;
-    int32_t i = 0;
-    for (const Point& p : points) {
-        r.placedY[i] = p.y;
-        r.placedZ[i] = p.z;
-        r.effectiveness[i] = p.u;
-        r.placedSegmentCodes[i] = p.code;
-        ++i;
-    }
-    r.pointCount = i;
-    return r;
+// One bar of diameter 20 along a polyline given point by point.
+RebarRecord Polyline(std::initializer_list<test::BarPoint> points) {
+    return test::PlacedBar(points, 1, 0.02);
 }
 
 class BarsAtStation : public test::JobTest {};

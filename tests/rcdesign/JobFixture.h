@@ -81,6 +81,29 @@ inline int32_t BarCodes(int32_t vertical, int32_t longitudinal, int32_t referenc
            (reference << RebarRecord::ReferencePointShift) | (kind << RebarRecord::KindShift);
 }
 
+// Record with a polyline given point by point: (y, z, effectiveness, code of next segment).
+struct BarPoint {
+    double y, z, u;
+    int32_t code;
+};
+inline RebarRecord PlacedBar(std::initializer_list<BarPoint> points, int32_t bars,
+                             double diameter) {
+    RebarRecord r{};
+    r.positionCodes = BarCodes(0, 0, 0);
+    r.barCount = bars;
+    r.diameter = diameter;
+    int32_t i = 0;
+    for (const BarPoint& p : points) {
+        r.placedY[i] = p.y;
+        r.placedZ[i] = p.z;
+        r.effectiveness[i] = p.u;
+        r.placedSegmentCodes[i] = p.code;
+        ++i;
+    }
+    r.pointCount = i;
+    return r;
+}
+
 inline int32_t StirrupCodes(int32_t placement, int32_t longitudinal, int32_t zoneReference) {
     return (placement << StirrupRecord::PlacementShift) |
            (longitudinal << StirrupRecord::LongitudinalOriginShift) |

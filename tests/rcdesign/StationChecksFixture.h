@@ -22,29 +22,6 @@ namespace ruv::test {
 
 constexpr double MPa = 1e6;
 
-// Record with a polyline given point by point: (y, z, effectiveness, code of next segment).
-struct BarPoint {
-    double y, z, u;
-    int32_t code;
-};
-inline RebarRecord PlacedBar(std::initializer_list<BarPoint> points, int32_t bars,
-                             double diameter) {
-    RebarRecord r{};
-    r.positionCodes = BarCodes(0, 0, 0);
-    r.barCount = bars;
-    r.diameter = diameter;
-    int32_t i = 0;
-    for (const BarPoint& p : points) {
-        r.placedY[i] = p.y;
-        r.placedZ[i] = p.z;
-        r.effectiveness[i] = p.u;
-        r.placedSegmentCodes[i] = p.code;
-        ++i;
-    }
-    r.pointCount = i;
-    return r;
-}
-
 // Straight bars at height y from z0 to z1.
 inline RebarRecord StraightBar(double y, double z0, double z1, int32_t bars, double diameter) {
     return PlacedBar({{y, z0, 1.0, RebarRecord::SegmentStraight}, {y, z1, 1.0, 0}}, bars, diameter);
