@@ -3,12 +3,14 @@
 
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
+#include "input/JobDataTables.h"
 
 namespace ruv {
 
 void InstallInputTables() {
     // The name page copies nothing on confirmation and checks nothing.
     InstallPageFamily(DocumentNamePage, PageFamily{});
+    InstallJobDataTables();
 }
 
 } // namespace ruv

@@ -1,0 +1,31 @@
+// The job-data families and checks, installed in one place.
+#include "input/JobDataTables.h"
+
+#include "analysis/CheckRegistry.h"
+#include "core/Regions.h"
+#include "input/InputProtocol.h"
+#include "input/MaterialPages.h"
+#include "input/TitleBlockPages.h"
+
+namespace ruv {
+
+void InstallJobDataTables() {
+    RegisterDocumentReset(ResetMaterialPages);
+    InstallPageFamily(materialpage::Concrete, {InputMAT_Cls_Mask, InputMAT_Cls_Copy,
+                                               [](MessageList& list, const InputDescriptor&) {
+                                                   ControlClsMAT(list, CurrentMaterialRecord());
+                                               },
+                                               nullptr});
+    InstallPageFamily(materialpage::Steel, {InputMAT_Arm_Mask, InputMAT_Arm_Copy,
+                                            [](MessageList& list, const InputDescriptor&) {
+                                                ControlArmMAT(list, CurrentMaterialRecord());
+                                            },
+                                            nullptr});
+
+    InstallMaterialCheck(tablecheck::Concrete, ControlClsMAT);
+    InstallMaterialCheck(tablecheck::Steel, ControlArmMAT);
+    InstallTableCheck(tablecheck::TitleTexts, ControlTCART);
+    InstallTableCheck(tablecheck::SheetLayout, [](MessageList& list) { ControlPCART(list, 0); });
+}
+
+} // namespace ruv
