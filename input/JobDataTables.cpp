@@ -3,6 +3,7 @@
 
 #include "analysis/CheckRegistry.h"
 #include "core/Regions.h"
+#include "input/DesignOptionsPages.h"
 #include "input/InputProtocol.h"
 #include "input/MaterialPages.h"
 #include "input/TitleBlockPages.h"
@@ -19,6 +20,11 @@ void InstallJobDataTables() {
     InstallPageFamily(materialpage::Steel, {InputMAT_Arm_Mask, InputMAT_Arm_Copy,
                                             [](MessageList& list, const InputDescriptor&) {
                                                 ControlArmMAT(list, CurrentMaterialRecord());
+                                            },
+                                            nullptr});
+    InstallPageFamily(designpage::Caption, {InputPAM_Mask, InputPAM_Copy,
+                                            [](MessageList& list, const InputDescriptor& d) {
+                                                ControlPAM(list, d[inputword::PageId]);
                                             },
                                             nullptr});
 
