@@ -16,7 +16,7 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t MaximumId = 99999; // the private texts lie in 90000-99999
+constexpr int32_t MaximumId = 65535;
 
 std::string lineError(std::size_t line, const std::string& what) {
     return "line " + std::to_string(line) + ": " + what;

@@ -22,7 +22,7 @@ struct ParsedStringTable {
     std::vector<std::string> errors;
 };
 
-// Ids are decimal 1..99999 in strictly ascending order; texts use the escapes \n, \t and \\.
+// Ids are decimal 1..65535 in strictly ascending order; texts use the escapes \n, \t and \\.
 // A bad line is reported and skipped; of a duplicate id the first text is kept.
 ParsedStringTable ParseStringTable(std::string_view source);
 

@@ -25,17 +25,17 @@ constexpr int32_t Spacing = 14536;
 } // namespace text
 
 namespace caption {
-constexpr int32_t TopLine = 95030, Passing = 95031, Interrupted = 95032, BottomLine = 95033;
-constexpr int32_t HairpinLine = 95034, ShortBent = 95035, MediumBent = 95036, LongBent = 95037;
-constexpr int32_t Straight = 95038, WebLine = 95039, Structural = 95040, DiameterLine = 95041;
-constexpr int32_t TopDiameter = 95042, BottomDiameter = 95043, HairpinDiameter = 95044;
-constexpr int32_t WebDiameter = 95045, IntegrativeLine = 95046, IntegrativeDiameter = 95047;
-constexpr int32_t SupportDiameter = 95048, LongBarDiameter = 95049, ShortBarDiameter = 95050;
-constexpr int32_t ZonesLine = 95051, OneZone = 95052, ThreeZones = 95053, FiveZones = 95054;
-constexpr int32_t DesignedLine = 95055, OuterWeb = 95056, InnerWeb = 95057, Flange = 95058;
-constexpr int32_t TypeLine = 95059, FirstType = 95060, StirrupDiameterLine = 95063;
-constexpr int32_t FirstStirrupDiameter = 95064, SpacingLine = 95067, Spacing = 95068;
-constexpr int32_t FirstMinimum = 95069;
+constexpr int32_t TopLine = 61030, Passing = 61031, Interrupted = 61032, BottomLine = 61033;
+constexpr int32_t HairpinLine = 61034, ShortBent = 61035, MediumBent = 61036, LongBent = 61037;
+constexpr int32_t Straight = 61038, WebLine = 61039, Structural = 61040, DiameterLine = 61041;
+constexpr int32_t TopDiameter = 61042, BottomDiameter = 61043, HairpinDiameter = 61044;
+constexpr int32_t WebDiameter = 61045, IntegrativeLine = 61046, IntegrativeDiameter = 61047;
+constexpr int32_t SupportDiameter = 61048, LongBarDiameter = 61049, ShortBarDiameter = 61050;
+constexpr int32_t ZonesLine = 61051, OneZone = 61052, ThreeZones = 61053, FiveZones = 61054;
+constexpr int32_t DesignedLine = 61055, OuterWeb = 61056, InnerWeb = 61057, Flange = 61058;
+constexpr int32_t TypeLine = 61059, FirstType = 61060, StirrupDiameterLine = 61063;
+constexpr int32_t FirstStirrupDiameter = 61064, SpacingLine = 61067, Spacing = 61068;
+constexpr int32_t FirstMinimum = 61069;
 } // namespace caption
 
 namespace help {

@@ -31,22 +31,22 @@ constexpr int32_t DesignStrainNotPositive = 18487;
 constexpr int32_t DesignStrainAboveUltimate = 18488;
 
 constexpr int32_t Blank = 18100;
-constexpr int32_t Name = 95001, NameHelp = 17019;
-constexpr int32_t Description = 95002, DescriptionHelp = 11039;
-constexpr int32_t Derive = 95003, DeriveHelp = 17096;
-constexpr int32_t ClassChoice = 95009, ClassChoiceHelp = 17098;
-constexpr int32_t Rck = 95004, RckHelp = 17404;
-constexpr int32_t Modulus = 95005, ModulusHelp = 13024, MeanModulusHelp = 17453;
-constexpr int32_t Homogenisation = 95006, HomogenisationHelp = 17189;
-constexpr int32_t Compression = 95007, CompressionHelp = 17185;
-constexpr int32_t Tension = 95008, TensionHelp = 17187;
-constexpr int32_t Fck = 95010, FckHelp = 17403;
+constexpr int32_t Name = 61001, NameHelp = 17019;
+constexpr int32_t Description = 61002, DescriptionHelp = 11039;
+constexpr int32_t Derive = 61003, DeriveHelp = 17096;
+constexpr int32_t ClassChoice = 61009, ClassChoiceHelp = 17098;
+constexpr int32_t Rck = 61004, RckHelp = 17404;
+constexpr int32_t Modulus = 61005, ModulusHelp = 13024, MeanModulusHelp = 17453;
+constexpr int32_t Homogenisation = 61006, HomogenisationHelp = 17189;
+constexpr int32_t Compression = 61007, CompressionHelp = 17185;
+constexpr int32_t Tension = 61008, TensionHelp = 17187;
+constexpr int32_t Fck = 61010, FckHelp = 17403;
 constexpr int32_t SafetyFactor = 17384, SafetyFactorHelp = 17454;
-constexpr int32_t EpsC2 = 95011, EpsCu2 = 95012, EpsC3 = 95013, EpsCu3 = 95014;
-constexpr int32_t Fyk = 95015, FykHelp = 95019;
-constexpr int32_t Ftk = 95016, FtkHelp = 95020;
-constexpr int32_t EpsUd = 95017, EpsUdHelp = 95021;
-constexpr int32_t EpsUk = 95018, EpsUkHelp = 95022;
+constexpr int32_t EpsC2 = 61011, EpsCu2 = 61012, EpsC3 = 61013, EpsCu3 = 61014;
+constexpr int32_t Fyk = 61015, FykHelp = 61019;
+constexpr int32_t Ftk = 61016, FtkHelp = 61020;
+constexpr int32_t EpsUd = 61017, EpsUdHelp = 61021;
+constexpr int32_t EpsUk = 61018, EpsUkHelp = 61022;
 } // namespace text
 
 constexpr int32_t AllowableStresses = 1;

@@ -101,7 +101,7 @@ TEST_F(StringTableTest, MalformedLinesAreReported) {
         {"x5\tone\n", "line 1: bad id \"x5\""},
         {"05\tone\n", "line 1: bad id \"05\""},
         {"0\tone\n", "line 1: bad id \"0\""},
-        {"100000\tone\n", "line 1: bad id \"100000\""},
+        {"65536\tone\n", "line 1: bad id \"65536\""},
         {"\tone\n", "line 1: bad id \"\""},
         {"5\tone\\x\n", "line 1: bad escape"},
         {"5\tone\\\n", "line 1: bad escape"},
