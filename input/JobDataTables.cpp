@@ -27,6 +27,20 @@ void InstallJobDataTables() {
                                                 ControlPAM(list, d[inputword::PageId]);
                                             },
                                             nullptr});
+    InstallPageFamily(titlepage::Texts,
+                      {[](InputDescriptor& d, int32_t) {
+                           const int32_t rows = d[inputword::RowBuffer];
+                           InputTCART_Mask(d);
+                           d[inputword::RowBuffer] = rows;
+                       },
+                       InputTCART_Copy,
+                       [](MessageList& list, const InputDescriptor&) { ControlTCART(list); },
+                       nullptr});
+    InstallPageFamily(titlepage::Layout, {InputPCART_Mask, InputPCART_Copy,
+                                          [](MessageList& list, const InputDescriptor& d) {
+                                              ControlPCART(list, d[inputword::PageId]);
+                                          },
+                                          nullptr});
 
     InstallMaterialCheck(tablecheck::Concrete, ControlClsMAT);
     InstallMaterialCheck(tablecheck::Steel, ControlArmMAT);
