@@ -8,6 +8,7 @@
 #include "core/records/SpanRecord.h"
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
+#include "tests/input/StationBeam.h"
 #include "tests/rcdesign/JobFixture.h"
 #include "tests/support/PageScript.h"
 
@@ -41,37 +42,6 @@ public:
     }
 };
 
-// Spans of the given lengths with a 0.30 x 0.50 rectangle, the nodes at the span ends and a
-// member per span, as the model generation leaves them.
-void putBeam(const std::vector<double>& lengths) {
-    std::vector<SpanRecord> spans(lengths.size() + 1, SpanRecord{});
-    std::vector<NodeRecord> nodes;
-    std::vector<MemberRecord> members;
-    double z = 0.0;
-    for (std::size_t i = 0; i <= lengths.size(); ++i) {
-        nodes.push_back({static_cast<int32_t>(i + 1), 0.0, z});
-        if (i < lengths.size()) {
-            spans[i].length = lengths[i];
-            spans[i].section = test::Rectangle(0.30, 0.50);
-            members.push_back({static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1),
-                               static_cast<int32_t>(i + 2), 1, 1, 1, 0});
-            z += lengths[i];
-        }
-    }
-    BoxPacketPut(spans.data(), static_cast<int32_t>(spans.size() * sizeof(SpanRecord)),
-                 static_cast<int32_t>(lengths.size()), SpanRecord::Packet, 0);
-    BoxPacketPut(nodes.data(), static_cast<int32_t>(nodes.size() * sizeof(NodeRecord)),
-                 static_cast<int32_t>(nodes.size()), NodeRecord::Packet, 0);
-    BoxPacketPut(members.data(), static_cast<int32_t>(members.size() * sizeof(MemberRecord)),
-                 static_cast<int32_t>(members.size()), MemberRecord::Packet, 0);
-}
-
-// A straight bar of one 20 mm bar at height y over the first 10 m, fully effective.
-RebarRecord straightBar(double y) {
-    return test::PlacedBar({{y, 0.0, 1.0, RebarRecord::SegmentStraight}, {y, 10.0, 1.0, 0}}, 1,
-                           0.02);
-}
-
 class ModelPages : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
@@ -79,7 +49,7 @@ protected:
 };
 
 TEST_F(ModelPages, FixedMasksOverThePacketRows) {
-    putBeam({5.0, 7.0});
+    test::PutStationBeam({5.0, 7.0});
     const SpringConstants springs[3] = {{1, 0, 0, 1e6}, {2, 0, 0, 2e6}, {3, 0, 0, 3e6}};
     BoxPacketPut(springs, sizeof springs, 3, SpringConstants::Packet, 0);
     int32_t flags = 0, rows = 0, maxRows = 0;
@@ -137,8 +107,8 @@ TEST_F(ModelPages, MemberPropertiesFlag) {
 }
 
 TEST_F(ModelPages, StationListOpensTheSectionAtTheChosenStation) {
-    putBeam({5.0, 7.0, 6.0});
-    test::PutBars({straightBar(0.04), straightBar(0.125), straightBar(0.46)});
+    test::PutStationBeam({5.0, 7.0, 6.0});
+    test::PutBars({test::StraightBar(0.04), test::StraightBar(0.125), test::StraightBar(0.46)});
     script.selectChoices = {82};
     std::vector<double> computed;
     int32_t bars = -1;
@@ -177,7 +147,7 @@ TEST_F(ModelPages, StationListOpensTheSectionAtTheChosenStation) {
 }
 
 TEST_F(ModelPages, StationWithoutBarsAndAnnulla) {
-    putBeam({5.0});
+    test::PutStationBeam({5.0});
     std::vector<double> computed;
     int32_t bars = -1;
     script.expectMask(10014, 10014, 2 + 8)
