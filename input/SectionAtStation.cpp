@@ -118,7 +118,8 @@ void InputSezArm(int32_t span, int32_t station, int32_t& confirmed) {
                          static_cast<int32_t>(bars.size()));
         AllocatePageRows(d, nullptr);
         if (index == 1) {
-            if (std::byte* rows = RowAddress(d, 1)) {
+            std::byte* rows = RowAddress(d, 1);
+            if (rows && !bars.empty()) {
                 std::memcpy(rows, bars.data(), bars.size() * sizeof(BarLayer));
             }
             return;

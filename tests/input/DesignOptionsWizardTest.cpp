@@ -39,6 +39,7 @@ protected:
         Document().sameSectionFlag = 1;
         put(defaults());
     }
+    void TearDown() override { BoxPacketListFree(TheStore()); }
     static void put(const RebarDesignParams& p) {
         BoxPacketPut(&p, sizeof p, 1, RebarDesignParams::Packet, 0);
     }
@@ -88,15 +89,15 @@ TEST_F(DesignOptionsWizard, PairsAreExclusiveAndDiametersInMillimetres) {
     EXPECT_EQ(pair[0], 0);
     EXPECT_EQ(pair[1], 1);
     const RebarDesignParams after = stored();
-    EXPECT_EQ(after.topBars, RebarDesignParams::BarsInterrupted);
-    EXPECT_EQ(after.bottomDiameter, 0.012);
-    EXPECT_EQ(after.topDiameter, 0.013); // what the page showed is what it stores
-    EXPECT_EQ(after.webBars, RebarDesignParams::BarsPassing | RebarDesignParams::WebStructural);
-    EXPECT_EQ(after.joistScheme, 0);
-    EXPECT_EQ(after.stirrupZones, RebarDesignParams::ZonesThree);
-    EXPECT_EQ(after.stirrupsToDesign, RebarDesignParams::StirrupInnerWeb);
-    EXPECT_DOUBLE_EQ(after.maxStirrupSpacing, 0.25);
-    EXPECT_EQ(Document().block.MinLongitudinal, 1);
+    EXPECT_EQ(+after.topBars, RebarDesignParams::BarsInterrupted);
+    EXPECT_EQ(+after.bottomDiameter, 0.012);
+    EXPECT_EQ(+after.topDiameter, 0.013); // what the page showed is what it stores
+    EXPECT_EQ(+after.webBars, RebarDesignParams::BarsPassing | RebarDesignParams::WebStructural);
+    EXPECT_EQ(+after.joistScheme, 0);
+    EXPECT_EQ(+after.stirrupZones, RebarDesignParams::ZonesThree);
+    EXPECT_EQ(+after.stirrupsToDesign, RebarDesignParams::StirrupInnerWeb);
+    EXPECT_DOUBLE_EQ(+after.maxStirrupSpacing, 0.25);
+    EXPECT_EQ(+Document().block.MinLongitudinal, 1);
 }
 
 TEST_F(DesignOptionsWizard, DifferentSectionsGreyTheInterruptedBars) {
@@ -117,8 +118,8 @@ TEST_F(DesignOptionsWizard, DifferentSectionsGreyTheInterruptedBars) {
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(controls[0], 502);
     EXPECT_EQ(controls[1], 502);
-    EXPECT_EQ(stored().topBars, RebarDesignParams::BarsPassing);
-    EXPECT_EQ(stored().bottomBars, RebarDesignParams::BarsPassing);
+    EXPECT_EQ(+stored().topBars, RebarDesignParams::BarsPassing);
+    EXPECT_EQ(+stored().bottomBars, RebarDesignParams::BarsPassing);
 }
 
 TEST_F(DesignOptionsWizard, JoistLayout) {
@@ -137,9 +138,9 @@ TEST_F(DesignOptionsWizard, JoistLayout) {
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(items, 18);
     EXPECT_EQ(minimums, 3);
-    EXPECT_EQ(stored().joistScheme, RebarDesignParams::JoistSchemePassing);
-    EXPECT_EQ(stored().webBars, 0);
-    EXPECT_EQ(stored().joistSupportDiameter, 0.014);
+    EXPECT_EQ(+stored().joistScheme, RebarDesignParams::JoistSchemePassing);
+    EXPECT_EQ(+stored().webBars, 0);
+    EXPECT_EQ(+stored().joistSupportDiameter, 0.014);
 }
 
 TEST_F(DesignOptionsWizard, RefusedStirrupTypesAndAnnullaFromTheLastPage) {

@@ -69,6 +69,7 @@ protected:
     void TearDown() override {
         Interface().MessageFile = 0;
         DiscardWorkFile(messages);
+        BoxPacketListFree(TheStore());
     }
 
     static void putConditions(const std::vector<std::u16string>& names) {
@@ -222,7 +223,7 @@ TEST_F(LoadPages, MemberLoadCodesAsText) {
     int32_t answer = -1;
     InputQ2(answer, 2);
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(Interface().currentCombination, 2);
+    EXPECT_EQ(+Interface().currentCombination, 2);
     EXPECT_EQ(shown[0], u"Y  ");
     EXPECT_EQ(shown[1], u"DC ");
     EXPECT_EQ(shown[2], u"A  ");
@@ -234,13 +235,13 @@ TEST_F(LoadPages, MemberLoadCodesAsText) {
     EXPECT_EQ(rows, 2);
     MemberLoadRow stored[2];
     std::memcpy(stored, bytes.data(), sizeof stored);
-    EXPECT_EQ(stored[0].direction, MemberLoadRow::DirectionXX);
-    EXPECT_EQ(stored[0].q1, 5000.0);
-    EXPECT_EQ(stored[1].memberCode, 1);
-    EXPECT_EQ(stored[1].reference, 2);
-    EXPECT_EQ(stored[1].direction, 0);
-    EXPECT_EQ(stored[1].type, MemberLoadRow::TypeUniform);
-    EXPECT_EQ(stored[1].mode, MemberLoadRow::ModeFromTo);
+    EXPECT_EQ(+stored[0].direction, MemberLoadRow::DirectionXX);
+    EXPECT_EQ(+stored[0].q1, 5000.0);
+    EXPECT_EQ(+stored[1].memberCode, 1);
+    EXPECT_EQ(+stored[1].reference, 2);
+    EXPECT_EQ(+stored[1].direction, 0);
+    EXPECT_EQ(+stored[1].type, MemberLoadRow::TypeUniform);
+    EXPECT_EQ(+stored[1].mode, MemberLoadRow::ModeFromTo);
 }
 
 TEST_F(LoadPages, UniformModeShowsReadOnlyViews) {
@@ -338,11 +339,11 @@ TEST_F(LoadPages, AssociationAndPartialCoefficients) {
     script.expectParameterPage(10025, 0, 3).type(3, "1.4").press(dialogresult::Cancel);
     InputCPAU(answer);
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(Document().block.PartialCoefficients[1], before.PartialCoefficients[1]);
+    EXPECT_EQ(+Document().block.PartialCoefficients[1], +before.PartialCoefficients[1]);
     script.expectParameterPage(10025, 0, 3).type(3, "1.4").press(dialogresult::Ok);
     InputCPAU(answer);
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(Document().block.PartialCoefficients[1], 1.4);
+    EXPECT_EQ(+Document().block.PartialCoefficients[1], 1.4);
 }
 
 } // namespace

@@ -181,6 +181,7 @@ public:
 // The materials wizard on a fresh job under a method.
 class MaterialWizard : public ::testing::Test {
 protected:
+    void TearDown() override { BoxPacketListFree(TheStore()); }
     void start(int32_t method) {
         test::FreshInputJob();
         Document().block.CalcMethod = method;
@@ -230,14 +231,14 @@ TEST_F(MaterialWizard, AllowableStressesDerivedAtOnce) {
     EXPECT_EQ(controls[0], 200);
     EXPECT_EQ(controls[1], 200);
     const MaterialRecord concrete = stored(MaterialRecord::ConcretePacket);
-    EXPECT_EQ(concrete.allowableStress[0], 30e6);
-    EXPECT_NEAR(concrete.allowableStress[1], 31220e6, 0.5e6);
-    EXPECT_EQ(concrete.allowableStress[2], 1.0);
-    EXPECT_EQ(concrete.allowableStress[3], -9.75e6);
+    EXPECT_EQ(+concrete.allowableStress[0], 30e6);
+    EXPECT_NEAR(+concrete.allowableStress[1], 31220e6, 0.5e6);
+    EXPECT_EQ(+concrete.allowableStress[2], 1.0);
+    EXPECT_EQ(+concrete.allowableStress[3], -9.75e6);
     const MaterialRecord steel = stored(MaterialRecord::SteelPacket);
-    EXPECT_EQ(steel.allowableStress[0], 450e6);
-    EXPECT_EQ(steel.allowableStress[2], 15.0);
-    EXPECT_EQ(steel.allowableStress[4], 255e6);
+    EXPECT_EQ(+steel.allowableStress[0], 450e6);
+    EXPECT_EQ(+steel.allowableStress[2], 15.0);
+    EXPECT_EQ(+steel.allowableStress[4], 255e6);
     // The title line of the allowable-stress pages is the caller's blank line.
     EXPECT_EQ(script.playedPages().front().received[inputword::TitleCount], 1);
     EXPECT_EQ(script.playedPages().front().received[inputword::TitleIds], 18100);

@@ -45,6 +45,7 @@ public:
 class ModelPages : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { BoxPacketListFree(TheStore()); }
     StationScript script;
 };
 
@@ -72,8 +73,8 @@ TEST_F(ModelPages, FixedMasksOverThePacketRows) {
     SpringConstants stored[3];
     int32_t size = 0, a1 = 0, a2 = 0;
     std::memcpy(stored, BoxPacketControl(size, a1, SpringConstants::Packet, a2), sizeof stored);
-    EXPECT_EQ(stored[1].kxx, 5e6);
-    EXPECT_EQ(stored[2].kxx, 3e6);
+    EXPECT_EQ(+stored[1].kxx, 5e6);
+    EXPECT_EQ(+stored[2].kxx, 3e6);
     // The masks show the packet's own rows; Annulla keeps them.
     const test::JobState before = test::TakeJobState();
     struct Mask {
@@ -98,11 +99,11 @@ TEST_F(ModelPages, MemberPropertiesFlag) {
     int32_t answer = -1;
     InputFlagDati(10009, answer);
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(Document().block.AutoMemberProps, 1);
+    EXPECT_EQ(+Document().block.AutoMemberProps, 1);
     script.expectParameterPage(10009, -1, 3).click(1).press(dialogresult::Cancel);
     InputFlagDati(10009, answer);
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(Document().block.AutoMemberProps, 1);
+    EXPECT_EQ(+Document().block.AutoMemberProps, 1);
     EXPECT_FATAL_STOP(InputFlagDati(10008, answer), "InputFlagDati");
 }
 

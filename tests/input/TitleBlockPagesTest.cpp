@@ -123,6 +123,7 @@ TEST_F(TitleBlockChecks, MissingLayoutIsAFindingNotAStop) {
 class TitleBlockWizards : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { BoxPacketListFree(TheStore()); }
     static std::string stored(int32_t id, int32_t* attribute2 = nullptr) {
         int32_t size = 0, a1 = 0, a2 = 0;
         const std::byte* data = BoxPacketControl(size, a1, id, a2);
@@ -207,13 +208,13 @@ TEST_F(TitleBlockWizards, FreeFormatKeepsTheTypedSizes) {
     EXPECT_NE(script.messageBoxes[0].text.find("Margini non validi"), std::string::npos);
     EXPECT_NE(script.messageBoxes[1].text.find("Riquadro 4"), std::string::npos);
     const SheetLayout layout = storedLayout();
-    EXPECT_EQ(layout.format, 11);
-    EXPECT_EQ(layout.width, 1.0);
-    EXPECT_EQ(layout.height, 0.7);
-    EXPECT_EQ(layout.margins[1], 0.1);
-    EXPECT_EQ(layout.boxes[3].flags, 1);
-    EXPECT_EQ(layout.boxes[3].pageNumber, 2);
-    EXPECT_EQ(layout.boxes[3].x, 0.21);
+    EXPECT_EQ(+layout.format, 11);
+    EXPECT_EQ(+layout.width, 1.0);
+    EXPECT_EQ(+layout.height, 0.7);
+    EXPECT_EQ(+layout.margins[1], 0.1);
+    EXPECT_EQ(+layout.boxes[3].flags, 1);
+    EXPECT_EQ(+layout.boxes[3].pageNumber, 2);
+    EXPECT_EQ(+layout.boxes[3].x, 0.21);
 }
 
 TEST_F(TitleBlockWizards, HeadingAndTextsLeaveAnAbsentPacketAbsent) {
