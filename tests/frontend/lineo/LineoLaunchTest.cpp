@@ -137,7 +137,7 @@ TEST_F(LineoLaunch, OpsArriveInTheOrderSentAndPostedAndEveryBlockIsTaken) {
     session.Close();
     ASSERT_TRUE(session.Child().waitForExit(10000));
     const std::vector<std::string> expected{"3 1", "303 1", "30 0", "6 0",  "7 0",   "2 2", "8 0",
-                                            "9 0", "10 1",  "20 2", "22 2", "402 0", "4 0"};
+                                            "9 0", "10 1",  "20 2 0", "22 2", "402 0", "4 0"};
     EXPECT_EQ(ops(), expected);
 }
 
