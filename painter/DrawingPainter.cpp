@@ -1,7 +1,8 @@
 // Lengths of the style tables are drawing units (texts, dimension texts) except point and tick
 // sizes, which are centimetres on a 96-dpi screen: markers keep their size at every zoom, as
-// point styles do in a CAD window. The dimension text never grows past 40% of its distance,
-// so that the figures of a short chain stay apart.
+// point styles do in a CAD window. A text height is the pitch of its lines, so the font's em
+// is a little less and stacked lines stay clear of each other. The dimension text never grows
+// past a tenth of its distance, so that the figures of a short chain stay apart.
 #include "painter/DrawingPainter.h"
 
 #include "drawing/format/StyleTables.h"
@@ -27,7 +28,8 @@ using drawstyle::Family;
 
 constexpr double PixelsPerCentimetre = 96.0 / 2.54;
 constexpr double DimensionTextHeight = 0.25; // the dimension styles' text sub-group
-constexpr double DimensionTextShare = 0.4;
+constexpr double DimensionTextShare = 0.1;
+constexpr double EmOfLinePitch = 0.7;
 constexpr uint32_t DimensionLineColour = 255;
 constexpr uint32_t DimensionMarkColour = 16711680;
 // A text's width is taken as this share of its height per character when sizing extents.
@@ -54,7 +56,11 @@ Family styleFamily(EntityKind kind) {
 }
 
 double textHeight(const Entity& e) {
-    return e.size * drawstyle::SlotTextHeight(e.style);
+    return EmOfLinePitch * e.size * drawstyle::SlotTextHeight(e.style);
+}
+
+double dimensionTextHeight(const Entity& e, double distance) {
+    return std::min(e.size * DimensionTextHeight, DimensionTextShare * std::fabs(distance));
 }
 
 void include(Extents& x, double px, double py) {
@@ -73,6 +79,15 @@ Extents extentsOf(const std::vector<Entity>& entities) {
     for (const Entity& e : entities) {
         for (const Vector2& p : drawfile::AbsolutePoints(e)) {
             include(x, p.x, p.y);
+        }
+        if (e.kind == EntityKind::Dimension) {
+            // The figures above the line.
+            const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
+            for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
+                const double h = 1.5 * dimensionTextHeight(e, e.tail[k + 1].x - e.tail[k].x);
+                include(x, points[k].x - h * std::sin(e.angle),
+                        points[k].y + h * std::cos(e.angle));
+            }
         }
         if (e.kind == EntityKind::Text) {
             // The text's box around its anchor, turned by its angle.
@@ -183,7 +198,7 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
     line.setCosmetic(true);
     painter.setPen(line);
     painter.drawLine(map(points.front()), map(points.back()));
-    const double tick = drawstyle::DimensionTickSize(e.style) * PixelsPerCentimetre / 2;
+    const double tick = drawstyle::DimensionTickSize(e.style) * PixelsPerCentimetre;
     const double c = std::cos(e.angle);
     const double s = std::sin(e.angle);
     // The ticks slant at 45 degrees to the dimension line; screen y runs downward.
@@ -200,8 +215,7 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
     painter.setPen(line);
     for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
         const double distance = e.tail[k + 1].x - e.tail[k].x;
-        const double height =
-            std::min(e.size * DimensionTextHeight, DimensionTextShare * std::fabs(distance));
+        const double height = dimensionTextHeight(e, distance);
         const Vector2 middle{(points[k].x + points[k + 1].x) / 2,
                              (points[k].y + points[k + 1].y) / 2};
         // Centred above the line, clear of the ticks.

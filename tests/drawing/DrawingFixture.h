@@ -16,6 +16,8 @@
 #include "drawing/IntermediateFile.h"
 #include "drawing/format/DrawingRecords.h"
 #include "platform/posix/Files.h"
+#include "rcdesign/BarGeometry.h"
+#include "rcdesign/BarLists.h"
 #include "rcdesign/StationChecks.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -37,22 +39,27 @@ inline std::string FileBytes(int32_t handle) {
     return bytes;
 }
 
-// Straight structural bars from z0 to z1 at height y (down from the top fibre), spread evenly
-// across width w.
-inline RebarRecord StraightBars(double y, double z0, double z1, int32_t bars, double diameter,
-                                double w) {
+// Straight structural bars (shape 1) from the start of span 1 over length, at distance below
+// the top fibre (fromTop) or above the bottom fibre, spread evenly across width w. Their
+// placed geometry comes from the bar routines, as after the bar pages.
+inline RebarRecord StraightBars(bool fromTop, double distance, double length, int32_t bars,
+                                double diameter, double w) {
     RebarRecord r{};
-    r.positionCodes = RebarRecord::KindStructural << RebarRecord::KindShift;
+    r.shape = 1;
+    ArmGetNumDim(r.shape, r.dimensionCount, r.vertexCount);
+    r.dimensions[0] = length;
+    ArmSegmentCodes(r);
+    const int32_t vertical =
+        fromTop ? RebarRecord::VerticalOriginTop : RebarRecord::VerticalOriginBottom;
+    r.positionCodes =
+        (vertical << RebarRecord::VerticalOriginShift) |
+        (RebarRecord::LongitudinalOriginStart << RebarRecord::LongitudinalOriginShift) |
+        (RebarRecord::KindStructural << RebarRecord::KindShift);
+    r.transverseReferenceSpan = 1;
+    r.longitudinalReferenceSpan = 1;
+    r.verticalDistance = fromTop ? distance : -distance;
     r.barCount = bars;
     r.diameter = diameter;
-    r.placedY[0] = y;
-    r.placedY[1] = y;
-    r.placedZ[0] = z0;
-    r.placedZ[1] = z1;
-    r.effectiveness[0] = 1.0;
-    r.effectiveness[1] = 1.0;
-    r.placedSegmentCodes[0] = RebarRecord::SegmentStraight;
-    r.pointCount = 2;
     for (int32_t j = 0; j < bars; ++j) {
         r.transversePositions[j] = bars == 1 ? 0.0 : -w / 2 + w * j / (bars - 1);
     }
@@ -73,17 +80,50 @@ inline std::vector<DrawingJob> DrawingJobs() {
     two.job.calcMethod = 2;
     two.job.guardMoments = 1;
     two.job.loads = {{1, 1, 20000.0}, {1, 2, 20000.0}, {2, 1, 10000.0}};
-    two.bars = {StraightBars(0.46, 0.0, 10.0, 3, 0.016, 0.22),
-                StraightBars(0.04, 0.0, 10.0, 2, 0.016, 0.22)};
+    two.bars = {StraightBars(false, 0.04, 10.0, 3, 0.016, 0.22),
+                StraightBars(true, 0.04, 10.0, 2, 0.016, 0.22)};
     DrawingJob three{"three-spans", {}, {}, true};
     three.job.spans = {4.0, 6.0, 4.0};
     three.job.calcMethod = 1;
     three.job.combinationKind = 2;
     three.job.variable = {{0.0, 1.0}, {0.0, 0.5}};
     three.job.loads = {{1, 1, 15000.0}, {1, 2, 15000.0}, {1, 3, 15000.0}, {2, 2, 8000.0}};
-    three.bars = {StraightBars(0.45, 0.0, 14.0, 4, 0.014, 0.22),
-                  StraightBars(0.05, 0.0, 14.0, 2, 0.014, 0.22)};
+    three.bars = {StraightBars(false, 0.05, 14.0, 4, 0.014, 0.22),
+                  StraightBars(true, 0.05, 14.0, 2, 0.014, 0.22)};
     return {two, three};
+}
+
+// The job put into the store, analysed, and checked when asked, as the analysis command does
+// it; failures are reported to the test.
+inline void AnalyseJob(const DrawingJob& fixture) {
+    PutBeamJob(fixture.job);
+    if (!fixture.bars.empty()) {
+        BoxPacketPut(fixture.bars.data(),
+                     static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),
+                     static_cast<int32_t>(fixture.bars.size()), RebarRecord::Packet, 0);
+        ArmGeometryStore();
+    }
+    const int32_t members = static_cast<int32_t>(fixture.job.spans.size());
+    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
+                   members, StationCheck::Packet, 0);
+    int32_t error = 0;
+    CheckInput(-1, error);
+    EXPECT_EQ(error, 0);
+    AnalysisDrive(1, error);
+    EXPECT_EQ(error, 0);
+    ShiftEnvelope(StoredStationChecks());
+    StoreMomentEnvelope(StoredStationChecks());
+    StoreShearEnvelope(StoredStationChecks());
+    Document().resultsState |= 2;
+    if (fixture.checks) {
+        int32_t failed = 0;
+        if (fixture.job.calcMethod == 1) {
+            CheckTA(StoredStationChecks(), failed);
+        } else {
+            CheckSLU(StoredStationChecks(), failed);
+        }
+        Document().resultsState |= 4;
+    }
 }
 
 // Every kind a window can show, in the order of their slots.
@@ -116,37 +156,7 @@ protected:
         SinkSelector() = 0;
     }
 
-    // The job, analysed, and with its checks when asked, as the analysis command does it.
-    void analyse(const DrawingJob& fixture) {
-        PutBeamJob(fixture.job);
-        if (!fixture.bars.empty()) {
-            BoxPacketPut(fixture.bars.data(),
-                         static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),
-                         static_cast<int32_t>(fixture.bars.size()), RebarRecord::Packet, 0);
-        }
-        const int32_t members = static_cast<int32_t>(fixture.job.spans.size());
-        BoxPacketAlloc(members * StationCheck::PerMember *
-                           static_cast<int32_t>(sizeof(StationCheck)),
-                       members, StationCheck::Packet, 0);
-        int32_t error = 0;
-        CheckInput(-1, error);
-        ASSERT_EQ(error, 0);
-        AnalysisDrive(1, error);
-        ASSERT_EQ(error, 0);
-        ShiftEnvelope(StoredStationChecks());
-        StoreMomentEnvelope(StoredStationChecks());
-        StoreShearEnvelope(StoredStationChecks());
-        Document().resultsState |= 2;
-        if (fixture.checks) {
-            int32_t failed = 0;
-            if (fixture.job.calcMethod == 1) {
-                CheckTA(StoredStationChecks(), failed);
-            } else {
-                CheckSLU(StoredStationChecks(), failed);
-            }
-            Document().resultsState |= 4;
-        }
-    }
+    void analyse(const DrawingJob& fixture) { AnalyseJob(fixture); }
 
     // The binary drawing file of a kind.
     std::string draw(int32_t kind) {
