@@ -112,6 +112,15 @@ void layerAndFlags() {
     integerRow("FL", 0);
 }
 
+// The first lines of an entity placed at one point: its word, handles, point and angle.
+void anchoredHead(std::string_view word, const drawfile::Entity& e) {
+    wordRow(word);
+    handles();
+    realRow("xo", e.x);
+    realRow("yo", e.y);
+    realRow("xy", e.angle);
+}
+
 int32_t familyBase(Family family) {
     const CifStyleState& styles = TheCifStyleState();
     switch (family) {
@@ -257,11 +266,7 @@ void SaveStylesGIF(int32_t handle) {
 }
 
 void SavePointGIF(const drawfile::Entity& e) {
-    wordRow("POINT");
-    handles();
-    realRow("xo", e.x);
-    realRow("yo", e.y);
-    realRow("xy", e.angle);
+    anchoredHead("POINT", e);
     realRow("ms", e.size);
     integerRow("VS", 0);
     layerAndFlags();
@@ -283,11 +288,7 @@ void SaveLineGIF(const drawfile::Entity& e) {
 }
 
 void SaveTextGIF(const drawfile::Entity& e) {
-    wordRow("RTEXT");
-    handles();
-    realRow("xo", e.x);
-    realRow("yo", e.y);
-    realRow("xy", e.angle);
+    anchoredHead("RTEXT", e);
     realRow("ms", e.size);
     integerRow("VS", 0);
     integerRow("LG", e.alignment);
@@ -300,11 +301,7 @@ void SaveTextGIF(const drawfile::Entity& e) {
 }
 
 void SaveDimensionGIF(const drawfile::Entity& e) {
-    wordRow("DIMENSION");
-    handles();
-    realRow("xo", e.x);
-    realRow("yo", e.y);
-    realRow("xy", e.angle);
+    anchoredHead("DIMENSION", e);
     realRow("ds", e.dimensionScale);
     realRow("ms", e.size);
     integerRow("TQ", drawfile::DimensionMark);

@@ -172,6 +172,15 @@ TEST_F(Dispatch, PrimitivesEdgeCases) {
     EXPECT_NEAR(scaled[2].angle, 0.3, 1e-15);
     EXPECT_EQ(scaled[2].tail.back().x, 1.5);
 
+    // Points taken from records of three f64, x and y first.
+    const double records[3][3] = {{0.0, 1.0, 9.0}, {2.0, 3.0, 9.0}, {4.0, -1.0, 9.0}};
+    const std::vector<Entity> strided = drawn([&] { DrawPolylineXY(records, 3, 24, 0); });
+    ASSERT_EQ(strided.size(), 1u);
+    const std::vector<drawfile::Vector2> through = drawfile::AbsolutePoints(strided[0]);
+    ASSERT_EQ(through.size(), 3u);
+    EXPECT_EQ(through[2].x, 4.0);
+    EXPECT_EQ(through[2].y, -1.0);
+
     // Selector 2: nothing written, nothing counted.
     SinkSelector() = 2;
     const std::vector<Entity> silent = drawn([] {

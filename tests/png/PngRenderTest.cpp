@@ -2,9 +2,8 @@
 // document written, ruv_analyse writing the drawing file and the intermediate file, and
 // drawing2png painting both. Only a non-uniform picture and the entity count are asserted;
 // the pictures stay in the build tree to be looked at.
-#include "core/DocumentFile.h"
-#include "core/FileHeaders.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QImage>
@@ -22,25 +21,12 @@ using test::ScratchFolder;
 class PngRender : public test::DrawingTest {
 protected:
     std::string writeDocument(const test::DrawingJob& fixture, const std::string& name) {
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutBeamJob(fixture.job);
-        BoxPacketPut(fixture.bars.data(),
-                     static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),
-                     static_cast<int32_t>(fixture.bars.size()), RebarRecord::Packet, 0);
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return test::SaveJobDocument(name, [&] {
+            test::PutBeamJob(fixture.job);
+            BoxPacketPut(fixture.bars.data(),
+                         static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),
+                         static_cast<int32_t>(fixture.bars.size()), RebarRecord::Packet, 0);
+        });
     }
     static int run(const std::string& command) {
         const int status = std::system(command.c_str());

@@ -9,6 +9,7 @@
 #include "core/StartUp.h"
 #include "core/Styles.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -40,24 +41,7 @@ protected:
 
     // Writes the job as a document, as the program saves one.
     std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv") {
-        const std::string name = folder.path(file);
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutBeamJob(job);
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        EXPECT_EQ(refused, 0);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return test::SaveJobDocument(folder.path(file), [&] { test::PutBeamJob(job); });
     }
 
     ToolRun run(const std::string& arguments) {
