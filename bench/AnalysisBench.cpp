@@ -1,5 +1,6 @@
 // The whole analysis of the largest job the program takes (bench/LargestJob.h).
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
 #include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -18,6 +19,7 @@ namespace {
 void WholeAnalysis(benchmark::State& state) {
     tool::ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    StartDataLayer();
     WorkFile messages;
     MakeWorkFile(messages);
     Interface().MessageFile = messages.handle;

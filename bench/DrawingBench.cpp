@@ -1,6 +1,7 @@
 // The drawing of each diagram kind and of the structure of the largest job, analysed and
 // checked once, into a binary drawing file as the frame's refresh writes it.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
 #include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -18,6 +19,7 @@ namespace {
 void DrawKind(benchmark::State& state) {
     tool::ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    StartDataLayer();
     WorkFile messages;
     WorkFile drawing;
     MakeWorkFile(messages);

@@ -13,6 +13,7 @@
 // the section checks the JSON is still written) or a drawing could not be written; 2 wrong
 // arguments.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DocumentFile.h"
@@ -357,6 +358,7 @@ int run(int argc, char** argv) {
     const std::string& path = options.path;
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    StartDataLayer();
     InitProgramFrom(0, ProgramPath);
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
