@@ -122,6 +122,33 @@ TEST_F(Pages, UserCombinationsDrawOneDeformedBlockAndTwoForceBlocks) {
     (void)structure;
 }
 
+TEST_F(Pages, GuardMomentsOfTheFlaggedMembersOnly) {
+    analyse(plainJob());
+    const std::size_t without = entities(123).size();
+    // Member 1 flagged with a diagram of 1000 N m at every station, member 2 not.
+    std::vector<std::byte> block(2 * 4 + 2 * 81 * 8);
+    const int32_t flags[2] = {1, 0};
+    std::memcpy(block.data(), flags, sizeof flags);
+    for (int32_t k = 0; k < 2 * 81; ++k) {
+        const double value = 1000.0;
+        std::memcpy(block.data() + 8 + 8 * k, &value, sizeof value);
+    }
+    BoxPacketPut(block.data(), static_cast<int32_t>(block.size()), 2, 10201501, 0);
+    EXPECT_EQ(entities(123).size(), without); // the option is off
+    Document().block.GuardMoments = 1;
+    const std::vector<Entity> all = entities(123);
+    ASSERT_EQ(all.size(), without + 3);
+    const Entity& guard = all[2];
+    ASSERT_EQ(guard.kind, EntityKind::Polyline);
+    EXPECT_EQ(guard.colour, 25);
+    // Offsets (0, -cM m): a positive guard moment lies below the axis.
+    EXPECT_DOUBLE_EQ(guard.y, -Document().block.MomentScale * 1000.0);
+    // A block cut short of member 1's diagram draws nothing.
+    block.resize(8 + 80 * 8);
+    BoxPacketPut(block.data(), static_cast<int32_t>(block.size()), 2, 10201501, 0);
+    EXPECT_EQ(entities(123).size(), without);
+}
+
 TEST_F(Pages, ScaleZeroDrawsOnTheAxis) {
     analyse(plainJob());
     Document().block.MomentScale = 0.0;
