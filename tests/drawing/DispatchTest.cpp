@@ -3,6 +3,7 @@
 #include "drawing/Drawings.h"
 #include "drawing/Primitives.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,6 +65,23 @@ TEST_F(Dispatch, TechnologyDecidesWhatIsWritten) {
     Interface().ReportFile = 0;
     draw(116);
     EXPECT_EQ(Interface().ReportFile, 0);
+}
+
+TEST_F(Dispatch, FailedBinaryWriteLeavesTheJobAndTheProgram) {
+    analyse(test::DrawingJobs().front());
+    test::ScratchFolder folder;
+    const std::string path = folder.path("drawing.dis");
+    test::ScratchFolder::put(path, "kept");
+    const int32_t readOnly = posix::OpenFile(path, file::OpenExisting, file::AccessRead);
+    ASSERT_NE(readOnly, 0);
+    DrawRequest request{readOnly, 123, 1, 0, 0, 0, 0};
+    CadFile_Sub(request);
+    posix::CloseDescriptor(readOnly);
+    EXPECT_TRUE(TheDrawState().writeFailed);
+    EXPECT_TRUE(dialogs.fatalStops.empty());
+    // The next drawing is whole again.
+    EXPECT_GT(entities(123).size(), 0u);
+    EXPECT_FALSE(TheDrawState().writeFailed);
 }
 
 TEST_F(Dispatch, UnknownKindsStopTheProgram) {
