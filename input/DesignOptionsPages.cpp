@@ -7,6 +7,7 @@
 #include "core/Regions.h"
 #include "core/records/RebarDesignParams.h"
 #include "input/InputProtocol.h"
+#include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
 
 #include <cmath>
@@ -410,11 +411,7 @@ void InputPAM_Copy(InputDescriptor& d, int32_t mode) {
 
 void InputPAM(int32_t& answer) {
     // A raw snapshot: a copy through the pages would round the diameters to millimetres.
-    int32_t size = 0, attribute1 = 0, attribute2 = 0;
-    const std::byte* data =
-        BoxPacketControl(size, attribute1, RebarDesignParams::Packet, attribute2);
-    const bool present = data != nullptr;
-    const std::vector<std::byte> before(data, data + (present ? std::max(size, 0) : 0));
+    const PacketSnapshot before = TakePacketSnapshot(RebarDesignParams::Packet);
     const DocumentBlock blockBefore = Document().block;
 
     WizardPages pages;
@@ -428,12 +425,7 @@ void InputPAM(int32_t& answer) {
     pages.close = [](InputDescriptor& d, int32_t) { InputPAM_Copy(d, 2); };
     answer = RunWizard(pages, "InputPAM");
     if (answer == 0) {
-        if (present) {
-            BoxPacketPut(before.data(), static_cast<int32_t>(before.size()), attribute1,
-                         RebarDesignParams::Packet, attribute2);
-        } else if (BoxPacketControl(size, attribute1, RebarDesignParams::Packet, attribute2)) {
-            BoxPacketDelete(RebarDesignParams::Packet);
-        }
+        RestorePacketSnapshot(before, RebarDesignParams::Packet);
         DocumentBlock& block = Document().block;
         block.MinLongitudinal = blockBefore.MinLongitudinal;
         block.MinStirrupsNational = blockBefore.MinStirrupsNational;

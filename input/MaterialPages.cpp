@@ -6,6 +6,7 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "input/InputProtocol.h"
+#include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
 #include "rcdesign/Materials.h"
 
@@ -165,6 +166,23 @@ void clearAllowable() {
     }
 }
 
+// The allowable-stress pages of both materials: name, description, the derivation box and
+// the first five values of the block, in this order.
+void allowableToRow(InputDescriptor& d) {
+    namesToRow(d);
+    SetCellValue<int32_t>(d, 3, state().derivationFlag);
+    for (int32_t i = 0; i <= allowable::TensileStress; ++i) {
+        SetCellValue(d, 4 + i, allowableValue(i));
+    }
+}
+
+// Back from the row: the block cleared, the names and the derivation flag taken.
+void allowableFromRow(const InputDescriptor& d) {
+    clearAllowable();
+    namesFromRow(d);
+    state().derivationFlag = CellInt(d, 3);
+}
+
 LimitStateValues limitBlock() {
     LimitStateValues block{};
     std::memcpy(block.data(), currentBytes() + offsetof(MaterialRecord, limitState),
@@ -251,37 +269,6 @@ void limitCopy(InputDescriptor& d, int32_t mode, const LimitLayout& layout) {
         s.derivationFlag = 2;
     }
     setLimitBlock(block);
-}
-
-// Snapshot of a packet: its bytes and attributes, or its absence.
-struct PacketSnapshot {
-    bool present = false;
-    std::vector<std::byte> bytes;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-};
-
-PacketSnapshot takeSnapshot(int32_t id) {
-    PacketSnapshot snapshot;
-    int32_t size = 0;
-    const std::byte* data = BoxPacketControl(size, snapshot.attribute1, id, snapshot.attribute2);
-    if (data) {
-        snapshot.present = true;
-        snapshot.bytes.assign(data, data + std::max(size, 0));
-    }
-    return snapshot;
-}
-
-void restoreSnapshot(const PacketSnapshot& snapshot, int32_t id) {
-    if (snapshot.present) {
-        BoxPacketPut(snapshot.bytes.data(), static_cast<int32_t>(snapshot.bytes.size()),
-                     snapshot.attribute1, id, snapshot.attribute2);
-        return;
-    }
-    int32_t size = 0, attribute1 = 0, attribute2 = 0;
-    if (BoxPacketControl(size, attribute1, id, attribute2)) {
-        BoxPacketDelete(id);
-    }
 }
 
 } // namespace
@@ -383,15 +370,9 @@ void InputMAT_Cls_Copy(InputDescriptor& d, int32_t mode) {
     if (mode == 1) {
         setAllowable(allowable::Homogenisation, 1.0);
         setAllowable(allowable::TensileStress, 0.0);
-        namesToRow(d);
-        SetCellValue<int32_t>(d, 3, s.derivationFlag);
-        for (int32_t i = 0; i <= allowable::TensileStress; ++i) {
-            SetCellValue(d, 4 + i, allowableValue(i));
-        }
+        allowableToRow(d);
     } else if (mode == 2) {
-        clearAllowable();
-        namesFromRow(d);
-        s.derivationFlag = CellInt(d, 3);
+        allowableFromRow(d);
         const double rck = CellReal(d, 4);
         setAllowable(allowable::Strength, rck);
         setAllowable(allowable::Homogenisation, CellReal(d, 6));
@@ -421,15 +402,9 @@ void InputMAT_Arm_Copy(InputDescriptor& d, int32_t mode) {
     if (mode == 1) {
         setAllowable(allowable::ElasticModulus, 0.0);
         setAllowable(allowable::CompressiveStress, 0.0);
-        namesToRow(d);
-        SetCellValue<int32_t>(d, 3, s.derivationFlag);
-        for (int32_t i = 0; i <= allowable::TensileStress; ++i) {
-            SetCellValue(d, 4 + i, allowableValue(i));
-        }
+        allowableToRow(d);
     } else if (mode == 2) {
-        clearAllowable();
-        namesFromRow(d);
-        s.derivationFlag = CellInt(d, 3);
+        allowableFromRow(d);
         if (s.derivationFlag == 1) {
             setAllowable(allowable::Strength, 450.0e6);
             setAllowable(allowable::Homogenisation, 15.0);
@@ -445,8 +420,8 @@ void InputMAT_Arm_Copy(InputDescriptor& d, int32_t mode) {
 void InputMAT(int32_t& answer) {
     PageState& s = state();
     s.titleId = text::Blank;
-    const PacketSnapshot concreteBefore = takeSnapshot(MaterialRecord::ConcretePacket);
-    const PacketSnapshot steelBefore = takeSnapshot(MaterialRecord::SteelPacket);
+    const PacketSnapshot concreteBefore = TakePacketSnapshot(MaterialRecord::ConcretePacket);
+    const PacketSnapshot steelBefore = TakePacketSnapshot(MaterialRecord::SteelPacket);
     const auto packetOf = [](int32_t index) {
         return index == 0 ? MaterialRecord::ConcretePacket : MaterialRecord::SteelPacket;
     };
@@ -474,8 +449,8 @@ void InputMAT(int32_t& answer) {
     };
     answer = RunWizard(pages, "InputMAT");
     if (answer == 0) {
-        restoreSnapshot(concreteBefore, MaterialRecord::ConcretePacket);
-        restoreSnapshot(steelBefore, MaterialRecord::SteelPacket);
+        RestorePacketSnapshot(concreteBefore, MaterialRecord::ConcretePacket);
+        RestorePacketSnapshot(steelBefore, MaterialRecord::SteelPacket);
     }
 }
 

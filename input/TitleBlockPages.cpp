@@ -6,6 +6,7 @@
 #include "core/records/TitleBlock.h"
 #include "drawing/TitleBlockGetters.h"
 #include "input/InputProtocol.h"
+#include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
 
 #include <algorithm>
@@ -79,44 +80,13 @@ bool standardFormat(int32_t format) {
     return format >= SheetLayout::FormatA0 && format <= SheetLayout::FormatA4;
 }
 
-// A packet's bytes and attributes, or its absence, to be put back exactly.
-struct PacketCopy {
-    bool present = false;
-    std::vector<std::byte> bytes;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-};
-
-PacketCopy keepPacket(int32_t id) {
-    PacketCopy copy;
-    int32_t size = 0;
-    const std::byte* data = BoxPacketControl(size, copy.attribute1, id, copy.attribute2);
-    if (data) {
-        copy.present = true;
-        copy.bytes.assign(data, data + std::max(size, 0));
-    }
-    return copy;
-}
-
-void restorePacket(const PacketCopy& copy, int32_t id) {
-    if (copy.present) {
-        BoxPacketPut(copy.bytes.data(), static_cast<int32_t>(copy.bytes.size()), copy.attribute1,
-                     id, copy.attribute2);
-        return;
-    }
-    int32_t size = 0, attribute1 = 0, attribute2 = 0;
-    if (BoxPacketControl(size, attribute1, id, attribute2)) {
-        BoxPacketDelete(id);
-    }
-}
-
 // The simple page road of the heading and the texts, with the exact copy for Annulla.
 int32_t runTitlePage(InputDescriptor& d, int32_t packet, const PageCopy& copy,
                      const char* routine) {
-    const PacketCopy kept = keepPacket(packet);
+    const PacketSnapshot kept = TakePacketSnapshot(packet);
     const int32_t answer = RunSimplePage(d, false, copy, routine, false);
     if (answer == 0) {
-        restorePacket(kept, packet);
+        RestorePacketSnapshot(kept, packet);
     }
     return answer;
 }
@@ -324,7 +294,7 @@ void InputPCART_Copy(InputDescriptor& d, int32_t mode) {
 void InputPCART(int32_t& confirmed) {
     // The exact bytes for Annulla: copying the pages back would pass the lengths through
     // millimetres and the angles through degrees.
-    const PacketCopy kept = keepPacket(SheetLayout::Packet);
+    const PacketSnapshot kept = TakePacketSnapshot(SheetLayout::Packet);
     WizardPages pages;
     pages.size = [] { return 6; };
     pages.applies = [](int32_t) { return true; };
@@ -336,7 +306,7 @@ void InputPCART(int32_t& confirmed) {
     pages.close = [](InputDescriptor& d, int32_t) { InputPCART_Copy(d, 2); };
     confirmed = RunWizard(pages, "InputPCART");
     if (confirmed == 0) {
-        restorePacket(kept, SheetLayout::Packet);
+        RestorePacketSnapshot(kept, SheetLayout::Packet);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/records/RebarDesignParams.h"
 #include "input/DesignOptionsPages.h"
 #include "input/PageCells.h"
+#include "tests/input/JobDataFixture.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,10 @@
 namespace ruv {
 namespace {
 
+// The defaults with the top bars through the supports.
 RebarDesignParams defaults() {
-    RebarDesignParams p{};
+    RebarDesignParams p = test::DefaultDesignParams();
     p.topBars = RebarDesignParams::BarsPassing;
-    p.topDiameter = p.bottomDiameter = p.hairpinDiameter = 0.012;
-    p.webDiameter = 0.008;
-    p.joistSupportDiameter = p.joistShortDiameter = p.joistLongDiameter = 0.010;
-    p.group14Diameter = 0.005;
-    p.stirrupZones = 1;
-    for (int32_t k = 0; k < 3; ++k) {
-        p.stirrupTypes[k] = 1;
-        p.stirrupDiameters[k] = 0.008;
-    }
-    p.maxStirrupSpacing = 0.3;
     return p;
 }
 
