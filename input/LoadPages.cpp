@@ -208,9 +208,10 @@ const LoadTable MemberDistortionTable = {10024,
                                          {item(12097, CellType::Int32, 12, 12, 0, 13401),
                                           item(12170, CellType::Real64, 8, 40, -2451, 13470)}};
 
-// Rows of packet 4111 that its bytes hold.
+// Rows of packet 4111 that its bytes hold, never more than a job can have (a damaged table's
+// further rows name no load packets).
 int32_t storedConditions() {
-    return PacketRows<LoadConditionRecord>::Stored().count();
+    return std::min(PacketRows<LoadConditionRecord>::Stored().count(), MaxLoadConditions);
 }
 
 bool conditionHasLoads(int32_t j) {

@@ -5,11 +5,14 @@
 #include "core/Regions.h"
 #include "core/entry/TextByCode.h"
 #include "core/records/ModelRecords.h"
+#include "core/records/SpanRecord.h"
 #include "input/InputProtocol.h"
 #include "input/PacketMasks.h"
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
+#include "rcdesign/SectionGeometry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ruv {
@@ -153,7 +156,10 @@ void InputFlagDati(int32_t caption, int32_t& answer) {
 
 void InputSezArmSelect(int32_t& span, int32_t& station, int32_t& answer) {
     answer = 0;
-    const int32_t spans = std::max(Document().storeCache.spanCount, 0);
+    // The spans the span table's bytes hold, never more than a job can have.
+    int32_t spans = 0;
+    SpanTableRows(spans);
+    spans = std::clamp(spans, 0, SpanRecord::MaxSpans);
     const int32_t count = spans * StationsPerSpan;
     std::vector<char16_t> entries(static_cast<std::size_t>(count) * EntryUnits, u'\0');
     for (int32_t s = 1; s <= spans; ++s) {

@@ -92,11 +92,12 @@ void InputSezArm(int32_t span, int32_t station, int32_t& confirmed) {
     if (section.SectionType == 0) {
         return;
     }
-    // The abscissa of the station; without the member (a model not generated) no bar is
-    // looked for.
+    // The abscissa of the station; without the member and its end nodes (a model not
+    // generated, or damaged) no bar is looked for.
     std::vector<BarLayer> bars;
     int32_t barCount = 0;
-    if (PacketRows<MemberRecord>::Stored().count() >= span && station >= 1 &&
+    if (PacketRows<MemberRecord>::Stored().count() >= span &&
+        PacketRows<NodeRecord>::Stored().count() > span && station >= 1 &&
         station <= StationCount) {
         double z = 0.0, ymin = 0.0, ymax = 0.0;
         GetStationZ(z, span, station);

@@ -191,6 +191,23 @@ TEST_F(LoadPages, DeletingAConditionWithLoadsIsRefused) {
     EXPECT_EQ(test::JobStateDifferences(before, test::TakeJobState()), "");
 }
 
+TEST_F(LoadPages, ADamagedTableOfTenConditionsShowsEight) {
+    putConditions({u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
+    putLoads(8);
+    int32_t rows = 0;
+    script.expectMask(10016, 0, 3)
+        .edit([&](InputDescriptor& d) { rows = d[inputword::RowCount]; })
+        .press(dialogresult::Ok);
+    int32_t answer = -1;
+    InputDCCS(answer);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(rows, 8);
+    int32_t stored = 0;
+    EXPECT_EQ(bytesOf(LoadConditionRecord::Packet, &stored).size(), 8u * 256u);
+    EXPECT_EQ(stored, 8);
+    EXPECT_EQ(bytesOf(2302008)[0], '\x08');
+}
+
 TEST_F(LoadPages, MemberLoadCodesAsText) {
     putConditions({u"A", u"B"});
     MemberLoadRow row{};

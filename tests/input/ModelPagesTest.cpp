@@ -145,6 +145,14 @@ TEST_F(ModelPages, StationListOpensTheSectionAtTheChosenStation) {
     // Nothing chosen: nothing opens, the answer is 0.
     InputSezArmSelect(span, station, answer);
     EXPECT_EQ(answer, 0);
+    // A span table that claims more spans than its bytes hold offers no station.
+    int32_t size = 0, a1 = 0, a2 = 0;
+    const std::byte* data = BoxPacketControl(size, a1, SpanRecord::Packet, a2);
+    const std::vector<std::byte> bytes(data, data + size);
+    BoxPacketPut(bytes.data(), size, 1000000, SpanRecord::Packet, 0);
+    InputSezArmSelect(span, station, answer);
+    EXPECT_TRUE(script.entries.empty());
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_F(ModelPages, StationWithoutBarsAndAnnulla) {
