@@ -1,6 +1,7 @@
 // The families of the input tables and their checks, installed in one place.
 #include "input/InputTables.h"
 
+#include "input/CalcSettings.h"
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 
@@ -9,6 +10,7 @@ namespace ruv {
 void InstallInputTables() {
     // The name page copies nothing on confirmation and checks nothing.
     InstallPageFamily(DocumentNamePage, PageFamily{});
+    InstallCalcSettings();
 }
 
 } // namespace ruv

@@ -5,6 +5,7 @@
 #include "core/DocumentBlock.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/Styles.h"
 #include "core/Units.h"
 #include "core/WideText.h"
 #include "input/InputTables.h"
@@ -155,7 +156,13 @@ std::string DumpDescriptor(const InputDescriptor& d) {
 }
 
 void FreshInputJob() {
+    // One message file for the whole test program, as the front end keeps one per run.
+    static WorkFile messages;
+    if (messages.handle == 0 && !MakeWorkFile(messages)) {
+        ADD_FAILURE() << "no message file";
+    }
     ResetInterfaceRegion();
+    Interface().MessageFile = messages.handle;
     InterfaceRegionDefaults();
     UnitRecordDefaults();
     BoxPacketListFree(TheStore());
