@@ -17,7 +17,6 @@ namespace {
 
 namespace text {
 constexpr int32_t Blank = 18100;
-constexpr int32_t Line = 18201; // "[§V]"
 constexpr int32_t WrongMethod = 14004;
 constexpr int32_t WrongAnalysis = 14005;
 constexpr int32_t WrongCombination = 14008;
@@ -39,7 +38,6 @@ constexpr int32_t VariableLoad = 14073;
 constexpr int32_t BeamType = 14081;
 } // namespace text
 
-constexpr int32_t Button = 23; // CellType::Bool32
 constexpr int32_t Shown = 502;
 constexpr int32_t Check = 501;
 constexpr int32_t First = 511;
@@ -85,23 +83,6 @@ void real(InputDescriptor& d, int32_t item, int32_t caption, int32_t help, int32
 }
 void itemCount(InputDescriptor& d, int32_t count) {
     d[inputword::ItemCount] = count;
-}
-
-// The row as plain values; a row that does not lie in the buffer reads as zeros and takes no
-// writes.
-template <class Row> Row readRow(const InputDescriptor& d) {
-    Row row{};
-    if (const std::byte* at = RowAddress(d, 1);
-        at && d[inputword::RowSize] >= static_cast<int32_t>(sizeof row)) {
-        std::memcpy(&row, at, sizeof row);
-    }
-    return row;
-}
-template <class Row> void writeRow(const InputDescriptor& d, const Row& row) {
-    if (std::byte* at = RowAddress(d, 1);
-        at && d[inputword::RowSize] >= static_cast<int32_t>(sizeof row)) {
-        std::memcpy(at, &row, sizeof row);
-    }
 }
 
 // A radio group (or a group of exclusive boxes) standing for values: mode 1 sets the word of
@@ -242,7 +223,7 @@ void buildUnitWeightPage(InputDescriptor& d) {
 
 void copyWizardPage(InputDescriptor& d, int32_t mode) {
     DocumentBlock& b = block();
-    auto row = mode == 1 ? WizardRow{} : readRow<WizardRow>(d);
+    auto row = mode == 1 ? WizardRow{} : ReadPageRow<WizardRow>(d);
     int32_t* w = row.words;
     // Copy out and back, since the fields are packed.
     int32_t method = b.CalcMethod, analysis = b.AnalysisKind, combination = b.CombinationKind;
@@ -256,7 +237,7 @@ void copyWizardPage(InputDescriptor& d, int32_t mode) {
         copyFlag(mode, w[6 + k], flags[k]);
     }
     if (mode == 1) {
-        writeRow(d, row);
+        WritePageRow(d, row);
         return;
     }
     b.CalcMethod = method;
@@ -273,14 +254,14 @@ void copyWizardPage(InputDescriptor& d, int32_t mode) {
 
 void copyShearPage(InputDescriptor& d, int32_t mode) {
     DocumentBlock& b = block();
-    ShearRow row = mode == 1 ? ShearRow{} : readRow<ShearRow>(d);
+    ShearRow row = mode == 1 ? ShearRow{} : ReadPageRow<ShearRow>(d);
     double cot = b.CotTheta, web = b.WebStrengthRatio;
     int32_t cotMode = b.CotThetaMode;
     copyReal(mode, row.cotTheta, cot);
     copyChoice(mode, row.mode, OneTwo, cotMode);
     copyReal(mode, row.webStrength, web);
     if (mode == 1) {
-        writeRow(d, row);
+        WritePageRow(d, row);
         return;
     }
     b.CotTheta = cot;
@@ -291,10 +272,10 @@ void copyShearPage(InputDescriptor& d, int32_t mode) {
 void copyCoefficientPage(InputDescriptor& d, int32_t mode) {
     DocumentBlock& b = block();
     if (mode == 1) {
-        writeRow(d, CoefficientRow{b.ReductionCoeff, b.GuardCoeffEnd, b.GuardCoeffInner});
+        WritePageRow(d, CoefficientRow{b.ReductionCoeff, b.GuardCoeffEnd, b.GuardCoeffInner});
         return;
     }
-    const auto row = readRow<CoefficientRow>(d);
+    const auto row = ReadPageRow<CoefficientRow>(d);
     b.ReductionCoeff = row.reduction;
     b.GuardCoeffEnd = row.guardEnd;
     b.GuardCoeffInner = row.guardInner;
@@ -303,9 +284,9 @@ void copyCoefficientPage(InputDescriptor& d, int32_t mode) {
 void copyUnitWeightPage(InputDescriptor& d, int32_t mode) {
     DocumentBlock& b = block();
     if (mode == 1) {
-        writeRow(d, double{b.BeamUnitWeight});
+        WritePageRow(d, double{b.BeamUnitWeight});
     } else {
-        b.BeamUnitWeight = readRow<double>(d);
+        b.BeamUnitWeight = ReadPageRow<double>(d);
     }
 }
 
@@ -514,12 +495,12 @@ void InputCurMat_Copy(InputDescriptor& descriptor, int32_t mode) {
     struct Row {
         int32_t words[5];
     };
-    Row row = mode == 1 ? Row{} : readRow<Row>(descriptor);
+    Row row = mode == 1 ? Row{} : ReadPageRow<Row>(descriptor);
     int32_t concrete = b.ConcreteLaw, steel = b.SteelLaw;
     copyChoice(mode, row.words, std::array<int32_t, 3>{101, 102, 103}, concrete);
     copyChoice(mode, row.words + 3, std::array<int32_t, 2>{401, 402}, steel);
     if (mode == 1) {
-        writeRow(descriptor, row);
+        WritePageRow(descriptor, row);
     } else if (mode == 2) {
         b.ConcreteLaw = concrete;
         b.SteelLaw = steel;
@@ -557,9 +538,9 @@ void InputCUD_Copy(InputDescriptor& descriptor, int32_t mode) {
         double p, q;
     };
     if (mode == 1) {
-        writeRow(descriptor, Row{b.UniformPermanentLoad, b.UniformVariableLoad});
+        WritePageRow(descriptor, Row{b.UniformPermanentLoad, b.UniformVariableLoad});
     } else if (mode == 2) {
-        const auto row = readRow<Row>(descriptor);
+        const auto row = ReadPageRow<Row>(descriptor);
         b.UniformPermanentLoad = row.p;
         b.UniformVariableLoad = row.q;
     }
@@ -599,11 +580,11 @@ void InputTipTra_Copy(InputDescriptor& descriptor, int32_t mode) {
     struct Row {
         int32_t words[4];
     };
-    Row row = mode == 1 ? Row{} : readRow<Row>(descriptor);
+    Row row = mode == 1 ? Row{} : ReadPageRow<Row>(descriptor);
     int32_t type = b.BeamType;
     copyChoice(mode, row.words, std::array<int32_t, 4>{0, 1, 2, 3}, type);
     if (mode == 1) {
-        writeRow(descriptor, row);
+        WritePageRow(descriptor, row);
     } else if (mode == 2) {
         b.BeamType = type;
     }
@@ -669,10 +650,10 @@ void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
             for (std::size_t k = 0; k < StationSteps.size(); ++k) {
                 row.words[k] = b.PrintStationStep == StationSteps[k] ? 1 : 0;
             }
-            writeRow(descriptor, row);
+            WritePageRow(descriptor, row);
             return;
         }
-        const auto row = readRow<StationRow>(descriptor);
+        const auto row = ReadPageRow<StationRow>(descriptor);
         b.PrintStationStep = NoStationStep;
         for (std::size_t k = StationSteps.size(); k-- > 0;) {
             if (row.words[k] == 1) {
@@ -684,10 +665,10 @@ void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
     }
     if (page == settingspage::DiagramScales) {
         if (mode == 1) {
-            writeRow(descriptor, ScaleRow{{b.DisplacementScale, b.ShearScale, b.MomentScale}});
+            WritePageRow(descriptor, ScaleRow{{b.DisplacementScale, b.ShearScale, b.MomentScale}});
             return;
         }
-        const auto row = readRow<ScaleRow>(descriptor);
+        const auto row = ReadPageRow<ScaleRow>(descriptor);
         b.DisplacementScale = row.scales[0];
         b.ShearScale = row.scales[1];
         b.MomentScale = row.scales[2];
@@ -699,10 +680,10 @@ void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
     const int32_t field =
         page == settingspage::StirrupDrawing ? b.StirrupLayoutExtended : b.PagedDrawing;
     if (mode == 1) {
-        writeRow(descriptor, PairRow{{field == 1 ? 0 : 1, field == 1 ? 1 : 0}});
+        WritePageRow(descriptor, PairRow{{field == 1 ? 0 : 1, field == 1 ? 1 : 0}});
         return;
     }
-    const int32_t value = readRow<PairRow>(descriptor).words[1] == 1 ? 1 : 0;
+    const int32_t value = ReadPageRow<PairRow>(descriptor).words[1] == 1 ? 1 : 0;
     if (page == settingspage::StirrupDrawing) {
         b.StirrupLayoutExtended = value;
     } else {

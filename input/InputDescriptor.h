@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ruv {
 
@@ -220,6 +221,24 @@ inline std::byte* CellAddress(const InputDescriptor& d, int32_t row, int32_t ite
         return nullptr;
     }
     return rowStart + offset;
+}
+
+// Row r (1-based) as a packed record: zeros (and no write) when the row is not wholly inside
+// the buffer or is shorter than the record.
+template <class Row> Row ReadPageRow(const InputDescriptor& d, int32_t row = 1) {
+    Row value{};
+    const std::byte* at = RowAddress(d, row);
+    if (at && d[inputword::RowSize] >= static_cast<int32_t>(sizeof value)) {
+        std::memcpy(&value, at, sizeof value);
+    }
+    return value;
+}
+template <class Row>
+void WritePageRow(const InputDescriptor& d, const Row& value, int32_t row = 1) {
+    std::byte* at = RowAddress(d, row);
+    if (at && d[inputword::RowSize] >= static_cast<int32_t>(sizeof value)) {
+        std::memcpy(at, &value, sizeof value);
+    }
 }
 
 // One item as a builder writes it (item 1-based).
