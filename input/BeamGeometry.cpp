@@ -683,6 +683,14 @@ void InputGeoTra(int32_t& answer) {
             FatalStop("*");
         }
         const int32_t page = pages[static_cast<std::size_t>(index)];
+        if (page == SectionPage) {
+            // The page's layout follows the shape of the section it shows.
+            const int32_t k = sectionOf(index);
+            if (k < 1 || k > state().sectionCount) {
+                FatalStop("*");
+            }
+            CurrentSection() = state().sections[static_cast<std::size_t>(k - 1)];
+        }
         InputGeoTra_Mask(d, page);
         AllocatePageRows(d, [&](InputDescriptor& rows, int32_t mode) {
             InputGeoTra_Copy(rows, sectionOf(index), mode);
