@@ -365,6 +365,24 @@ TEST_F(BeamGeometry, RefusedConfirmationKeepsThePageAndLaterConfirmsFromTheNewNu
     EXPECT_NE(std::string::npos, dialogs.errorReports[0].content.find("Campata 1"));
 }
 
+TEST_F(BeamGeometry, AnnullaAfterARefusedConfirmationRestoresThePackets) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    const JobState before = withoutUndo(TakeJobState());
+    PageScript dialogs;
+    // The refused confirmation has already rebuilt the packets with the new span.
+    dialogs.expectMask(10045, 10045, First)
+        .insert(2)
+        .type(1, "-1", 2)
+        .answers(1)
+        .press(result::Next)
+        .staysOpen()
+        .press(result::Cancel);
+    int32_t answer = 1;
+    InputGeoTra(answer);
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(before, withoutUndo(TakeJobState()));
+}
+
 TEST_F(BeamGeometry, ChecksOfEveryPage) {
     struct Case {
         const char* what;

@@ -5,12 +5,14 @@
 
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "input/DocumentName.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace ruv {
 namespace {
@@ -336,6 +338,58 @@ TEST_F(CalcSettings, SimplePages) {
     EXPECT_EQ(LoadAnsiString(14081), texts[2]);
     block().BeamType = 0;
     EXPECT_TRUE(findings(ControlTipTra).empty());
+}
+
+// Annulla after edits, and after a refused confirmation, leaves every simple page's job as it
+// was, byte for byte.
+TEST_F(CalcSettings, AnnullaOnSimplePagesRestoresTheJob) {
+    struct Case {
+        int32_t caption, page;
+        std::function<void(test::ExpectedPage&)> play;
+        std::function<void()> run;
+    };
+    int32_t answer = 1;
+    const Case cases[] = {
+        {10068, 0, [](auto& p) { p.click(3).click(7); }, [&answer] { InputCurMat(answer); }},
+        {10018, 0, [](auto& p) { p.type(1, "-1").press(result::Ok).staysOpen(); },
+         [&answer] { InputCUD(answer); }},
+        {10120, 0, [](auto& p) { p.click(4); }, [&answer] { InputTipTra(answer); }},
+        {10072, 10072, [](auto& p) { p.click(2); }, [&answer] { InputOPZ(10072, answer); }},
+        {10074, 10074, [](auto& p) { p.click(1); }, [&answer] { InputOPZ(10074, answer); }},
+        {10075, 10075, [](auto& p) { p.click(1); }, [&answer] { InputOPZ(10075, answer); }},
+        {17511, 0, [](auto& p) { p.type(1, "Altro nome"); },
+         [&answer] {
+             int32_t confirmed = 1;
+             InputNZet(confirmed);
+             answer = confirmed;
+         }},
+    };
+    const char16_t name[] = u"Trave di prova";
+    std::memcpy(Document().documentName, name, sizeof name);
+    for (const Case& c : cases) {
+        const JobState before = TakeJobState();
+        PageScript dialogs;
+        test::ExpectedPage& page = dialogs.expectParameterPage(c.caption, c.page, 3);
+        c.play(page);
+        page.press(result::Cancel);
+        answer = 1;
+        c.run();
+        EXPECT_EQ(0, answer) << c.caption;
+        EXPECT_EQ(before, TakeJobState()) << c.caption << "\n"
+                                          << test::JobStateDifferences(before, TakeJobState());
+    }
+}
+
+TEST_F(CalcSettings, DocumentNameKeepsAHundredAndTwentySevenCharacters) {
+    const std::string typed(130, 'x');
+    PageScript dialogs;
+    dialogs.expectParameterPage(17511, 0, 3).type(1, typed).press(result::Ok);
+    int32_t confirmed = 0;
+    InputNZet(confirmed);
+    EXPECT_EQ(1, confirmed);
+    EXPECT_EQ(std::u16string(127, u'x'),
+              std::u16string(Document().documentName,
+                             std::char_traits<char16_t>::length(Document().documentName)));
 }
 
 } // namespace
