@@ -116,16 +116,7 @@ std::u16string name(const SpanRecord& r) {
 }
 
 std::vector<std::string> findings(int32_t page) {
-    MessageList list;
-    MessageListInit(list);
-    ControlGeoTra(list, page);
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < MessageListCount(list); ++i) {
-        const std::u16string text = MessageListText(list, i);
-        texts.emplace_back(text.begin(), text.end());
-    }
-    MessageListFree(list);
-    return texts;
+    return test::FindingTexts([page](MessageList& list) { ControlGeoTra(list, page); });
 }
 
 JobState withoutUndo(JobState state) {

@@ -39,16 +39,7 @@ int32_t word(const InputDescriptor& d, int32_t index) {
 }
 
 std::vector<std::string> findings(void (*check)(MessageList&)) {
-    MessageList list;
-    MessageListInit(list);
-    check(list);
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < MessageListCount(list); ++i) {
-        const std::u16string text = MessageListText(list, i);
-        texts.emplace_back(text.begin(), text.end());
-    }
-    MessageListFree(list);
-    return texts;
+    return test::FindingTexts(check);
 }
 
 // The descriptor of the first page as the Part lays it out, for a block with the limit-state

@@ -30,16 +30,7 @@ SectionRecord section(const char16_t* name, int32_t type, std::initializer_list<
 }
 
 std::vector<std::string> check(const SectionRecord& s, int32_t number) {
-    MessageList list;
-    MessageListInit(list);
-    ControlSezRuv(list, s, number);
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < MessageListCount(list); ++i) {
-        const std::u16string text = MessageListText(list, i);
-        texts.emplace_back(text.begin(), text.end());
-    }
-    MessageListFree(list);
-    return texts;
+    return test::FindingTexts([&](MessageList& list) { ControlSezRuv(list, s, number); });
 }
 
 class SectionPageTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "core/Units.h"
 #include "core/WideText.h"
 #include "input/InputTables.h"
+#include "platform/posix/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,18 @@ void FreshInputJob() {
     DocumentBlockDefaults(Document().block);
     DocumentRegionDefaults();
     InstallInputTables();
+}
+
+std::vector<std::string> FindingTexts(const std::function<void(MessageList&)>& check) {
+    MessageList list;
+    MessageListInit(list);
+    check(list);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < MessageListCount(list); ++i) {
+        texts.push_back(posix::Utf16ToCp1252(MessageListText(list, i)));
+    }
+    MessageListFree(list);
+    return texts;
 }
 
 JobState TakeJobState() {
