@@ -433,7 +433,8 @@ void checkSupports(MessageList& list, const std::vector<SpanRecord>& table, int3
 void checkHoles(MessageList& list, const std::vector<SpanRecord>& table, int32_t spans) {
     for (int32_t n = 1; n <= spans; ++n) {
         const SpanRecord& record = table[static_cast<std::size_t>(n - 1)];
-        const double* v = record.extraGeometry;
+        double v[SpanRecord::ExtraGeometryCount];
+        std::memcpy(v, record.extraGeometry, sizeof v);
         // The width limit needs a shape; a section without one is reported by its own check.
         const bool limited = hasKnownShape(record.section);
         double limit = 0.0;
@@ -463,7 +464,8 @@ void checkHoles(MessageList& list, const std::vector<SpanRecord>& table, int32_t
 void checkWidenings(MessageList& list, const std::vector<SpanRecord>& table, int32_t spans) {
     for (int32_t n = 1; n <= spans; ++n) {
         const SpanRecord& record = table[static_cast<std::size_t>(n - 1)];
-        const double* v = record.extraGeometry;
+        double v[SpanRecord::ExtraGeometryCount];
+        std::memcpy(v, record.extraGeometry, sizeof v);
         for (int32_t k = 0; k < SpanRecord::ExtraGeometryCount; ++k) {
             if (!(v[k] >= 0.0)) {
                 AddError(list, text::WideningMessages + k, n);

@@ -129,6 +129,7 @@ JobState withoutUndo(JobState state) {
 class BeamGeometry : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { test::EndInputJob(); }
     DocumentBlock& block() { return Document().block; }
 
     // Every page after the spans page, passed with Avanti, the last with the given button.
@@ -164,11 +165,11 @@ TEST_F(BeamGeometry, SpanInsertedBetweenSpansTwoAndThree) {
                                    table[3].length, table[4].length}));
     // The new span takes the name of the span above it and, with it, its section.
     EXPECT_EQ(u"B", name(table[2]));
-    EXPECT_DOUBLE_EQ(0.5, table[2].section.values[3]);
-    EXPECT_EQ(SpanRecord::FlagDrawSection, table[2].flags);
+    EXPECT_DOUBLE_EQ(0.5, +table[2].section.values[3]);
+    EXPECT_EQ(SpanRecord::FlagDrawSection, +table[2].flags);
     // Its support record was zero (the width typed on the supports page, which showed a
     // column); the old last support stays the last.
-    EXPECT_EQ(SpanRecord::SupportColumn << SpanRecord::SupportTypeShift, table[2].support);
+    EXPECT_EQ(SpanRecord::SupportColumn << SpanRecord::SupportTypeShift, +table[2].support);
     EXPECT_EQ(std::u16string(), std::u16string(table[2].supportLabel));
     EXPECT_EQ(std::u16string(u"S4"), std::u16string(table[4].supportLabel));
     EXPECT_EQ(std::u16string(u"S3"), std::u16string(table[3].supportLabel));
@@ -203,7 +204,7 @@ TEST_F(BeamGeometry, NewFirstSpanTakesTheNameBelowAndKeepsTheSectionOfThatName) 
     for (const int32_t k : {0, 1}) {
         EXPECT_EQ(SectionRecord::TypeRectangle,
                   table[static_cast<std::size_t>(k)].section.SectionType);
-        EXPECT_DOUBLE_EQ(0.4, table[static_cast<std::size_t>(k)].section.values[3]);
+        EXPECT_DOUBLE_EQ(0.4, +table[static_cast<std::size_t>(k)].section.values[3]);
     }
 }
 
@@ -225,7 +226,7 @@ TEST_F(BeamGeometry, NamesThatDifferInCaseShareOneSectionPage) {
     const auto table = spans();
     for (const int32_t k : {0, 1}) {
         EXPECT_EQ(u"Sez1", name(table[static_cast<std::size_t>(k)]));
-        EXPECT_DOUBLE_EQ(0.7, table[static_cast<std::size_t>(k)].section.values[3]);
+        EXPECT_DOUBLE_EQ(0.7, +table[static_cast<std::size_t>(k)].section.values[3]);
     }
 }
 

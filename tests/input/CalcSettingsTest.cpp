@@ -29,6 +29,7 @@ constexpr int32_t Last = 2 + 4 + 16;
 class CalcSettings : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { test::EndInputJob(); }
     DocumentBlock& block() { return Document().block; }
 };
 
@@ -105,8 +106,8 @@ TEST_F(CalcSettings, DependentItemsAreShownButClearedWhenBuilt) {
     block().AnalysisKind = 2;
     InputDescriptor d{};
     InputICTRAVE_Mask(d, 10011);
-    EXPECT_EQ(0, block().SupportMomentReduction);
-    EXPECT_EQ(0, block().ReductionCoeffAssigned);
+    EXPECT_EQ(0, +block().SupportMomentReduction);
+    EXPECT_EQ(0, +block().ReductionCoeffAssigned);
 }
 
 TEST_F(CalcSettings, ShearPageOnlyForLimitStates) {
@@ -130,7 +131,7 @@ TEST_F(CalcSettings, ShearPageOnlyForLimitStates) {
         int32_t answer = 0;
         InputICTRAVE(answer);
         EXPECT_EQ(1, answer);
-        EXPECT_EQ(1, block().SettingsConfirmed);
+        EXPECT_EQ(1, +block().SettingsConfirmed);
     }
 }
 
@@ -157,9 +158,9 @@ TEST_F(CalcSettings, ClearingGuardMomentsGreysTheirCoefficients) {
     dialogs.expectParameterPage(10011, 11022, Last).press(result::Finish);
     int32_t answer = 0;
     InputICTRAVE(answer);
-    EXPECT_EQ(0, block().GuardMoments);
-    EXPECT_EQ(0, block().GuardCoeffAssigned);
-    EXPECT_EQ(0, block().SupportSmoothing);
+    EXPECT_EQ(0, +block().GuardMoments);
+    EXPECT_EQ(0, +block().GuardCoeffAssigned);
+    EXPECT_EQ(0, +block().SupportSmoothing);
 }
 
 TEST_F(CalcSettings, AnnullaRestoresTheWholeBlock) {
@@ -280,7 +281,7 @@ TEST_F(CalcSettings, PrintStationsWithoutARadioStoreFiveWhichIsRefused) {
     int32_t answer = 0;
     InputOPZ(10072, answer);
     EXPECT_EQ(1, answer);
-    EXPECT_EQ(1, block().PrintStationStep);
+    EXPECT_EQ(1, +block().PrintStationStep);
     // Its heading lines make a report of the one finding.
     ASSERT_EQ(1u, dialogs.errorReports.size());
     EXPECT_NE(std::string::npos, dialogs.errorReports[0].content.find(LoadAnsiString(14151)));
@@ -308,21 +309,21 @@ TEST_F(CalcSettings, SimplePages) {
     const double shearScale = block().ShearScale;
     int32_t answer = 0;
     InputCurMat(answer);
-    EXPECT_EQ(103, block().ConcreteLaw);
-    EXPECT_EQ(402, block().SteelLaw);
+    EXPECT_EQ(103, +block().ConcreteLaw);
+    EXPECT_EQ(402, +block().SteelLaw);
     InputCUD(answer);
-    EXPECT_DOUBLE_EQ(1500.0, block().UniformPermanentLoad);
-    EXPECT_DOUBLE_EQ(2000.0, block().UniformVariableLoad);
-    EXPECT_EQ(1, block().UniformLoadsAssigned);
+    EXPECT_DOUBLE_EQ(1500.0, +block().UniformPermanentLoad);
+    EXPECT_DOUBLE_EQ(2000.0, +block().UniformVariableLoad);
+    EXPECT_EQ(1, +block().UniformLoadsAssigned);
     InputTipTra(answer);
-    EXPECT_EQ(2, block().BeamType);
+    EXPECT_EQ(2, +block().BeamType);
     InputOPZ(10073, answer);
     EXPECT_EQ(0, answer);
-    EXPECT_EQ(shearScale, block().ShearScale);
+    EXPECT_EQ(shearScale, +block().ShearScale);
     InputOPZ(10074, answer);
-    EXPECT_EQ(0, block().StirrupLayoutExtended);
+    EXPECT_EQ(0, +block().StirrupLayoutExtended);
     InputOPZ(10075, answer);
-    EXPECT_EQ(1, block().PagedDrawing);
+    EXPECT_EQ(1, +block().PagedDrawing);
     block().BeamType = 4;
     const auto texts = findings(ControlTipTra);
     ASSERT_EQ(3u, texts.size());

@@ -41,6 +41,7 @@ protected:
         SectionPageTitle() = 18100;
         CurrentSection() = section(u"R30x50", SectionRecord::TypeRectangle, {0, 0, 0.3, 0.5});
     }
+    void TearDown() override { test::EndInputJob(); }
 };
 
 TEST_F(SectionPageTest, GoldenRectangleInGeometryMode) {
@@ -91,15 +92,15 @@ TEST_F(SectionPageTest, ChoosingATShapeRebuildsAndRectangleDropsTheFlange) {
     EXPECT_EQ(1, answer);
     const SectionRecord& t = CurrentSection();
     EXPECT_EQ(std::u16string(u"Trave T"), std::u16string(t.name));
-    EXPECT_EQ(SectionRecord::TypeT, t.SectionType);
-    EXPECT_EQ(6, t.valueCount);
-    EXPECT_DOUBLE_EQ(0.12, t.values[5]);
+    EXPECT_EQ(SectionRecord::TypeT, +t.SectionType);
+    EXPECT_EQ(6, +t.valueCount);
+    EXPECT_DOUBLE_EQ(0.12, +t.values[5]);
 
     dialogs.expectParameterPage(10401, 10401, 3).click(3).answers(2).press(result::Ok);
     InputSezRuv(answer);
-    EXPECT_EQ(4, CurrentSection().valueCount);
-    EXPECT_EQ(0.0, CurrentSection().values[4]);
-    EXPECT_EQ(0.0, CurrentSection().values[5]);
+    EXPECT_EQ(4, +CurrentSection().valueCount);
+    EXPECT_EQ(0.0, +CurrentSection().values[4]);
+    EXPECT_EQ(0.0, +CurrentSection().values[5]);
 }
 
 TEST_F(SectionPageTest, EditsReachTheRecordAtOnceAndAnnullaRestoresIt) {
@@ -107,7 +108,7 @@ TEST_F(SectionPageTest, EditsReachTheRecordAtOnceAndAnnullaRestoresIt) {
     PageScript dialogs;
     dialogs.expectParameterPage(10401, 10401, 3)
         .type(10, "0.45")
-        .edit([](InputDescriptor&) { EXPECT_DOUBLE_EQ(0.45, CurrentSection().values[2]); })
+        .edit([](InputDescriptor&) { EXPECT_DOUBLE_EQ(0.45, +CurrentSection().values[2]); })
         .press(result::Cancel);
     int32_t answer = 1;
     InputSezRuv(answer);

@@ -174,6 +174,10 @@ void FreshInputJob() {
     InstallInputTables();
 }
 
+void EndInputJob() {
+    BoxPacketListFree(TheStore());
+}
+
 std::vector<std::string> FindingTexts(const std::function<void(MessageList&)>& check) {
     MessageList list;
     MessageListInit(list);

@@ -46,6 +46,8 @@ std::string JobStateDifferences(const JobState& before, const JobState& after);
 // A new job for the input roads: fresh regions with the defaults of a new document, the
 // default units, an empty store and every input family installed.
 void FreshInputJob();
+// Frees the store of the job (a test fixture's TearDown).
+void EndInputJob();
 
 // The texts of the findings a check adds to a new list, headings included, as 8-bit text.
 std::vector<std::string> FindingTexts(const std::function<void(MessageList&)>& check);
