@@ -148,6 +148,54 @@ protected:
     }
 };
 
+// The spans and supports pages as laid out for a beam of three spans with guard moments on
+// (coefficients assigned) and support moments not reduced.
+TEST_F(BeamGeometry, GoldenSpansAndSupportsPages) {
+    putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
+    block().GuardMoments = 1;
+    block().GuardCoeffAssigned = 1;
+    block().SupportMomentReduction = 0;
+    InputDescriptor spansPage{};
+    InputGeoTra_Mask(spansPage, 10045);
+    InputDescriptor expected{};
+    expected[inputword::CaptionId] = 10045;
+    expected[inputword::PageId] = 10045;
+    expected[inputword::TitleIds] = 18100;
+    expected[inputword::TitleCount] = 1;
+    expected[inputword::MaskFlags] = 229;
+    expected[inputword::RowCount] = 3;
+    expected[inputword::MaxRows] = 20;
+    expected[inputword::RowSize] = 152;
+    expected[inputword::ItemCount] = 5;
+    SetItem(expected, 1, {60060, 13060, 12, CellType::Real64, 8, 1101, 102});
+    SetItem(expected, 2, {60061, 13062, 12, CellType::Real64, 8, -1200, 200});
+    SetItem(expected, 3, {60062, 13065, 8, CellType::Int32, 4, 0, 0});
+    SetItem(expected, 4, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
+    SetItem(expected, 5, {60063, 13066, 30, CellType::Text16, 128, 0, 0});
+    EXPECT_EQ(expected, spansPage) << test::DumpDescriptor(spansPage);
+    EXPECT_EQ("Lunghezza[\xA7n]campata[\xA7n]([\xA7UdM])", LoadAnsiString(60060));
+
+    InputDescriptor supportsPage{};
+    InputGeoTra_Mask(supportsPage, 10046);
+    expected.fill(0);
+    expected[inputword::CaptionId] = 10046;
+    expected[inputword::PageId] = 10046;
+    expected[inputword::TitleIds] = 18100;
+    expected[inputword::TitleCount] = 1;
+    expected[inputword::MaskFlags] = 39;
+    expected[inputword::RowCount] = 4;
+    expected[inputword::MaxRows] = 4;
+    expected[inputword::RowSize] = 164;
+    expected[inputword::ItemCount] = 6;
+    SetItem(expected, 1, {60064, 13071, 8, CellType::Int32, 4, 0, 131});
+    SetItem(expected, 2, {18100, 13072, 1, CellType::Real64, 8, -1200, 300});
+    SetItem(expected, 3, {60066, 13074, 12, CellType::Real64, 16, 1101, 101});
+    SetItem(expected, 4, {60067, 13076, 12, CellType::Real64, 8, 1101, 0});
+    SetItem(expected, 5, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
+    SetItem(expected, 6, {60068, 13077, 12, CellType::Text16, 18, 0, 0});
+    EXPECT_EQ(expected, supportsPage) << test::DumpDescriptor(supportsPage);
+}
+
 TEST_F(BeamGeometry, SpanInsertedBetweenSpansTwoAndThree) {
     putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
     block().GuardMoments = 0;
