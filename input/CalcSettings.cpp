@@ -700,9 +700,6 @@ void InputOPZ(int32_t page, int32_t& answer) {
 void ControlOPZ(MessageList& list, int32_t page) {
     const DocumentBlock& b = block();
     const auto checkPage = [&](int32_t id) {
-        HeadedFindings findings(list);
-        findings.heading(text::Blank);
-        findings.heading(id);
         if (id == settingspage::PrintStations &&
             std::find(StationSteps.begin(), StationSteps.end(), b.PrintStationStep) ==
                 StationSteps.end()) {
@@ -712,15 +709,19 @@ void ControlOPZ(MessageList& list, int32_t page) {
             !(b.DisplacementScale > 0.0 && b.ShearScale > 0.0 && b.MomentScale > 0.0)) {
             AddError(list, text::Scales);
         }
-        findings.close();
     };
-    if (page == 0) {
-        for (const int32_t id : {settingspage::PrintStations, settingspage::DiagramScales,
-                                 settingspage::PagedDrawing, settingspage::StirrupDrawing}) {
-            checkPage(id);
-        }
-    } else {
+    if (page != 0) {
         checkPage(page);
+        return;
+    }
+    // All pages together: each page's findings under its title.
+    for (const int32_t id : {settingspage::PrintStations, settingspage::DiagramScales,
+                             settingspage::PagedDrawing, settingspage::StirrupDrawing}) {
+        HeadedFindings findings(list);
+        findings.heading(text::Blank);
+        findings.heading(id);
+        checkPage(id);
+        findings.close();
     }
 }
 

@@ -52,7 +52,7 @@ void ControlTipTra(MessageList& list);
 void InputOPZ_Mask(InputDescriptor& descriptor, int32_t page);
 void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode);
 void InputOPZ(int32_t page, int32_t& answer);
-// page 0: 10072, 10073, 10075, 10074 in that order.
+// page 0: 10072, 10073, 10075, 10074 in that order, each page's findings under its title.
 void ControlOPZ(MessageList& list, int32_t page);
 
 // The families and the checks before an analysis.

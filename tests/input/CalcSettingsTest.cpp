@@ -282,9 +282,8 @@ TEST_F(CalcSettings, PrintStationsWithoutARadioStoreFiveWhichIsRefused) {
     InputOPZ(10072, answer);
     EXPECT_EQ(1, answer);
     EXPECT_EQ(1, +block().PrintStationStep);
-    // Its heading lines make a report of the one finding.
-    ASSERT_EQ(1u, dialogs.errorReports.size());
-    EXPECT_NE(std::string::npos, dialogs.errorReports[0].content.find(LoadAnsiString(14151)));
+    ASSERT_EQ(1u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(14151), dialogs.messageBoxes[0].text);
     block().PrintStationStep = 5;
     const auto texts = findings([](MessageList& list) { ControlOPZ(list, 0); });
     ASSERT_EQ(3u, texts.size()); // blank line, page title, finding
