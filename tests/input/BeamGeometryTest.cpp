@@ -33,6 +33,11 @@ constexpr int32_t First = 2 + 8;
 constexpr int32_t Middle = 2 + 4 + 8;
 constexpr int32_t Last = 2 + 4 + 16;
 
+// Two units: a letter and a counting character.
+std::u16string labelOf(char16_t letter, int32_t second) {
+    return std::u16string{letter, static_cast<char16_t>(second)};
+}
+
 void setName(char16_t* field, const std::u16string& name) {
     std::memset(field, 0, 128);
     std::memcpy(field, name.data(), name.size() * 2);
@@ -50,7 +55,7 @@ void putBeam(const std::vector<double>& lengths, const std::vector<std::u16strin
         SpanRecord& r = table[static_cast<std::size_t>(k)];
         r.support = SpanRecord::SupportColumn << SpanRecord::SupportTypeShift;
         r.supportWidth = 0.3;
-        setName(r.supportLabel, u"S" + std::u16string(1, static_cast<char16_t>(u'1' + k)));
+        setName(r.supportLabel, labelOf(u'S', u'1' + k));
         if (k < spans) {
             r.length = lengths[static_cast<std::size_t>(k)];
             r.guardCoefficient = 10.0;
@@ -282,7 +287,7 @@ TEST_F(BeamGeometry, TwentySpansTakeNoFurtherRowAndTwentySectionPages) {
     std::vector<double> lengths(20, 3.0);
     std::vector<std::u16string> names;
     for (int32_t k = 0; k < 20; ++k) {
-        names.push_back(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + k)));
+        names.push_back(labelOf(u'S', u'A' + k));
     }
     putBeam(lengths, names);
     PageScript dialogs;
@@ -522,7 +527,7 @@ TEST_F(BeamGeometry, ChecksOfEveryPage) {
 TEST_F(BeamGeometry, TimedWizardOnTwentySpans) {
     std::vector<std::u16string> names;
     for (int32_t k = 0; k < 20; ++k) {
-        names.push_back(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + k)));
+        names.push_back(labelOf(u'S', u'A' + k));
     }
     putBeam(std::vector<double>(20, 3.0), names);
     PageScript dialogs;
