@@ -428,6 +428,23 @@ TEST_F(BeamGeometry, AnnullaAfterARefusedConfirmationRestoresThePackets) {
     EXPECT_EQ(before, withoutUndo(TakeJobState()));
 }
 
+TEST_F(BeamGeometry, ATableWithoutSpansIsRefused) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    const JobState before = withoutUndo(TakeJobState());
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .remove(1, 2)
+        .press(result::Next)
+        .staysOpen()
+        .press(result::Cancel);
+    int32_t answer = 1;
+    InputGeoTra(answer);
+    EXPECT_EQ(0, answer);
+    ASSERT_EQ(1u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(14305), dialogs.messageBoxes[0].text);
+    EXPECT_EQ(before, withoutUndo(TakeJobState()));
+}
+
 TEST_F(BeamGeometry, ChecksOfEveryPage) {
     struct Case {
         const char* what;
@@ -463,45 +480,6 @@ TEST_F(BeamGeometry, ChecksOfEveryPage) {
          14301},
         {"transverse", [](auto& t, auto&) { t[2].supportTransverseWidth = -0.1; }, 14292},
         {"width", [](auto& t, auto&) { t[2].supportWidth = 0.0; }, 14309},
-        {"hole width",
-         [](auto& t, auto& b) {
-             b.BeamType = 1;
-             t[0].extraGeometry[0] = 0.3;
-         },
-         14161},
-        {"hole length",
-         [](auto& t, auto& b) {
-             b.BeamType = 1;
-             t[0].extraGeometry[4] = -0.1;
-         },
-         14165},
-        {"holes too long",
-         [](auto& t, auto& b) {
-             b.BeamType = 1;
-             t[0].extraGeometry[1] = 2.0;
-             t[0].extraGeometry[4] = 2.0;
-         },
-         14167},
-        {"hole without a section type",
-         [](auto& t, auto& b) {
-             b.BeamType = 1;
-             t[0].section.SectionType = 0;
-             t[0].extraGeometry[0] = 5.0;
-         },
-         0},
-        {"widening",
-         [](auto& t, auto& b) {
-             b.BeamType = 3;
-             t[1].extraGeometry[3] = -1.0;
-         },
-         14171},
-        {"widenings too long",
-         [](auto& t, auto& b) {
-             b.BeamType = 2;
-             t[1].extraGeometry[2] = 3.0;
-             t[1].extraGeometry[5] = 2.0;
-         },
-         14174},
     };
     for (const Case& c : cases) {
         test::FreshInputJob();
@@ -520,6 +498,45 @@ TEST_F(BeamGeometry, ChecksOfEveryPage) {
         const std::string message = LoadAnsiString(c.message);
         const std::string fixed = message.substr(0, message.find("[\xA7"));
         EXPECT_EQ(fixed, texts[2].substr(0, fixed.size())) << c.what;
+    }
+}
+
+TEST_F(BeamGeometry, ChecksOfHolesAndWidenings) {
+    struct Case {
+        const char* what;
+        int32_t beamType;
+        int32_t span; // 0-based
+        std::vector<std::pair<int32_t, double>> extra;
+        int32_t message;
+        int32_t sectionType = SectionRecord::TypeRectangle;
+    };
+    const Case cases[] = {
+        {"hole width at the limit", 1, 0, {{0, 0.3}}, 14161},
+        {"hole length", 1, 0, {{4, -0.1}}, 14165},
+        {"holes too long", 1, 0, {{1, 2.0}, {4, 2.0}}, 14167},
+        {"hole in a section without a type", 1, 0, {{0, 5.0}}, 0, SectionRecord::TypeNone},
+        {"widening", 3, 1, {{3, -1.0}}, 14171},
+        {"widenings too long", 2, 1, {{2, 3.0}, {5, 2.0}}, 14174},
+    };
+    for (const Case& c : cases) {
+        test::FreshInputJob();
+        putBeam({4.0, 5.0}, {u"A", u"B"});
+        block().BeamType = c.beamType;
+        auto table = spans();
+        SpanRecord& span = table[static_cast<std::size_t>(c.span)];
+        span.section.SectionType = c.sectionType;
+        for (const auto& [field, value] : c.extra) {
+            span.extraGeometry[field] = value;
+        }
+        BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 2,
+                     SpanRecord::Packet, 0);
+        const auto texts = findings(0);
+        if (c.message == 0) {
+            EXPECT_TRUE(texts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(3u, texts.size()) << c.what;
+        EXPECT_EQ(LoadAnsiString(c.message), texts[2]) << c.what;
     }
 }
 
