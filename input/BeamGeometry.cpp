@@ -106,13 +106,13 @@ int32_t claimedRows(int32_t id) {
     return rows;
 }
 
-// count rows of a packet: what its bytes hold of each, zeros after them.
+// count rows of a packet: what its bytes hold of each, zeros after them (the rows are
+// value-initialised).
 template <class Row> std::vector<Row> storedRows(int32_t id, int32_t count) {
     std::vector<Row> rows(static_cast<std::size_t>(std::max(count, 0)));
-    std::memset(static_cast<void*>(rows.data()), 0, rows.size() * sizeof(Row));
     int32_t size = 0, claimed = 0, attribute2 = 0;
     const std::byte* data = BoxPacketControl(size, claimed, id, attribute2);
-    if (data && size > 0) {
+    if (data && size > 0 && !rows.empty()) {
         const std::size_t bytes =
             std::min(static_cast<std::size_t>(size), rows.size() * sizeof(Row));
         std::memcpy(static_cast<void*>(rows.data()), data, bytes);
@@ -269,7 +269,6 @@ void copySpans(InputDescriptor& d, int32_t mode) {
     }
     const std::vector<SpanRecord> oldTable = spanTable();
     std::vector<SpanRecord> table(static_cast<std::size_t>(rows) + 1);
-    std::memset(static_cast<void*>(table.data()), 0, table.size() * sizeof(SpanRecord));
     for (int32_t r = 0; r < rows; ++r) {
         if (const int32_t old = from[static_cast<std::size_t>(r)]; old > 0) {
             table[static_cast<std::size_t>(r)] = oldTable[static_cast<std::size_t>(old - 1)];
@@ -283,7 +282,6 @@ void copySpans(InputDescriptor& d, int32_t mode) {
         using Row = decltype(sample);
         const std::vector<Row> old = storedRows<Row>(id, oldSpans + 1);
         std::vector<Row> rebuilt(static_cast<std::size_t>(rows + (withLast ? 1 : 0)));
-        std::memset(static_cast<void*>(rebuilt.data()), 0, rebuilt.size() * sizeof(Row));
         for (int32_t r = 0; r < rows; ++r) {
             if (const int32_t n = from[static_cast<std::size_t>(r)]; n > 0) {
                 rebuilt[static_cast<std::size_t>(r)] = old[static_cast<std::size_t>(n - 1)];
