@@ -3,9 +3,9 @@
 #include "core/Units.h"
 
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
-#include "input/InputDescriptor.h"
 
 #include <algorithm>
 #include <cstring>
