@@ -4,6 +4,7 @@
 #include "analysis/ModelTables.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "input/InputTables.h"
 #include "input/ModelPages.h"
 #include "input/SectionAtStation.h"
 #include "tests/input/StationBeam.h"
@@ -49,6 +50,7 @@ public:
 };
 
 void largestBeam() {
+    InstallInputTables(); // the section page of the first of the three pages
     BoxPacketListFree(TheStore());
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();

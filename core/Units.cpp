@@ -2,6 +2,7 @@
 // and the rows of printed tables shown through the units.
 #include "core/Units.h"
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 

@@ -6,6 +6,8 @@
 #include "input/DesignOptionsPages.h"
 #include "input/InputProtocol.h"
 #include "input/MaterialPages.h"
+#include "input/SectionAtStation.h"
+#include "input/SectionPage.h"
 #include "input/TitleBlockPages.h"
 
 namespace ruv {
@@ -41,6 +43,16 @@ void InstallJobDataTables() {
                                               ControlPCART(list, d[inputword::PageId]);
                                           },
                                           nullptr});
+
+    // The section at a station shows the section page read-only under its own caption.
+    InstallSectionView([](InputDescriptor& d, const SectionRecord& section) {
+        SectionPageMode() = sectionmode::ReadOnly;
+        SectionPageTitle() = 18100;
+        CurrentSection() = section;
+        InputSezRuv_Mask(d, 1);
+        d[inputword::CaptionId] = stationpage::Section;
+        AllocatePageRows(d, InputSezRuv_Copy);
+    });
 
     InstallMaterialCheck(tablecheck::Concrete, ControlClsMAT);
     InstallMaterialCheck(tablecheck::Steel, ControlArmMAT);

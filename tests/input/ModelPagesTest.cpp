@@ -113,7 +113,15 @@ TEST_F(ModelPages, StationListOpensTheSectionAtTheChosenStation) {
     script.selectChoices = {82};
     std::vector<double> computed;
     int32_t bars = -1;
-    script.expectMask(10014, 10014, 2 + 8)
+    std::vector<int32_t> sectionControls;
+    script.expectParameterPage(10013, 10401, 2 + 8)
+        .edit([&](InputDescriptor& d) {
+            for (int32_t item = 1; item <= d[inputword::ItemCount]; ++item) {
+                sectionControls.push_back(ItemWord(d, inputword::ItemControls, item) / 100);
+            }
+        })
+        .press(dialogresult::Next);
+    script.expectMask(10014, 10014, 2 + 4 + 8)
         .edit([&](InputDescriptor& d) { bars = d[inputword::RowCount]; })
         .press(dialogresult::Next);
     script.expectParameterPage(10015, 10015, 2 + 4 + 16)
@@ -134,6 +142,11 @@ TEST_F(ModelPages, StationListOpensTheSectionAtTheChosenStation) {
     EXPECT_EQ(station, 1);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(bars, 3);
+    // The section page is shown read-only: nothing on it takes an edit.
+    ASSERT_FALSE(sectionControls.empty());
+    for (const int32_t group : sectionControls) {
+        EXPECT_GE(group, 2);
+    }
     const double area = std::numbers::pi / 4 * 0.02 * 0.02;
     ASSERT_EQ(computed.size(), 6u);
     EXPECT_NEAR(computed[0], 0.15, 1e-12);
@@ -159,7 +172,8 @@ TEST_F(ModelPages, StationWithoutBarsAndAnnulla) {
     test::PutStationBeam({5.0});
     std::vector<double> computed;
     int32_t bars = -1;
-    script.expectMask(10014, 10014, 2 + 8)
+    script.expectParameterPage(10013, 10401, 2 + 8).press(dialogresult::Next);
+    script.expectMask(10014, 10014, 2 + 4 + 8)
         .edit([&](InputDescriptor& d) { bars = d[inputword::RowCount]; })
         .press(dialogresult::Next);
     script.expectParameterPage(10015, 10015, 2 + 4 + 16)
