@@ -77,7 +77,10 @@ InputDialogHooks::InputDialogHooks()
 // ---- item controls --------------------------------------------------------------------------
 
 void CZetDlgEdit::keyPressEvent(QKeyEvent* event) {
-    if ((event->modifiers() & Qt::ControlModifier) != 0 && onCtrlKey) {
+    // Ctrl with a letter stays the edit's (copy, paste, undo, select all); Ctrl with any other
+    // key is the dialog's.
+    const bool letter = event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
+    if ((event->modifiers() & Qt::ControlModifier) != 0 && !letter && onCtrlKey) {
         onCtrlKey(event->key());
         return;
     }

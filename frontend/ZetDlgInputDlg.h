@@ -33,7 +33,7 @@ struct InputDialogHooks {
     InputDialogHooks();
 };
 
-// An item's edit: keys with Ctrl go to the dialog instead of the edit.
+// An item's edit: keys with Ctrl but the letters go to the dialog instead of the edit.
 class CZetDlgEdit : public QLineEdit {
 public:
     std::function<void(int key)> onCtrlKey;

@@ -9,6 +9,7 @@
 #include "core/UnitsModel.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/ZetDlgInputDlg.h"
+#include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/PageScript.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <map>
 
@@ -111,8 +113,12 @@ protected:
     }
     void open(const InputDescriptor& d, int32_t flags = dialogflag::Simple) {
         descriptor = d;
+        openOn(descriptor, flags);
+    }
+    // The dialog on a descriptor that stays the caller's.
+    void openOn(InputDescriptor& d, int32_t flags) {
         dialog = std::make_unique<CZetDlgInputDlg>(nullptr, hooks);
-        dialog->descriptor = &descriptor;
+        dialog->descriptor = &d;
         dialog->ResolveUnits();
         dialog->SetButtonMode(flags);
         dialog->show();
@@ -144,6 +150,57 @@ protected:
     }
     void press(int id) { control<QAbstractButton>(id)->click(); }
     bool ended() const { return !dialog->isVisible(); }
+    // The steps of a script page played by a user on the real dialog; the answer of each step
+    // as the script records it (the cell check's, NotDone for a refused text, the result of a
+    // button or 0 while the page stays open).
+    std::vector<int32_t> playThroughDialog(const ExpectedPage& page, InputDescriptor& d,
+                                           int32_t flags) {
+        openOn(d, flags);
+        std::vector<int32_t> answered;
+        for (const PageStep& step : page.steps) {
+            const std::size_t before = log.cellChecks.size();
+            switch (step.kind) {
+            case PageStep::Kind::Type:
+                type(step.item, qt::FromAnsi(step.text));
+                control(inputctl::Ok)->setFocus(); // leaving the edit reads it
+                QApplication::processEvents();
+                break;
+            case PageStep::Kind::Click:
+                press((pagerules::KindOfItem(d, step.item) == pagerules::ItemKind::CheckBox
+                           ? inputctl::CheckBox
+                           : inputctl::Radio) +
+                      step.item - 1);
+                break;
+            case PageStep::Kind::Press:
+                press(buttonOf(step.button, flags));
+                break;
+            default:
+                ADD_FAILURE() << "step not played here";
+            }
+            if (step.kind == PageStep::Kind::Press) {
+                answered.push_back(ended() ? dialog->result() : 0);
+            } else {
+                answered.push_back(log.cellChecks.size() > before ? log.cellChecks.back().second
+                                                                  : pagerules::NotDone);
+            }
+        }
+        return answered;
+    }
+    static int buttonOf(int32_t result, int32_t flags) {
+        const bool wizard = (flags & dialogflag::OkCancel) == 0;
+        switch (result) {
+        case dialogresult::Ok:
+            return inputctl::Ok;
+        case dialogresult::Back:
+            return inputctl::Back;
+        case dialogresult::Next:
+            return inputctl::Next;
+        case dialogresult::Finish:
+            return inputctl::Finish;
+        default:
+            return wizard ? inputctl::WizardCancel : inputctl::Cancel;
+        }
+    }
 
     InputDialogHooks hooks;
     CallLog log;
@@ -304,6 +361,10 @@ TEST_F(ParameterDialog, EnterMovesOnAndReadsTheEditCtrlArrowsMoveToo) {
     QTRY_COMPARE(QApplication::focusWidget(), edit(1));
     QTest::keyClick(edit(1), Qt::Key_Down, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), edit(2));
+    // Ctrl with a letter stays the edit's: select all, then cut.
+    QTest::keyClick(edit(2), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit(2)->selectedText(), edit(2)->text());
+    EXPECT_EQ(QApplication::focusWidget(), edit(2));
     // Esc does nothing; Enter on a focused OK confirms.
     QTest::keyClick(edit(2), Qt::Key_Escape);
     EXPECT_FALSE(ended());
@@ -469,41 +530,80 @@ TEST_F(ParameterDialog, PageScriptsReplayedThroughTheDialogLeaveTheSameRows) {
     }
     std::memset(RowAddress(descriptor, 1), 0,
                 static_cast<std::size_t>(descriptor[inputword::RowSize]));
-    open(descriptor);
     ExpectedPage steps(17511, 0, dialogflag::Simple, false);
     script(steps);
-    std::vector<int32_t> answered;
-    for (const PageStep& step : steps.steps) {
-        const std::size_t before = log.cellChecks.size();
-        switch (step.kind) {
-        case PageStep::Kind::Type:
-            type(step.item, qt::FromAnsi(step.text));
-            control(inputctl::Ok)->setFocus(); // leaving the edit reads it
-            QApplication::processEvents();
-            break;
-        case PageStep::Kind::Click:
-            press((pagerules::KindOfItem(descriptor, step.item) == pagerules::ItemKind::CheckBox
-                       ? inputctl::CheckBox
-                       : inputctl::Radio) +
-                  step.item - 1);
-            break;
-        case PageStep::Kind::Press:
-            press(inputctl::Ok);
-            break;
-        default:
-            FAIL() << "step not played here";
-        }
-        if (step.kind == PageStep::Kind::Press) {
-            answered.push_back(ended() ? dialog->result() : 0);
-        } else {
-            answered.push_back(log.cellChecks.size() > before ? log.cellChecks.back().second
-                                                              : pagerules::NotDone);
-        }
-    }
+    const std::vector<int32_t> answered = playThroughDialog(steps, descriptor, dialogflag::Simple);
     EXPECT_EQ(answered, played);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowAddress(descriptor, 1)),
                           static_cast<std::size_t>(descriptor[inputword::RowSize])),
               scripted);
+}
+
+// The data side's services with the real dialog: each page shown is played from a script.
+class DialogRoad : public ScriptedDialogs {
+public:
+    explicit DialogRoad(
+        std::function<std::vector<int32_t>(const ExpectedPage&, InputDescriptor&, int32_t)> player)
+        : player_(std::move(player)) {}
+    void ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
+    std::deque<ExpectedPage> pages;
+    std::vector<int32_t> answered;
+    int32_t lastResult = 0;
+    std::function<int32_t()> resultOf;
+
+private:
+    std::function<std::vector<int32_t>(const ExpectedPage&, InputDescriptor&, int32_t)> player_;
+};
+
+void DialogRoad::ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
+    if (pages.empty()) {
+        ADD_FAILURE() << "unexpected page " << descriptor[inputword::CaptionId];
+        result = dialogresult::Cancel;
+        return;
+    }
+    const ExpectedPage page = pages.front();
+    pages.pop_front();
+    EXPECT_EQ(page.captionId, descriptor[inputword::CaptionId]);
+    EXPECT_EQ(page.flags, flags);
+    answered = player_(page, descriptor, flags);
+    result = resultOf();
+}
+
+TEST_F(ParameterDialog, TheDocumentNameRoadThroughTheDialogEndsAsItsScript) {
+    struct Case {
+        const char* typed;
+        int32_t button;
+        int32_t confirmed;
+    };
+    for (const Case& c :
+         {Case{"Trave B", dialogresult::Ok, 1}, Case{"Trave C", dialogresult::Cancel, 0}}) {
+        SCOPED_TRACE(c.typed);
+        const auto script = [&c](ExpectedPage& p) { p.type(1, c.typed).press(c.button); };
+        FreshInputJob();
+        std::vector<int32_t> played;
+        {
+            PageScript rules;
+            script(rules.expectParameterPage(DocumentNamePage, 0, dialogflag::Simple));
+            int32_t confirmed = -1;
+            InputNZet(confirmed);
+            EXPECT_EQ(confirmed, c.confirmed);
+            played = rules.playedPages().front().played;
+        }
+        const JobState byRules = TakeJobState();
+        FreshInputJob();
+        DialogRoad road([this](const ExpectedPage& page, InputDescriptor& d, int32_t flags) {
+            return playThroughDialog(page, d, flags);
+        });
+        road.resultOf = [this] { return dialog->result(); };
+        script(road.pages.emplace_back(DocumentNamePage, 0, dialogflag::Simple, false));
+        int32_t confirmed = -1;
+        InputNZet(confirmed);
+        dialog.reset();
+        EXPECT_EQ(confirmed, c.confirmed);
+        EXPECT_EQ(road.answered, played);
+        EXPECT_EQ(JobStateDifferences(byRules, TakeJobState()), "");
+    }
+    EXPECT_EQ(std::u16string(Document().documentName), u"");
 }
 
 // Timed run (reported, not asserted): a page of 20 items opens, and rebuilds after answer 2.
