@@ -47,8 +47,6 @@ int32_t field(int32_t codes, int32_t shift) {
     return (codes >> shift) & RebarRecord::CodeFieldMask;
 }
 
-using recordlist::AddError;
-
 void checkType(MessageList& list, const Bars& bars) {
     for (int32_t n = 1; n <= static_cast<int32_t>(bars.size()); ++n) {
         const RebarRecord& r = bars[static_cast<std::size_t>(n - 1)];

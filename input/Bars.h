@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "input/InputDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,16 @@ constexpr int32_t Anchorage = 10108;
 constexpr int32_t Transverse = 10110;
 constexpr int32_t DrawingCodes = 10112;
 } // namespace barpage
+
+// The bar commands: mode 1 the wizard of pages 10104, 10105, 10106, 10107, 10108, 10112,
+// mode 2 page 10110 alone. confirmed 1 when the user finished, 0 when cancelled.
+void InputARM(int32_t mode, int32_t& confirmed);
+// The descriptor of a bar page, its rows counted from packet 5011.
+void InputARM_Mask(InputDescriptor& descriptor, int32_t page);
+// Mode 1 the records into the rows of the descriptor's page, mode 2 the rows back.
+void InputARM_Copy(InputDescriptor& descriptor, int32_t mode);
+// Installs the bar pages into the page protocol.
+void InstallBarPages();
 
 // Checks the stored bar list into list: page 0 every page, a page id that page alone. Any
 // other page stops with "ControlARM".

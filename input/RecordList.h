@@ -6,6 +6,7 @@
 
 #include "core/DialogServices.h"
 #include "core/Messages.h"
+#include "input/InputProtocol.h"
 
 #include <algorithm>
 #include <array>
@@ -33,10 +34,6 @@ inline int32_t RoundedUnits(double metres, double scale) {
     }
     constexpr double Largest = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::fmax(-Largest, std::fmin(Largest, value)));
-}
-
-inline void AddError(MessageList& list, int32_t textId, int32_t n, int32_t second = 0) {
-    MessageListAddValues(list, textId, n, second, msg::Error);
 }
 
 template <class Record> bool ValidShape(const Record& record) {
@@ -152,18 +149,15 @@ void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Reco
     int32_t count = 0;
     getList(records, count);
     records.resize(static_cast<std::size_t>(count));
-    const int32_t before = MessageListCount(list);
-    MessageListAdd(list, BlankLine, msg::Heading);
-    MessageListAdd(list, caption, msg::Heading);
-    const int32_t headings = MessageListCount(list);
+    HeadedFindings findings(list);
+    findings.heading(BlankLine);
+    findings.heading(caption);
     for (const PageCheck<Record>& p : pages) {
         if (page == 0 || page == p.page) {
             p.check(list, records);
         }
     }
-    if (MessageListCount(list) == headings) {
-        MessageListTruncate(list, before);
-    }
+    findings.close();
 }
 
 } // namespace ruv::recordlist

@@ -1,4 +1,5 @@
-// The bar and stirrup checks as table checks of the analysis's input check.
+// The bar and stirrup pages in the page protocol, and their checks as table checks of the
+// analysis's input check.
 #include "input/ReinforcementChecks.h"
 
 #include "analysis/CheckRegistry.h"
@@ -8,6 +9,8 @@
 namespace ruv {
 
 void InstallReinforcementChecks() {
+    InstallBarPages();
+    InstallStirrupPages();
     InstallTableCheck(tablecheck::Bars, [](MessageList& list) { ControlARM(list, 0); });
     InstallTableCheck(tablecheck::Stirrups, [](MessageList& list) { ControlSTA(list, 0); });
 }

@@ -1,5 +1,5 @@
-// Installs the checks of the bar and stirrup lists into the input check that runs before an
-// analysis (its Bars and Stirrups steps, page 0).
+// Installs the bar and stirrup pages into the page protocol and the checks of both lists into
+// the input check that runs before an analysis (its Bars and Stirrups steps, page 0).
 #pragma once
 
 namespace ruv {

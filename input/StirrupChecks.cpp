@@ -39,8 +39,6 @@ int32_t field(int32_t codes, int32_t shift) {
     return (codes >> shift) & StirrupRecord::CodeFieldMask;
 }
 
-using recordlist::AddError;
-
 void checkType(MessageList& list, const Stirrups& stirrups) {
     for (int32_t n = 1; n <= static_cast<int32_t>(stirrups.size()); ++n) {
         const StirrupRecord& s = stirrups[static_cast<std::size_t>(n - 1)];

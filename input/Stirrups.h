@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "input/InputDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,16 @@ constexpr int32_t Position = 10133;
 constexpr int32_t Zones = 10134;
 constexpr int32_t DrawingCodes = 10142;
 } // namespace stirruppage
+
+// The stirrup wizard: pages 10131, 10132, 10133, 10134, 10142. confirmed 1 when the user
+// finished, 0 when cancelled.
+void InputSTA(int32_t& confirmed);
+// The descriptor of a stirrup page, its rows counted from packet 5021.
+void InputSTA_Mask(InputDescriptor& descriptor, int32_t page);
+// Mode 1 the records into the rows of the descriptor's page, mode 2 the rows back.
+void InputSTA_Copy(InputDescriptor& descriptor, int32_t mode);
+// Installs the stirrup pages into the page protocol.
+void InstallStirrupPages();
 
 // Checks the stored stirrup list into list: page 0 every page, a page id that page alone.
 // Any other page stops with "ControlSTA".

@@ -124,8 +124,7 @@ TEST_F(BarChecks, EachPageReportsItsOwnFaults) {
 
 TEST_F(BarChecks, EqualLabelsWithDifferentShapes) {
     std::vector<RebarRecord> bars{ValidBar(u"A"), ValidBar(u"B"), ValidBar(u"A")};
-    bars[2].shape = 2;
-    ArmGetNumDim(2, bars[2].dimensionCount, bars[2].vertexCount);
+    test::SetShape(bars[2], 2);
     EXPECT_EQ(check(bars, 10104),
               std::vector<std::string>{"Armature n. 1 e n. 3: etichette uguali con tipi diversi"});
     // Mirror shapes are the same bar.

@@ -20,13 +20,21 @@ inline void SetText(char16_t* field, int32_t units, std::u16string_view text) {
     }
 }
 
+// The shape with the dimension and vertex counts the type page gives it.
+inline void SetShape(RebarRecord& r, int32_t shape) {
+    int32_t dimensions = 0, vertices = 0;
+    ArmGetNumDim(shape, dimensions, vertices);
+    r.shape = shape;
+    r.dimensionCount = dimensions;
+    r.vertexCount = vertices;
+}
+
 // A straight structural bar of span 1, two bars of 16 mm 4 cm below the top edge, valid on
 // every page and inside the section.
 inline RebarRecord ValidBar(std::u16string_view label = u"A1") {
     RebarRecord r{};
     SetText(r.label, 16, label);
-    r.shape = 1;
-    ArmGetNumDim(r.shape, r.dimensionCount, r.vertexCount);
+    SetShape(r, 1);
     r.barCount = 2;
     r.positionCodes = (RebarRecord::KindStructural << RebarRecord::KindShift) |
                       (RebarRecord::VerticalOriginTop << RebarRecord::VerticalOriginShift);
@@ -46,7 +54,7 @@ inline StirrupRecord ValidStirrup(std::u16string_view label = u"S1") {
     StirrupRecord s{};
     SetText(s.label, 16, label);
     s.shape = 1;
-    StaGetNumDim(s.shape, s.dimensionCount);
+    s.dimensionCount = 3;
     s.zoneCount = 2;
     s.positionCodes = StirrupRecord::KindStructural << StirrupRecord::KindShift;
     s.transverseReferenceSpan = 1;

@@ -19,7 +19,7 @@
 #include "core/Styles.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/StationCheck.h"
-#include "input/ReinforcementChecks.h"
+#include "input/InputTables.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -278,7 +278,7 @@ int run(int argc, char** argv) {
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
     InitProgramFrom(0, ProgramPath);
-    InstallReinforcementChecks();
+    InstallInputTables();
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
         say("cannot make the temporary files");
