@@ -287,6 +287,27 @@ TEST_F(BarPages, TransversePositionsAloneWarnWithoutStopping) {
               std::string::npos);
 }
 
+TEST_F(BarPages, ListsWithoutRecordsOrWithTooMany) {
+    // No bar list: the transverse page has no row, and Annulla has nothing to delete.
+    dialogs.expectMask(Caption, 10110, Single).press(Cancel);
+    EXPECT_EQ(run(2), 0);
+    int32_t size = 0, rows = 0, extra = 0;
+    EXPECT_EQ(BoxPacketControl(size, rows, RebarRecord::Packet, extra), nullptr);
+
+    // 101 records, and a count larger than the bytes: the pages show the whole records, at
+    // most 100.
+    PutList(std::vector<RebarRecord>(101, ValidBar()));
+    InputDescriptor d{};
+    InputARM_Mask(d, 10105);
+    EXPECT_EQ(d[inputword::RowCount], 100);
+    const std::vector<RebarRecord> two(2, ValidBar());
+    BoxPacketPut(two.data(), static_cast<int32_t>(2 * sizeof(RebarRecord)), 5, RebarRecord::Packet,
+                 0);
+    InputARM_Mask(d, 10104);
+    EXPECT_EQ(d[inputword::RowCount], 2);
+    EXPECT_EQ(d[inputword::MaxRows], 100);
+}
+
 TEST_F(BarPages, ResultsOutsideTheSetStop) {
     test::ScriptedDialogs plain;
     plain.dialogResults.push_back(7);
