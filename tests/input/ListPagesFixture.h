@@ -2,6 +2,7 @@
 // a message file, and the cells of an open page read back.
 #pragma once
 
+#include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "input/InputDescriptor.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override {
         Interface().MessageFile = 0;
         DiscardWorkFile(messageFile);
+        BoxPacketListFree(TheStore());
     }
 
     PageScript dialogs;
