@@ -3,14 +3,14 @@
 
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
-#include "input/ReinforcementChecks.h"
+#include "input/ReinforcementTables.h"
 
 namespace ruv {
 
 void InstallInputTables() {
     // The name page copies nothing on confirmation and checks nothing.
     InstallPageFamily(DocumentNamePage, PageFamily{});
-    InstallReinforcementChecks();
+    InstallReinforcementTables();
 }
 
 } // namespace ruv

@@ -1,6 +1,6 @@
 // The bar and stirrup pages in the page protocol, and their checks as table checks of the
 // analysis's input check.
-#include "input/ReinforcementChecks.h"
+#include "input/ReinforcementTables.h"
 
 #include "analysis/CheckRegistry.h"
 #include "input/Bars.h"
@@ -8,7 +8,7 @@
 
 namespace ruv {
 
-void InstallReinforcementChecks() {
+void InstallReinforcementTables() {
     InstallBarPages();
     InstallStirrupPages();
     InstallTableCheck(tablecheck::Bars, [](MessageList& list) { ControlARM(list, 0); });

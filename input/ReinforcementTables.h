@@ -4,6 +4,6 @@
 
 namespace ruv {
 
-void InstallReinforcementChecks();
+void InstallReinforcementTables();
 
 } // namespace ruv
