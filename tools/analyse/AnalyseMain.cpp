@@ -390,10 +390,11 @@ int analyse(const Options& options, int32_t workFile) {
         Document().resultsState |= 4;
         status = failed != 0 ? 1 : 0;
     }
+    // Before the save: the stream form keeps no design working fields.
+    const std::string json = resultsJson(options.design ? &summary : nullptr);
     if (!options.save.empty() && !saveDocument(options.save, workFile)) {
         status = 1;
     }
-    const std::string json = resultsJson(options.design ? &summary : nullptr);
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fputc('\n', stdout);
     return status;
