@@ -166,6 +166,27 @@ void supportCountsFromSpans(RebarRecord* records, int32_t count,
     }
 }
 
+// Visits the bottom records of groups 10, then 11, of spans 1..n; the group 11 counts after
+// the visit become the span counts that the group 12 records take over the supports.
+template <class Visit>
+void bottomRecords(RebarRecord* records, int32_t count, int32_t n, Visit visit) {
+    std::vector<int32_t> spanCounts(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (int32_t group : {10, 11}) {
+        for (int32_t i = 0; i < count; ++i) {
+            RebarRecord& r = records[i];
+            const int32_t u = r.designSpan;
+            if (r.designGroup != group || u < 1 || u > n) {
+                continue;
+            }
+            visit(i, r, u);
+            if (group == 11) {
+                spanCounts[static_cast<std::size_t>(u - 1)] = r.barCount;
+            }
+        }
+    }
+    supportCountsFromSpans(records, count, spanCounts);
+}
+
 } // namespace
 
 int32_t LaterColumnCovers(const std::array<int32_t, StationEntries>& entries, int32_t column) {
@@ -331,25 +352,13 @@ void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bot
         return;
     }
     const auto n = static_cast<int32_t>(bottom.size() / Stations);
-    std::vector<int32_t> spanCounts(static_cast<std::size_t>(n), 0);
-    for (int32_t group : {10, 11}) {
-        for (int32_t i = 0; i < count; ++i) {
-            RebarRecord& r = records[i];
-            const int32_t u = r.designSpan;
-            if (r.designGroup != group || u < 1 || u > n) {
-                continue;
-            }
-            double least = 0.0, most = 0.0;
-            MinMaxReal8(&bottom[areaIndex(u, 1)], least, most, Stations, sizeof(double));
-            int32_t bars = r.barCount;
-            ArmCountForArea(r.diameter, bars, most);
-            r.barCount = bars;
-            if (group == 11) {
-                spanCounts[static_cast<std::size_t>(u - 1)] = bars;
-            }
-        }
-    }
-    supportCountsFromSpans(records, count, spanCounts);
+    bottomRecords(records, count, n, [&](int32_t, RebarRecord& r, int32_t u) {
+        double least = 0.0, most = 0.0;
+        MinMaxReal8(&bottom[areaIndex(u, 1)], least, most, Stations, sizeof(double));
+        int32_t bars = r.barCount;
+        ArmCountForArea(r.diameter, bars, most);
+        r.barCount = bars;
+    });
 }
 
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
@@ -378,23 +387,11 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             }
         }
     }
-    std::vector<int32_t> spanCounts(static_cast<std::size_t>(n), 0);
-    for (int32_t group : {10, 11}) {
-        for (int32_t i = 0; i < count; ++i) {
-            RebarRecord& r = records[i];
-            const int32_t u = r.designSpan;
-            if (r.designGroup != group || u < 1 || u > n) {
-                continue;
-            }
-            if (saggingFails[static_cast<std::size_t>(u)]) {
-                grow(i + 1, -1);
-            }
-            if (group == 11) {
-                spanCounts[static_cast<std::size_t>(u - 1)] = r.barCount;
-            }
+    bottomRecords(records, count, n, [&](int32_t i, RebarRecord&, int32_t u) {
+        if (saggingFails[static_cast<std::size_t>(u)]) {
+            grow(i + 1, -1);
         }
-    }
-    supportCountsFromSpans(records, count, spanCounts);
+    });
 
     // Top: the failing stations, span by span.
     std::vector<std::pair<int32_t, int32_t>> failing;

@@ -44,6 +44,40 @@ double barCover() {
     return Document().block.BarCover;
 }
 
+// What the rule of one span or one support reads: the span table, the height and level
+// differences of the section, the support widths and the reaches o and v.
+struct RuleFrame {
+    DesignSpans spans;
+    int32_t n = spans.n;
+    int32_t s = 1; // the span whose section the rule uses
+    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
+    double w1 = 0.0, w2 = 0.0; // the supports of a span; for a support rule both its own
+    double o = 0.0, v = 0.0;
+
+    static RuleFrame ofSpan(int32_t i) {
+        RuleFrame f;
+        f.s = i;
+        f.w1 = f.spans.width(i);
+        f.w2 = f.spans.width(i + 1);
+        f.depths(i == 1, i == f.n);
+        return f;
+    }
+    static RuleFrame ofSupport(int32_t j) {
+        RuleFrame f;
+        f.s = f.spans.sectionSpan(j);
+        f.w1 = f.w2 = f.spans.width(j);
+        f.depths(j == 1, j == f.n + 1);
+        return f;
+    }
+
+private:
+    void depths(bool first, bool last) {
+        AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
+        o = startReach(first, w1 / 2);
+        v = endReach(last, w2 / 2);
+    }
+};
+
 double roundCentimetres(double x) {
     return x >= 0.0 ? std::trunc(100.0 * x + 0.5) / 100.0 : std::trunc(100.0 * x - 0.5) / 100.0;
 }
@@ -232,21 +266,17 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 }
 
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
-    AdjacentSectionDepths(span, h, dTp, dBp, dTn, dBn);
+    const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, h, cD);
+    const Anchorage an = anchorageOf(record, f.h, cD);
     startRule(record, number, span, an.la);
-    const double l = spans.length(span);
-    const double lp = spans.length(span - 1), ln = spans.length(span + 1);
+    const double l = f.spans.length(span);
+    const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
     const double es = std::max(lp, l) / 6 + an.la;
     const double ee = std::max(l, ln) / 6 + an.la;
-    const double o = startReach(span == 1, spans.width(span) / 2);
-    const double v = endReach(span == n, spans.width(span + 1) / 2);
-    const bool startLeg = span == 1 || dTp > 0.0;
-    const bool endLeg = span == n || dTn > 0.0;
+    const double o = f.o, v = f.v;
+    const bool startLeg = span == 1 || f.dTp > 0.0;
+    const bool endLeg = span == f.n || f.dTn > 0.0;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::TopMiddleMiddle, cD, (ee - es) / 2, {es + l + ee});
     } else if (!endLeg) {
@@ -268,24 +298,20 @@ void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
 }
 
 void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    const int32_t s = spans.sectionSpan(support);
-    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
-    AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
+    const RuleFrame f = RuleFrame::ofSupport(support);
+    const DesignSpans& spans = f.spans;
+    const int32_t n = f.n;
+    const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, h, cD);
-    startRule(record, number, s, an.la);
-    const double w = spans.width(support);
+    const Anchorage an = anchorageOf(record, f.h, cD);
+    startRule(record, number, f.s, an.la);
     if (support == 1) {
-        const double o = startReach(true, w / 2);
-        finishRule(record, 2, barcodes::TopStartStart, cD, -o,
-                   {an.a, o + spans.length(1) / 5 + an.la, 0.0});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
+                   {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
         record.startNotCounted = an.notCounted();
     } else if (support == n + 1) {
-        const double v = endReach(true, w / 2);
-        finishRule(record, 2, barcodes::TopEndEnd, cD, v,
-                   {0.0, spans.length(n) / 5 + an.la + v, an.a});
+        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
+                   {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
         const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
@@ -295,15 +321,13 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
 }
 
 void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    const int32_t s = spans.sectionSpan(support);
-    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
-    AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
+    const RuleFrame fr = RuleFrame::ofSupport(support);
+    const int32_t n = fr.n;
+    const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
     const Anchorage top = anchorageOf(record, h, cD);
     const Anchorage bottom = anchorageOf(record, h, h - cD);
-    startRule(record, number, s, top.la);
+    startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
     double f = 0.6 - 0.4 * g;
     if (kind == 2 || kind == 3) {
@@ -312,16 +336,16 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     if (kind == 3) {
         f += 0.6 * (1 + g);
     }
-    const double w = spans.width(support);
+    const double w = fr.w1;
     if (support == 1) {
-        const double o = startReach(true, w / 2);
+        const double o = fr.o;
         finishRule(record, 10, barcodes::TopStartStart, cD, -o,
                    {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), h - 2 * cD, bottom.la});
         record.startAnchorage = top.la;
         record.startNotCounted = top.notCounted();
         record.endAnchorage = bottom.la;
     } else if (support == n + 1) {
-        const double v = endReach(true, w / 2);
+        const double v = fr.v;
         finishRule(record, 11, barcodes::TopEndEnd, cD, v,
                    {bottom.la, h - 2 * cD, g * (h - 2 * cD), f * (h - cD) + w / 2 + v, top.a});
         record.startAnchorage = bottom.la;
@@ -339,13 +363,12 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
 }
 
 void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double y) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    const Anchorage an = anchorageOf(record, sectionHeight(span), 0.0);
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    const int32_t n = f.n;
+    const Anchorage an = anchorageOf(record, f.h, 0.0);
     startRule(record, number, span, an.la);
-    const double l = spans.length(span);
-    const double o = startReach(span == 1, spans.width(span) / 2);
-    const double v = endReach(span == n, spans.width(span + 1) / 2);
+    const double l = f.spans.length(span);
+    const double o = f.o, v = f.v;
     if (n == 1) {
         finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + v});
     } else if (span == 1) {
@@ -362,36 +385,28 @@ void ArmRuleWebInterrupted(RebarRecord& record, int32_t number, int32_t span, do
 }
 
 void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, double y) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    const int32_t s = spans.sectionSpan(support);
-    const Anchorage an = anchorageOf(record, sectionHeight(s), 0.0);
-    startRule(record, number, s, an.la);
-    const double w = spans.width(support);
+    const RuleFrame f = RuleFrame::ofSupport(support);
+    const Anchorage an = anchorageOf(record, f.h, 0.0);
+    startRule(record, number, f.s, an.la);
+    const double w = f.w1;
     if (support == 1) {
-        const double o = startReach(true, w / 2);
-        finishRule(record, 1, barcodes::TopStartStart, y, -o, {o + (w + an.la) / 2});
-    } else if (support == n + 1) {
-        const double v = endReach(true, w / 2);
-        finishRule(record, 1, barcodes::TopEndEnd, y, v, {(w + an.la) / 2 + v});
+        finishRule(record, 1, barcodes::TopStartStart, y, -f.o, {f.o + (w + an.la) / 2});
+    } else if (support == f.n + 1) {
+        finishRule(record, 1, barcodes::TopEndEnd, y, f.v, {(w + an.la) / 2 + f.v});
     } else {
         finishRule(record, 1, barcodes::TopStartMiddle, y, 0.0, {w + an.la});
     }
 }
 
 void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
-    const DesignSpans spans;
-    const int32_t n = spans.n;
-    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
-    AdjacentSectionDepths(span, h, dTp, dBp, dTn, dBn);
-    const Anchorage an = anchorageOf(record, h, h - cover);
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    const Anchorage an = anchorageOf(record, f.h, f.h - cover);
     startRule(record, number, span, an.la);
-    const double l = spans.length(span);
+    const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
-    const double o = startReach(span == 1, spans.width(span) / 2);
-    const double v = endReach(span == n, spans.width(span + 1) / 2);
-    const bool startLeg = span == 1 || dBp < 0.0;
-    const bool endLeg = span == n || dBn < 0.0;
+    const double o = f.o, v = f.v;
+    const bool startLeg = span == 1 || f.dBp < 0.0;
+    const bool endLeg = span == f.n || f.dBn < 0.0;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
     } else if (!endLeg) {

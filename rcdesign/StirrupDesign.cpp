@@ -115,6 +115,33 @@ void tightenZones(StirrupRecord& record, const std::vector<bool>& flags, int32_t
     }
 }
 
+// Merging: each record not yet taken gets the next label and takes every later equal record
+// of its group, which gets the same label and "UNISCI" with the first's number.
+template <class Record, class SameGroup, class Equal, class Label>
+void mergeEqual(Record* records, int32_t count, SameGroup sameGroup, Equal equal, Label label) {
+    std::vector<bool> taken(static_cast<std::size_t>(count), false);
+    int32_t next = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (taken[static_cast<std::size_t>(i)]) {
+            continue;
+        }
+        taken[static_cast<std::size_t>(i)] = true;
+        label(records[i], next++);
+        for (int32_t j = i + 1; j < count; ++j) {
+            if (taken[static_cast<std::size_t>(j)] || !sameGroup(records[i], records[j])) {
+                continue;
+            }
+            int32_t result = 0;
+            equal(records[i], records[j], result);
+            if ((result & (MarkShapeDiffers | MarkSizeDiffers)) == 0) {
+                taken[static_cast<std::size_t>(j)] = true;
+                std::memcpy(records[j].label, records[i].label, sizeof records[j].label);
+                StringCodes(records[j].drawingCodes, i + 1, 0.0, drawcode::Merge);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void StaZoneScheme(int32_t span, int32_t zoneCount, ZoneScheme& scheme) {
@@ -352,29 +379,10 @@ void ProjectStaCodes(StirrupRecord* records, int32_t count) {
             }
         }
     }
-    std::vector<bool> taken(static_cast<std::size_t>(count), false);
-    int32_t label = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (taken[static_cast<std::size_t>(i)]) {
-            continue;
-        }
-        taken[static_cast<std::size_t>(i)] = true;
-        stirrupLabel(records[i], label);
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (taken[static_cast<std::size_t>(j)] ||
-                records[j].designKind != records[i].designKind) {
-                continue;
-            }
-            int32_t result = 0;
-            StaTestUguali(records[i], records[j], result);
-            if ((result & (MarkShapeDiffers | MarkSizeDiffers)) == 0) {
-                taken[static_cast<std::size_t>(j)] = true;
-                std::memcpy(records[j].label, records[i].label, sizeof records[j].label);
-                StringCodes(records[j].drawingCodes, i + 1, 0.0, drawcode::Merge);
-            }
-        }
-        ++label;
-    }
+    mergeEqual(
+        records, count,
+        [](const StirrupRecord& a, const StirrupRecord& b) { return a.designKind == b.designKind; },
+        StaTestUguali, stirrupLabel);
 }
 
 void ProjectArmCodes(RebarRecord* records, int32_t count) {
@@ -401,29 +409,10 @@ void ProjectArmCodes(RebarRecord* records, int32_t count) {
             }
         }
     }
-    std::vector<bool> taken(static_cast<std::size_t>(count), false);
-    int32_t label = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (taken[static_cast<std::size_t>(i)]) {
-            continue;
-        }
-        taken[static_cast<std::size_t>(i)] = true;
-        ArmLabel(records[i], label);
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (taken[static_cast<std::size_t>(j)] ||
-                records[j].designGroup != records[i].designGroup) {
-                continue;
-            }
-            int32_t result = 0;
-            ArmTestUguali(records[i], records[j], result);
-            if ((result & (MarkShapeDiffers | MarkSizeDiffers)) == 0) {
-                taken[static_cast<std::size_t>(j)] = true;
-                std::memcpy(records[j].label, records[i].label, sizeof records[j].label);
-                StringCodes(records[j].drawingCodes, i + 1, 0.0, drawcode::Merge);
-            }
-        }
-        ++label;
-    }
+    mergeEqual(
+        records, count,
+        [](const RebarRecord& a, const RebarRecord& b) { return a.designGroup == b.designGroup; },
+        ArmTestUguali, ArmLabel);
 }
 
 } // namespace ruv

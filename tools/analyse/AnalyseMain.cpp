@@ -290,17 +290,27 @@ std::string resultsJson(const DesignSummary* design) {
     return json.text();
 }
 
-// Opens and reads the document as the front end does; false when it was refused.
-bool loadDocument(const std::string& path, int32_t workFile) {
-    const std::string name = posix::Utf8ToCp1252(path);
+// The file of path opened in the given mode as the program opens its documents (the name in
+// the code page the data layer takes); 0 after saying why not.
+int32_t openDocumentFile(const std::string& path, std::string& name, int32_t mode, int32_t access) {
+    name = posix::Utf8ToCp1252(path);
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
         say("the file name cannot be used: " + path);
-        return false;
+        return 0;
     }
     int32_t handle = 0;
-    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+    CreateFileHandle(handle, name.c_str(), mode, access);
     if (handle == 0) {
         say("cannot open " + path);
+    }
+    return handle;
+}
+
+// Opens and reads the document as the front end does; false when it was refused.
+bool loadDocument(const std::string& path, int32_t workFile) {
+    std::string name;
+    const int32_t handle = openDocumentFile(path, name, file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
         return false;
     }
     int32_t refused = 1;
@@ -318,15 +328,9 @@ bool loadDocument(const std::string& path, int32_t workFile) {
 
 // Writes the job to path as the program saves a document; false when it could not.
 bool saveDocument(const std::string& path, int32_t workFile) {
-    const std::string name = posix::Utf8ToCp1252(path);
-    if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
-        say("the file name cannot be used: " + path);
-        return false;
-    }
-    int32_t handle = 0;
-    CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+    std::string name;
+    const int32_t handle = openDocumentFile(path, name, file::OpenAlways, file::AccessReadWrite);
     if (handle == 0) {
-        say("cannot write " + path);
         return false;
     }
     int32_t refused = 1;
