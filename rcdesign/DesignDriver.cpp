@@ -9,6 +9,7 @@
 #include "core/Regions.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "input/DrawCodes.h"
 #include "rcdesign/BarCounts.h"
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
@@ -33,6 +34,15 @@ template <class Record> Record* storedRows(int32_t id, int32_t& count) {
         return nullptr;
     }
     return reinterpret_cast<Record*>(data);
+}
+
+// Codes the design wrote that the drawing-code parser refuses are a fault of the design.
+void stopOnRefusedCodes(void (*check)(int32_t, int32_t&)) {
+    int32_t errors = 0;
+    check(1, errors);
+    if (errors == 1) {
+        FatalStop("ProgettoArmature");
+    }
 }
 
 } // namespace
@@ -85,6 +95,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
         PlaceLayerBars(barRows, stored);
     }
     out.bars = stored;
+    stopOnRefusedCodes(ControlArmDrawCodes);
 
     std::vector<StirrupRecord> stirrups(StirrupRecord::MaxRecords, StirrupRecord{});
     int32_t m = 0;
@@ -98,6 +109,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
         ProjectStaCodes(stirrupRows, storedStirrups);
     }
     out.stirrups = storedStirrups;
+    stopOnRefusedCodes(ControlStaDrawCodes);
 
     DesignClosingCheck(records, out.moment, out.shear);
 }

@@ -8,6 +8,7 @@
 #include "core/FileHeaders.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "input/DrawCodes.h"
 #include "rcdesign/BarCounts.h"
 
 #include <string>
@@ -112,6 +113,46 @@ std::vector<PropertyCase> PropertyCases() {
 
 class DesignDriver : public test::DesignTest {
 protected:
+    // The drawing-code parser reads every designed line without an error: each record is
+    // ordered or aligned to an earlier one, and merged only into an earlier record that has
+    // its label.
+    void expectCodesParse() {
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        MessageList list;
+        MessageListInit(list);
+        ArmDrawCodeTable barCodes{};
+        ParseArmDrawCodes(list, bars.data(), barCodes, static_cast<int32_t>(bars.size()));
+        const PacketRows<StirrupRecord> rows = PacketRows<StirrupRecord>::Stored();
+        std::vector<StirrupRecord> stirrups;
+        for (int32_t r = 1; r <= rows.count(); ++r) {
+            stirrups.push_back(*rows.row(r));
+        }
+        StaDrawCodeTable stirrupCodes{};
+        ParseStaDrawCodes(list, stirrups.data(), stirrupCodes,
+                          static_cast<int32_t>(stirrups.size()));
+        EXPECT_EQ(MessageListCount(list), 0);
+        MessageListFree(list);
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const ArmDrawCodeEntry& e = barCodes[i];
+            EXPECT_EQ(e.error, 0) << "bar " << i + 1;
+            EXPECT_TRUE(e.order > 0 || (e.alignBar > 0 && e.alignBar <= static_cast<int32_t>(i)))
+                << "bar " << i + 1;
+            if (std::u16string(bars[i].drawingCodes).find(u',') != std::u16string::npos) {
+                EXPECT_NEAR(e.alignOffset, -0.1, 1e-12) << "bar " << i + 1;
+            }
+            if (e.mergeBar != 0) {
+                ASSERT_LE(e.mergeBar, static_cast<int32_t>(i));
+                EXPECT_EQ(std::u16string(bars[i].label),
+                          std::u16string(bars[static_cast<std::size_t>(e.mergeBar - 1)].label));
+            }
+        }
+        for (std::size_t i = 0; i < stirrups.size(); ++i) {
+            const StaDrawCodeEntry& e = stirrupCodes[i];
+            EXPECT_EQ(e.error, 0) << "stirrup " << i + 1;
+            EXPECT_TRUE(e.order > 0 || e.alignStirrup > 0) << "stirrup " << i + 1;
+        }
+    }
+
     // The texts of the warning boxes shown.
     std::vector<std::string> warnings() const {
         std::vector<std::string> out;
@@ -145,7 +186,25 @@ TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
         checkAsCommand(moment, shear);
         EXPECT_EQ(moment.message, 0) << moment.span << "/" << moment.station;
         EXPECT_EQ(shear.message, 0) << shear.span << "/" << shear.station;
+        expectCodesParse();
     }
+}
+
+// Twenty spans with every option fill both lists; every line the design wrote parses.
+TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
+    DesignBeam b = Beam(std::vector<double>(20, 4.5), 2);
+    b.sections = Sections(20, Flanged(SectionRecord::TypeT, 1.0, 0.7, 0.3, 0.15));
+    b.params.topBars = RebarDesignParams::BarsInterrupted;
+    b.params.hairpins = RebarDesignParams::HairpinShortBent | RebarDesignParams::HairpinMediumBent |
+                        RebarDesignParams::HairpinLongBent | RebarDesignParams::HairpinStraight;
+    b.params.webBars = RebarDesignParams::BarsPassing | RebarDesignParams::WebStructural;
+    b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb |
+                                RebarDesignParams::StirrupInnerWeb |
+                                RebarDesignParams::StirrupFlange;
+    const DesignSummary s = design(b);
+    EXPECT_EQ(s.bars, RebarRecord::MaxRecords);
+    EXPECT_EQ(s.stirrups, 60);
+    expectCodesParse();
 }
 
 // Two 6 m spans under 40 + 30 kN/m: the top bars over the middle support reach 19 bars and

@@ -9,6 +9,7 @@
 #include "core/StartUp.h"
 #include "core/Styles.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/input/ReinforcementFixture.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace ruv {
@@ -39,12 +41,16 @@ protected:
     void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
 
     // Writes the job as a document, as the program saves one.
-    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv") {
+    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv",
+                              const std::function<void()>& more = {}) {
         const std::string name = folder.path(file);
         WorkFile work;
         EXPECT_TRUE(MakeWorkFile(work));
         NewDocument(work.handle);
         test::PutBeamJob(job);
+        if (more) {
+            more();
+        }
         int32_t handle = 0;
         CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
         EXPECT_NE(handle, 0);
@@ -190,6 +196,45 @@ TEST_F(AnalyseTool, InputErrorStopsWithItsMessageAndNoResults) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("CONTROLLO DATI"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Grandezze materiale calcestruzzo non assegnato"), std::string::npos);
+}
+
+// The section checks run the bar and stirrup checks first; a bar of diameter 0 or a stirrup
+// spacing of -0.1 ends the run before the analysis.
+TEST_F(AnalyseTool, BarAndStirrupErrorsStopTheChecks) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    struct Case {
+        std::string file;
+        std::function<void()> put;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bar.ruv",
+         [] {
+             RebarRecord bar = test::ValidBar();
+             bar.diameter = 0.0;
+             test::PutList(std::vector<RebarRecord>{bar});
+         },
+         "Armatura 1: diametro barre negativo o nullo"},
+        {"stirrup.ruv",
+         [] {
+             test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+             StirrupRecord stirrup = test::ValidStirrup();
+             stirrup.zoneSpacings[1] = -0.1;
+             test::PutList(std::vector<StirrupRecord>{stirrup});
+         },
+         "Staffe 1: passo 2 negativo o nullo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = writeDocument(job, c.file, c.put);
+        const ToolRun checked = run("--checks " + name);
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_NE(checked.err.find(c.message), std::string::npos) << checked.err;
+        // Without the section checks the bar and stirrup steps are skipped.
+        EXPECT_EQ(run(name).status, 0);
+    }
 }
 
 TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {

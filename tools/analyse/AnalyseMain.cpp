@@ -24,6 +24,7 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
 #include "core/records/StirrupRecord.h"
+#include "input/ReinforcementChecks.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
@@ -433,6 +434,7 @@ int run(int argc, char** argv) {
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
     InitProgramFrom(0, ProgramPath);
+    InstallReinforcementChecks();
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
         say("cannot make the temporary files");
