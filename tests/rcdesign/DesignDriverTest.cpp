@@ -10,6 +10,7 @@
 #include "core/records/StirrupRecord.h"
 #include "input/DrawCodes.h"
 #include "rcdesign/BarCounts.h"
+#include "rcdesign/SectionGeometry.h"
 
 #include <string>
 
@@ -276,6 +277,25 @@ TEST_F(DesignDriver, BarsWithoutDiameterKeepTheirCountAndTheFailureIsShown) {
     ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
     EXPECT_NE(dialogs.messageBoxes[0].text.find("Momento resistente insufficiente: campata 1"),
               std::string::npos);
+}
+
+TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
+    DesignBeam b = Beam({4.0, 4.0}, 2, 3e3, 2e3);
+    b.beamType = static_cast<int32_t>(BeamType::PrecastJoists);
+    b.sections = Sections(2, Flanged(SectionRecord::TypeT, 0.5, 0.24, 0.12, 0.04));
+    b.params.bottomBars = RebarDesignParams::BarsInterrupted;
+    b.params.joistScheme = RebarDesignParams::JoistSchemeInterrupted;
+    const DesignSummary s = design(b);
+    std::vector<int32_t> groups;
+    for (const RebarRecord& r : test::StoredBars()) {
+        groups.push_back(r.designGroup);
+        if (r.designGroup >= 13) {
+            EXPECT_EQ(r.barCount, r.designGroup == 14 ? 2 : 1); // never sized
+        }
+    }
+    EXPECT_EQ(groups, (std::vector<int32_t>{1, 1, 11, 11, 13, 13, 13, 16, 16, 15, 15, 14, 14}));
+    EXPECT_EQ(s.stirrups, 2);
+    expectCodesParse();
 }
 
 TEST_F(DesignDriver, CountIterationsAndPhasesOfARun) {
