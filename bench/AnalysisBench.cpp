@@ -3,6 +3,7 @@
 // member cases per combination), with guard moments, the support corrections and the moment
 // shift for shear on.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
@@ -51,6 +52,7 @@ test::BeamJob largestJob() {
 void WholeAnalysis(benchmark::State& state) {
     tool::ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    StartDataLayer();
     WorkFile messages;
     MakeWorkFile(messages);
     Interface().MessageFile = messages.handle;

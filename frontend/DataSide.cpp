@@ -3,6 +3,7 @@
 // calls once the routines are there.
 #include "frontend/DataSide.h"
 
+#include "analysis/DataLayerStart.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
@@ -20,6 +21,7 @@ constexpr int32_t DefaultViewCode = 10;
 } // namespace
 
 void InitProgram(int32_t instance) {
+    StartDataLayer();
     ruv::InitProgram(instance);
 }
 

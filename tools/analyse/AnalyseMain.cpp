@@ -10,6 +10,7 @@
 // Exit status: 0 done; 1 the document was refused or a check or the solution failed (after
 // the section checks the JSON is still written); 2 wrong arguments.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DocumentFile.h"
@@ -433,6 +434,7 @@ int run(int argc, char** argv) {
     }
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    StartDataLayer();
     InitProgramFrom(0, ProgramPath);
     InstallReinforcementChecks();
     WorkFile work, messages;
