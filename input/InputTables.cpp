@@ -7,6 +7,7 @@
 #include "input/InputProtocol.h"
 #include "input/JobDataTables.h"
 #include "input/SectionPage.h"
+#include "input/ReinforcementTables.h"
 
 namespace ruv {
 
@@ -16,6 +17,7 @@ void InstallInputTables() {
     InstallCalcSettings();
     InstallSectionPage();
     InstallBeamGeometry();
+    InstallReinforcementTables();
     InstallJobDataTables();
 }
 
