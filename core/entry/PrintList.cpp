@@ -2,6 +2,7 @@
 #include "core/entry/PrintList.h"
 
 #include "core/FileMemory.h"
+#include "core/GraphicKinds.h"
 #include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/records/TitleBlock.h"
@@ -16,22 +17,6 @@ PrintListServices& services() {
     static PrintListServices installed;
     return installed;
 }
-
-// The kinds of the listed and exported graphics.
-namespace graphickind {
-constexpr int32_t Material = 101;
-constexpr int32_t GeometricSection = 102;
-constexpr int32_t SectionWithBars = 103;
-constexpr int32_t Structure = 116;
-constexpr int32_t DeformedEnvelope = 120;
-constexpr int32_t ShearEnvelope = 121;
-constexpr int32_t MomentEnvelope = 123;
-constexpr int32_t BeamDrawing = 200;
-constexpr int32_t BeamSheetLast = 203;
-constexpr int32_t DeformedCombination = 200200;
-constexpr int32_t ShearCombination = 200300;
-constexpr int32_t MomentCombination = 200500;
-} // namespace graphickind
 
 namespace title {
 constexpr int32_t DataReport = 15001;
