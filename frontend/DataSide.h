@@ -3,6 +3,7 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
+#include "core/entry/PrintList.h"
 #include "drawing/GraphicDispatch.h"
 
 #include <array>
@@ -30,6 +31,10 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
 void DeleteDocumentData();
 // The text of a code with the current values filled in, at most capacity - 1 units and a 0.
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
+// The next page of the print list (step 0 runs the selection wizard; 0 again at the end).
+void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& title, int32_t& caption);
+// Export of a window's graphic (kind 2) or the exchange file (kind 1).
+void ExportCommand(int32_t kind, int32_t slot);
 // The analysis entry (code 10: the default view).
 void Analisi(int32_t code, ViewRequest& request);
 // Writes the drawing file of one graphic (technology 1, a raster display).

@@ -18,6 +18,7 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetSplitterWnd.h"
 #include "frontend/ZetView.h"
+#include "frontend/printplan/PrintPlan.h"
 #include "platform/posix/Files.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -81,25 +82,9 @@ CZetMainFrame::CZetMainFrame() : controller_(*this, cadLinkOfApp()) {
 CZetMainFrame::~CZetMainFrame() = default;
 
 void CZetMainFrame::readMargins() {
-    // "left,right,top,bottom" in the profile.
-    const std::string text = LoadPageMargins();
-    int32_t values[4] = {};
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (int i = 0; i < 4 && p < end; ++i) {
-        while (p < end && *p == ' ') {
-            ++p;
-        }
-        const auto result = std::from_chars(p, end, values[i]);
-        p = result.ptr;
-        while (p < end && *p != ',') {
-            ++p;
-        }
-        if (p < end) {
-            ++p;
-        }
-    }
-    margins_ = {values[0], values[2], values[1], values[3]};
+    // "left,right,top,bottom" in the profile; anything but four integers gives no margins.
+    const print::Margins m = print::ParseMargins(LoadPageMargins());
+    margins_ = {m.left, m.top, m.right, m.bottom};
 }
 
 bool CZetMainFrame::Create(CZetDoc& document) {

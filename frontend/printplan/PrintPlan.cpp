@@ -170,15 +170,4 @@ std::string ScaleCaption(double viewScale) {
     return text;
 }
 
-bool HasPictureSignature(std::span<const std::byte> header) {
-    if (header.size() < static_cast<std::size_t>(PictureHeaderBytes)) {
-        return false;
-    }
-    uint32_t word = 0;
-    for (int32_t k = 3; k >= 0; --k) {
-        word = (word << 8) | std::to_integer<uint32_t>(header[PictureSignatureOffset + k]);
-    }
-    return word == PictureSignature;
-}
-
 } // namespace ruv::print

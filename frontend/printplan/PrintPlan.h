@@ -77,10 +77,4 @@ std::optional<PageLookup> FindPage(std::span<const int32_t> pagesPerItem, int32_
 // "Scala 1:%.3g" of 1 / viewScale; empty when the scale gives no finite ratio.
 std::string ScaleCaption(double viewScale);
 
-// A page picture starts with a 108-byte header whose word at offset 40 is " EMF".
-constexpr int32_t PictureHeaderBytes = 108;
-constexpr int32_t PictureSignatureOffset = 40;
-constexpr uint32_t PictureSignature = 0x464D4520;
-bool HasPictureSignature(std::span<const std::byte> header);
-
 } // namespace ruv::print

@@ -1,5 +1,5 @@
 // The print plan: pagination by lines per page and form feeds, the page lookup across items,
-// the margins and their profile string, the scale caption and the page picture's header.
+// the margins and their profile string, and the scale caption.
 #include "frontend/printplan/PrintPlan.h"
 
 #include <gtest/gtest.h>
@@ -107,17 +107,6 @@ TEST(PrintPlan, ScaleCaption) {
     EXPECT_EQ(ScaleCaption(1.0 / 1234.0), "Scala 1:1.23e+03");
     EXPECT_EQ(ScaleCaption(0.0), "");
     EXPECT_EQ(ScaleCaption(std::numeric_limits<double>::quiet_NaN()), "");
-}
-
-TEST(PrintPlan, PictureSignature) {
-    std::vector<std::byte> header(108);
-    EXPECT_FALSE(HasPictureSignature(header));
-    const unsigned char mark[4] = {0x20, 0x45, 0x4D, 0x46};
-    for (int k = 0; k < 4; ++k) {
-        header[40 + static_cast<std::size_t>(k)] = std::byte{mark[k]};
-    }
-    EXPECT_TRUE(HasPictureSignature(header));
-    EXPECT_FALSE(HasPictureSignature(std::span(header).first(107)));
 }
 
 } // namespace

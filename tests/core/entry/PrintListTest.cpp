@@ -12,6 +12,7 @@
 #include "drawing/TitleBlockGetters.h"
 #include "input/PrintSelection.h"
 #include "tests/support/PageScript.h"
+#include "tests/support/PrintWizard.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,7 @@ protected:
     void TearDown() override { test::EndInputJob(); }
 
     // The wizard confirmed at once on its last page, the selection set beforehand.
-    void confirmWizard() {
-        script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
-            .press(dialogresult::Next);
-        script.expectParameterPage(printpage::Caption, printpage::Graphs, 14)
-            .press(dialogresult::Next);
-        script.expectParameterPage(printpage::Caption, printpage::Sections, 14)
-            .press(dialogresult::Next);
-        script.expectParameterPage(printpage::Caption, printpage::Printer, 35)
-            .press(dialogresult::Ok);
-    }
+    void confirmWizard() { test::ExpectConfirmedPrintWizard(script); }
 
     // Every page of the list, as the front end collects them.
     std::vector<Listed> walk() {
