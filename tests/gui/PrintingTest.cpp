@@ -10,6 +10,7 @@
 #include "input/PrintSelection.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
+#include "platform/qt/PrintPreview.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <cstdio>
@@ -206,6 +208,35 @@ TEST_F(Printing, EmptyListPrintsNothing) {
     PrintRun list;
     EXPECT_FALSE(list.BuildPrintList());
     EXPECT_TRUE(list.entries().empty());
+}
+
+// The preview paginates once at opening and ends once at closing, whatever its repaints.
+TEST(PrintPreviewHost, BeginsAtOpeningAndEndsAtClosing) {
+    QPrinter printer;
+    int begins = 0, ends = 0, paints = 0;
+    qt::PrintPreview preview(printer,
+                             {[&](QPainter&) {
+                                  ++begins;
+                                  return 3;
+                              },
+                              [&](QPainter&, int) { ++paints; }, [&] { ++ends; }},
+                             "Stampa");
+    bool closed = false;
+    preview.onClosed = [&] { closed = true; };
+    preview.show();
+    for (int k = 0; k < 3; ++k) {
+        preview.previewWidget()->updatePreview();
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(preview.pageCount(), 3);
+    EXPECT_GE(paints, 9);
+    EXPECT_EQ(ends, 0);
+    preview.Repaginate();
+    EXPECT_EQ(begins, 2);
+    preview.ClosePreview();
+    preview.ClosePreview();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(closed);
 }
 
 } // namespace
