@@ -10,6 +10,7 @@
 #include "frontend/Icons.h"
 #include "frontend/MenuResource.h"
 #include "frontend/PlacementQt.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/UnitsCommands.h"
@@ -77,6 +78,7 @@ void addToMenu(QMenu& menu, const std::vector<qt::MenuItemSpec>& items, CZetMain
 CZetMainFrame::CZetMainFrame() : controller_(*this, cadLinkOfApp()) {
     setObjectName(QStringLiteral("mainFrame"));
     readMargins();
+    printing_ = std::make_unique<PrintCommands>(*this);
 }
 
 CZetMainFrame::~CZetMainFrame() = default;
@@ -231,7 +233,7 @@ int CZetMainFrame::ActivePane() const {
 }
 
 bool CZetMainFrame::InPrintPreview() const {
-    return previewView_ != nullptr;
+    return previewView_ != nullptr || (printing_ && printing_->inPreview());
 }
 
 bool CZetMainFrame::PaneHasWindow(int pane) const {
@@ -414,7 +416,13 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     case cmd::AppAbout:
     case cmd::ViewToolBar:
     case cmd::ViewStatusBar:
+    case cmd::FilePageSetup:
         return true;
+    case cmd::FilePrint:
+    case cmd::FilePrintDirect:
+    case cmd::FilePrintPreview:
+        // Printing waits for the end of the start-up state.
+        return !startupState();
     case cmd::NextPane:
     case cmd::PreviousPane:
         return PaneCount() == 2;
@@ -464,6 +472,16 @@ bool CZetMainFrame::OnCommand(int32_t id) {
         return true;
     case cmd::AppExit:
         close();
+        return true;
+    case cmd::FilePageSetup:
+        printing_->PageSetup();
+        return true;
+    case cmd::FilePrint:
+    case cmd::FilePrintDirect:
+        printing_->Print(id == cmd::FilePrint);
+        return true;
+    case cmd::FilePrintPreview:
+        printing_->Preview();
         return true;
     case cmd::AppAbout:
         if (app) {

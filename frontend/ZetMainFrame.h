@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace ruv {
 class CZetDoc;
 class CZetView;
 class CZetSplitterWnd;
+class PrintCommands;
 
 class CZetMainFrame : public qt::FrameWindow, public FrameHost {
 public:
@@ -43,6 +45,7 @@ public:
     bool startupState() const { return controller_.startupState(); }
     int32_t lastShownMessageId() const { return lastMessageId_; }
     const std::array<int32_t, 4>& margins() const { return margins_; }
+    PrintCommands& printing() { return *printing_; }
 
     // The status-line text of a command.
     QString MessageStringFor(int32_t id) override;
@@ -92,6 +95,7 @@ private:
     CZetView* previewView_ = nullptr;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
+    std::unique_ptr<PrintCommands> printing_;
 };
 
 } // namespace ruv
