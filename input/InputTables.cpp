@@ -1,0 +1,16 @@
+// The families of the input tables and their checks, installed in one place.
+#include "input/InputTables.h"
+
+#include "input/DocumentName.h"
+#include "input/InputProtocol.h"
+#include "input/ReinforcementTables.h"
+
+namespace ruv {
+
+void InstallInputTables() {
+    // The name page copies nothing on confirmation and checks nothing.
+    InstallPageFamily(DocumentNamePage, PageFamily{});
+    InstallReinforcementTables();
+}
+
+} // namespace ruv
