@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/TitleBlock.h"
+#include "input/JobDataChecks.h"
 #include "platform/posix/Cp1252.h"
 
 #include <unistd.h>
@@ -77,6 +78,7 @@ void InitProgramFrom(int32_t instance, const std::string& programPath) {
     PrintFontDefaults();
     UnitRecordDefaults();
     setBanner(region.banner);
+    InstallJobDataChecks();
     if (programPath.empty()) {
         GetDirectoryInstall();
     } else {
