@@ -35,7 +35,6 @@
 #include "drawing/IntermediateFile.h"
 #include "input/InputTables.h"
 #include "core/records/StirrupRecord.h"
-#include "input/ReinforcementChecks.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
