@@ -193,7 +193,7 @@ TEST_F(EveryDrawing, PensStartAtOneInEveryDrawing) {
         TheDrawState().pointStylePen = 9;
         TheDrawState().fillStylePen = 9;
         draw(kind);
-        if (kind == 101 || kind == 102 || (kind >= 200 && kind <= 203)) {
+        if (kind == 101 || kind == 102) {
             // Nothing drawn: the pens stay as the reset left them.
             EXPECT_EQ(TheDrawState().colourPen, 1) << kind;
             EXPECT_EQ(TheDrawState().lineStylePen, 1) << kind;

@@ -30,19 +30,19 @@
 #include "core/records/ModelRecords.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
+#include "core/records/StirrupRecord.h"
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
 #include "input/InputTables.h"
-#include "core/records/StirrupRecord.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -501,7 +501,8 @@ int run(int argc, char** argv) {
         }
     }
     if (wrong || options.path.empty()) {
-        std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE] [--export KIND "
+        std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
+                             "KIND FILE] [--export KIND "
                              "FILE] [--span N] [--station K] [--combination N] document.ruv\n");
         return 2;
     }
