@@ -2,6 +2,7 @@
 // document written, ruv_analyse writing the drawing file and the intermediate file, and
 // drawing2png painting both. Only a non-uniform picture and the entity count are asserted;
 // the pictures stay in the build tree to be looked at.
+#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
@@ -78,6 +79,33 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
                 EXPECT_EQ(ScratchFolder::get(said), "entities " + std::to_string(written) + "\n");
                 EXPECT_TRUE(nonUniform(png)) << png;
             }
+        }
+    }
+}
+
+// The beam drawing of the rich job in the single and the paged form, for the screen (bar
+// numbers, effectiveness) and for print, drawn in this process and painted by the tool.
+TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    DefaultTitlePackets();
+    Document().steelSpecificWeight = 77000.0;
+    test::PutRichSheetJob();
+    for (int32_t paged : {0, 1}) {
+        for (int32_t screen : {1, 0}) {
+            Document().block.PagedDrawing = paged;
+            Document().drawingPurpose = screen;
+            const std::string base =
+                out + "/rich-" + (paged ? "paged" : "single") + "-" + (screen ? "screen" : "print");
+            const std::string binary = draw(200);
+            ScratchFolder::put(base + ".dis", binary);
+            int32_t written = 0;
+            std::memcpy(&written, binary.data() + 8, 4);
+            EXPECT_GT(written, 100) << base;
+            EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base +
+                          ".dis " + base + ".png >/dev/null 2>&1"),
+                      0);
+            EXPECT_TRUE(nonUniform(base + ".png")) << base;
         }
     }
 }
