@@ -367,12 +367,29 @@ void DrawBarDetailLabel(const RebarRecord& bar, int32_t barNumber, const PlacedP
 
 void DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& placed,
                       const RebarRecord* bars, int32_t barCount, ArmDrawCodeTable& entries) {
+    // A bar aligned to a bar still waiting for its row joins that row when it is formed, so
+    // it does not lead one itself, even when it comes first in the list.
+    const auto waitsForItsRow = [&](const ArmDrawCodeEntry& e, int32_t i) {
+        const int32_t target = e.alignBar - 1;
+        return target >= 0 && target < barCount && target != i &&
+               (entries[static_cast<std::size_t>(target)].error == 0 ||
+                entries[static_cast<std::size_t>(target)].error == 1);
+    };
     int32_t leader = -1;
+    int32_t fallback = -1;
     for (int32_t i = 0; i < barCount && leader < 0; ++i) {
         const ArmDrawCodeEntry& e = entries[static_cast<std::size_t>(i)];
         if (e.error == 0 && (order == 0 || e.order == order)) {
-            leader = i;
+            if (!waitsForItsRow(e, i)) {
+                leader = i;
+            } else if (fallback < 0) {
+                fallback = i;
+            }
         }
+    }
+    // Bars aligned to one another in a ring: the first of them leads.
+    if (leader < 0 && order == 0) {
+        leader = fallback;
     }
     if (leader < 0) {
         return;

@@ -270,7 +270,7 @@ inline void PutRichSheetJob() {
          0.01,
          false,
          5.5,
-         u"ORDINA=x",
+         u"ORDINA=101",
          structural,
          0.2,
          RebarRecord::ReferenceBarStart,
