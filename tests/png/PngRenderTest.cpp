@@ -4,6 +4,7 @@
 // the pictures stay in the build tree to be looked at.
 #include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -108,6 +109,45 @@ TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
             EXPECT_TRUE(nonUniform(base + ".png")) << base;
         }
     }
+}
+
+// A beam whose bars and stirrups the design made, drawn by the tool after the design.
+TEST_F(PngRender, BeamSheetOfADesignedJob) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    test::DesignBeam beam;
+    beam.job.spans = {5.0, 6.0, 5.0};
+    beam.job.calcMethod = 2;
+    beam.job.permanent = {1.3, 0.0};
+    beam.job.variable = {{0.0, 1.5}};
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= 3; ++i) {
+        beam.job.loads.push_back({1, i, 20e3});
+        beam.job.loads.push_back({2, i, 10e3});
+    }
+    beam.params.topBars = RebarDesignParams::BarsInterrupted;
+    beam.params.hairpins = RebarDesignParams::HairpinStraight;
+    beam.params.bottomBars = RebarDesignParams::BarsPassing;
+    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    const std::string document = test::SaveJobDocument(out + "/designed.ruv", [&] {
+        test::PutDesignBeam(beam);
+        int32_t size = 0, spans = 0, extra = 0;
+        std::byte* data = BoxPacketControl(size, spans, SpanRecord::Packet, extra);
+        SpanRecord middle{};
+        std::memcpy(&middle, data + sizeof(SpanRecord), sizeof middle);
+        middle.flags = SpanRecord::FlagDrawSection;
+        std::memcpy(data + sizeof(SpanRecord), &middle, sizeof middle);
+    });
+    const std::string base = out + "/designed-200";
+    ASSERT_EQ(run(std::string(RUV_ANALYSE_TOOL) + " --design --drawing 200 " + base + ".dis " +
+                  document + " >/dev/null 2>" + base + ".err"),
+              0)
+        << ScratchFolder::get(base + ".err");
+    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +
+                  base + ".png >/dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(nonUniform(base + ".png"));
 }
 
 TEST_F(PngRender, RefusedFilesAreSaidSoAndPaintNothing) {
