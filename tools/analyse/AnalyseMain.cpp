@@ -3,18 +3,18 @@
 // standard output. A development tool for the integration tests; messages go to standard
 // error.
 //
-//   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE] [--export KIND FILE]
-//               [--span N] [--station K] [--combination N] document.ruv
+//   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE]
+//               [--export KIND FILE] [--span N] [--station K] [--combination N] document.ruv
 //
 // --design runs the bar-design command on the options of the document (no options pages),
-// --checks then checks the sections, --save writes the document afterwards.
-// --drawing writes the binary drawing file of a graphic kind after the analysis (and the
-// checks), --export its graphic intermediate file; the section is drawn at span N (1) and
-// station K (41), the per-combination diagrams for combination N (1).
+// --checks then checks the sections, --save writes the document afterwards. --drawing writes
+// the binary drawing file of a graphic kind after the analysis (and the checks), --export its
+// graphic intermediate file; the section is drawn at span N (1) and station K (41), the
+// per-combination diagrams for combination N (1).
 //
 // Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
-// the section checks the JSON is still written) or a drawing could not be written; 2 wrong
-// arguments.
+// the section checks the JSON is still written) or a drawing or the save could not be
+// written; 2 wrong arguments.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
@@ -34,7 +34,6 @@
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
-#include "input/InputTables.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
@@ -338,12 +337,6 @@ bool loadDocument(const std::string& path, int32_t workFile) {
     return refused == 0 && error == loadresult::Loaded;
 }
 
-struct DrawingRequest {
-    int32_t kind = 0;
-    std::string file;
-    bool text = false; // the intermediate file instead of the binary drawing file
-};
-
 // Writes the job to path as the program saves a document; false when it could not.
 bool saveDocument(const std::string& path, int32_t workFile) {
     std::string name;
@@ -362,6 +355,12 @@ bool saveDocument(const std::string& path, int32_t workFile) {
     CloseFile(handle, name.c_str(), 0);
     return refused == 0 && error == 0;
 }
+
+struct DrawingRequest {
+    int32_t kind = 0;
+    std::string file;
+    bool text = false; // the intermediate file instead of the binary drawing file
+};
 
 struct Options {
     bool sectionChecks = false;
@@ -502,8 +501,8 @@ int run(int argc, char** argv) {
     }
     if (wrong || options.path.empty()) {
         std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
-                             "KIND FILE] [--export KIND "
-                             "FILE] [--span N] [--station K] [--combination N] document.ruv\n");
+                             "KIND FILE] [--export KIND FILE] [--span N] [--station K] "
+                             "[--combination N] document.ruv\n");
         return 2;
     }
     const std::string& path = options.path;
@@ -511,7 +510,6 @@ int run(int argc, char** argv) {
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);
-    InstallInputTables();
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
         say("cannot make the temporary files");
