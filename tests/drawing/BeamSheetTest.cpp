@@ -830,5 +830,46 @@ TEST_F(BeamSheet, LabelRoutinesGiveThePensBack) {
     }
 }
 
+// Shapes outside the pages' ranges, as a damaged or foreign document may hold them, are left
+// out of the elevation, the details, the sections and the schedule.
+TEST_F(BeamSheet, RecordsOfUnknownShapeAreLeftOut) {
+    plainSpan();
+    std::vector<RebarRecord> bars{test::MakeBar({u"A", 1, {4.0}, 2, 0.016, false, 0.5, u""}),
+                                  test::MakeBar({u"X9", 1, {4.0}, 2, 0.016, true, 0.5, u""})};
+    bars[1].shape = 14;
+    test::PutList(bars);
+    std::vector<StirrupRecord> stirrups{test::MakeStirrup({u"S", {4.0}, {0.2}, 0.5, u""}),
+                                        test::MakeStirrup({u"T9", {4.0}, {0.2}, 0.5, u""})};
+    stirrups[1].shape = 7;
+    test::PutList(stirrups);
+    const std::vector<Entity> d = entities(200);
+    EXPECT_NE(text(d, u"A"), nullptr);
+    EXPECT_NE(text(d, u"S"), nullptr);
+    EXPECT_EQ(text(d, u"X9"), nullptr);
+    EXPECT_EQ(text(d, u"T9"), nullptr);
+}
+
+// The true length of an inclined leg is written in real centimetres in the details and in
+// the schedule's scaled sketch alike.
+TEST_F(BeamSheet, InclinedLegsKeepTheirTrueLengthInTheSketch) {
+    plainSpan(8.0);
+    test::PutSheetBars({{u"4",
+                         4,
+                         {1.2, 0.4, 0.3, 2.0, 0.3, 0.4, 1.2},
+                         1,
+                         0.016,
+                         true,
+                         4.0,
+                         u"",
+                         RebarRecord::KindStructural,
+                         0.0,
+                         RebarRecord::ReferenceBarMiddle}});
+    int32_t legs = 0;
+    for (const Entity& e : entities(200)) {
+        legs += e.kind == EntityKind::Text && e.text == u"50" && e.angle != 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(legs, 4);
+}
+
 } // namespace
 } // namespace ruv
