@@ -834,7 +834,7 @@ TEST_F(BeamSheet, LabelRoutinesGiveThePensBack) {
 // out of the elevation, the details, the sections and the schedule.
 TEST_F(BeamSheet, RecordsOfUnknownShapeAreLeftOut) {
     plainSpan();
-    std::vector<RebarRecord> bars{test::MakeBar({u"A", 1, {4.0}, 2, 0.016, false, 0.5, u""}),
+    std::vector<RebarRecord> bars{test::MakeBar({u"K1", 1, {4.0}, 2, 0.016, false, 0.5, u""}),
                                   test::MakeBar({u"X9", 1, {4.0}, 2, 0.016, true, 0.5, u""})};
     bars[1].shape = 14;
     test::PutList(bars);
@@ -843,7 +843,7 @@ TEST_F(BeamSheet, RecordsOfUnknownShapeAreLeftOut) {
     stirrups[1].shape = 7;
     test::PutList(stirrups);
     const std::vector<Entity> d = entities(200);
-    EXPECT_NE(text(d, u"A"), nullptr);
+    EXPECT_NE(text(d, u"K1"), nullptr);
     EXPECT_NE(text(d, u"S"), nullptr);
     EXPECT_EQ(text(d, u"X9"), nullptr);
     EXPECT_EQ(text(d, u"T9"), nullptr);
