@@ -154,7 +154,8 @@ double toMillimetre(double value) {
 
 void drawEffectiveness(const RebarRecord& bar, double x0, double level) {
     DrawState& s = TheDrawState();
-    const int32_t points = std::clamp(bar.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    const int32_t pointCount = bar.pointCount; // a copy: the record is packed
+    const int32_t points = std::clamp(pointCount, 0, RebarRecord::MaxPlacedPoints);
     const double y = level + bar.originY;
     for (int32_t k = 0; k + 1 < points; ++k) {
         const double e = bar.effectiveness[k] + bar.effectiveness[k + 1];

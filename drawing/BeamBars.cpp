@@ -51,7 +51,8 @@ void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0) {
     StaZoneStartX(stirrup, start);
     double a = x0 + start;
     const beamdrawing::FieldText<16> label(stirrup, offsetof(StirrupRecord, label));
-    const int32_t zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
+    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
+    const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
     for (int32_t k = 0; k < zones; ++k) {
         const double length = stirrup.zoneLengths[k];
         const double spacing = stirrup.zoneSpacings[k];
@@ -136,7 +137,8 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
         double at = 0.0;
         StaZoneStartX(*kept[i], at);
         values.push_back(at);
-        const int32_t zones = std::clamp(kept[i]->zoneCount, 0, StirrupRecord::MaxZones);
+        const int32_t zoneCount = kept[i]->zoneCount;
+        const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
         for (int32_t k = 0; k < zones; ++k) {
             at += kept[i]->zoneLengths[k];
             values.push_back(at);

@@ -74,7 +74,8 @@ bool DrawableStirrup(const StirrupRecord& stirrup) {
 }
 
 int32_t StirrupPieces(const StirrupRecord& stirrup) {
-    const int32_t zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
+    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
+    const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
     int32_t pieces = 0;
     for (int32_t k = 0; k < zones; ++k) {
         const double spacing = stirrup.zoneSpacings[k];

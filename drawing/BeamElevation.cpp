@@ -83,7 +83,9 @@ double keptSum(const std::vector<double>& distances) {
 
 void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans, int32_t n) {
     DrawState& s = TheDrawState();
-    const DocumentBlock& block = Document().block;
+    // Copies: the block is packed, and the chains take references.
+    const double beamEndLeft = Document().block.BeamEndLeft;
+    const double beamEndRight = Document().block.BeamEndRight;
     s.colourPen = 25;
     s.textStylePen = 1;
     s.textAlignment = 3;
@@ -132,13 +134,13 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
             axis += record.length;
         }
     }
-    if (block.BeamEndLeft < 0) {
-        top[0].x -= block.BeamEndLeft;
-        bottom[0].x -= block.BeamEndLeft;
+    if (beamEndLeft < 0) {
+        top[0].x -= beamEndLeft;
+        bottom[0].x -= beamEndLeft;
     }
-    if (block.BeamEndRight < 0) {
-        top[points - 1].x += block.BeamEndRight;
-        bottom[points - 1].x += block.BeamEndRight;
+    if (beamEndRight < 0) {
+        top[points - 1].x += beamEndRight;
+        bottom[points - 1].x += beamEndRight;
     }
     for (std::size_t p = 0; p < points; ++p) {
         top[p].x += x0;
@@ -165,8 +167,8 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     }
     DrawPolylineXY(&bottom[start], static_cast<int32_t>(points - start), sizeof(PlacedPoint), 0);
 
-    const double endLeft = std::max(block.BeamEndLeft, 0.0);
-    const double endRight = std::max(block.BeamEndRight, 0.0);
+    const double endLeft = std::max(beamEndLeft, 0.0);
+    const double endRight = std::max(beamEndRight, 0.0);
     const PlacedPoint leftEnd[4] = {
         top[0], {top[0].x - endLeft, top[0].y}, {top[0].x - endLeft, bottom[0].y}, bottom[0]};
     DrawPolylineXY(leftEnd, 4, sizeof(PlacedPoint), 0);
@@ -182,33 +184,35 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     const double w1 = spanRow(spans, 1).supportWidth;
     const double wLast = spanRow(spans, n + 1).supportWidth;
     std::vector<double> faces;
-    if (block.BeamEndLeft > 0) {
-        faces.push_back(block.BeamEndLeft);
+    if (beamEndLeft > 0) {
+        faces.push_back(beamEndLeft);
     }
     for (int32_t k = 1; k <= n; ++k) {
         const SpanRecord record = spanRow(spans, k);
         const double next = spanRow(spans, k + 1).supportWidth;
-        faces.push_back(record.supportWidth);
-        faces.push_back(record.length - (record.supportWidth + next) / 2);
+        const double width = record.supportWidth;
+        faces.push_back(width);
+        faces.push_back(record.length - (width + next) / 2);
     }
     faces.push_back(wLast);
-    if (block.BeamEndRight > 0) {
-        faces.push_back(block.BeamEndRight);
+    if (beamEndRight > 0) {
+        faces.push_back(beamEndRight);
     }
-    if (block.BeamEndLeft < 0) {
-        faces.front() += block.BeamEndLeft;
+    if (beamEndLeft < 0) {
+        faces.front() += beamEndLeft;
     }
-    if (block.BeamEndRight < 0) {
-        faces.back() += block.BeamEndRight;
+    if (beamEndRight < 0) {
+        faces.back() += beamEndRight;
     }
     const double y1 = lowest - 0.5;
     s.dimensionStylePen = 1;
-    drawChain(x0 - w1 / 2 - block.BeamEndLeft, y1, faces);
+    drawChain(x0 - w1 / 2 - beamEndLeft, y1, faces);
 
     std::vector<double> axes;
     axes.push_back(w1 / 2 + endLeft);
     for (int32_t k = 1; k <= n; ++k) {
-        axes.push_back(spanRow(spans, k).length);
+        const double length = spanRow(spans, k).length;
+        axes.push_back(length);
     }
     axes.push_back(wLast / 2 + endRight);
     const double y2 = y1 - 0.5;

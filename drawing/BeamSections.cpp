@@ -78,7 +78,8 @@ void StaZoneAt(const StirrupRecord& stirrup, int32_t& zone, double abscissa) {
     zone = 0;
     double start = 0.0;
     StaZoneStartX(stirrup, start);
-    const int32_t zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
+    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
+    const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
     for (int32_t k = 0; k < zones; ++k) {
         const double end = start + stirrup.zoneLengths[k];
         if (abscissa >= start - ZoneTolerance && abscissa <= end + ZoneTolerance) {

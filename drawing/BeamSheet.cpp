@@ -131,7 +131,7 @@ void DrawBeamSheet(int32_t page) {
     } else if (block.PagedDrawing == 1) {
         SpanRecord first{};
         std::memcpy(&first, spanTable.data(), sizeof first);
-        const double offset = first.supportWidth / 2 + std::max(block.BeamEndLeft, 0.0);
+        const double offset = first.supportWidth / 2 + std::max(double{block.BeamEndLeft}, 0.0);
         drawPaged(layout, page, scale, reciprocalScale, offset);
     }
 }

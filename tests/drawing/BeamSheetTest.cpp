@@ -183,7 +183,8 @@ TEST_F(BeamSheet, PagesFramesAndBoxes) {
     pages13(l);
     l.flags = 0;
     putLayout(l);
-    const Entity* scale = text(entities(200), u"1 : 50");
+    const std::vector<Entity> sheet = entities(200);
+    const Entity* scale = text(sheet, u"1 : 50");
     ASSERT_NE(scale, nullptr);
     EXPECT_NEAR(scale->x, 21.5 + (0.21 + 0.1) * 50, 1e-9);
 }
@@ -499,7 +500,8 @@ TEST_F(BeamSheet, BarNumbersAndEffectivenessOnScreenOnly) {
     plainSpan();
     test::PutSheetBars({{u"1", 1, {4.0}, 2, 0.016, false, 0.5, u""}});
     std::vector<RebarRecord> bars = test::StoredList<RebarRecord>();
-    ASSERT_GE(bars[0].pointCount, 2);
+    const int32_t points = bars[0].pointCount; // a copy: the record is packed
+    ASSERT_GE(points, 2);
     bars[0].effectiveness[0] = 0.0;
     bars[0].developedLength[1] = bars[0].developedLength[0] + 1.0;
     test::PutList(bars);
@@ -730,7 +732,8 @@ TEST_F(BeamSheet, SectionChainsCaptionLabelsAndStirrups) {
     test::PutSheetSpans({{4.0, SectionRecord::TypeNone, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.3,
                           0.0, u"A", true},
                          {0, 0, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.3, 0.0, u"B", false}});
-    EXPECT_EQ(text(entities(200), u"Sezione campata A-B"), nullptr);
+    const std::vector<Entity> untyped = entities(200);
+    EXPECT_EQ(text(untyped, u"Sezione campata A-B"), nullptr);
 }
 
 // ---- Damaged and hostile data
