@@ -51,7 +51,8 @@ void putLargestSheetJob() {
     for (int32_t i = 0; i < 100; ++i) {
         const auto& [shape, dimensions] = shapes[static_cast<std::size_t>(i % 7)];
         const int32_t span = i % SpanRecord::MaxSpans;
-        std::u16string label = u"b" + std::u16string(1, char16_t(u'0' + i % 10));
+        std::u16string label(u"b");
+        label.push_back(char16_t(u'0' + i % 10));
         bars.push_back({label, shape, dimensions, 2 + i % 4, 0.012 + 0.002 * (i % 3), i % 2 == 0,
                         starts[static_cast<std::size_t>(span)] + 0.2,
                         i % 9 == 0 ? u"ORDINA=3" : u"", RebarRecord::KindStructural, 0.2,

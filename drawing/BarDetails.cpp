@@ -203,7 +203,7 @@ void DrawIntLabelPadded(double x, double y, double angle, int32_t value) {
     std::u16string text = beamdrawing::Digits(value);
     const int32_t alignment = TheDrawState().textAlignment;
     if (alignment == 2) {
-        text = u" " + text;
+        text = beamdrawing::Joined({u" ", text});
     } else if (alignment == 8) {
         text += u" ";
     }
@@ -353,13 +353,13 @@ void DrawBarDetailLabel(const RebarRecord& bar, int32_t barNumber, const PlacedP
     s.textSize = 0.7;
     s.textStylePen = 1;
     s.textAlignment = 7;
-    const std::u16string count =
-        beamdrawing::Digits(bar.barCount) + u"ø" + beamdrawing::Digits(millimetres);
+    const std::u16string count = beamdrawing::Joined(
+        {beamdrawing::Digits(bar.barCount), u"ø", beamdrawing::Digits(millimetres)});
     DrawText(h, c, 0.0, count.data(), static_cast<int32_t>(count.size()));
     double length = 0.0;
     ArmLength(bar, length);
-    const std::u16string developed =
-        u" L=" + beamdrawing::Digits(beamdrawing::RoundToInt(length * 100)) + u" cm";
+    const std::u16string developed = beamdrawing::Joined(
+        {u" L=", beamdrawing::Digits(beamdrawing::RoundToInt(length * 100)), u" cm"});
     s.textSize = 0.5;
     s.textAlignment = 1;
     DrawText(h, c, 0.0, developed.data(), static_cast<int32_t>(developed.size()));

@@ -69,13 +69,12 @@ void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0) {
         s.textSize = 1.0;
         s.textAlignment = 8;
         label.draw(tx, ty, 0.0);
-        std::u16string text =
-            u" ø" + beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)) + u"/" +
-            beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100));
         const int32_t millimetre = beamdrawing::TruncateToInt(spacing * 1000) % 10;
-        if (millimetre != 0) {
-            text += u"." + beamdrawing::Digits(std::abs(millimetre));
-        }
+        const std::u16string text = beamdrawing::Joined(
+            {u" ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)), u"/",
+             beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100)),
+             millimetre != 0 ? u"." : u"",
+             millimetre != 0 ? beamdrawing::Digits(std::abs(millimetre)) : std::u16string()});
         s.textSize = 0.8;
         s.textAlignment = 2;
         DrawText(tx, ty, 0.0, text.data(), static_cast<int32_t>(text.size()));

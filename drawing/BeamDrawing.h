@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ruv {
@@ -130,6 +132,8 @@ StirrupList ReadStirrupList();
 
 // A whole number as text, without blanks.
 std::u16string Digits(int32_t value);
+// The parts one after the other.
+std::u16string Joined(std::initializer_list<std::u16string_view> parts);
 
 // Draws a text of capacity units up to its end.
 void DrawWide(double x, double y, double angle, const char16_t* text, int32_t capacity);

@@ -122,6 +122,14 @@ std::u16string Digits(int32_t value) {
     return {text.begin(), text.end()};
 }
 
+std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
+    std::u16string text;
+    for (std::u16string_view part : parts) {
+        text.append(part.data(), part.size());
+    }
+    return text;
+}
+
 void DrawWide(double x, double y, double angle, const char16_t* text, int32_t capacity) {
     DrawText(x, y, angle, text, LengthUCString(text, capacity));
 }

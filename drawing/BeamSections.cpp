@@ -304,20 +304,21 @@ void DrawStirrupMark(const StirrupRecord& stirrup, const PlacedPoint* points) {
     const beamdrawing::FieldText<16> label(stirrup, offsetof(StirrupRecord, label));
     DrawMarkBubble(p.x + 0.4 * d, p.y + 0.2, 0.35, 0.9, label.text, 16);
 
-    std::u16string text =
-        u" st ø" + beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000));
-    if (stirrup.zoneCount == 1) {
-        text += u"/" + beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.zoneSpacings[0] * 100));
-    }
-    text += u" ";
+    const bool oneZone = stirrup.zoneCount == 1;
+    const std::u16string text = beamdrawing::Joined(
+        {u" st ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)),
+         oneZone ? u"/" : u"",
+         oneZone ? beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.zoneSpacings[0] * 100))
+                 : std::u16string(),
+         u" "});
     st.textStylePen = 1;
     st.textSize = 0.7;
     st.textAlignment = d > 0 ? 1 : 7;
     DrawText(p.x + 0.6 * d, p.y, 0.0, text.data(), static_cast<int32_t>(text.size()));
     double length = 0.0;
     StaLength(stirrup, length);
-    const std::u16string cut =
-        u"L=" + beamdrawing::Digits(beamdrawing::RoundToInt(length * 100)) + u" cm";
+    const std::u16string cut = beamdrawing::Joined(
+        {u"L=", beamdrawing::Digits(beamdrawing::RoundToInt(length * 100)), u" cm"});
     st.textSize = 0.5;
     st.textAlignment = d > 0 ? 3 : 9;
     DrawText(p.x + 0.4 * d, p.y, 0.0, cut.data(), static_cast<int32_t>(cut.size()));

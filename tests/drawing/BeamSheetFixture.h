@@ -51,7 +51,9 @@ inline void PutSheetSpans(const std::vector<SheetSpan>& spans) {
         SectionRecord section{};
         std::memset(&section, 0, sizeof section);
         if (!last) {
-            SetText(section.name, 64, u"S" + std::u16string(1, char16_t(u'0' + i)));
+            std::u16string name(u"S");
+            name.push_back(char16_t(u'0' + i));
+            SetText(section.name, 64, name);
             section.SectionType = s.type;
             section.valueCount = s.type == SectionRecord::TypeRectangle
                                      ? SectionRecord::RectangleValueCount
