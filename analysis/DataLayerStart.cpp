@@ -3,6 +3,7 @@
 
 #include "analysis/BeamModel.h"
 #include "core/DocumentSteps.h"
+#include "input/JobDataChecks.h"
 #include "input/TitleBlockFiles.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/DatabaseElement.h"
@@ -29,6 +30,7 @@ void StartDataLayer() {
     steps.packElement = PackElement;
     steps.expandElement = ExpandElement;
     steps.readTitleBlockFile = readTitleBlockFile;
+    steps.startProgram = InstallJobDataChecks;
     InstallDocumentSteps(steps);
 }
 
