@@ -20,6 +20,7 @@
 #include "core/Styles.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/StationCheck.h"
+#include "input/InputTables.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -279,6 +280,7 @@ int run(int argc, char** argv) {
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);
+    InstallInputTables();
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
         say("cannot make the temporary files");
