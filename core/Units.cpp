@@ -3,10 +3,10 @@
 #include "core/Units.h"
 
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
 #include "core/UnitsModel.h"
 #include "core/WideText.h"
-#include "input/InputDescriptor.h"
 
 #include <algorithm>
 #include <cstring>
