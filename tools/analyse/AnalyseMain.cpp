@@ -2,7 +2,10 @@
 // the section checks, and writes the results as JSON on standard output. A development tool
 // for the integration tests; messages go to standard error.
 //
-//   ruv_analyse [--checks] document.ruv
+//   ruv_analyse [--checks] [--report FILE] [--data-report FILE] document.ruv
+//
+// --report writes the heading and the results report (with --checks the check tables too)
+// into FILE after the analysis, --data-report the heading and the data report.
 //
 // Exit status: 0 done; 1 the document was refused or a check or the solution failed (after
 // the section checks the JSON is still written); 2 wrong arguments.
@@ -25,6 +28,7 @@
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
+#include "tools/analyse/ReportFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -260,11 +264,13 @@ int analyse(bool sectionChecks) {
 
 int run(int argc, char** argv) {
     bool sectionChecks = false;
-    std::string path;
+    std::string path, reportPath, dataReportPath;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--checks") {
             sectionChecks = true;
+        } else if ((argument == "--report" || argument == "--data-report") && i + 1 < argc) {
+            (argument == "--report" ? reportPath : dataReportPath) = argv[++i];
         } else if (path.empty() && !argument.empty() && argument[0] != '-') {
             path = argument;
         } else {
@@ -273,7 +279,9 @@ int run(int argc, char** argv) {
         }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: ruv_analyse [--checks] document.ruv\n");
+        std::fprintf(
+            stderr,
+            "usage: ruv_analyse [--checks] [--report FILE] [--data-report FILE] document.ruv\n");
         return 2;
     }
     ConsoleDialogs dialogs;
@@ -288,7 +296,11 @@ int run(int argc, char** argv) {
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const int status = loadDocument(path, work.handle) ? analyse(sectionChecks) : 1;
+    const bool loaded = loadDocument(path, work.handle);
+    int status = loaded ? analyse(sectionChecks) : 1;
+    if (loaded && !WriteReports(reportPath, dataReportPath)) {
+        status = 1;
+    }
     DeleteDocumentData();
     Interface().MessageFile = 0;
     DiscardWorkFile(messages);

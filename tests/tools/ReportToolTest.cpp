@@ -1,0 +1,206 @@
+// The reports of the command-line analysis (--report, --data-report) on documents written by
+// the document writer: byte-exact goldens of a two-span job with two combinations in both
+// methods, the file format of every line, and the printed envelopes against the JSON.
+// RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file beside them.
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/Regions.h"
+#include "core/StartUp.h"
+#include "core/Styles.h"
+#include "core/UnitsModel.h"
+#include "drawing/ResultsReport.h"
+#include "tests/analysis/BeamJob.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/tools/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::BeamJob;
+
+std::string golden(const std::string& name) {
+    return std::string(RUV_TEST_DATA_DIR) + "/" + name;
+}
+
+// Compares with the golden file (or rewrites it when asked).
+void expectGolden(const std::string& actual, const std::string& name) {
+    const std::string path = golden(name);
+    if (const char* update = std::getenv("RUV_UPDATE_GOLDENS"); update && *update == '1') {
+        test::ScratchFolder::put(path, actual);
+        return;
+    }
+    const std::string expected = test::ScratchFolder::get(path);
+    if (actual != expected) {
+        test::ScratchFolder::put(path + ".actual", actual);
+    }
+    EXPECT_TRUE(actual == expected) << name << " differs; see " << path << ".actual";
+}
+
+std::vector<std::string> lines(const std::string& report) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < report.size()) {
+        const std::size_t end = report.find("\r\n", from);
+        if (end == std::string::npos) {
+            out.push_back(report.substr(from));
+            break;
+        }
+        out.push_back(report.substr(from, end - from));
+        from = end + 2;
+    }
+    return out;
+}
+
+// Every line ends in CR LF and holds no other control byte.
+void expectReportFormat(const std::string& report) {
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const auto b = static_cast<unsigned char>(report[i]);
+        if (b == '\r') {
+            ASSERT_LT(i + 1, report.size());
+            EXPECT_EQ(report[i + 1], '\n') << "at byte " << i;
+        } else if (b == '\n') {
+            EXPECT_EQ(report[i - 1], '\r') << "at byte " << i;
+        } else {
+            EXPECT_GE(b, 0x20) << "control byte at " << i;
+        }
+    }
+}
+
+class ReportTool : public ::testing::Test {
+protected:
+    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
+
+    std::string writeDocument(const BeamJob& job) {
+        const std::string name = folder.path("job.ruv");
+        WorkFile work;
+        EXPECT_TRUE(MakeWorkFile(work));
+        NewDocument(work.handle);
+        test::PutBeamJob(job);
+        int32_t handle = 0;
+        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+        int32_t refused = 1;
+        CheckDocumentFile(handle, name.c_str(), 0, refused);
+        int32_t error = -1;
+        SaveZet(handle, work.handle, error);
+        EXPECT_EQ(error, 0);
+        CloseFile(handle, name.c_str(), 0);
+        DeleteDocumentData();
+        DiscardWorkFile(work);
+        return name;
+    }
+
+    // Runs the tool; the JSON it printed and the status.
+    int run(const std::string& arguments, test::JsonValue* json = nullptr) {
+        const std::string out = folder.path("out.json");
+        const std::string command = std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out +
+                                    " 2>" + folder.path("err.txt");
+        const int status = std::system(command.c_str());
+        if (json) {
+            EXPECT_TRUE(test::JsonParser(test::ScratchFolder::get(out)).parse(*json));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static BeamJob twoSpansTwoCombinations(int32_t method) {
+        BeamJob job;
+        job.calcMethod = method;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 1.0}, {0.0, 0.5}};
+        job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 15000.0}};
+        return job;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::ScratchFolder folder;
+};
+
+TEST_F(ReportTool, ResultsReportsWithChecksInBothMethodsMatchTheirGoldens) {
+    for (const int32_t method : {1, 2}) {
+        SCOPED_TRACE(method);
+        const std::string document = writeDocument(twoSpansTwoCombinations(method));
+        const std::string report = folder.path("results.txt");
+        run("--checks --report " + report + " " + document);
+        const std::string text = test::ScratchFolder::get(report);
+        expectReportFormat(text);
+        expectGolden(text, method == 1 ? "results-ta.txt" : "results-slu.txt");
+    }
+}
+
+TEST_F(ReportTool, DataReportsMatchTheirGoldens) {
+    struct Case {
+        const char* golden;
+        BeamJob job;
+    };
+    BeamJob uniform;
+    uniform.uniformLoads = true;
+    uniform.uniformPermanent = 12000.0;
+    uniform.uniformVariable = 8000.0;
+    uniform.unitWeight = 25000.0;
+    const Case cases[] = {{"data-ta.txt", twoSpansTwoCombinations(1)},
+                          {"data-slu.txt", twoSpansTwoCombinations(2)},
+                          {"data-uniform.txt", uniform}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string report = folder.path("data.txt");
+        run("--data-report " + report + " " + writeDocument(c.job));
+        const std::string text = test::ScratchFolder::get(report);
+        expectReportFormat(text);
+        expectGolden(text, c.golden);
+    }
+}
+
+TEST_F(ReportTool, PrintedEnvelopeMomentsAgreeWithTheJsonToThePrintedDigits) {
+    test::JsonValue json;
+    const std::string report = folder.path("results.txt");
+    run("--report " + report + " " + writeDocument(twoSpansTwoCombinations(1)), &json);
+    const std::vector<std::string> all = lines(test::ScratchFolder::get(report));
+    std::size_t at = 0;
+    while (at < all.size() && all[at] != "SOLLECITAZIONI TRAVE: inviluppo risultante") {
+        ++at;
+    }
+    ASSERT_LT(at, all.size());
+    std::string format, symbol;
+    double factor = 1.0;
+    ResolveUnit(1403, format, symbol, factor);
+    const std::vector<int32_t> stations = PrintedStations(Document().block.PrintStationStep);
+    const test::JsonValue& envelope = json["envelope"];
+    int32_t member = 0, rows = 0;
+    std::size_t s = 0;
+    // Rows are 117 characters: 4, 11, 6, 12, 16, 16, 20, 16, 16.
+    for (std::size_t i = at + 1; i < all.size() && all[i].rfind("SPOSTAMENTI", 0) != 0; ++i) {
+        const std::string& line = all[i];
+        if (line.size() != 117 || line.find_first_not_of(" -.0123456789") != std::string::npos) {
+            continue; // headings and spacing lines
+        }
+        if (line.substr(0, 4) != "    ") {
+            member = std::stoi(line.substr(0, 4));
+            s = 0;
+        }
+        ASSERT_LT(s, stations.size());
+        const std::size_t k = static_cast<std::size_t>(stations[s++] - 1);
+        const double minimum = std::stod(line.substr(4 + 11 + 6 + 12 + 32, 20));
+        const double maximum = std::stod(line.substr(4 + 11 + 6 + 12 + 52, 16));
+        const double half = 0.5e-2 + 1e-9;
+        EXPECT_NEAR(minimum, envelope["M_min"][member - 1u][k].number / factor, half);
+        EXPECT_NEAR(maximum, envelope["M_max"][member - 1u][k].number / factor, half);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2 * static_cast<int32_t>(stations.size()));
+}
+
+} // namespace
+} // namespace ruv
