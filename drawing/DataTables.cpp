@@ -92,6 +92,54 @@ std::vector<StirrupRecord> stirrups() {
     return list;
 }
 
+// A table of the bar or stirrup list: one row per record, its position first.
+template <class Record, class Fill>
+void listTable(int32_t caption, std::initializer_list<int32_t> titles,
+               const std::vector<ReportColumn>& columns, const std::vector<Record>& list,
+               Fill fill) {
+    heading(caption, titles, 20, columns);
+    ReportRow row;
+    int32_t position = 0;
+    for (const Record& r : list) {
+        row.integer(++position, 4);
+        fill(row, r);
+        row.write();
+    }
+}
+
+// The position column and count length columns captioned first, first + 1, ...
+std::vector<ReportColumn> numberedColumns(int32_t first, int32_t count, int32_t width) {
+    std::vector<ReportColumn> columns{Position};
+    for (int32_t k = 0; k < count; ++k) {
+        columns.push_back({first + k, width, Length});
+    }
+    return columns;
+}
+
+// Shape, structural flag, (bar count,) diameter in mm and the spacer before the label.
+template <class Record>
+void kindColumns(ReportRow& row, const Record& r, int32_t kindShift, int32_t structural) {
+    row.integer(r.shape, 14);
+    row.integer(codeField(r.positionCodes, kindShift) == structural ? 1 : 0, 14);
+    if constexpr (requires { r.barCount; }) {
+        row.integer(r.barCount, 14);
+    }
+    row.integer(millimetres(r.diameter), 14);
+    row.blank(4);
+}
+
+// The two reference spans and the three position codes as their two-letter texts.
+template <class Record>
+void referenceColumns(ReportRow& row, const Record& r, void (*toCode)(int32_t, char16_t*, int32_t),
+                      std::initializer_list<int32_t> shifts) {
+    row.integer(r.transverseReferenceSpan, 14);
+    row.integer(r.longitudinalReferenceSpan, 14);
+    int32_t mode = 0;
+    for (const int32_t shift : shifts) {
+        codeText(row, toCode, codeField(r.positionCodes, shift), ++mode);
+    }
+}
+
 template <class Record> void drawingCodes(int32_t caption, const std::vector<Record>& list) {
     if (list.empty()) {
         return;
@@ -272,96 +320,62 @@ void WriteDaARM() {
     if (list.empty()) {
         return;
     }
-    ReportRow row;
-    heading(10101, {18100}, 20,
-            {Position,
-             {12231, 14},
-             {12230, 14},
-             {12232, 14},
-             {12233, 14},
-             {18100, 4},
-             {12234, 20, 0, align::Left}});
-    int32_t p = 0;
-    for (const RebarRecord& r : list) {
-        row.integer(++p, 4);
-        row.integer(r.shape, 14);
-        row.integer(
-            codeField(r.positionCodes, RebarRecord::KindShift) == RebarRecord::KindStructural ? 1
-                                                                                              : 0,
-            14);
-        row.integer(r.barCount, 14);
-        row.integer(millimetres(r.diameter), 14);
-        row.blank(4);
-        row.wide(label(r).data(), 16, 20, align::Left);
-        row.write();
-    }
-    std::vector<ReportColumn> dimensions{Position};
-    for (int32_t d = 0; d < RebarRecord::MaxDimensions; ++d) {
-        dimensions.push_back({12251 + d, 10, Length});
-    }
-    heading(10105, {18100}, 20, dimensions);
-    p = 0;
-    for (const RebarRecord& r : list) {
-        row.integer(++p, 4);
-        for (int32_t d = 0; d < std::clamp(r.dimensionCount, 0, RebarRecord::MaxDimensions); ++d) {
-            row.real(r.dimensions[d], 10, Length);
-        }
-        row.write();
-    }
-    heading(10107, {18100}, 20,
-            {Position,
-             {12236, 14},
-             {12237, 14},
-             {12238, 14},
-             {12239, 14},
-             {12240, 14},
-             {12241, 14, Length},
-             {12242, 14, Length}});
-    p = 0;
-    for (const RebarRecord& r : list) {
-        row.integer(++p, 4);
-        row.integer(r.transverseReferenceSpan, 14);
-        row.integer(r.longitudinalReferenceSpan, 14);
-        codeText(row, ArmNumToCode, codeField(r.positionCodes, RebarRecord::VerticalOriginShift),
-                 1);
-        codeText(row, ArmNumToCode,
-                 codeField(r.positionCodes, RebarRecord::LongitudinalOriginShift), 2);
-        codeText(row, ArmNumToCode, codeField(r.positionCodes, RebarRecord::ReferencePointShift),
-                 3);
-        row.real(r.verticalDistance, 14, Length);
-        row.real(r.longitudinalDistance, 14, Length);
-        row.write();
-    }
-    heading(10108, {18100, 11063}, 20,
-            {Position,
-             {12234, 16},
-             {12245, 12, Length},
-             {12246, 12, Length},
-             {12245, 12, Length},
-             {12246, 12, Length}});
-    p = 0;
-    for (const RebarRecord& r : list) {
-        row.integer(++p, 4);
-        row.wide(label(r).data(), 16, 16);
-        row.real(r.startNotCounted, 12, Length);
-        row.real(r.startAnchorage, 12, Length);
-        row.real(r.endNotCounted, 12, Length);
-        row.real(r.endAnchorage, 12, Length);
-        row.write();
-    }
-    std::vector<ReportColumn> positions{Position};
-    for (int32_t x = 0; x < RebarRecord::MaxBars; ++x) {
-        positions.push_back({12261 + x, 8, Length});
-    }
-    heading(10110, {18100}, 20, positions);
-    p = 0;
-    for (const RebarRecord& r : list) {
-        row.integer(++p, 4);
-        for (int32_t x = 0; x < std::clamp(r.barCount, 0, RebarRecord::MaxBars); ++x) {
-            row.real(r.transversePositions[x], 8, Length);
-        }
-        row.write();
-    }
+    listTable(10101, {18100},
+              {Position,
+               {12231, 14},
+               {12230, 14},
+               {12232, 14},
+               {12233, 14},
+               {18100, 4},
+               {12234, 20, 0, align::Left}},
+              list, [](ReportRow& row, const RebarRecord& r) {
+                  kindColumns(row, r, RebarRecord::KindShift, RebarRecord::KindStructural);
+                  row.wide(label(r).data(), 16, 20, align::Left);
+              });
+    listTable(10105, {18100}, numberedColumns(12251, RebarRecord::MaxDimensions, 10), list,
+              [](ReportRow& row, const RebarRecord& r) {
+                  for (int32_t d = 0;
+                       d < std::clamp(r.dimensionCount, 0, RebarRecord::MaxDimensions); ++d) {
+                      row.real(r.dimensions[d], 10, Length);
+                  }
+              });
+    listTable(10107, {18100},
+              {Position,
+               {12236, 14},
+               {12237, 14},
+               {12238, 14},
+               {12239, 14},
+               {12240, 14},
+               {12241, 14, Length},
+               {12242, 14, Length}},
+              list, [](ReportRow& row, const RebarRecord& r) {
+                  referenceColumns(row, r, ArmNumToCode,
+                                   {RebarRecord::VerticalOriginShift,
+                                    RebarRecord::LongitudinalOriginShift,
+                                    RebarRecord::ReferencePointShift});
+                  row.real(r.verticalDistance, 14, Length);
+                  row.real(r.longitudinalDistance, 14, Length);
+              });
+    listTable(10108, {18100, 11063},
+              {Position,
+               {12234, 16},
+               {12245, 12, Length},
+               {12246, 12, Length},
+               {12245, 12, Length},
+               {12246, 12, Length}},
+              list, [](ReportRow& row, const RebarRecord& r) {
+                  row.wide(label(r).data(), 16, 16);
+                  row.real(r.startNotCounted, 12, Length);
+                  row.real(r.startAnchorage, 12, Length);
+                  row.real(r.endNotCounted, 12, Length);
+                  row.real(r.endAnchorage, 12, Length);
+              });
+    listTable(10110, {18100}, numberedColumns(12261, RebarRecord::MaxBars, 8), list,
+              [](ReportRow& row, const RebarRecord& r) {
+                  for (int32_t x = 0; x < std::clamp(r.barCount, 0, RebarRecord::MaxBars); ++x) {
+                      row.real(r.transversePositions[x], 8, Length);
+                  }
+              });
 }
 
 void WriteDaCodARM() {
@@ -373,74 +387,49 @@ void WriteDaSTA() {
     if (list.empty()) {
         return;
     }
-    ReportRow row;
-    heading(
-        10048, {18100}, 20,
-        {Position, {12431, 14}, {12432, 14}, {12433, 14}, {18100, 4}, {12434, 12, 0, align::Left}});
-    int32_t p = 0;
-    for (const StirrupRecord& r : list) {
-        row.integer(++p, 4);
-        row.integer(r.shape, 14);
-        row.integer(codeField(r.positionCodes, StirrupRecord::KindShift) ==
-                            StirrupRecord::KindStructural
-                        ? 1
-                        : 0,
-                    14);
-        row.integer(millimetres(r.diameter), 14);
-        row.blank(4);
-        row.wide(label(r).data(), 16, 12, align::Left);
-        row.write();
-    }
-    heading(10132, {18100}, 20,
-            {Position, {12443, 12, Length}, {12444, 12, Length}, {12445, 12, Length}});
-    p = 0;
-    for (const StirrupRecord& r : list) {
-        int32_t dimensions = 0;
-        StaGetNumDim(r.shape, dimensions);
-        row.integer(++p, 4);
-        for (int32_t d = 0; d < std::clamp(dimensions, 0, StirrupRecord::MaxDimensions); ++d) {
-            row.real(r.dimensions[d], 12, Length);
-        }
-        row.write();
-    }
-    heading(10133, {18100}, 20,
-            {Position,
-             {12435, 14},
-             {12436, 14},
-             {12437, 14},
-             {12438, 14},
-             {12439, 14},
-             {12440, 14, Length},
-             {12441, 14, Length},
-             {12442, 14, Length}});
-    p = 0;
-    for (const StirrupRecord& r : list) {
-        row.integer(++p, 4);
-        row.integer(r.transverseReferenceSpan, 14);
-        row.integer(r.longitudinalReferenceSpan, 14);
-        codeText(row, StaNumToCode, codeField(r.positionCodes, StirrupRecord::PlacementShift), 1);
-        codeText(row, StaNumToCode,
-                 codeField(r.positionCodes, StirrupRecord::LongitudinalOriginShift), 2);
-        codeText(row, StaNumToCode, codeField(r.positionCodes, StirrupRecord::ZoneReferenceShift),
-                 3);
-        row.real(r.x, 14, Length);
-        row.real(r.y, 14, Length);
-        row.real(r.dz, 14, Length);
-        row.write();
-    }
-    std::vector<ReportColumn> zones{Position};
-    for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-        zones.push_back({12451 + z, 12, Length});
-    }
+    listTable(
+        10048, {18100},
+        {Position, {12431, 14}, {12432, 14}, {12433, 14}, {18100, 4}, {12434, 12, 0, align::Left}},
+        list, [](ReportRow& row, const StirrupRecord& r) {
+            kindColumns(row, r, StirrupRecord::KindShift, StirrupRecord::KindStructural);
+            row.wide(label(r).data(), 16, 12, align::Left);
+        });
+    listTable(10132, {18100}, numberedColumns(12443, StirrupRecord::MaxDimensions, 12), list,
+              [](ReportRow& row, const StirrupRecord& r) {
+                  int32_t dimensions = 0;
+                  StaGetNumDim(r.shape, dimensions);
+                  for (int32_t d = 0; d < std::clamp(dimensions, 0, StirrupRecord::MaxDimensions);
+                       ++d) {
+                      row.real(r.dimensions[d], 12, Length);
+                  }
+              });
+    listTable(10133, {18100},
+              {Position,
+               {12435, 14},
+               {12436, 14},
+               {12437, 14},
+               {12438, 14},
+               {12439, 14},
+               {12440, 14, Length},
+               {12441, 14, Length},
+               {12442, 14, Length}},
+              list, [](ReportRow& row, const StirrupRecord& r) {
+                  referenceColumns(row, r, StaNumToCode,
+                                   {StirrupRecord::PlacementShift,
+                                    StirrupRecord::LongitudinalOriginShift,
+                                    StirrupRecord::ZoneReferenceShift});
+                  row.real(r.x, 14, Length);
+                  row.real(r.y, 14, Length);
+                  row.real(r.dz, 14, Length);
+              });
+    std::vector<ReportColumn> zones = numberedColumns(12451, StirrupRecord::MaxZones, 12);
     zones.push_back({18100, 4});
     for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
         zones.push_back({12456 + z, 14, Length});
     }
-    heading(10134, {18100}, 20, zones);
-    p = 0;
-    for (const StirrupRecord& r : list) {
+    listTable(10134, {18100}, zones, list, [](ReportRow& row, const StirrupRecord& r) {
+        // Zones past the stirrup's count, and spacings of 0, print blank.
         const int32_t used = std::clamp(r.zoneCount, 0, StirrupRecord::MaxZones);
-        row.integer(++p, 4);
         for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
             if (z < used) {
                 row.real(r.zoneLengths[z], 12, Length);
@@ -456,8 +445,7 @@ void WriteDaSTA() {
                 row.blank(14);
             }
         }
-        row.write();
-    }
+    });
 }
 
 void WriteDaCodSTA() {

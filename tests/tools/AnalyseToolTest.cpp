@@ -17,6 +17,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -50,27 +51,7 @@ protected:
     // damage, when given, changes the store after the job was put, as a damaged file would.
     std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv",
                               const std::function<void()>& damage = {}) {
-        const std::string name = folder.path(file);
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutBeamJob(job);
-        if (damage) {
-            damage();
-        }
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        EXPECT_EQ(refused, 0);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return test::WriteBeamDocument(job, folder.path(file), damage);
     }
 
     ToolRun run(const std::string& arguments) {

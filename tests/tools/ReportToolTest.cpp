@@ -2,18 +2,15 @@
 // the document writer: byte-exact goldens of a two-span job with two combinations in both
 // methods, the file format of every line, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file beside them.
-#include "core/DocumentFile.h"
-#include "core/FileHeaders.h"
-#include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
-#include "core/Styles.h"
 #include "core/UnitsModel.h"
 #include "drawing/ResultsReport.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -85,22 +82,7 @@ protected:
     void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
 
     std::string writeDocument(const BeamJob& job) {
-        const std::string name = folder.path("job.ruv");
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutBeamJob(job);
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return test::WriteBeamDocument(job, folder.path("job.ruv"));
     }
 
     // Runs the tool; the JSON it printed and the status.
