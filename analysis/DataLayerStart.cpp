@@ -3,6 +3,7 @@
 
 #include "analysis/BeamModel.h"
 #include "core/DocumentSteps.h"
+#include "input/InputTables.h"
 #include "input/JobDataChecks.h"
 #include "input/TitleBlockFiles.h"
 #include "rcdesign/BarLists.h"
@@ -32,6 +33,8 @@ void StartDataLayer() {
     steps.readTitleBlockFile = readTitleBlockFile;
     steps.startProgram = InstallJobDataChecks;
     InstallDocumentSteps(steps);
+    // The pages of the input tables and their checks before an analysis.
+    InstallInputTables();
 }
 
 } // namespace ruv

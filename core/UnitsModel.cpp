@@ -327,6 +327,10 @@ std::vector<UnitsMenuEntry> UnitsMenuEntries() {
 }
 
 void RecomputeDerivedUnits() {
+    // The list comes with the units menu; a program without that menu still recomputes.
+    if (DerivedUnitCodes().empty()) {
+        UnitsMenuEntries();
+    }
     for (const int32_t code : DerivedUnitCodes()) {
         UnitData record = LoadUnitData(code);
         if (record.choice != 2) {

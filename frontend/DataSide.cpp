@@ -9,7 +9,6 @@
 #include "core/StartUp.h"
 #include "core/entry/TextByCode.h"
 #include "frontend/ViewRequestWords.h"
-#include "input/InputTables.h"
 
 #include <algorithm>
 
@@ -24,7 +23,6 @@ constexpr int32_t DefaultViewCode = 10;
 void InitProgram(int32_t instance) {
     StartDataLayer();
     ruv::InitProgram(instance);
-    InstallInputTables();
 }
 
 void NewDocument(int32_t workFile) {
@@ -64,7 +62,8 @@ void Analisi(int32_t code, ViewRequest& request) {
     }
 }
 
-// TEMPORARY: no drawing is written (the drawing writers do not exist yet).
-void CadFile_Sub(DrawRequest&) {}
+void CadFile_Sub(DrawRequest& request) {
+    ruv::CadFile_Sub(request);
+}
 
 } // namespace ruv::dataside

@@ -29,6 +29,7 @@ constexpr const char* UnitsExtension = "UDM";
 void regenerate(CZetMainFrame& frame) {
     dataside::ViewRequest request = frame.controller().lastViewRequest();
     request[viewrequest::ReportCaption] = 0;
+    frame.controller().SetLastViewRequest(request);
     frame.Refresh(std::string(), request);
 }
 } // namespace

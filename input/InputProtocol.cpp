@@ -17,7 +17,6 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t EmptyLine = 18100;
 constexpr int32_t CheckTitle = 18111; // "CONTROLLO DATI"
 constexpr int32_t NotZero = 18471;
 constexpr int32_t NotNegative = 18472;

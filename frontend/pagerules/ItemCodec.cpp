@@ -142,7 +142,9 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
     }
     if (ItemWord(descriptor, inputword::ItemUnits, item) == SpecialUnitCode) {
         // The shown text carries the cell's unit after a blank; it is not part of the value.
-        const std::string mark = " " + CellUnit(descriptor, units, row, item).symbol;
+        // Appended, not prefixed: GCC 12 at -O3 reports a false overlap for a literal prefix.
+        std::string mark(1, ' ');
+        mark += CellUnit(descriptor, units, row, item).symbol;
         const std::size_t at = mark.size() > 1 ? text.find(mark) : std::string_view::npos;
         if (at != std::string_view::npos) {
             text = text.substr(0, at);
@@ -165,6 +167,17 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
         const bool boolean = type >= 21 && type <= 23;
         if (boolean) {
             value = value != 0 ? 1 : 0;
+        }
+        // A number the cell cannot hold is refused like a text that is no number, never
+        // stored wrapped.
+        const int32_t bytes = CellValueBytes(type);
+        const bool fits = bytes == 1   ? value >= INT8_MIN && value <= INT8_MAX
+                          : bytes == 2 ? value >= INT16_MIN && value <= INT16_MAX
+                                       : true;
+        if (!fits) {
+            result.accepted = false;
+            result.errorPosition = static_cast<int32_t>(start);
+            return result;
         }
         switch (CellValueBytes(type)) {
         case 1:

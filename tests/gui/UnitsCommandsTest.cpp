@@ -117,6 +117,7 @@ TEST_F(UnitsCommands, LengthDialogInTheBracketThenEveryGraphicOnceAndNoReport) {
     EXPECT_EQ(frame()->controller().modalState(), 0);
     EXPECT_EQ(cad->count(cadop::LoadBeamDrawing), 1);
     EXPECT_EQ(cad->count(cadop::LoadDrawing), 1);
+    EXPECT_EQ(frame()->controller().lastViewRequest()[viewrequest::ReportCaption], 0);
     EXPECT_EQ(LoadUnitData(LengthUnitCode).factor, 0.01);
     EXPECT_EQ(UnitSymbolText(LoadUnitData(1101)), "cm");
     EXPECT_EQ(cleanFlag(), 0);

@@ -7,10 +7,10 @@
 #include "core/UnitsModel.h"
 #include "drawing/ResultsReport.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
-#include "tests/tools/ToolDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ protected:
     void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
 
     std::string writeDocument(const BeamJob& job) {
-        return test::WriteBeamDocument(job, folder.path("job.ruv"));
+        return test::SaveJobDocument(folder.path("job.ruv"), [&] { test::PutBeamJob(job); });
     }
 
     // Runs the tool; the JSON it printed and the status.

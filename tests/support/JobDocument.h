@@ -1,11 +1,11 @@
-// A beam job written as a document file, as the program saves one, for the tool's tests.
+// Writes a job as a document file, as the program saves one: a new document, the tables the
+// caller puts into the store, the header check of a new file and the save.
 #pragma once
 
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/Styles.h"
-#include "tests/analysis/BeamJob.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,11 @@
 
 namespace ruv::test {
 
-// change, when given, alters the store after the job was put (a damaged or edited file).
-inline std::string WriteBeamDocument(const BeamJob& job, const std::string& name,
-                                     const std::function<void()>& change = {}) {
+inline std::string SaveJobDocument(const std::string& name, const std::function<void()>& putJob) {
     WorkFile work;
     EXPECT_TRUE(MakeWorkFile(work));
     NewDocument(work.handle);
-    PutBeamJob(job);
-    if (change) {
-        change();
-    }
+    putJob();
     int32_t handle = 0;
     CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
     EXPECT_NE(handle, 0);
