@@ -111,7 +111,7 @@ void WriteResBendingTA() {
                       {12548, 13, 1403},
                       {18100, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
-                        const double hogging = -r.resistingHogging;
+                        const double hogging = printedNegative(r.resistingHogging);
                         row.real(r.momentMin, 13, 1403);
                         row.real(r.momentMax, 13, 1403);
                         row.real(r.concreteStressMin, 13, 1410);
@@ -144,7 +144,7 @@ void WriteResShearTA() {
                       {12568, 13, 1401},
                       {18100, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
-                        const double negative = -r.resistingShearMin;
+                        const double negative = printedNegative(r.resistingShearMin);
                         row.real(r.shearMin, 13, 1401);
                         row.real(r.shearMax, 13, 1401);
                         row.real(r.tauMin, 13, 1410);
@@ -177,7 +177,7 @@ void WriteResBendingSLU() {
                       {12552, 8, Ratio},
                       {18100, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
-                        const double hogging = -r.resistingHogging;
+                        const double hogging = printedNegative(r.resistingHogging);
                         row.real(r.momentMin, 16, 1403);
                         row.real(r.momentMax, 13, 1403);
                         row.real(hogging, 16, 1403);
@@ -209,7 +209,7 @@ void WriteResShearSLU() {
                       {12577, 6, Ratio},
                       {18100, 2}}},
                     10, [](ReportRow& row, const StationCheck& r) {
-                        const double negative = -r.resistingShearMin;
+                        const double negative = printedNegative(r.resistingShearMin);
                         row.real(r.shearMin, 12, 1401);
                         row.real(r.shearMax, 12, 1401);
                         row.real(r.vrdc, 12, 1401);

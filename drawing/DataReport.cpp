@@ -48,7 +48,7 @@ void allowableMaterials() {
     WriteTextIdReport(17142);
     valueLine(17303, concrete[allowable::Strength], Stress);
     valueLine(17383, concrete[allowable::ElasticModulus], Modulus);
-    valueLine(15130, -concrete[allowable::CompressiveStress], Stress);
+    valueLine(15130, printedNegative(concrete[allowable::CompressiveStress]), Stress);
     valueLine(15135, concrete[allowable::TauC0], Stress);
     valueLine(15136, concrete[allowable::TauC1], Stress);
     valueLine(15137, concrete[allowable::BondGood], Stress);
@@ -80,7 +80,7 @@ void WriteDaMAT() {
         static_cast<int32_t>(ConcreteLaw::ParabolaRectangleExponent)) {
         valueLine(17377, c[concrete::Exponent], Plain);
     }
-    valueLine(15132, -c[concrete::Fcd], Stress);
+    valueLine(15132, printedNegative(c[concrete::Fcd]), Stress);
     valueLine(15133, c[concrete::Fctm], Stress);
     valueLine(15139, c[concrete::FbdGood], Stress);
     valueLine(15140, c[concrete::FbdPoor], Stress);

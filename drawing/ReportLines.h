@@ -31,6 +31,11 @@ void WriteTableReport(const InputDescriptor& descriptor);
 // title: 128 units, ending at its first zero.
 void WriteReportHeading(const char16_t* title);
 
+// The negated value as printed: a zero stays +0, so no "-0.00" appears for nothing.
+constexpr double printedNegative(double value) {
+    return 0.0 - value;
+}
+
 // Alignments of a report column.
 namespace align {
 constexpr int32_t Left = 1;

@@ -205,7 +205,7 @@ const double* negated(const double* value, double& store) {
     if (!value) {
         return nullptr;
     }
-    store = -*value;
+    store = printedNegative(*value);
     return &store;
 }
 

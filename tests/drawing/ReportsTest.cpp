@@ -11,6 +11,7 @@
 #include "drawing/ResultsReport.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/drawing/ReportFixture.h"
+#include "tests/support/ReportGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,46 @@ TEST_F(Reports, DataReportRowsOfBarsAndLoads) {
         }
     }
     EXPECT_TRUE(dialogs.fatalStops.empty());
+}
+
+TEST_F(Reports, PrintedPagesMatchTheirGoldens) {
+    struct Case {
+        const char* golden;
+        int32_t word;
+        bool data;
+    };
+    // A printed data page has the heading; a printed results page has none.
+    for (const Case c : {Case{"page-bars.txt", printword::BarsData, true},
+                         Case{"page-structure-results.txt", printword::StructureResults, false},
+                         Case{"page-checks.txt", printword::CheckResults, false}}) {
+        SCOPED_TRACE(c.golden);
+        SetFilePointer(handle, 1);
+        TruncateFile(handle, 0);
+        Interface().PrintSelection = {};
+        Interface().PrintSelection[static_cast<std::size_t>(c.word)] = 1;
+        analyse(twoCombinations());
+        std::vector<StationCheck> records = checks(2);
+        records[40].momentMin = -120e3;
+        records[40].resistingHogging = 100e3;
+        records[40].resistingSagging = 80e3;
+        records[40].momentMax = 60e3;
+        putChecks(records, 2);
+        RebarRecord bar{};
+        bar.shape = 1;
+        bar.dimensionCount = 1;
+        bar.barCount = 3;
+        bar.diameter = 0.014;
+        bar.dimensions[0] = 10.0;
+        BoxPacketPut(&bar, sizeof bar, 1, RebarRecord::Packet, 0);
+        if (c.data) {
+            WriteReportHeading(Interface().banner);
+            WriteDataReport(0);
+        } else {
+            WriteResultsReport(0);
+        }
+        test::ExpectGolden(bytes(), c.golden);
+        DeleteDocumentData();
+    }
 }
 
 TEST_F(Reports, TheExponentLineBelongsToThePowerLaw) {

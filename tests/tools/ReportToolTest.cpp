@@ -5,9 +5,12 @@
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/UnitsModel.h"
+#include "core/records/RebarRecord.h"
+#include "core/records/StirrupRecord.h"
 #include "drawing/ResultsReport.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/ReportGolden.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -18,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,24 +30,6 @@ namespace ruv {
 namespace {
 
 using test::BeamJob;
-
-std::string golden(const std::string& name) {
-    return std::string(RUV_TEST_DATA_DIR) + "/" + name;
-}
-
-// Compares with the golden file (or rewrites it when asked).
-void expectGolden(const std::string& actual, const std::string& name) {
-    const std::string path = golden(name);
-    if (const char* update = std::getenv("RUV_UPDATE_GOLDENS"); update && *update == '1') {
-        test::ScratchFolder::put(path, actual);
-        return;
-    }
-    const std::string expected = test::ScratchFolder::get(path);
-    if (actual != expected) {
-        test::ScratchFolder::put(path + ".actual", actual);
-    }
-    EXPECT_TRUE(actual == expected) << name << " differs; see " << path << ".actual";
-}
 
 std::vector<std::string> lines(const std::string& report) {
     std::vector<std::string> out;
@@ -106,6 +92,46 @@ protected:
         return job;
     }
 
+    // A bar of three dimensions in two layers' worth of positions and a stirrup of two zones.
+    static void putBarAndStirrup() {
+        RebarRecord bar{};
+        const char16_t label[] = u"A1";
+        std::memcpy(bar.label, label, sizeof label);
+        bar.shape = 2;
+        bar.dimensionCount = 3;
+        bar.barCount = 2;
+        bar.positionCodes = (RebarRecord::KindStructural << RebarRecord::KindShift) |
+                            (RebarRecord::VerticalOriginBottom << RebarRecord::VerticalOriginShift);
+        bar.transverseReferenceSpan = 1;
+        bar.longitudinalReferenceSpan = 1;
+        bar.diameter = 0.016;
+        bar.verticalDistance = 0.04;
+        bar.dimensions[0] = 0.2;
+        bar.dimensions[1] = 9.8;
+        bar.dimensions[2] = 0.2;
+        bar.transversePositions[0] = 0.05;
+        bar.transversePositions[1] = 0.25;
+        const char16_t codes[] = u"ORDINA 1";
+        std::memcpy(bar.drawingCodes, codes, sizeof codes);
+        BoxPacketPut(&bar, sizeof bar, 1, RebarRecord::Packet, 0);
+        StirrupRecord stirrup{};
+        std::memcpy(stirrup.label, label, sizeof label);
+        stirrup.shape = 1;
+        stirrup.dimensionCount = 3;
+        stirrup.zoneCount = 2;
+        stirrup.positionCodes = StirrupRecord::KindStructural << StirrupRecord::KindShift;
+        stirrup.transverseReferenceSpan = 1;
+        stirrup.longitudinalReferenceSpan = 1;
+        stirrup.diameter = 0.008;
+        stirrup.dimensions[0] = 0.25;
+        stirrup.dimensions[1] = 0.45;
+        stirrup.dimensions[2] = 0.1;
+        stirrup.zoneLengths[0] = 1.0;
+        stirrup.zoneLengths[1] = 3.0;
+        stirrup.zoneSpacings[0] = 0.1;
+        BoxPacketPut(&stirrup, sizeof stirrup, 1, StirrupRecord::Packet, 0);
+    }
+
     test::ScriptedDialogs dialogs;
     test::ScratchFolder folder;
 };
@@ -118,7 +144,7 @@ TEST_F(ReportTool, ResultsReportsWithChecksInBothMethodsMatchTheirGoldens) {
         run("--checks --report " + report + " " + document);
         const std::string text = test::ScratchFolder::get(report);
         expectReportFormat(text);
-        expectGolden(text, method == 1 ? "results-ta.txt" : "results-slu.txt");
+        test::ExpectGolden(text, method == 1 ? "results-ta.txt" : "results-slu.txt");
     }
 }
 
@@ -132,16 +158,37 @@ TEST_F(ReportTool, DataReportsMatchTheirGoldens) {
     uniform.uniformPermanent = 12000.0;
     uniform.uniformVariable = 8000.0;
     uniform.unitWeight = 25000.0;
-    const Case cases[] = {{"data-ta.txt", twoSpansTwoCombinations(1)},
+    BeamJob withBars = twoSpansTwoCombinations(1);
+    MemberLoadRow concentrated{};
+    concentrated.memberCode = 2;
+    concentrated.reference = MemberLoadRow::ReferenceRelative;
+    concentrated.direction = MemberLoadRow::DirectionY;
+    concentrated.type = MemberLoadRow::TypeConcentrated;
+    concentrated.mode = MemberLoadRow::ModeFromTo;
+    concentrated.z1 = 2.5;
+    concentrated.q1 = 20000.0;
+    withBars.memberLoads = {{2, concentrated}};
+    const Case cases[] = {{"data-ta.txt", withBars},
                           {"data-slu.txt", twoSpansTwoCombinations(2)},
                           {"data-uniform.txt", uniform}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         const std::string report = folder.path("data.txt");
-        run("--data-report " + report + " " + writeDocument(c.job));
+        const bool bars = std::string(c.golden) == "data-ta.txt";
+        const bool powerLaw = std::string(c.golden) == "data-slu.txt";
+        const std::string document = test::SaveJobDocument(folder.path("job.ruv"), [&] {
+            test::PutBeamJob(c.job);
+            if (bars) {
+                putBarAndStirrup();
+            }
+            if (powerLaw) {
+                Document().block.ConcreteLaw = 102;
+            }
+        });
+        run("--data-report " + report + " " + document);
         const std::string text = test::ScratchFolder::get(report);
         expectReportFormat(text);
-        expectGolden(text, c.golden);
+        test::ExpectGolden(text, c.golden);
     }
 }
 
