@@ -4,7 +4,6 @@
 #include "analysis/BeamModel.h"
 #include "core/DocumentSteps.h"
 #include "input/InputTables.h"
-#include "input/JobDataChecks.h"
 #include "input/TitleBlockFiles.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/DatabaseElement.h"
@@ -31,7 +30,6 @@ void StartDataLayer() {
     steps.packElement = PackElement;
     steps.expandElement = ExpandElement;
     steps.readTitleBlockFile = readTitleBlockFile;
-    steps.startProgram = InstallJobDataChecks;
     InstallDocumentSteps(steps);
     // The pages of the input tables and their checks before an analysis.
     InstallInputTables();

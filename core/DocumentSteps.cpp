@@ -33,7 +33,6 @@ bool noExpandElement(ByteReader&, int32_t, std::byte*) {
 void noReadTitleBlockFile(int32_t, const char*) {
     missing();
 }
-void noStartProgram() {}
 
 } // namespace
 
@@ -45,7 +44,6 @@ void InstallDocumentSteps(const DocumentSteps& steps) {
     to.expandElement = steps.expandElement ? steps.expandElement : noExpandElement;
     to.readTitleBlockFile =
         steps.readTitleBlockFile ? steps.readTitleBlockFile : noReadTitleBlockFile;
-    to.startProgram = steps.startProgram ? steps.startProgram : noStartProgram;
 }
 
 const DocumentSteps& InstalledDocumentSteps() {

@@ -20,8 +20,6 @@ struct DocumentSteps {
     bool (*expandElement)(ByteReader& in, int32_t kind, std::byte* record) = nullptr;
     // Checks and reads the title-block file open on handle; nothing when it is refused.
     void (*readTitleBlockFile)(int32_t handle, const char* fileName) = nullptr;
-    // Run by the program's start-up (the checks of the job-data tables); nothing when absent.
-    void (*startProgram)() = nullptr;
 };
 
 void InstallDocumentSteps(const DocumentSteps& steps);

@@ -2,7 +2,6 @@
 #include "core/StartUp.h"
 
 #include "core/DocumentBlock.h"
-#include "core/DocumentSteps.h"
 #include "core/InstallFolders.h"
 #include "core/PacketStore.h"
 #include "core/PrintFont.h"
@@ -78,7 +77,6 @@ void InitProgramFrom(int32_t instance, const std::string& programPath) {
     PrintFontDefaults();
     UnitRecordDefaults();
     setBanner(region.banner);
-    InstalledDocumentSteps().startProgram();
     if (programPath.empty()) {
         GetDirectoryInstall();
     } else {

@@ -235,6 +235,8 @@ inline void PutBeamJob(const BeamJob& job) {
     block.UniformVariableLoad = job.uniformVariable;
     block.BeamUnitWeight = job.unitWeight;
     block.AutoMemberProps = 1;
+    // Every document has its title texts and sheet layout; the input check asks for them.
+    DefaultTitlePackets();
     PutSpanTable(job);
     PutMaterials(job);
     if (!job.uniformLoads) {
