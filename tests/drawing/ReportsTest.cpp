@@ -2,6 +2,7 @@
 // selection writes, the printed stations, the grouping of the per-combination rows, the marks
 // and ratios of the check tables, and the data report's rows of bars and loads.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/ResultBlocks.h"
 #include "core/DocumentFile.h"
 #include "core/PacketStore.h"
 #include "core/records/RebarRecord.h"
@@ -186,6 +187,35 @@ TEST_F(Reports, PerCombinationNodeRowsAreGroupedByNode) {
     }
     EXPECT_EQ(body[3].substr(0, 21), "   2          2     1");
     EXPECT_EQ(body[4].substr(0, 21), std::string(21, ' '));
+}
+
+TEST_F(Reports, MissingOrShortBlocksPrintBlankFields) {
+    analyse(twoCombinations());
+    // No envelope maxima of the member forces, and check records for the first member only.
+    BoxPacketDelete(result::EnvelopeMaximaId(result::MemberForces));
+    putChecks(checks(1), 2);
+    WriteResBeamForces(2);
+    WriteResBendingTA();
+    const std::vector<std::string> all = lines();
+    const auto row = [&all](const std::string& prefix, std::size_t from) {
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i].rfind(prefix, 0) == 0) {
+                return i;
+            }
+        }
+        return all.size();
+    };
+    const std::size_t forces = row("   1          1", 0);
+    ASSERT_LT(forces, all.size());
+    const std::string& first = all[forces];
+    ASSERT_EQ(first.size(), 117u);
+    EXPECT_NE(first.substr(33, 16), std::string(16, ' ')) << "minimum shear printed";
+    EXPECT_EQ(first.substr(49, 16), std::string(16, ' ')) << "maximum shear blank";
+    EXPECT_EQ(first.substr(85, 16), std::string(16, ' ')) << "maximum moment blank";
+    const std::size_t second = row("Campata numero 2", 0);
+    ASSERT_LT(second + 1, all.size());
+    EXPECT_EQ(all[second + 1], "        0.00" + std::string(116 - 12, ' '));
+    EXPECT_TRUE(dialogs.fatalStops.empty());
 }
 
 TEST_F(Reports, CheckMarksAndRatiosFollowTheDemandsAndTheirSigns) {
