@@ -22,10 +22,6 @@ constexpr int32_t TextUnits = 256;
 constexpr std::size_t TreeRoom = 80;
 
 // Items of the page (1-based, as the descriptor counts them).
-constexpr int32_t NewItem = 2;
-constexpr int32_t ModifyItem = 3;
-constexpr int32_t DesktopItem = 4;
-constexpr int32_t StartMenuItem = 5;
 constexpr int32_t FoldersCaptionItem = 10;
 constexpr int32_t ProgramFolderItem = 11;
 constexpr int32_t DataFolderItem = 12;
@@ -197,7 +193,8 @@ void InputControl(InputDescriptor& descriptor, int32_t& error) {
         // A blank name would install into the maker folder itself.
         SetupMessageBox(10403, 1);
         error = 1;
-    } else if (!System().isFixedDisk(FieldText(state.programBase))) {
+    } else if (state.programBase[0] != '/' || !System().isFixedDisk(FieldText(state.programBase))) {
+        // A relative base names no disk at all.
         SetupMessageBox(10401, 1);
         error = 1;
     } else if (state.installMode != 1 && state.installMode != 2) {

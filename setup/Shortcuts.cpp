@@ -163,15 +163,21 @@ int32_t CreateShortcut(const std::string& target, const std::string& description
     if (fd < 0) {
         return errno;
     }
-    bool ok = writeAll(fd, entry) && ::fchmod(fd, EntryMode) == 0;
-    ok = ::close(fd) == 0 && ok;
+    int32_t result = 0;
+    if (!writeAll(fd, entry) || ::fchmod(fd, EntryMode) != 0) {
+        result = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && result == 0) {
+        result = errno;
+    }
     // The rename replaces an older entry of the same name in one step.
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    const int32_t result = ok ? 0 : errno;
-    if (!ok) {
+    if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        result = errno;
+    }
+    if (result != 0) {
         ::unlink(temporary.c_str());
     }
-    return ok ? 0 : (result != 0 ? result : EIO);
+    return result;
 }
 
 int32_t CreateLinkOnDesktop(const std::string& linkName, const std::string& description,

@@ -67,6 +67,7 @@ TEST_F(OptionsTest, ConfirmingChecksTheNameTheLengthsTheDiskAndTheModeInOrder) {
         {"200 with a base of 40", std::string(200, 'n'), base40, 1, true, 10403},
         {"139 with a base of 40", std::string(139, 'n'), base40, 1, true, 0},
         {"removable disk", "Ruv", "", 1, false, 10401},
+        {"relative base", "Ruv", "opt/VelmoraSoftware", 1, true, 10401},
         {"no mode after the folder checks", "Ruv", "", 0, true, 10409},
         {"modify", "Ruv", "", 2, true, 0},
     };
