@@ -351,7 +351,7 @@ void RunInstallation() {
         SetupMessageBox(10402, 1);
         return;
     }
-    SetField(state.folderName, "/" + tag());
+    SetField(state.folderName, SlashAnd(tag()));
     for (;;) {
         if (InputDati() == 0) {
             return;
@@ -359,7 +359,7 @@ void RunInstallation() {
         const std::string name = FieldText(state.folderName).substr(1);
         if (startsWith(name, ExpertPrefix)) {
             state.expertMode = 1;
-            SetField(state.folderName, "/" + tag());
+            SetField(state.folderName, SlashAnd(tag()));
             continue;
         }
         int32_t repeat = 0;

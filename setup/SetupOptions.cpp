@@ -131,7 +131,7 @@ void ExchangeOptionsRow(InputDescriptor& descriptor, int32_t mode) {
     }
     state.desktopIcon = row.desktopIcon == 1 ? 1 : 0;
     state.startMenuIcon = row.startMenuIcon == 1 ? 1 : 0;
-    SetField(state.folderName, "/" + cellText(row.folderName));
+    SetField(state.folderName, SlashAnd(cellText(row.folderName)));
     if (state.expertMode == 1) {
         SetField(state.programBase, cellText(row.programFolder));
         SetField(state.dataBase, cellText(row.dataFolder));

@@ -49,6 +49,14 @@ template <std::size_t N> void SetField(char (&field)[N], const std::string& text
     }
 }
 
+// "/" followed by name: a folder name as SetupState.folderName holds it. Appended, not
+// prefixed: GCC 12 at -O3 reports a false overlap for a literal prefix.
+inline std::string SlashAnd(const std::string& name) {
+    std::string text(1, '/');
+    text += name;
+    return text;
+}
+
 // The progress window's front end: mode 0 or 1 opens (0 without "Annulla"), 2 moves the bar,
 // 3 closes. text: Windows-1252.
 using ProgressFunction =

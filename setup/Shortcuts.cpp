@@ -153,9 +153,15 @@ int32_t CreateShortcut(const std::string& target, const std::string& description
     const std::string path = utf8(linkPath);
     const std::string name = FieldText(Setup().productTag);
     std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
-    entry += "Name=" + EscapeValue(utf8(name)) + "\n";
-    entry += "Comment=" + EscapeValue(utf8(description)) + "\n";
-    entry += "Exec=" + ExecValue(utf8(target)) + "\n";
+    entry += "Name=";
+    entry += EscapeValue(utf8(name));
+    entry += '\n';
+    entry += "Comment=";
+    entry += EscapeValue(utf8(description));
+    entry += '\n';
+    entry += "Exec=";
+    entry += ExecValue(utf8(target));
+    entry += '\n';
     entry += "Terminal=false\nCategories=Science;Engineering;\n";
 
     std::string temporary = folderOf(path) + "/.zelvano-XXXXXX";
