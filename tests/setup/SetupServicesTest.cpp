@@ -80,3 +80,16 @@ TEST_F(SetupTest, ProgressKinds) {
 
 } // namespace
 } // namespace ruv::test
+
+namespace ruv::test {
+namespace {
+
+TEST(SetupDisk, FolderNotYetMadeIsJudgedByItsNearestExistingFolder) {
+    ScratchFolder scratch;
+    const std::string missing = posix::Utf8ToCp1252(scratch.path("opt/VelmoraSoftware/Ruv"));
+    EXPECT_EQ(setup::IsFixedLocalDisk(missing),
+              setup::IsFixedLocalDisk(posix::Utf8ToCp1252(scratch.dir())));
+}
+
+} // namespace
+} // namespace ruv::test
