@@ -10,7 +10,6 @@
 #include "core/Units.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/TitleBlock.h"
-#include "input/JobDataChecks.h"
 #include "platform/posix/Cp1252.h"
 
 #include <unistd.h>
@@ -78,7 +77,6 @@ void InitProgramFrom(int32_t instance, const std::string& programPath) {
     PrintFontDefaults();
     UnitRecordDefaults();
     setBanner(region.banner);
-    InstallJobDataChecks();
     if (programPath.empty()) {
         GetDirectoryInstall();
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "input/InputDescriptor.h"
 
 #include <cstdint>
 
@@ -19,6 +20,20 @@ constexpr int32_t Size = 10205;
 constexpr int32_t FirstBox = 10206; // boxes 1..4 on 10206..10209
 constexpr int32_t LastBox = 10209;
 } // namespace titlepage
+
+// The heading and the job's texts: confirmed 1 after OK (the row put as the packet), 0 after
+// Annulla (the packet as it was, an absent one absent).
+void InputICART(int32_t& confirmed);
+void InputTCART(int32_t& confirmed);
+void InputTCART_Mask(InputDescriptor& descriptor);
+void InputTCART_Copy(InputDescriptor& descriptor, int32_t mode);
+// The six-page layout wizard: confirmed 1 after Fine, 0 after Annulla (packet 1003 as it
+// was, byte for byte).
+void InputPCART(int32_t& confirmed);
+// The builder (page 0 rebuilds the descriptor's PageId in place) and the copy of a layout
+// page, which puts packet 1003.
+void InputPCART_Mask(InputDescriptor& descriptor, int32_t page);
+void InputPCART_Copy(InputDescriptor& descriptor, int32_t mode);
 
 // The drawing scale outside 1..1000.
 void ControlTCART(MessageList& list);

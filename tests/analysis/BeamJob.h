@@ -8,6 +8,7 @@
 #include "core/DocumentBlock.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/StartUp.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
@@ -218,6 +219,8 @@ inline void PutSupports(const BeamJob& job) {
 
 // Puts the job into the current store and settings and generates its model.
 inline void PutBeamJob(const BeamJob& job) {
+    // Every document has its title block and sheet layout, which the job-data checks read.
+    DefaultTitlePackets();
     DocumentBlock& block = Document().block;
     DocumentBlockDefaults(block);
     block.CalcMethod = job.calcMethod;
@@ -232,6 +235,8 @@ inline void PutBeamJob(const BeamJob& job) {
     block.UniformVariableLoad = job.uniformVariable;
     block.BeamUnitWeight = job.unitWeight;
     block.AutoMemberProps = 1;
+    // Every document has its title texts and sheet layout; the input check asks for them.
+    DefaultTitlePackets();
     PutSpanTable(job);
     PutMaterials(job);
     if (!job.uniformLoads) {

@@ -9,19 +9,6 @@
 namespace ruv {
 namespace {
 
-RebarDesignParams goodParams() {
-    RebarDesignParams p{};
-    p.topDiameter = p.bottomDiameter = p.hairpinDiameter = 0.012;
-    p.webDiameter = 0.008;
-    p.stirrupZones = 1;
-    for (int32_t k = 0; k < 3; ++k) {
-        p.stirrupTypes[k] = 1;
-        p.stirrupDiameters[k] = 0.008;
-    }
-    p.maxStirrupSpacing = 0.3;
-    return p;
-}
-
 using DesignOptionChecks = test::JobDataFixture;
 
 TEST_F(DesignOptionChecks, EachPageChecksItsOwnValues) {
@@ -64,7 +51,7 @@ TEST_F(DesignOptionChecks, EachPageChecksItsOwnValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RebarDesignParams p = goodParams();
+        RebarDesignParams p = test::DefaultDesignParams();
         c.change(p);
         put(p, RebarDesignParams::Packet);
         ControlPAM(list, 0);

@@ -6,6 +6,7 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "core/records/RebarDesignParams.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,23 @@
 #include <vector>
 
 namespace ruv::test {
+
+// Design options of a new document: every diameter and the stirrup values set, no bar group
+// chosen.
+inline RebarDesignParams DefaultDesignParams() {
+    RebarDesignParams p{};
+    p.topDiameter = p.bottomDiameter = p.hairpinDiameter = 0.012;
+    p.webDiameter = 0.008;
+    p.joistSupportDiameter = p.joistShortDiameter = p.joistLongDiameter = 0.010;
+    p.group14Diameter = 0.005;
+    p.stirrupZones = 1;
+    for (int32_t k = 0; k < 3; ++k) {
+        p.stirrupTypes[k] = 1;
+        p.stirrupDiameters[k] = 0.008;
+    }
+    p.maxStirrupSpacing = 0.3;
+    return p;
+}
 
 class JobDataFixture : public ::testing::Test {
 protected:
