@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -108,6 +110,27 @@ TEST_F(LineoLaunch, ReportsItsWindowAfterTakingTheStartupRecordAndClosesOnOp4) {
     EXPECT_EQ(session.Child().exitCode(), 0);
     EXPECT_EQ(ops(), std::vector<std::string>{"4 0"});
     EXPECT_EQ(session.Send(CadOp::Activate, 0), 0);
+}
+
+// Starts of the program side by side read the same start-up document and path file: one that
+// is reading them (a shared lock held) must not make the other's CAD program refuse its
+// start-up document, nor lose the path it names.
+TEST_F(LineoLaunch, StartupFilesReadByAnotherStartAreStillRead) {
+    struct Reader {
+        int fd;
+        explicit Reader(const std::string& file) : fd(::open(file.c_str(), O_RDONLY)) {
+            ::flock(fd, LOCK_SH);
+        }
+        ~Reader() { ::close(fd); }
+    };
+    const Reader document(folder.path("Ruv.GRC"));
+    const Reader path(folder.path("Ruv.CAD"));
+    CadSession session(folder.dir());
+    const CadLaunchResult result = launch(session);
+    EXPECT_EQ(result.outcome, Outcome::Running);
+    EXPECT_EQ(ScratchFolder::get(session.StartupCopy()),
+              ScratchFolder::get(folder.path("Ruv.GRC")));
+    EXPECT_EQ(ScratchFolder::get(folder.path("Ruv.CAD")), LINEO_EXECUTABLE);
 }
 
 TEST_F(LineoLaunch, OpsArriveInTheOrderSentAndPostedAndEveryBlockIsTaken) {
