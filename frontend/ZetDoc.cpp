@@ -46,6 +46,10 @@ int32_t frameworkBox(const QString& text, uint32_t type) {
 
 // A work file could not be made: the user is told with its name.
 void tellCannotOpen(const std::string& name) {
+    if (TheApp()) {
+        TheApp()->TellCannotOpenFile(name);
+        return;
+    }
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
     frameworkBox(qt::FromAnsi(text), 0);
@@ -238,6 +242,10 @@ bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
     // No file to look at: a new file. Mode 0 touches no file, so an invalid descriptor is
     // passed (0 would be refused as "no file").
     dataside::CheckDocumentFile(-1, path.c_str(), 0, refused);
+    if (!forSave) {
+        // A vanished recent file, a folder, a FIFO: the open fails, and the user is told.
+        tellCannotOpen(path);
+    }
     return forSave;
 }
 

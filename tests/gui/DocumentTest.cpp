@@ -165,7 +165,10 @@ TEST_F(DocumentTest, SaveToAFolderIsRefusedAndTouchesNothing) {
     EXPECT_FALSE(doc->DoSave(&path));
     EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
     EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
-    EXPECT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    // The framework's box runs inside the modal bracket, as the data side's do.
+    EXPECT_EQ(answers.boxes[0].modalStateDuring, 1);
+    EXPECT_EQ(frame()->controller().modalState(), 0);
 }
 
 TEST_F(DocumentTest, SaveOverAFileOfAnotherKindIsRefused) {
@@ -198,10 +201,13 @@ TEST_F(DocumentTest, OpenRefusedByTheHeaderCheckKeepsThePresentDocument) {
     EXPECT_EQ(cad->count(cadop::ReadDrawingData), 0);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
-    // A name that does not exist fails too, and leaves the document as it was.
+    // A name that does not exist fails too, says so, and leaves the document as it was.
     EXPECT_EQ(app->OpenDocumentFile(scratch("Assente.ruv")), nullptr);
     EXPECT_EQ(doc->GetPathName(), path);
-    EXPECT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[1].text,
+              QStringLiteral("ATTENZIONE! Impossibile aprire il file \"%1\".")
+                  .arg(QString::fromStdString(scratch("Assente.ruv"))));
 }
 
 TEST_F(DocumentTest, ExchangeFileIsRecognisedAndNotLoaded) {
@@ -271,6 +277,17 @@ TEST_F(DocumentTest, RecentFilesReachTheProfileAndTheNextRun) {
     frame()->RunCommand(cmd::FileRecentFirst + 1);
     EXPECT_EQ(app->docTemplate()->document()->GetPathName(), first);
     EXPECT_EQ(app->recentFiles().entries()[0], first);
+
+    // A recent file that has vanished is said so and leaves the list.
+    std::filesystem::remove(second);
+    answers.boxes.clear();
+    frame()->RunCommand(cmd::FileRecentFirst + 1);
+    EXPECT_EQ(app->docTemplate()->document()->GetPathName(), first);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Impossibile aprire il file \"%1\".")
+                  .arg(QString::fromStdString(second)));
+    EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{first});
 }
 
 TEST_F(DocumentTest, UnsavedChangesAreAskedAboutInsideTheModalBracket) {
