@@ -43,6 +43,9 @@ private:
     int32_t dataPresent_ = 0;
     int32_t saveStarted_ = 0;
     std::string workFileName_;
+    // The CAD program's drawing data as they last came or went: saved as they are while no
+    // CAD program runs.
+    std::string drawingData_;
 };
 
 } // namespace ruv

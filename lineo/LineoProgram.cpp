@@ -553,8 +553,10 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
     }
 }
 
-// The data file holds an int32 byte count and the bytes; a file of one zero int32 (what the
-// main program writes before asking) stands for no data.
+// The drawing data are opaque: whatever bytes the main program hands over (its defaults, or
+// the data of a document another CAD program wrote) are kept and given back unchanged, so no
+// save ever loses them. No data at all is given back as the one zero int32 that the main
+// program writes before it asks.
 bool LineoProgram::writeData(const std::string& file) const {
     if (file.empty()) {
         return false;
@@ -563,9 +565,7 @@ bool LineoProgram::writeData(const std::string& file) const {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    QByteArray bytes(4, '\0');
-    PutLittle32(bytes, 0, static_cast<int32_t>(data_.size()));
-    bytes += data_;
+    const QByteArray bytes = data_.isEmpty() ? QByteArray(4, '\0') : data_;
     return out.write(bytes) == bytes.size() && out.flush();
 }
 
@@ -577,16 +577,11 @@ bool LineoProgram::readData(const std::string& file) {
     if (!in.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (bytes.size() < 4) {
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
         return false;
     }
-    int32_t count = 0;
-    std::memcpy(&count, bytes.constData(), 4);
-    if (count < 0 || count > bytes.size() - 4) {
-        return false;
-    }
-    data_ = bytes.mid(4, count);
+    data_ = std::move(bytes);
     return true;
 }
 

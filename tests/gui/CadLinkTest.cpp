@@ -75,6 +75,41 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     EXPECT_TRUE(newOps().empty());
 }
 
+TEST_F(CadLinkTest, ForeignDrawingDataComeBackByteForByteOverOpenAndSave) {
+    // A document whose drawing data the stand-in has no form for, as another CAD program
+    // (played by a recording link) wrote them.
+    const std::string foreign = std::string("\x64\0\0\0drawn elsewhere\0\xff\x80", 21);
+    const std::string path = scratch("Estranea.ruv");
+    ASSERT_TRUE(Start());
+    cad->onCall = [&](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            std::ofstream(call.block.c_str(), std::ios::binary) << foreign;
+        }
+    };
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&path));
+    Stop();
+    const std::string original = readFile(path);
+    ASSERT_TRUE(original.ends_with(foreign));
+
+    // Opened and saved with the stand-in, then with no CAD program at all.
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    const std::string again = scratch("Ancora.ruv");
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&again));
+    EXPECT_TRUE(readFile(again).ends_with(foreign));
+    EXPECT_EQ(readFile(again).size(), original.size());
+    Stop();
+
+    ASSERT_TRUE(StartWith(std::make_unique<CadLink>()));
+    const std::string third = scratch("Terza.ruv");
+    ASSERT_NE(app->OpenDocumentFile(again), nullptr);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&third));
+    EXPECT_TRUE(readFile(third).ends_with(foreign));
+    EXPECT_EQ(readFile(third).size(), original.size());
+}
+
 TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
     // No "Ruv.CAD": the default path is taken and written; nothing lies there.
     ASSERT_TRUE(startReal());

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace ruv::test {
 namespace {
@@ -169,6 +170,27 @@ TEST_F(DocumentTest, SaveToAFolderIsRefusedAndTouchesNothing) {
     // The framework's box runs inside the modal bracket, as the data side's do.
     EXPECT_EQ(answers.boxes[0].modalStateDuring, 1);
     EXPECT_EQ(frame()->controller().modalState(), 0);
+}
+
+TEST_F(DocumentTest, SaveThroughALinkWritesItsTargetWithTheOldPermissions) {
+    const std::string target = scratch("Vera.ruv");
+    ASSERT_TRUE(doc->DoSave(&target));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::string link = scratch("Collegamento.ruv");
+    std::filesystem::create_symlink("Vera.ruv", link);
+    ASSERT_NE(app->OpenDocumentFile(link), nullptr);
+    playCadDrawingData(*cad, "through the link");
+    ASSERT_TRUE(doc->DoFileSave());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "Vera.ruv");
+    EXPECT_NE(readAll(target).find("through the link"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(target + ".Backup"));
+    EXPECT_FALSE(std::filesystem::exists(link + ".Backup"));
+    EXPECT_EQ(doc->GetPathName(), link);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(DocumentTest, SaveOverAFileOfAnotherKindIsRefused) {

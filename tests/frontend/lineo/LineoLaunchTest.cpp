@@ -196,11 +196,16 @@ TEST_F(LineoLaunch, ViewsAndDrawingDataComeBackAsGiven) {
     EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out.dat")), 1);
     EXPECT_EQ(ScratchFolder::get(folder.path("out.dat")), data);
 
-    // A data file whose count runs past its end is refused and changes nothing.
-    folder.put(folder.path("bad.dat"), Le32(100) + "short");
-    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("bad.dat")), 0);
+    // Bytes of no form the stand-in knows (here a count running past the end) are kept too;
+    // a file that cannot be read changes nothing.
+    const std::string foreign = Le32(100) + std::string("short\0\x80", 7);
+    folder.put(folder.path("foreign.dat"), foreign);
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("foreign.dat")), 1);
     EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out2.dat")), 1);
-    EXPECT_EQ(ScratchFolder::get(folder.path("out2.dat")), data);
+    EXPECT_EQ(ScratchFolder::get(folder.path("out2.dat")), foreign);
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("missing.dat")), 0);
+    EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out3.dat")), 1);
+    EXPECT_EQ(ScratchFolder::get(folder.path("out3.dat")), foreign);
 }
 
 TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
