@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -400,6 +401,8 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
     switch (static_cast<CadOp>(code)) {
     case CadOp::Close:
         if (mode_ == TestMode::Hang) {
+            // Deaf to everything but SIGKILL.
+            std::signal(SIGTERM, SIG_IGN);
             for (;;) {
                 pause();
             }

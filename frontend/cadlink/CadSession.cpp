@@ -392,10 +392,14 @@ void CadSession::Close() {
         answered = channel_.send(CadLinkMessage, static_cast<int32_t>(CadOp::Close), 0, result,
                                  closeTimeoutMs_) == posix::SendStatus::Answered;
     }
+    const bool wasStarted = channel_.isOpen();
     abandon();
-    // A CAD program that agreed to close is given a moment to end, so that it is reaped.
+    // A CAD program that agreed to close is given a moment to end, so that it is reaped; one
+    // that did not answer in time is ended, so that it is not left running without us.
     if (answered) {
         child_.waitForExit(CloseExitWaitMs);
+    } else if (wasStarted) {
+        child_.terminate(CloseExitWaitMs);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 namespace ruv::test {
 namespace {
@@ -177,9 +178,12 @@ TEST_F(CadLinkTest, UnresponsiveCadProgramHoldsTheExitOnlyForTheCloseTimeOut) {
                            std::chrono::steady_clock::now() - begin)
                            .count();
     EXPECT_GE(spent, 900);
-    EXPECT_LT(spent, 5000);
+    EXPECT_LT(spent, 6000);
     EXPECT_EQ(newOps(), (Ops{"4 0"}));
     EXPECT_FALSE(app->cadLink().HasWindow());
+    // Not left running as an orphan: deaf to SIGTERM, it was killed.
+    EXPECT_TRUE(child.hasExited());
+    EXPECT_EQ(child.exitCode(), 128 + SIGKILL);
 }
 
 TEST_F(CadLinkTest, RightClickInACadWindowOpensTheContextMenuAtItsPoint) {

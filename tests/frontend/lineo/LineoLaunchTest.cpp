@@ -390,7 +390,8 @@ TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
                            std::chrono::steady_clock::now() - start)
                            .count();
     EXPECT_GE(spent, 900);
-    EXPECT_LT(spent, 5000);
+    EXPECT_LT(spent, 6000);
+    EXPECT_TRUE(session.Child().hasExited());
     EXPECT_FALSE(session.IsRunning());
     EXPECT_FALSE(session.Exchange().IsOpen());
     EXPECT_EQ(ops(), std::vector<std::string>{"4 0"});
