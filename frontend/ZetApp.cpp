@@ -14,6 +14,7 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetView.h"
+#include "frontend/cadlink/CadExchange.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
@@ -27,6 +28,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -130,6 +132,10 @@ bool CZetApp::InitInstance() {
     }
     InstallProfileStore(profile());
     programFolder_ = folderOfProgram();
+    // What runs of ours that died (killed, the X server gone) left behind goes first; the
+    // files and shared objects of runs still going are never touched.
+    posix::RemoveDeadRunsTempFolders(posix::TempFolderParent(std::getenv("TMPDIR")));
+    CCADExchange::RemoveDeadRunsLeftovers();
     posix::MakeTempFolder();
 
     // 3-5: the data layer's start-up, the recent files, the template.

@@ -6,6 +6,7 @@
 // dialog is cancelled, and the run ends within a bounded time.
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
+#include "platform/posix/ProcessIdentity.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
@@ -16,6 +17,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -146,9 +149,44 @@ void scheduleScreenshot(const QString& file) {
     timer->start();
 }
 
+// Ends the program's event loop with code once one runs (a stop during the start-up waits
+// for it).
+void exitWhenLooping(int code) {
+    QTimer::singleShot(0, qApp, [code] {
+        if (QThread::currentThread()->loopLevel() > 0) {
+            QCoreApplication::exit(code);
+        } else {
+            exitWhenLooping(code);
+        }
+    });
+}
+
+// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a logout or a lost terminal) close the program
+// as its Esci does, without the save question that nobody may be there to answer: the CAD
+// program is told to close, the profile is written, the temporary files go.
+void closeOnStopSignals(int descriptor) {
+    if (descriptor < 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        const int signal = ruv::posix::TakeStopSignal();
+        if (signal == 0) {
+            return;
+        }
+        std::fprintf(stderr, "ruv: stopped by signal %d\n", signal);
+        if (ruv::CZetApp* app = ruv::TheApp()) {
+            app->DestroyMainWindow();
+        }
+        exitWhenLooping(128 + signal);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop at any moment is a normal close.
+    const int stopSignals = ruv::posix::WatchStopSignals();
     // Before Qt, which would need a display even to print.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -165,6 +203,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Ruv"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
     ruv::LoadQtTranslations();
+    closeOnStopSignals(stopSignals);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -8,10 +8,15 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace ruv::test {
 namespace {
@@ -53,7 +58,7 @@ protected:
     void namesCad(const std::string& path) {
         std::ofstream(root + "/Ruv/System/Ruv.CAD", std::ios::binary) << path;
     }
-    RunResult run(const QStringList& arguments, const QString& lineoMode = QString()) {
+    QProcessEnvironment environmentOfRun() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
@@ -63,6 +68,10 @@ protected:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("LINEO_OP_LOG"));
         environment.remove(QStringLiteral("LINEO_TEST_MODE"));
+        return environment;
+    }
+    RunResult run(const QStringList& arguments, const QString& lineoMode = QString()) {
+        QProcessEnvironment environment = environmentOfRun();
         if (!lineoMode.isEmpty()) {
             environment.insert(QStringLiteral("LINEO_TEST_MODE"), lineoMode);
         }
@@ -110,6 +119,61 @@ TEST_F(ProgramRun, HelpAndVersionPrintWithoutADisplay) {
                                        : QStringLiteral("Ruv versione 10.31")))
             << out.toStdString();
     }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The shared objects a process has mapped.
+std::vector<std::string> sharedObjectsOf(qint64 pid) {
+    std::vector<std::string> names;
+    std::istringstream maps(fileText("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t at = line.find("/dev/shm/");
+        if (at != std::string::npos &&
+            std::find(names.begin(), names.end(), line.substr(at)) == names.end()) {
+            names.push_back(line.substr(at));
+        }
+    }
+    return names;
+}
+
+TEST_F(ProgramRun, StopSignalClosesTheProgramAndLeavesNothingBehind) {
+    const std::string ops = root + "/ops.log";
+    QProcess process;
+    QProcessEnvironment environment = environmentOfRun();
+    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(process.waitForStarted());
+    // Up once the first document has handed its drawing data to the CAD program.
+    QElapsedTimer clock;
+    clock.start();
+    while (fileText(ops).find("9 0") == std::string::npos && clock.elapsed() < 30000) {
+        process.waitForFinished(50);
+    }
+    ASSERT_NE(fileText(ops).find("202 0"), std::string::npos);
+    const std::vector<std::string> objects = sharedObjectsOf(process.processId());
+    ASSERT_EQ(objects.size(), 2u); // the exchange and its mutex
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
+        folders.push_back(entry.path().string());
+    }
+    ASSERT_EQ(folders.size(), 1u);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    for (const std::string& object : objects) {
+        EXPECT_FALSE(fs::exists(object)) << object;
+    }
+    EXPECT_FALSE(fs::exists(folders.front()));
+    EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+    const std::string profile = fileText(root + "/config/Velmora Software/Ruv.ini");
+    EXPECT_NE(profile.find("[MainZet]"), std::string::npos) << profile;
 }
 
 // What a screenshot run meets at start-up, and how it ends.
