@@ -114,6 +114,34 @@ QPoint FromScreen(QWindow& parent, const QPoint& global) {
     return parent.mapFromGlobal(global);
 }
 
+// The keys of the main frame must work wherever the pointer is. Inside the focus window the X
+// server gives a key to the window under the pointer when that window asks for keys, so the
+// slot windows do not ask: a key pressed over them goes on up to the frame's window.
+void PassKeysToTheParent(QWindow& window) {
+#if defined(LINEO_WITH_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    if (attributes == nullptr) {
+        return;
+    }
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    if ((attributes->your_event_mask & keys) != 0) {
+        const uint32_t mask = attributes->your_event_mask & ~keys;
+        xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+    }
+    std::free(attributes);
+#else
+    (void)window;
+#endif
+}
+
 } // namespace
 
 void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
@@ -170,6 +198,9 @@ void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) 
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
     setWindowTitle(QStringLiteral("Lineo %1").arg(slot));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The keyboard stays with the main frame: a click does not take the focus.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void SlotWindow::paintEvent(QPaintEvent*) {
@@ -375,6 +406,9 @@ void LineoProgram::applyState(int slot) {
             window->winId();
             if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
                 handle->setParent(parent);
+            }
+            if (QWindow* handle = window->windowHandle()) {
+                PassKeysToTheParent(*handle);
             }
             if (state.hostWindow == 0) {
                 topLeft = FromScreen(*parent, topLeft);
