@@ -111,6 +111,31 @@ TEST_F(CadLinkTest, ForeignDrawingDataComeBackByteForByteOverOpenAndSave) {
     EXPECT_EQ(readFile(third).size(), original.size());
 }
 
+TEST_F(CadLinkTest, CadProgramDyingMidRunIsSaidOnceAndTheProgramGoesOn) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    settle(100);
+    ASSERT_TRUE(answers.boxes.empty());
+    ASSERT_EQ(::kill(real->session()->Child().pid(), SIGKILL), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (answers.boxes.empty() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Il CAD si \u00e8 chiuso. Il programma prosegue senza "
+                             "grafica."));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    // Later operations are skipped without a word; the program works on.
+    app->OnAppAbout();
+    app->OnFileNew();
+    settle(100);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+    EXPECT_FALSE(frame()->IsDestroyed());
+}
+
 TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
     // No "Ruv.CAD": the default path is taken and written; nothing lies there.
     ASSERT_TRUE(startReal());

@@ -136,6 +136,23 @@ TEST_F(FrameTest, SplitterDragDeactivatesAndReactivatesTheWindows) {
     EXPECT_EQ(ops.back(), cadop::Activate);
 }
 
+// The CAD windows grow over their panes by 2 pixels on every side; a strip of the splitter bar
+// between them stays uncovered, so that it can be grabbed.
+TEST_F(FrameTest, SplitterBarStaysFreeBetweenTheCadWindows) {
+    main->Refresh({}, request(201, 1, 10041, 2, 10045));
+    QApplication::processEvents();
+    // The last place of each slot: slot 1 over the left pane, slot 2 over the right one.
+    CadRect placed[3] = {};
+    for (const CadCall& call : cad->calls) {
+        if (call.op == cadop::Place && call.block.size() == sizeof(CadRect) && call.lparam >= 1 &&
+            call.lparam <= 2) {
+            std::memcpy(&placed[call.lparam], call.block.data(), sizeof(CadRect));
+        }
+    }
+    ASSERT_GT(placed[2].right, placed[1].right);
+    EXPECT_GE(placed[2].left - placed[1].right, 4);
+}
+
 TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     QStringList titles;
     for (QAction* action : main->menuBar()->actions()) {
