@@ -12,6 +12,7 @@
 #include "platform/qt/AnsiText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -344,10 +345,15 @@ TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
     ASSERT_EQ(answers.fileDialogs.size(), 1u);
     EXPECT_TRUE(answers.fileDialogs[0].save);
     EXPECT_EQ(answers.fileDialogs[0].title, QStringLiteral("Salva con nome"));
-    EXPECT_EQ(answers.fileDialogs[0].initialPath, QStringLiteral("Senza.ruv"));
+    // The proposed name, in the user's home: the examples folder of the tests is empty.
+    EXPECT_EQ(answers.fileDialogs[0].initialPath, QDir::homePath() + QStringLiteral("/Senza.ruv"));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(Document().cleanFlag, 1);
+    // The next dialog opens where the last file was chosen.
+    app->OnFileOpen();
+    ASSERT_EQ(answers.fileDialogs.size(), 2u);
+    EXPECT_EQ(answers.fileDialogs[1].initialPath, QString::fromStdString(folder) + "/");
 }
 
 } // namespace

@@ -165,6 +165,13 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("&Apri..."));
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    // The desktop's usual keys come second, beside the program's own.
+    EXPECT_EQ(open->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+A")),
+                                                      QKeySequence(QStringLiteral("Ctrl+O"))}));
+    EXPECT_EQ(main->Action(cmd::FileSaveAs)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    EXPECT_EQ(main->Action(cmd::AppExit)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(main->Action(cmd::AppAbout)->shortcut(), QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(main->Action(cmd::EditUndo)->shortcuts().size(), 2);
     EXPECT_EQ(main->Action(cmd::EditCut)->shortcuts().size(), 2);
     ASSERT_NE(main->toolBar(), nullptr);
@@ -186,6 +193,13 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     main->UpdateCommandStates();
     EXPECT_TRUE(main->toolBar()->isHidden());
     EXPECT_FALSE(main->Action(cmd::ViewToolBar)->isChecked());
+}
+
+// Qt's own texts (standard buttons, file dialogs) speak Italian like the program's.
+TEST_F(FrameTest, QtsOwnTextsAreItalian) {
+    ASSERT_TRUE(LoadQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Cerca in:"));
 }
 
 TEST_F(FrameTest, StatusLineTexts) {
