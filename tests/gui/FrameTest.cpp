@@ -203,6 +203,12 @@ TEST_F(FrameTest, QtsOwnTextsAreItalian) {
 }
 
 TEST_F(FrameTest, StatusLineTexts) {
+    // Without an X server the lock keys' states are unknown: their indicators are left out.
+    for (const char* indicator : {"indicatorMAIUSC", "indicatorNUM", "indicatorSCORR"}) {
+        auto* label = main->findChild<QLabel*>(QString::fromUtf8(indicator));
+        ASSERT_NE(label, nullptr) << indicator;
+        EXPECT_FALSE(label->isVisibleTo(main)) << indicator;
+    }
     main->UpdateCommandStates();
     // Framework commands: the first line of their text, as a plain phrase.
     EXPECT_EQ(main->Action(cmd::FileNew)->statusTip(), QStringLiteral("Nuovo"));

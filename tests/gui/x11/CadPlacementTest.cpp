@@ -16,6 +16,7 @@
 #include <xcb/xcbext.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <sys/uio.h>
 
@@ -285,6 +286,26 @@ TEST_F(CadPlacement, AltFOverACadWindowOpensTheFileMenu) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->title(), QStringLiteral("&File"));
     shown->close();
+}
+
+// The lock indicators of the status bar follow the keyboard.
+TEST_F(CadPlacement, CapsLockIndicatorFollowsTheKey) {
+    ASSERT_TRUE(Start());
+    auto* caps = frame()->findChild<QLabel*>(QStringLiteral("indicatorMAIUSC"));
+    ASSERT_NE(caps, nullptr);
+    settle(400);
+    EXPECT_TRUE(caps->isVisible());
+    const bool before = caps->isEnabled();
+    const uint8_t capsLock = keycodeOf(0xffe5); // Caps_Lock
+    ASSERT_NE(capsLock, 0);
+    fakeKey(capsLock, true);
+    fakeKey(capsLock, false);
+    settle(600);
+    EXPECT_NE(caps->isEnabled(), before);
+    fakeKey(capsLock, true);
+    fakeKey(capsLock, false);
+    settle(600);
+    EXPECT_EQ(caps->isEnabled(), before);
 }
 
 } // namespace
