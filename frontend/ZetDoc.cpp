@@ -2,6 +2,7 @@
 // pre-check and the ".Backup" copy of the previous file.
 #include "frontend/ZetDoc.h"
 
+#include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/Regions.h"
@@ -215,9 +216,22 @@ void CZetDoc::Serialize(qt::Archive& archive) {
             workFileName_.clear();
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
-        dataside::NewDocument(work);
-        dataPresent_ = 1;
+        // The reader takes a file over only when all of it holds together, and otherwise
+        // leaves the job exactly as it was: a present job is kept while the file is tried on
+        // it, and once the file has proved whole it is read afresh onto a new job.
+        const bool hadJob = dataPresent_ != 0;
+        if (!hadJob) {
+            dataside::NewDocument(work);
+            dataPresent_ = 1;
+        }
         dataside::LoadZet(archive.handle, work, error);
+        if (hadJob && error == loadresult::Loaded) {
+            dataside::NewDocument(work);
+            dataside::LoadZet(archive.handle, work, error);
+            if (error != loadresult::Loaded) {
+                SetModifiedFlag(true); // the file changed meanwhile: the job is a new one now
+            }
+        }
         CloseFile(work, workFileName_.c_str(), 0);
     } else {
         std::string name;

@@ -18,6 +18,8 @@ public:
 
     void Serialize(qt::Archive& archive) override;
     void DeleteContents() override;
+    // The data side's reader stages the load: a damaged file leaves the job as it was.
+    bool LoadKeepsContentsOnFailure() const override { return true; }
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;

@@ -233,6 +233,27 @@ TEST_F(DocumentTest, OpenRefusedByTheHeaderCheckKeepsThePresentDocument) {
                   .arg(QString::fromStdString(scratch("Assente.ruv"))));
 }
 
+TEST_F(DocumentTest, DamagedDocumentOpenedOverAnotherKeepsTheOpenJob) {
+    playCadDrawingData(*cad, "drawing data");
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string saved = readAll(path);
+    // A document of the right kind whose body is cut short.
+    const std::string damaged = scratch("Tagliata.ruv");
+    writeAll(damaged, saved.substr(0, saved.size() / 2));
+
+    EXPECT_EQ(app->OpenDocumentFile(damaged), nullptr);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv"));
+    EXPECT_EQ(doc->dataPresent(), 1);
+    // The job is the one that was open: saved again, it gives the same file.
+    const std::string again = scratch("Ancora.ruv");
+    ASSERT_TRUE(doc->DoSave(&again));
+    EXPECT_EQ(readAll(again), saved);
+}
+
 TEST_F(DocumentTest, ExchangeFileIsRecognisedAndNotLoaded) {
     std::string bytes(reinterpret_cast<const char*>(ExchangeFileMarker), sizeof ExchangeFileMarker);
     bytes += std::string(40, 'x');
