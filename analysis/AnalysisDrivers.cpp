@@ -7,6 +7,7 @@
 #include "analysis/CaseSolution.h"
 #include "analysis/CheckRegistry.h"
 #include "analysis/CombinedLoads.h"
+#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/GuardMoments.h"
 #include "analysis/InputChecks.h"
@@ -300,7 +301,7 @@ bool solveCombinations(MessageList& list) {
     const int32_t mode = Document().block.CombinationKind;
     if (mode != 1 && mode != 2) {
         // The settings check refuses any other mode before an analysis.
-        FatalStop("AnalysisDrive");
+        DataStop("AnalysisDrive", datastop::NotComputed);
     }
     for (int32_t i = 1; i <= combinations; ++i) {
         const bool solved = mode == 1 ? spanBySpanCases(list, associations, i)
@@ -381,13 +382,22 @@ void AnalysisDrive(int32_t mode, int32_t& error) {
     error = 0;
     MessageList list;
     MessageListInit(list);
-    numberEquations();
     bool solved = true;
-    if (mode != 0) {
-        solved = checkProfile(list) && solveCombinations(list);
-        if (solved) {
-            BuildEnvelopes();
-            GuardMomentEnvelope();
+    {
+        // What a document can bring ends this run with a message, never the program.
+        const DataStopsFailTheAnalysis dataStops;
+        try {
+            numberEquations();
+            if (mode != 0) {
+                solved = checkProfile(list) && solveCombinations(list);
+                if (solved) {
+                    BuildEnvelopes();
+                    GuardMomentEnvelope();
+                }
+            }
+        } catch (const AnalysisFailure& failure) {
+            MessageListAdd(list, failure.messageId, msg::Error);
+            solved = false;
         }
     }
     if (mode == 1) {
@@ -414,19 +424,39 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     int32_t profileBlock = 0, rhsBlock = 0;
     Allocate(profileBlock, bytes(terms));
     Allocate(rhsBlock, bytes(equationCount));
-    ResetCaseBlocks();
     int32_t solverError = 0;
-    SolveCombination(std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
-                                       static_cast<std::size_t>(terms)),
-                     std::span<double>(reinterpret_cast<double*>(BlockAddress(rhsBlock)),
-                                       static_cast<std::size_t>(equationCount)),
-                     solverError);
-    Deallocate(profileBlock);
-    Deallocate(rhsBlock);
-    if (solverError == 0) {
-        NodeReactions();
-        SupportMomentReduction();
-        RaccordoMomenti();
+    bool refused = false;
+    {
+        const DataStopsFailTheAnalysis dataStops;
+        try {
+            ResetCaseBlocks();
+            SolveCombination(
+                std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
+                                  static_cast<std::size_t>(terms)),
+                std::span<double>(reinterpret_cast<double*>(BlockAddress(rhsBlock)),
+                                  static_cast<std::size_t>(equationCount)),
+                solverError);
+            Deallocate(profileBlock);
+            Deallocate(rhsBlock);
+            if (solverError == 0) {
+                NodeReactions();
+                SupportMomentReduction();
+                RaccordoMomenti();
+            }
+        } catch (const AnalysisFailure& failure) {
+            // Freed already when the stop came after the solution.
+            for (int32_t* block : {&profileBlock, &rhsBlock}) {
+                if (*block != 0) {
+                    Deallocate(*block);
+                }
+            }
+            MessageListAdd(list, failure.messageId, msg::Error);
+            refused = true;
+        }
+    }
+    if (refused) {
+        // Listed after the case's heading.
+    } else if (solverError == 0) {
         // Numbers that mean nothing never reach the combinations.
         if (!CaseResultsFinite()) {
             MessageListAdd(list, drivertext::ResultsNotFinite, msg::Error);
@@ -435,7 +465,7 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
         // The solver's own codes were shown in their box; a refused element has no box.
         MessageListAdd(list, drivertext::ElementRefused, msg::Error);
     }
-    const bool failed = solverError != 0 || MessageListCount(list) > withHeading;
+    const bool failed = refused || solverError != 0 || MessageListCount(list) > withHeading;
     if (!failed && withHeading > 0) {
         MessageListTruncate(list, withHeading - 1);
     }
@@ -499,8 +529,10 @@ void StoreMomentEnvelope(StationChecks records) {
             StationCheck& record = records[static_cast<std::size_t>(StationCheckIndex(m, k) - 1)];
             record.momentMin = low ? low[station] : 0.0;
             record.momentMax = high ? high[station] : 0.0;
+            // The guard moment raises the maximum; it never takes a design moment below what
+            // the analysis gives.
             if (guarded) {
-                record.momentMax = guardValues[station];
+                record.momentMax = std::max(record.momentMax, guardValues[station]);
             }
         }
     }

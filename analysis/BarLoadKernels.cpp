@@ -5,6 +5,7 @@
 // Also the input checks and the finiteness checks that guard them.
 #include "analysis/BarLoadKernels.h"
 
+#include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
@@ -213,33 +214,33 @@ BendingEnds CoupleFixedEnds(const BarLoad& load, double L, double g) {
 
 AxialEnds CheckedAxialFixedEnds(const BarLoad& load, double L) {
     if (!LoadInsideBar(load, L)) {
-        FatalStop(AxialFixedEndName);
+        DataStop(AxialFixedEndName, datastop::ResultsNotFinite);
     }
     const AxialEnds e = AxialFixedEnds(load, L);
     if (!AllFinite(e)) {
-        FatalStop(AxialFixedEndName);
+        DataStop(AxialFixedEndName, datastop::ResultsNotFinite);
     }
     return e;
 }
 
 BendingEnds CheckedForceFixedEnds(const BarLoad& load, double L, double g) {
     if (!LoadInsideBar(load, L)) {
-        FatalStop(ForceFixedEndName);
+        DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
     }
     const BendingEnds e = ForceFixedEnds(load, L, g);
     if (!AllFinite(e)) {
-        FatalStop(ForceFixedEndName);
+        DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
     }
     return e;
 }
 
 BendingEnds CheckedCoupleFixedEnds(const BarLoad& load, double L, double g) {
     if (!LoadInsideBar(load, L)) {
-        FatalStop(CoupleFixedEndName);
+        DataStop(CoupleFixedEndName, datastop::ResultsNotFinite);
     }
     const BendingEnds e = CoupleFixedEnds(load, L, g);
     if (!AllFinite(e)) {
-        FatalStop(CoupleFixedEndName);
+        DataStop(CoupleFixedEndName, datastop::ResultsNotFinite);
     }
     return e;
 }

@@ -3,6 +3,7 @@
 // or node row outside its table is left out rather than followed.
 #include "analysis/CombinedLoads.h"
 
+#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ModelTables.h"
@@ -222,7 +223,7 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
     const auto members = PacketRows<MemberRecord>::Stored();
     for (int32_t m = 1; m <= members.count(); ++m) {
         if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
-            FatalStop("*");
+            DataStop("*", datastop::ElementRefused);
         }
     }
 
@@ -376,7 +377,7 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
         return data;
     }
     if (member->memberClass != MemberRecord::ClassLinear) {
-        FatalStop(routine);
+        DataStop(routine, datastop::ElementRefused);
     }
     const auto props = PacketRows<MemberProps>::Stored();
     const std::optional<MemberProps> p = props.row(props.findCode(member->linearCode));
@@ -426,7 +427,7 @@ void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<
         return;
     }
     if (spring->springClass != SpringRecord::ClassLinear) {
-        FatalStop("*");
+        DataStop("*", datastop::ElementRefused);
     }
     const auto distortions = PacketRows<SpringDistortionRow>::Stored(combined::SpringDistortions);
     const std::optional<SpringDistortionRow> d =

@@ -3,6 +3,7 @@
 // damaged model never reads or writes outside a packet.
 #include "analysis/EquationNumbering.h"
 
+#include "analysis/DataStops.h"
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
@@ -227,14 +228,14 @@ void PrepMx(std::span<const int32_t> equationTable, std::array<int32_t, 3>& equa
             int32_t nodeRow) {
     const int32_t tableRows = nodeRowsOf(equationTable);
     if (nodeRow < 1 || nodeRow > tableRows) {
-        FatalStop("PrepMx");
+        DataStop("PrepMx", datastop::ElementRefused);
     }
     for (int32_t d = dof::Y; d <= dof::XX; ++d) {
         int32_t e = equationTable[entryIndex(nodeRow, d)];
         for (int32_t hop = 0; e < 0; ++hop) {
             const int32_t target = linkedRow(e);
             if (hop == 2 || target < 1 || target > tableRows) {
-                FatalStop("PrepMx");
+                DataStop("PrepMx", datastop::ElementRefused);
             }
             e = equationTable[entryIndex(target, d)];
         }
@@ -246,7 +247,7 @@ int32_t MasterNodeRow(std::span<const int32_t> equationTable, int32_t nodeRow, i
     const int32_t tableRows = nodeRowsOf(equationTable);
     const auto valid = [tableRows](int32_t row) { return row >= 1 && row <= tableRows; };
     if (!valid(nodeRow) || component < dof::Y || component > dof::XX) {
-        FatalStop("SectionC-2");
+        DataStop("SectionC-2", datastop::ElementRefused);
     }
     const int32_t entry = equationTable[entryIndex(nodeRow, component)];
     if (entry >= 0) {
@@ -254,7 +255,7 @@ int32_t MasterNodeRow(std::span<const int32_t> equationTable, int32_t nodeRow, i
     }
     const int32_t first = linkedRow(entry);
     if (!valid(first)) {
-        FatalStop("SectionC-2");
+        DataStop("SectionC-2", datastop::ElementRefused);
     }
     const int32_t firstEntry = equationTable[entryIndex(first, component)];
     if (firstEntry >= 0) {
@@ -262,10 +263,10 @@ int32_t MasterNodeRow(std::span<const int32_t> equationTable, int32_t nodeRow, i
     }
     const int32_t second = linkedRow(firstEntry);
     if (!valid(second)) {
-        FatalStop("SectionC-2");
+        DataStop("SectionC-2", datastop::ElementRefused);
     }
     if (equationTable[entryIndex(second, component)] < 0) {
-        FatalStop("SectionC-1");
+        DataStop("SectionC-1", datastop::ElementRefused);
     }
     return second;
 }
@@ -276,7 +277,7 @@ void AddToMasterNodes(std::span<const int32_t> equationTable, std::span<double> 
         const int32_t master = MasterNodeRow(equationTable, nodeRow, d);
         const std::size_t index = entryIndex(master, d);
         if (index >= nodeValues.size()) {
-            FatalStop("SectionC-2");
+            DataStop("SectionC-2", datastop::ElementRefused);
         }
         nodeValues[index] += values[static_cast<std::size_t>(d - 1)];
     }

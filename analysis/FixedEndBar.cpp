@@ -4,6 +4,7 @@
 #include "analysis/FixedEndBar.h"
 
 #include "analysis/BarLoadKernels.h"
+#include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
@@ -91,7 +92,7 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     for (int32_t i = 0; i < n; ++i) {
         const double value = AxialAt(load, e, stations[i]);
         if (!std::isfinite(value)) {
-            FatalStop(AxialFixedEndName);
+            DataStop(AxialFixedEndName, datastop::ResultsNotFinite);
         }
         N[i] += value;
     }
@@ -104,7 +105,7 @@ void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* 
         const VM value =
             couple ? CoupleAt(load, e, stations[i], L) : ForceAt(load, e, stations[i], L);
         if (!std::isfinite(value.V) || !std::isfinite(value.M)) {
-            FatalStop(couple ? CoupleFixedEndName : ForceFixedEndName);
+            DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
         V[i] += value.V;
         M[i] += value.M;
@@ -122,7 +123,7 @@ void Clear(double* values, int32_t n) {
 MemberLoadItem CombinedRowToItem(uint8_t reference, uint8_t direction, uint8_t type, double z1,
                                  double z2, double q1, double q2) {
     if (reference != 2) {
-        FatalStop("CarichiCombinatiQQE2");
+        DataStop("CarichiCombinatiQQE2", datastop::ResultsNotFinite);
     }
     MemberLoadItem item;
     item.direction = static_cast<LoadDirection>(direction);
@@ -255,7 +256,7 @@ void LoadForcesE2(const MemberLoadItem* items, int32_t count, double* V, double*
 void SollCarE2(const BarLoadCase& bar, double* result) {
     Clear(result, BarForceValues);
     if (bar.memberClass != 1) {
-        FatalStop("SollCarE2");
+        DataStop("SollCarE2", datastop::ElementRefused);
     }
     double stations[StationsPerBar];
     StationsOf(bar.length, stations, StationsPerBar);
@@ -274,7 +275,7 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
         }
     }
     if (!AllFinite(result, BarForceValues)) {
-        FatalStop("SollCarE2");
+        DataStop("SollCarE2", datastop::ResultsNotFinite);
     }
 }
 
@@ -296,14 +297,14 @@ void EndForcesToStations(const double* K, const double* d, double* result) {
         M[k] = -f[2] + r * (f[5] + f[2]);
     }
     if (!AllFinite(result, BarForceValues)) {
-        FatalStop("EndForcesToStations");
+        DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
 }
 
 void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
     force[0] = force[1] = force[2] = 0.0;
     if (support.springClass != 1) {
-        FatalStop("*");
+        DataStop("*", datastop::ElementRefused);
     }
     if (support.hasDistortion) {
         force[0] = -support.KY * support.dY;
@@ -311,7 +312,7 @@ void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
         force[2] = -support.KXX * support.dXX;
     }
     if (!AllFinite(force, 3)) {
-        FatalStop("*");
+        DataStop("*", datastop::ResultsNotFinite);
     }
 }
 
@@ -325,7 +326,7 @@ void MatVec3(const double* K, const double* d, double* result) {
         result[i] = r[i];
     }
     if (!AllFinite(result, 3)) {
-        FatalStop("MatVec3");
+        DataStop("MatVec3", datastop::ResultsNotFinite);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/FixedEndBarDisplacements.h"
 
 #include "analysis/BarLoadKernels.h"
+#include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
@@ -89,7 +90,7 @@ void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, doub
     for (int32_t i = 0; i < n; ++i) {
         const Deflection d = DeflectionAt(load, e, couple, stations[i], L, g);
         if (!std::isfinite(d.EJv) || !std::isfinite(d.EJpsi)) {
-            FatalStop(couple ? CoupleFixedEndName : ForceFixedEndName);
+            DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
         EJv[i] += d.EJv;
         second[i] += thetaSign * d.EJpsi;
@@ -102,7 +103,7 @@ void AddAxialDisplacements(const BarLoad& load, const AxialEnds& e, double* EAu,
     for (int32_t i = 0; i < n; ++i) {
         const double u = AxialDisplacementAt(load, e, stations[i], L);
         if (!std::isfinite(u)) {
-            FatalStop(AxialFixedEndName);
+            DataStop(AxialFixedEndName, datastop::ResultsNotFinite);
         }
         EAu[i] += u;
     }
@@ -203,7 +204,7 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
             chord + A * phi * eta * (3.0 * eta - 2.0 * c) + B * phi * xi * (3.0 * xi - 2.0 * c);
     }
     if (!AllFinite(v, n) || !AllFinite(psi, n)) {
-        FatalStop("EndBendingToStations");
+        DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
 }
 
@@ -216,7 +217,7 @@ void EndAxialToStations(const double* ends, double* u, const double* stations, i
         u[i] = ends[0] + stations[i] * (ends[1] - ends[0]) / L;
     }
     if (!AllFinite(u, n)) {
-        FatalStop("EndAxialToStations");
+        DataStop("EndAxialToStations", datastop::ResultsNotFinite);
     }
 }
 

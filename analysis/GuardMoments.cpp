@@ -4,6 +4,7 @@
 #include "analysis/GuardMoments.h"
 
 #include "analysis/CombinedLoads.h"
+#include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ruv {
@@ -23,6 +25,8 @@ namespace ruv {
 namespace {
 
 constexpr double LargestMultiple = 100.0;
+// Relative to the peak of the scaled moments.
+constexpr double RoundingTolerance = 1e-9;
 constexpr double SimplySupportedCoefficient = 8.0; // C = 8 asks for the whole moment
 constexpr std::size_t RowBytes = StationCount * sizeof(double);
 constexpr std::size_t MomentOffset = static_cast<std::size_t>(result::Moment) * StationCount;
@@ -84,7 +88,7 @@ std::array<double, StationCount> simplySupportedMoments(const LoadCoefficients& 
 std::array<double, StationCount> combinationMaxima(int32_t i, int32_t b, int32_t members) {
     const std::span<double> maxima = StoredResultValues(result::MaximaId(result::MemberForces, i));
     if (maxima.size() < static_cast<std::size_t>(members) * BarForceValues) {
-        FatalStop("MomentiDiGuardiaB");
+        DataStop("MomentiDiGuardiaB", datastop::ModelMismatch);
     }
     std::array<double, StationCount> values{};
     const double* row = maxima.data() + static_cast<std::size_t>(b - 1) * BarForceValues;
@@ -150,9 +154,12 @@ bool GuardDiagram(const std::array<double, StationCount>& scaled,
     if (!(peak > 0.0)) {
         return false;
     }
+    // A station whose moment is only rounding would decide the multiple by a division by
+    // almost nothing.
+    const double significant = RoundingTolerance * peak;
     double multiple = LargestMultiple;
     for (std::size_t k = 0; k < StationCount; ++k) {
-        if (scaled[k] > 0.0) {
+        if (scaled[k] > significant) {
             const double candidate = (peak - maxima[k]) / scaled[k];
             multiple = std::min(multiple, candidate);
         }
@@ -160,8 +167,9 @@ bool GuardDiagram(const std::array<double, StationCount>& scaled,
     if (!(multiple > 0.0)) {
         return false;
     }
+    // Where the scaled moment is negative (upward loads, couples) the maxima stay.
     for (std::size_t k = 0; k < StationCount; ++k) {
-        guard[k] = maxima[k] + multiple * scaled[k];
+        guard[k] = std::max(maxima[k], maxima[k] + multiple * scaled[k]);
     }
     return true;
 }
@@ -169,7 +177,7 @@ bool GuardDiagram(const std::array<double, StationCount>& scaled,
 void MomentiDiGuardiaB() {
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     if (members != spanCount()) {
-        FatalStop("MomentiDiGuardiaB");
+        DataStop("MomentiDiGuardiaB", datastop::ModelMismatch);
     }
     const LoadCoefficients permanent = permanentCoefficients();
     const std::vector<LoadCoefficients> variable = variableCoefficients();
@@ -226,21 +234,29 @@ void GuardMomentEnvelope() {
         return;
     }
     GuardBlock envelope = GuardBlock::Stored(result::GuardEnvelopeId);
-    for (int32_t i = 1; i <= combinations; ++i) {
-        const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
-        for (int32_t m = 1; m <= envelope.members(); ++m) {
-            std::array<double, StationCount> values = block.diagram(m);
-            int32_t flag = block.flag(m);
-            if (i > 1) {
-                flag = std::max(flag, envelope.flag(m));
-                const std::array<double, StationCount> soFar = envelope.diagram(m);
-                for (std::size_t k = 0; k < StationCount; ++k) {
-                    values[k] = std::max(values[k], soFar[k]);
-                }
-            }
-            envelope.setFlag(m, flag);
-            envelope.setDiagram(m, values);
+    for (int32_t m = 1; m <= envelope.members(); ++m) {
+        int32_t flag = 0;
+        for (int32_t i = 1; i <= combinations; ++i) {
+            flag = std::max(flag, GuardBlock::Stored(result::GuardCombinationId(i)).flag(m));
         }
+        if (flag == 0) {
+            continue;
+        }
+        // A combination without a diagram on the member still has its maxima there: the
+        // guard moment of a flagged span replaces the maximum envelope, so it must not drop
+        // any combination's maxima.
+        std::array<double, StationCount> values{};
+        values.fill(-std::numeric_limits<double>::infinity());
+        for (int32_t i = 1; i <= combinations; ++i) {
+            const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+            const std::array<double, StationCount> own =
+                block.flag(m) != 0 ? block.diagram(m) : combinationMaxima(i, m, envelope.members());
+            for (std::size_t k = 0; k < StationCount; ++k) {
+                values[k] = std::max(values[k], own[k]);
+            }
+        }
+        envelope.setFlag(m, flag);
+        envelope.setDiagram(m, values);
     }
 }
 

@@ -63,6 +63,7 @@ constexpr int32_t AccelerationRows = 14208;
 constexpr int32_t NodeLoadZ = 14209;
 constexpr int32_t SpringDistortionZ = 14210;
 constexpr int32_t DistortionNonLinear = 14211;
+constexpr int32_t SpringConstantYZ = 14212;
 constexpr int32_t AxialDistortion = 12205;
 constexpr int32_t LoadConditionCount = 14221;
 constexpr int32_t PermanentRows = 14222;
@@ -339,12 +340,9 @@ void ControlE0(MessageList& list) {
         controlCodes(list, constants);
         for (int32_t r = 1; r <= constants.count(); ++r) {
             const SpringConstants k = *constants.row(r);
-            // No mask writes KY or KZ: a value there means a damaged document.
-            if (k.ky != 0.0) {
-                FatalStop("ControlE0-KY");
-            }
-            if (k.kz != 0.0) {
-                FatalStop("ControlE0-KZ");
+            // No mask writes KY or KZ: a value there comes from a damaged document.
+            if (k.ky != 0.0 || k.kz != 0.0) {
+                error(list, text::SpringConstantYZ, r);
             }
             if (!(k.kxx >= 0.0)) {
                 error(list, text::NegativeProperty, r);

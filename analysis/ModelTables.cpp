@@ -2,6 +2,7 @@
 // and every row index is checked against the rows the packet holds.
 #include "analysis/ModelTables.h"
 
+#include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
@@ -25,7 +26,7 @@ template <typename Row> bool readRow(int32_t row, Row& out) {
 // The two nodes of member row n as the generator makes them: node rows n and n + 1.
 void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const char* routine) {
     if (memberRow < 1 || !readRow(memberRow, start) || !readRow(memberRow + 1, end)) {
-        FatalStop(routine);
+        DataStop(routine, datastop::ModelMismatch);
     }
 }
 

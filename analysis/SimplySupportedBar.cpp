@@ -4,6 +4,7 @@
 #include "analysis/SimplySupportedBar.h"
 
 #include "analysis/BarLoadKernels.h"
+#include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
@@ -76,13 +77,13 @@ Reactions CoupleReactions(const BarLoad& load, double L) {
 
 void Check(const BarLoad& load, double L, const char* name) {
     if (!LoadInsideBar(load, L)) {
-        FatalStop(name);
+        DataStop(name, datastop::ResultsNotFinite);
     }
 }
 
 void CheckFinite(double a, double b, const char* name) {
     if (!std::isfinite(a) || !std::isfinite(b)) {
-        FatalStop(name);
+        DataStop(name, datastop::ResultsNotFinite);
     }
 }
 
@@ -155,6 +156,15 @@ VM CoupleAt(const BarLoad& load, const Reactions& r, double x, double L) {
     return {r.R0, r.R0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
 }
 
+// The pin and the roller hold no moment: at the end stations the formulas leave only a
+// rounding residual (R0·L - qL²/2 under a full-span load), whose sign would decide the guard
+// multiple there.
+void endMomentZero(VM& value, int32_t i, int32_t n) {
+    if ((i == 0 || i == n - 1) && std::isfinite(value.M)) {
+        value.M = 0.0;
+    }
+}
+
 // Station forces added to the outputs; the checks were made by the caller.
 void AddAxial(const BarLoad& load, double* N, const double* stations, int32_t n) {
     if (load.type == LoadType::Concentrated && load.a == 0.0) {
@@ -175,7 +185,8 @@ void AddForce(const BarLoad& load, double* V, double* M, const double* stations,
     }
     const Reactions r = ForceReactions(load, L);
     for (int32_t i = 0; i < n; ++i) {
-        const VM value = ForceAt(load, r, stations[i], L);
+        VM value = ForceAt(load, r, stations[i], L);
+        endMomentZero(value, i, n);
         CheckFinite(value.V, value.M, NameSollQy);
         V[i] += value.V;
         M[i] += value.M;
@@ -187,6 +198,7 @@ void AddCouple(const BarLoad& load, double* V, double* M, const double* stations
     const Reactions r = CoupleReactions(load, L);
     for (int32_t i = 0; i < n; ++i) {
         VM value = CoupleAt(load, r, stations[i], L);
+        endMomentZero(value, i, n);
         // A couple on an end shows, at that end's station, the moment inside the bar next to it.
         if (load.type == LoadType::Concentrated) {
             if (load.a == 0.0 && i == 0) {

@@ -3,6 +3,7 @@
 // profile position only after that position was checked against the row and the array.
 #include "analysis/Stiffness.h"
 
+#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "core/DialogServices.h"
 
@@ -62,7 +63,7 @@ void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t 
         return;
     }
     if (spring->springClass != SpringRecord::ClassLinear) {
-        FatalStop("MatrixE0");
+        DataStop("MatrixE0", datastop::ElementRefused);
     }
     const auto constants = PacketRows<SpringConstants>::Stored();
     const std::optional<SpringConstants> k = constants.row(constants.findCode(spring->linearCode));
@@ -89,7 +90,7 @@ void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t 
         return;
     }
     if (member->memberClass != MemberRecord::ClassLinear) {
-        FatalStop("MatrixE2");
+        DataStop("MatrixE2", datastop::ElementRefused);
     }
     const auto propsRows = PacketRows<MemberProps>::Stored();
     const auto nodes = PacketRows<NodeRecord>::Stored();

@@ -4,6 +4,7 @@
 // support may be wider than the span beside it.
 #include "analysis/SupportMoments.h"
 
+#include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DialogServices.h"
@@ -176,7 +177,7 @@ void roundSupportMoments(const Beam& beam, const std::vector<double>& copy) {
         if (m == 1) {
             start = beam.vertical(1) && beam.rotational(1);
         } else if (!beam.vertical(m)) {
-            FatalStop("RaccordoMomenti");
+            DataStop("RaccordoMomenti", datastop::ElementRefused);
         } else {
             start = true;
         }

@@ -109,8 +109,14 @@ private:
 class ByteWriter {
 public:
     void putBytes(const void* source, std::size_t count) {
-        const auto* bytes = static_cast<const std::byte*>(source);
-        bytes_.insert(bytes_.end(), bytes, bytes + count);
+        // resize and copy rather than insert, whose inlined form GCC 12 at -O3 takes for an
+        // overflow (-Wstringop-overflow).
+        if (count == 0) {
+            return;
+        }
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + count);
+        std::memcpy(bytes_.data() + at, source, count);
     }
     void putInt32(int32_t value) { putBytes(&value, sizeof value); }
     // A text in stream form: i32 L = 2 x the units before the first zero, then those bytes.

@@ -4,9 +4,9 @@
 // to lie within the file and every packed packet expanded.
 #include "core/DocumentFile.h"
 
-#include "analysis/BeamModel.h"
 #include "core/ByteStream.h"
 #include "core/DialogServices.h"
+#include "core/DocumentSteps.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/Messages.h"
@@ -43,12 +43,7 @@ constexpr std::size_t SettingsBytes = BlockBytes - HeaderBytes; // read after th
 constexpr int32_t NameUnits = 128;
 constexpr std::size_t PacketHeadBytes = 16; // size, id, attribute 1, attribute 2
 
-struct Packet {
-    int32_t id = 0;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-    std::vector<std::byte> data;
-};
+using Packet = StreamPacket;
 
 // The store as a list of copies, with the store's replacement rule: a put replaces the packet
 // of the same id, and the new one goes to the end.
@@ -244,33 +239,15 @@ bool expandPackets(bool oldFormat, StagedDocument& staged) {
             continue;
         }
         Packet packet = *staged.store.find(id);
-        const auto size = static_cast<int32_t>(packet.data.size());
-        const bool oldRecords =
-            oldFormat && (id == RebarRecord::Packet || id == StirrupRecord::Packet);
-        if (!oldRecords && !IsConvertedPacket(id, size, packet.attribute1)) {
-            continue;
-        }
-        std::vector<std::byte> full;
-        bool expanded = false;
-        if (oldFormat && id == RebarRecord::Packet) {
-            expanded = UnpackOldBars(packet.data.data(), size, packet.attribute1, full);
-        } else if (oldFormat && id == StirrupRecord::Packet) {
-            expanded = UnpackOldStirrups(packet.data.data(), size, packet.attribute1, full);
-        } else {
-            expanded = UnpackPacketData(id, packet.data.data(), size, packet.attribute1, full);
-        }
         // The bars' geometry is placed once the new span table is in the store; here only
         // what it could not place is refused.
-        if (!expanded || (id == RebarRecord::Packet && !BarShapesPlaceable(full)) ||
-            (id == SpanRecord::Packet && !sectionTypesKnown(full))) {
+        if (!UnpackStreamPacket(packet, oldFormat) ||
+            (id == RebarRecord::Packet && !BarShapesPlaceable(packet.data)) ||
+            (id == SpanRecord::Packet && !sectionTypesKnown(packet.data))) {
             return false;
         }
         if (id == RebarRecord::Packet) {
             staged.barsToPlace = true;
-        }
-        packet.data = std::move(full);
-        if (id == TitleBlockText::Packet) {
-            packet.attribute1 = 1;
         }
         staged.store.put(std::move(packet));
     }
@@ -366,17 +343,10 @@ void commit(const StagedDocument& staged, const std::vector<std::byte>& bytes, i
     }
 }
 
-struct PackedPacket {
-    int32_t id;
-    int32_t attribute1;
-    int32_t attribute2;
-    std::vector<std::byte> data;
-};
-
 // Section 5: the persisted packets in the order of the store, the converted ones at the end
 // in the order of conversion.
-std::vector<PackedPacket> packetsToWrite() {
-    std::vector<PackedPacket> plain;
+std::vector<StreamPacket> packetsToWrite() {
+    std::vector<StreamPacket> plain;
     const BoxPacketList& list = TheStore();
     for (int32_t position = 1; position <= list.count; ++position) {
         BoxPacket entry;
@@ -388,22 +358,14 @@ std::vector<PackedPacket> packetsToWrite() {
             continue;
         }
         const std::byte* data = BlockAddress(entry.data);
-        PackedPacket packet{entry.id, entry.attribute1, entry.attribute2, {}};
+        StreamPacket packet{entry.id, entry.attribute1, entry.attribute2, {}};
         if (data && entry.size > 0) {
             packet.data.assign(data, data + entry.size);
         }
         plain.push_back(std::move(packet));
     }
-    for (int32_t id : StreamPacketIds) {
-        int32_t size = 0;
-        int32_t attribute1 = 0;
-        int32_t attribute2 = 0;
-        const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
-        if (!data || !IsConvertedPacket(id, size, attribute1)) {
-            continue;
-        }
-        plain.push_back({id, id == TitleBlockText::Packet ? 1 : attribute1, attribute2,
-                         PackPacketData(id, data, size, attribute1)});
+    for (StreamPacket& packet : PackedStorePackets()) {
+        plain.push_back(std::move(packet));
     }
     return plain;
 }
@@ -411,21 +373,19 @@ std::vector<PackedPacket> packetsToWrite() {
 // After a save the store holds what a load of the file gives: the converted packets come back
 // from their stream forms (texts without room for their end come back empty, the stirrup
 // design area as zeros) and move to the end of the list.
-void reloadConvertedPackets(const std::vector<PackedPacket>& written) {
-    for (const PackedPacket& packet : written) {
+void reloadConvertedPackets(const std::vector<StreamPacket>& written) {
+    for (StreamPacket packet : written) {
         if (!HasStreamForm(packet.id) ||
             !IsConvertedPacket(packet.id, static_cast<int32_t>(packet.data.size()),
                                packet.attribute1)) {
             continue;
         }
-        std::vector<std::byte> full;
-        if (!UnpackPacketData(packet.id, packet.data.data(),
-                              static_cast<int32_t>(packet.data.size()), packet.attribute1, full) ||
-            (packet.id == RebarRecord::Packet && !CompleteBarRecords(full))) {
+        if (!UnpackStreamPacket(packet, false) ||
+            (packet.id == RebarRecord::Packet && !CompleteBarRecords(packet.data))) {
             continue; // kept as it was; the file holds what the store held
         }
-        BoxPacketPut(full.data(), static_cast<int32_t>(full.size()), packet.attribute1, packet.id,
-                     packet.attribute2);
+        BoxPacketPut(packet.data.data(), static_cast<int32_t>(packet.data.size()),
+                     packet.attribute1, packet.id, packet.attribute2);
     }
 }
 
@@ -474,10 +434,10 @@ void SaveZet(int32_t document, int32_t workFile, int32_t& error) {
     WriteFile(document, 1, head.bytes().data(), static_cast<int32_t>(head.size()));
     WriteUnitsSection(document);
 
-    const std::vector<PackedPacket> packets = packetsToWrite();
+    const std::vector<StreamPacket> packets = packetsToWrite();
     ByteWriter section;
     section.putInt32(static_cast<int32_t>(packets.size()));
-    for (const PackedPacket& packet : packets) {
+    for (const StreamPacket& packet : packets) {
         section.putInt32(static_cast<int32_t>(packet.data.size()));
         section.putInt32(packet.id);
         section.putInt32(packet.attribute1);
@@ -516,7 +476,7 @@ void LoadZet(int32_t document, int32_t workFile, int32_t& error) {
     DocumentRegion& region = Document();
     region.resultsState = 0;
     region.cleanFlag = 1;
-    UpdateAfterInput();
+    InstalledDocumentSteps().afterInput();
 }
 
 } // namespace ruv

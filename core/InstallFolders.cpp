@@ -32,41 +32,44 @@ std::string acronym() {
     return boundedText(Interface().productAcronym, 5);
 }
 
-// The text that a simple code appends.
-bool simpleText(int32_t code, std::string& text) {
+// Appends the text of a simple code to name. Appended in place: GCC 12 at -O3 reports a
+// false overlap (-Wrestrict) when a literal is assigned to, or prefixed to, a string here.
+bool appendSimpleText(int32_t code, std::string& name) {
     switch (code) {
     case cname::Acronym:
-        text = "/" + acronym();
+        name += '/';
+        name += acronym();
         return true;
     case cname::InstallName:
-        text = boundedText(Interface().InstallName, MaxNameLength);
+        name += boundedText(Interface().InstallName, MaxNameLength);
         return true;
     case cname::System:
-        text = "/System";
+        name += "/System";
         return true;
     case cname::CadFolder:
-        text = std::string("/") + CadFolderName;
+        name += '/';
+        name += CadFolderName;
         return true;
     case cname::ExeExtension:
-        text = ".Exe";
+        name += ".Exe";
         return true;
     case cname::CadExtension:
-        text = ".Cad";
+        name += ".Cad";
         return true;
     case cname::Manual:
-        text = "/Manuale";
+        name += "/Manuale";
         return true;
     case cname::Examples:
-        text = "/Esempi";
+        name += "/Esempi";
         return true;
     case cname::AllFiles:
-        text = "/*.*";
+        name += "/*.*";
         return true;
     case cname::StylesExtension:
-        text = ".STI";
+        name += ".STI";
         return true;
     case cname::GifExtension:
-        text = ".GIF";
+        name += ".GIF";
         return true;
     default:
         return false;
@@ -152,10 +155,7 @@ void GetDirectoryInstallFrom(const std::string& programPath) {
 
 void GetFileCName(char* result, const char* base, int32_t code) {
     std::string name = boundedText(base, MaxNameLength);
-    std::string text;
-    if (simpleText(code, text)) {
-        name += text;
-    } else {
+    if (!appendSimpleText(code, name)) {
         const std::string_view sequence = compositeCodes(code);
         if (sequence.empty()) {
             FatalStop("GetFileCName");
@@ -163,8 +163,7 @@ void GetFileCName(char* result, const char* base, int32_t code) {
         for (std::size_t at = 0; at < sequence.size(); at += sizeof(int32_t)) {
             int32_t simple = 0;
             std::memcpy(&simple, sequence.data() + at, sizeof simple);
-            simpleText(simple, text);
-            name += text;
+            appendSimpleText(simple, name);
         }
     }
     // A cut name would name another file.

@@ -4,14 +4,13 @@
 #include "core/PacketStreams.h"
 
 #include "core/ByteStream.h"
+#include "core/DocumentSteps.h"
 #include "core/PacketStore.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "core/records/TitleBlock.h"
-#include "rcdesign/BarLists.h"
-#include "rcdesign/DatabaseElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -276,8 +275,12 @@ bool unpackJobTexts(ByteReader& in, std::vector<std::byte>& out) {
     return in.readBytes(out.data() + JobScale, 8);
 }
 
+// The database-element kinds of the two materials.
+constexpr int32_t ConcreteElementKind = 300201;
+constexpr int32_t SteelElementKind = 300202;
+
 int32_t materialKind(int32_t id) {
-    return id == MaterialRecord::ConcretePacket ? dbe::KindConcrete : dbe::KindSteel;
+    return id == MaterialRecord::ConcretePacket ? ConcreteElementKind : SteelElementKind;
 }
 
 } // namespace
@@ -330,7 +333,7 @@ std::vector<std::byte> PackPacketData(int32_t id, const std::byte* data, int32_t
     case MaterialRecord::ConcretePacket:
     case MaterialRecord::SteelPacket: {
         const std::vector<std::byte> record = recordsOf(data, size, 1, MaterialBytes);
-        PackElement(record.data(), materialKind(id), out);
+        InstalledDocumentSteps().packElement(record.data(), materialKind(id), out);
         break;
     }
     default:
@@ -361,7 +364,7 @@ bool UnpackPacketData(int32_t id, const std::byte* data, int32_t size, int32_t a
     case MaterialRecord::ConcretePacket:
     case MaterialRecord::SteelPacket:
         out.assign(MaterialBytes, std::byte{0});
-        return ExpandElement(in, materialKind(id), out.data());
+        return InstalledDocumentSteps().expandElement(in, materialKind(id), out.data());
     default:
         return false;
     }
@@ -417,12 +420,13 @@ bool CompleteBarRecords(std::vector<std::byte>& bars) {
     const std::size_t count = bars.size() / BarBytes;
     std::vector<RebarRecord> records(count);
     std::memcpy(records.data(), bars.data(), count * BarBytes);
-    ArmGeometryList(records.data(), static_cast<int32_t>(count));
+    InstalledDocumentSteps().placeBars(records.data(), static_cast<int32_t>(count));
     std::memcpy(bars.data(), records.data(), count * BarBytes);
     return true;
 }
 
-void PackPackets() {
+std::vector<StreamPacket> PackedStorePackets() {
+    std::vector<StreamPacket> packed;
     for (int32_t id : StreamPacketIds) {
         int32_t size = 0;
         int32_t attribute1 = 0;
@@ -431,30 +435,62 @@ void PackPackets() {
         if (!data || !IsConvertedPacket(id, size, attribute1)) {
             continue;
         }
-        const std::vector<std::byte> packed = PackPacketData(id, data, size, attribute1);
-        BoxPacketPut(packed.data(), static_cast<int32_t>(packed.size()),
-                     id == TitleBlockText::Packet ? 1 : attribute1, id, attribute2);
+        packed.push_back({id, id == TitleBlockText::Packet ? 1 : attribute1, attribute2,
+                          PackPacketData(id, data, size, attribute1)});
+    }
+    return packed;
+}
+
+bool UnpackStreamPacket(StreamPacket& packet, bool oldFormat) {
+    const int32_t id = packet.id;
+    const auto size = static_cast<int32_t>(packet.data.size());
+    const bool oldRecords = oldFormat && (id == RebarRecord::Packet || id == StirrupRecord::Packet);
+    if (!HasStreamForm(id) || (!oldRecords && !IsConvertedPacket(id, size, packet.attribute1))) {
+        return true;
+    }
+    std::vector<std::byte> full;
+    bool expanded = false;
+    if (oldRecords && id == RebarRecord::Packet) {
+        expanded = UnpackOldBars(packet.data.data(), size, packet.attribute1, full);
+    } else if (oldRecords) {
+        expanded = UnpackOldStirrups(packet.data.data(), size, packet.attribute1, full);
+    } else {
+        expanded = UnpackPacketData(id, packet.data.data(), size, packet.attribute1, full);
+    }
+    if (!expanded) {
+        return false;
+    }
+    packet.data = std::move(full);
+    if (id == TitleBlockText::Packet) {
+        packet.attribute1 = 1;
+    }
+    return true;
+}
+
+void PackPackets() {
+    for (const StreamPacket& packet : PackedStorePackets()) {
+        BoxPacketPut(packet.data.data(), static_cast<int32_t>(packet.data.size()),
+                     packet.attribute1, packet.id, packet.attribute2);
     }
 }
 
 bool UnpackPackets() {
     bool whole = true;
     for (int32_t id : StreamPacketIds) {
+        StreamPacket packet{id, 0, 0, {}};
         int32_t size = 0;
-        int32_t attribute1 = 0;
-        int32_t attribute2 = 0;
-        const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
-        if (!data || !IsConvertedPacket(id, size, attribute1)) {
+        const std::byte* data = BoxPacketControl(size, packet.attribute1, id, packet.attribute2);
+        if (!data || !IsConvertedPacket(id, size, packet.attribute1)) {
             continue;
         }
-        std::vector<std::byte> full;
-        if (!UnpackPacketData(id, data, size, attribute1, full) ||
-            (id == RebarRecord::Packet && !CompleteBarRecords(full))) {
+        packet.data.assign(data, data + size);
+        if (!UnpackStreamPacket(packet, false) ||
+            (id == RebarRecord::Packet && !CompleteBarRecords(packet.data))) {
             whole = false;
             continue;
         }
-        BoxPacketPut(full.data(), static_cast<int32_t>(full.size()),
-                     id == TitleBlockText::Packet ? 1 : attribute1, id, attribute2);
+        BoxPacketPut(packet.data.data(), static_cast<int32_t>(packet.data.size()),
+                     packet.attribute1, id, packet.attribute2);
     }
     return whole;
 }

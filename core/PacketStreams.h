@@ -43,9 +43,27 @@ bool BarShapesPlaceable(const std::vector<std::byte>& bars);
 // (records untouched) when a shape cannot be placed.
 bool CompleteBarRecords(std::vector<std::byte>& bars);
 
+// A packet as the document file carries it.
+struct StreamPacket {
+    int32_t id = 0;
+    int32_t attribute1 = 0;
+    int32_t attribute2 = 0;
+    std::vector<std::byte> data;
+};
+
+// The stream forms of the store's converted packets, in the order of conversion, with their
+// attributes (1002: attribute 1 = 1). The store is not changed.
+std::vector<StreamPacket> PackedStorePackets();
+// The full form of a packet in stream form, in place (1002: attribute 1 = 1); oldFormat reads
+// the bar and stirrup streams of the previous format. A packet that holds no stream (not
+// IsConvertedPacket) is left as it is. false, with the packet unchanged, when the stream is
+// damaged. The bars' placed geometry is left zero.
+bool UnpackStreamPacket(StreamPacket& packet, bool oldFormat);
+
 // The conversions applied to the store, in the order above: each converted packet is replaced
 // (and so moves to the end of the list) with its id and attributes (1002: attribute 1 = 1).
-// UnpackPackets answers false and leaves a packet as it is when its stream form is damaged.
+// UnpackPackets answers false and leaves a packet as it is when its stream form is damaged;
+// it places the bars' geometry against the spans of the store.
 void PackPackets();
 bool UnpackPackets();
 

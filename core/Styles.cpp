@@ -1,12 +1,12 @@
 // Work file, styles files and the styles start-up file.
 #include "core/Styles.h"
 
+#include "core/DocumentSteps.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/InstallFolders.h"
 #include "core/Regions.h"
 #include "core/UnitsFile.h"
-#include "input/TitleBlockFiles.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
@@ -131,11 +131,7 @@ void AutoLoadTitleBlock(const char* fileName) {
     if (handle == 0) {
         return;
     }
-    int32_t refused = 1;
-    CheckFileICA(handle, name.c_str(), ReadMode, refused);
-    if (refused == 0) {
-        ReadFileICA(handle);
-    }
+    InstalledDocumentSteps().readTitleBlockFile(handle, name.c_str());
     CloseFile(handle, name.c_str(), 0);
 }
 

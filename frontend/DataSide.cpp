@@ -3,11 +3,13 @@
 // calls once the routines are there.
 #include "frontend/DataSide.h"
 
+#include "analysis/DataLayerStart.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
 #include "core/WideText.h"
 #include "frontend/ViewRequestWords.h"
+#include "input/InputTables.h"
 
 #include <algorithm>
 
@@ -20,7 +22,9 @@ constexpr int32_t DefaultViewCode = 10;
 } // namespace
 
 void InitProgram(int32_t instance) {
+    StartDataLayer();
     ruv::InitProgram(instance);
+    InstallInputTables();
 }
 
 void NewDocument(int32_t workFile) {
@@ -65,7 +69,8 @@ void Analisi(int32_t code, ViewRequest& request) {
     }
 }
 
-// TEMPORARY: no drawing is written (the drawing writers do not exist yet).
-void CadFile_Sub(DrawRequest&) {}
+void CadFile_Sub(DrawRequest& request) {
+    ruv::CadFile_Sub(request);
+}
 
 } // namespace ruv::dataside

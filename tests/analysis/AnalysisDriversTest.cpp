@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -310,6 +311,74 @@ TEST_F(AnalysisDriversTest, NodeCasesAreSolvedOnlyForNodesWithLoads) {
     ASSERT_GE(reactions.size(), 9u);
     // Each span case gives 5/8 qL at the middle support; the force adds F.
     EXPECT_NEAR(reactions[3], 2.0 * 5.0 / 8.0 * q * 5.0 + F, 1e-9 * F);
+}
+
+TEST_F(AnalysisDriversTest, NodeCasesAddToAPermanentCase) {
+    // The same force F at the middle support over a permanent load g on both spans: the node
+    // case adds F to the permanent reaction 10/8 gL there, it does not replace it.
+    BeamJob job;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    const double g = 6000.0, F = 30000.0, L = 5.0;
+    job.loads = {{1, 1, g}, {1, 2, g}};
+    test::PutBeamJob(job);
+    const NodeLoadRow force{2, F, 0.0, 0.0};
+    BoxPacketPut(&force, sizeof force, 1, NodeLoadRow::PacketBase + 2, 0);
+    int32_t error = -1;
+    AnalysisDrive(1, error);
+    ASSERT_EQ(error, 0) << reportText();
+    expectCombination(1, fold(job.spans, {g, g}, {}), g * 25.0);
+    const std::span<double> maxima = StoredResultValues(result::MaximaId(result::NodeReactions, 1));
+    const std::span<double> minima = StoredResultValues(result::MinimaId(result::NodeReactions, 1));
+    ASSERT_GE(maxima.size(), 9u);
+    EXPECT_NEAR(maxima[3], 10.0 / 8.0 * g * L + F, 1e-9 * F);
+    EXPECT_NEAR(minima[3], 10.0 / 8.0 * g * L, 1e-9 * F);
+    EXPECT_NEAR(maxima[0], 3.0 / 8.0 * g * L, 1e-9 * F);
+}
+
+TEST_F(AnalysisDriversTest, GuardMomentsNeverLowerTheDesignMaximum) {
+    // Two 5 m spans, 10 kN/m permanent and 80 kN/m variable on both, span by span, with the
+    // variable associations (0, 1) and (0, 0). Combination 1 reaches its guard moment on
+    // neither span (its maxima, about 209 kN m, exceed the 90 kN/m guard parabola's touch
+    // point), combination 2 is raised to 10 kN/m * L^2 / C: the design maximum is the larger
+    // of the two at every station, never the raised 25 kN m diagram alone.
+    BeamJob job;
+    job.guardMoments = 1;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}, {0.0, 0.0}};
+    const double g = 10000.0, q = 80000.0;
+    job.loads = {{1, 1, g}, {1, 2, g}, {2, 1, q}, {2, 2, q}};
+    analyse(job);
+    const Folded first = fold(job.spans, {g, g}, {{q, 0.0}, {0.0, q}});
+    const Folded second = fold(job.spans, {g, g}, {});
+    expectCombination(1, first, q * 25.0);
+    expectCombination(2, second, q * 25.0);
+    BoxPacketAlloc(2 * StationCheck::PerMember * sizeof(StationCheck), 2, StationCheck::Packet, 0);
+    StoreMomentEnvelope(StoredStationChecks());
+    const StationChecks records = StoredStationChecks();
+    const GuardBlock all = GuardBlock::Stored(result::GuardEnvelopeId);
+    double designPeak = 0.0;
+    for (int32_t m = 1; m <= 2; ++m) {
+        EXPECT_EQ(all.flag(m), 1) << m;
+        EXPECT_EQ(GuardBlock::Stored(result::GuardCombinationId(1)).flag(m), 0) << m;
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const auto s = static_cast<std::size_t>(k - 1);
+            const auto j = static_cast<std::size_t>(m - 1);
+            const double envelope = std::max(first.maxima[j][s], second.maxima[j][s]);
+            const double design = records[StationCheckIndex(m, k) - 1].momentMax;
+            EXPECT_GE(design, envelope - 1e-9 * q * 25.0) << m << " " << k;
+            EXPECT_GE(all.diagram(m)[s], envelope - 1e-9 * q * 25.0) << m << " " << k;
+            designPeak = std::max(designPeak, design);
+        }
+    }
+    // The largest design moment is the envelope's own, about 209 kN m, not the 25 kN m of
+    // the raised permanent combination.
+    double expectedPeak = 0.0;
+    for (const auto& span : first.maxima) {
+        expectedPeak = std::max(expectedPeak, *std::max_element(span.begin(), span.end()));
+    }
+    EXPECT_NEAR(expectedPeak, 208515.625, 1e-6);
+    EXPECT_NEAR(designPeak, expectedPeak, 1e-9 * q * 25.0);
 }
 
 TEST_F(AnalysisDriversTest, ZeroBandWidthListsTheEquationAndSolvesNothing) {

@@ -10,6 +10,7 @@
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/MaterialRecord.h"
+#include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
 
 #include <cstddef>
@@ -25,6 +26,19 @@ struct SpanLoad {
     double q;          // uniform over the whole member, N/m, positive downwards
 };
 
+// Any member load row as the load mask writes it, in load condition 1..8.
+struct MemberLoad {
+    int32_t condition;
+    MemberLoadRow row;
+};
+
+// A settlement of a node's vertical support (positive downwards), in a load condition.
+struct Settlement {
+    int32_t condition;
+    int32_t node;
+    double sy;
+};
+
 struct BeamJob {
     std::vector<double> spans{5.0, 5.0};
     double width = 0.3;
@@ -36,6 +50,9 @@ struct BeamJob {
     std::vector<double> permanent{1.0, 0.0};               // one coefficient per condition
     std::vector<std::vector<double>> variable{{0.0, 1.0}}; // one row per combination
     std::vector<SpanLoad> loads;
+    std::vector<MemberLoad> memberLoads;
+    std::vector<Settlement> settlements;   // their nodes' vertical restraints become prescribed
+    std::vector<double> rotationalSprings; // KXX of the supports in node order, 0 for none
     // Options that change the moments; all off unless a test asks.
     int32_t guardMoments = 0;
     int32_t supportReduction = 0;
@@ -49,6 +66,16 @@ struct BeamJob {
     double unitWeight = 0.0;
     bool withConcrete = true;
 };
+
+template <typename Row> std::vector<Row> StoredRows(int32_t id) {
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, rows, id, attribute2);
+    std::vector<Row> out(data ? static_cast<std::size_t>(size) / sizeof(Row) : 0);
+    if (!out.empty()) {
+        std::memcpy(out.data(), data, out.size() * sizeof(Row));
+    }
+    return out;
+}
 
 inline void PutSpanTable(const BeamJob& job) {
     const auto spans = static_cast<int32_t>(job.spans.size());
@@ -143,11 +170,50 @@ inline void PutLoads(const BeamJob& job) {
                                              load.q});
             }
         }
+        for (const MemberLoad& load : job.memberLoads) {
+            if (load.condition == k) {
+                rows.push_back(load.row);
+            }
+        }
         if (!rows.empty()) {
             BoxPacketPut(rows.data(), static_cast<int32_t>(rows.size() * sizeof(MemberLoadRow)),
                          static_cast<int32_t>(rows.size()), MemberLoadRow::PacketBase + k, 0);
         }
+        std::vector<NodeSettlementRow> settled;
+        for (const Settlement& s : job.settlements) {
+            if (s.condition == k) {
+                settled.push_back(NodeSettlementRow{s.node, s.sy, 0.0, 0.0});
+            }
+        }
+        if (!settled.empty()) {
+            BoxPacketPut(
+                settled.data(), static_cast<int32_t>(settled.size() * sizeof(NodeSettlementRow)),
+                static_cast<int32_t>(settled.size()), NodeSettlementRow::PacketBase + k, 0);
+        }
     }
+}
+
+// The supports that the generated model keeps from the stored one: prescribed vertical
+// displacements and rotational springs.
+inline void PutSupports(const BeamJob& job) {
+    if (job.settlements.empty() && job.rotationalSprings.empty()) {
+        return;
+    }
+    std::vector<NodeRestraint> restraints = StoredRows<NodeRestraint>(NodeRestraint::Packet);
+    for (const Settlement& s : job.settlements) {
+        if (s.node >= 1 && static_cast<std::size_t>(s.node) <= restraints.size()) {
+            restraints[static_cast<std::size_t>(s.node - 1)].dofY = NodeRestraint::Prescribed;
+        }
+    }
+    BoxPacketPut(restraints.data(), static_cast<int32_t>(restraints.size() * sizeof(NodeRestraint)),
+                 static_cast<int32_t>(restraints.size()), NodeRestraint::Packet, 0);
+    std::vector<SpringConstants> constants = StoredRows<SpringConstants>(SpringConstants::Packet);
+    for (std::size_t i = 0; i < constants.size() && i < job.rotationalSprings.size(); ++i) {
+        constants[i].kxx = job.rotationalSprings[i];
+    }
+    BoxPacketPut(constants.data(), static_cast<int32_t>(constants.size() * sizeof(SpringConstants)),
+                 static_cast<int32_t>(constants.size()), SpringConstants::Packet, 0);
+    UpdateAfterInput();
 }
 
 // Puts the job into the current store and settings and generates its model.
@@ -172,6 +238,7 @@ inline void PutBeamJob(const BeamJob& job) {
         PutLoads(job);
     }
     UpdateAfterInput();
+    PutSupports(job);
 }
 
 } // namespace ruv::test

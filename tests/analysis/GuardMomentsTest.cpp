@@ -4,6 +4,7 @@
 #include "analysis/GuardMoments.h"
 
 #include "analysis/ResultBlocks.h"
+#include "analysis/SimplySupportedBar.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
 #include "tests/analysis/ModelFixture.h"
@@ -118,6 +119,57 @@ TEST(GuardDiagram, CasesWithoutADiagramAndTheLargestMultiple) {
     broken[3] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(GuardDiagram(scaled, broken, guard));
     EXPECT_FALSE(GuardDiagram(broken, Diagram{}, guard));
+}
+
+TEST(GuardDiagram, StationsOfUpwardMomentKeepTheirMaxima) {
+    // A downward parabola with an upward end part (a couple or an upward load near the
+    // end): where the scaled moment is negative, raising by u would take the maxima down.
+    Diagram scaled = scaledSimplySupported(10.0);
+    for (std::size_t k = 70; k < StationCount; ++k) {
+        scaled[k] = -0.2 * q * L * L / 10.0;
+    }
+    Diagram maxima{};
+    maxima.fill(1000.0);
+    Diagram guard{};
+    ASSERT_TRUE(GuardDiagram(scaled, maxima, guard));
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        EXPECT_GE(guard[k], maxima[k]) << k;
+    }
+    EXPECT_EQ(guard[75], 1000.0);
+    EXPECT_GT(guard[40], 1000.0);
+}
+
+TEST(GuardDiagram, RoundingAtTheEndStationsDecidesNothing) {
+    // A residual of 1e-12 where the maxima lie above the guard moment would give u of about
+    // -1e16 and drop the span's diagram.
+    Diagram scaled = scaledSimplySupported(10.0);
+    scaled[0] = 0.0;
+    scaled[80] = 1e-12;
+    Diagram maxima{};
+    maxima[80] = 2.0 * q * L * L / 10.0;
+    Diagram guard{};
+    ASSERT_TRUE(GuardDiagram(scaled, maxima, guard));
+    EXPECT_NEAR(guard[40], q * L * L / 10.0, 1e-9 * q * L * L);
+    EXPECT_EQ(guard[80], maxima[80]);
+}
+
+TEST(SimplySupportedMoments, AreExactlyZeroAtTheEndsOfAFullyLoadedSpan) {
+    // R0 L - q L^2 / 2 leaves a rounding residual for many lengths and loads.
+    for (double length : {4.1, 5.3, 6.7, 7.9}) {
+        for (double load : {12345.6, 9876.5, 30000.3}) {
+            std::array<double, StationCount> x{};
+            StationAbscissae(x, length, StationCount);
+            MemberLoadItem items[2];
+            items[0].direction = LoadDirection::Y;
+            items[0].load = {LoadType::Uniform, 0.0, length, load, load};
+            items[1].direction = LoadDirection::XX;
+            items[1].load = {LoadType::Linear, 0.0, length, load, 0.5 * load};
+            Diagram V{}, N{}, M{};
+            LoadForcesA(items, 2, V.data(), N.data(), M.data(), x.data(), StationCount);
+            EXPECT_EQ(M[0], 0.0) << length << " " << load;
+            EXPECT_EQ(M[80], 0.0) << length << " " << load;
+        }
+    }
 }
 
 class GuardPackets : public test::ResultStore {};
@@ -288,7 +340,9 @@ TEST_F(GuardBeam, EachSpanTakesOnlyItsOwnLoadsOfEachCombination) {
     expectDiagram(second.diagram(1), span1Second, "span 1, combination 2");
     EXPECT_NEAR(first.diagram(1)[40], (1.5 * p1 + q1) * L1 * L1 / 10.0, 1e-6);
 
-    // Over all combinations: the largest flag and the largest value at every station.
+    // Over all combinations: the largest flag and the largest value at every station; a
+    // combination without a diagram on a span counts with its own maxima there, so that the
+    // 1e9 of combination 2 on span 2 is not lost.
     EXPECT_EQ(all.flag(1), 1);
     EXPECT_EQ(all.flag(2), 1);
     Diagram larger{};
@@ -296,7 +350,9 @@ TEST_F(GuardBeam, EachSpanTakesOnlyItsOwnLoadsOfEachCombination) {
         larger[k] = std::max(span1First[k], span1Second[k]);
     }
     expectDiagram(all.diagram(1), larger, "span 1, all");
-    expectDiagram(all.diagram(2), parabola(1.5 * p2, L2, 12.0), "span 2, all");
+    Diagram span2 = parabola(1.5 * p2, L2, 12.0);
+    span2[40] = 1e9;
+    expectDiagram(all.diagram(2), span2, "span 2, all");
 }
 
 TEST_F(GuardBeam, OptionOffLeavesZeroPacketsOfEveryCombination) {

@@ -280,7 +280,7 @@ TEST_F(InputChecksTest, ElasticSupportIncidenceFindings) {
     }
 }
 
-TEST_F(InputChecksTest, SpringConstantsFindingsAndStops) {
+TEST_F(InputChecksTest, SpringConstantsFindings) {
     putBeam({4.0});
     put(std::vector<SpringConstants>{{1, 0.0, 0.0, 1.0e6}, {2, 0.0, 0.0, -5.0}});
     EXPECT_EQ(run(ControlE0), (Lines{"# GRANDEZZE SUPPORTI ELASTICI: Elemento elastico lineare",
@@ -289,10 +289,13 @@ TEST_F(InputChecksTest, SpringConstantsFindingsAndStops) {
     EXPECT_EQ(run(ControlE0), (Lines{"# GRANDEZZE SUPPORTI ELASTICI: Elemento elastico lineare",
                                      "Riga 1: grandezza negativa"}));
 
+    // No mask writes KY or KZ: a damaged document gets a finding, never a stop.
+    const Lines yz{"# GRANDEZZE SUPPORTI ELASTICI: Elemento elastico lineare",
+                   "Riga 2: rigidezza del supporto elastico in direzione Y o Z non ammessa"};
     put(std::vector<SpringConstants>{{1, 0.0, 0.0, 0.0}, {2, 1.0, 0.0, 0.0}});
-    EXPECT_FATAL_STOP(ControlE0(list), "ControlE0-KY");
+    EXPECT_EQ(run(ControlE0), yz);
     put(std::vector<SpringConstants>{{1, 0.0, 0.0, 0.0}, {2, 0.0, -2.0, 0.0}});
-    EXPECT_FATAL_STOP(ControlE0(list), "ControlE0-KZ");
+    EXPECT_EQ(run(ControlE0), yz);
 }
 
 // --- Members ---------------------------------------------------------------------------------

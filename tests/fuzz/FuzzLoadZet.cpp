@@ -2,6 +2,7 @@
 // reader (also when the check refused it, so the reader's own bounds are tried), and whatever
 // loads is saved and must load again. A fatal stop counts as a finding: no file may end the
 // program.
+#include "analysis/DataLayerStart.h"
 #include "core/DialogServices.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
@@ -88,6 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // An installation tree without start-up files, inside the private folder.
     const std::string system = ruv::posix::TempFolderPath() + "/Ruv/System";
     std::filesystem::create_directories(system);
+    ruv::StartDataLayer();
     ruv::InitProgramFrom(0, system + "/ruv");
     return 0;
 }

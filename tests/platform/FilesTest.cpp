@@ -56,7 +56,7 @@ TEST_F(PosixFiles, DispositionsCreateKeepOrTruncateAsTheirCodeSays) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string file = path("d" + std::to_string(n++));
+        const std::string file = path(std::string("d").append(std::to_string(n++)));
         if (c.exists) {
             put(file, "abc");
         }

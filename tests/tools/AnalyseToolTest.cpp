@@ -8,7 +8,9 @@
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/Styles.h"
+#include "core/records/ModelRecords.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -17,7 +19,10 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace ruv {
@@ -39,25 +44,15 @@ protected:
     void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
 
     // Writes the job as a document, as the program saves one.
-    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv") {
-        const std::string name = folder.path(file);
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutBeamJob(job);
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        EXPECT_EQ(refused, 0);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+    // damage, when given, changes the store after the job was put, as a damaged file would.
+    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv",
+                              const std::function<void()>& damage = {}) {
+        return test::SaveJobDocument(folder.path(file), [&] {
+            test::PutBeamJob(job);
+            if (damage) {
+                damage();
+            }
+        });
     }
 
     ToolRun run(const std::string& arguments) {
@@ -254,6 +249,197 @@ TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
     for (std::size_t s = 0; s < checks.size(); ++s) {
         EXPECT_GE(checks[s][28].number, 1.0) << s; // cot(theta) of the shear check
         EXPECT_EQ(checks[s][1].number, after[s / 81][s % 81].number);
+    }
+}
+
+// --- Loads other than full-span uniform ones, against the statics of two equal spans --------
+
+constexpr double SpanLength = 5.0;
+constexpr double StationStep = SpanLength / 80.0;
+// E and J of the job's 0.30 x 0.50 section.
+constexpr double EJ = 30.0e9 * 0.3 * 0.5 * 0.5 * 0.5 / 12.0;
+
+// The moment of span 1 taken as simply supported under one load, sagging positive.
+using SimpleMoment = std::function<double(double)>;
+
+// The support moment of two equal spans with the load on span 1 alone (three-moment equation:
+// 4 L M_B = -6/L * integral of M0(x) x over the span), by three-point Gauss on each station
+// interval, exact for the polynomial pieces of loads that start and end on stations.
+double middleSupportMoment(const SimpleMoment& M0) {
+    const double nodes[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+    const double weights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    double integral = 0.0;
+    for (int32_t s = 0; s < 80; ++s) {
+        const double middle = (s + 0.5) * StationStep;
+        for (int32_t g = 0; g < 3; ++g) {
+            const double x = middle + nodes[g] * StationStep / 2.0;
+            integral += weights[g] * StationStep / 2.0 * M0(x) * x;
+        }
+    }
+    return -6.0 / SpanLength * integral / (4.0 * SpanLength);
+}
+
+MemberLoadRow memberLoad(uint8_t direction, uint8_t type, uint8_t mode, double z1, double z2,
+                         double q1, double q2) {
+    return MemberLoadRow{1, MemberLoadRow::ReferenceRelative, direction, type, mode, z1, z2, q1,
+                         q2};
+}
+
+TEST_F(AnalyseTool, PointPartialLinearAndCoupleLoadsMatchTheStatics) {
+    const double L = SpanLength, P = 40000.0, q = 12000.0, q1 = 4000.0, q2 = 16000.0, C = 30000.0;
+    const double a = 2.0, z1 = 1.25, z2 = 3.75;
+    struct Case {
+        const char* what;
+        MemberLoadRow row;
+        SimpleMoment M0;
+    };
+    // The linear load's resultant and centroid give its start reaction.
+    const double total = (q1 + q2) / 2.0 * (z2 - z1);
+    const double centroid = z1 + (z2 - z1) * (q1 + 2.0 * q2) / (3.0 * (q1 + q2));
+    const double slope = (q2 - q1) / (z2 - z1);
+    const Case cases[] = {
+        {"point",
+         memberLoad(MemberLoadRow::DirectionY, MemberLoadRow::TypeConcentrated, 0, a, 0.0, P, 0.0),
+         [=](double x) { return x <= a ? P * (L - a) / L * x : P * a / L * (L - x); }},
+        {"partial uniform",
+         memberLoad(MemberLoadRow::DirectionY, MemberLoadRow::TypeUniform,
+                    MemberLoadRow::ModeFromTo, z1, z2, q, q),
+         [=](double x) {
+             const double R0 = q * (z2 - z1) * (2.0 * L - z1 - z2) / (2.0 * L);
+             const double t = std::clamp(x, z1, z2) - z1;
+             return R0 * x - q * t * (x - z1 - t / 2.0);
+         }},
+        {"linear",
+         memberLoad(MemberLoadRow::DirectionY, MemberLoadRow::TypeLinear, MemberLoadRow::ModeFromTo,
+                    z1, z2, q1, q2),
+         [=](double x) {
+             // The moment at x of the part of the load before it, u from z1.
+             const double t = std::clamp(x, z1, z2) - z1, X = x - z1;
+             const double before =
+                 q1 * (X * t - t * t / 2.0) + slope * (X * t * t / 2.0 - t * t * t / 3.0);
+             return total * (L - centroid) / L * x - before;
+         }},
+        {"couple",
+         memberLoad(MemberLoadRow::DirectionXX, MemberLoadRow::TypeConcentrated, 0, a, 0.0, C, 0.0),
+         [=](double x) { return x <= a ? C / L * x : C / L * x - C; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BeamJob job;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 0.0}};
+        job.memberLoads = {{1, c.row}};
+        const ToolRun r = analyse(job);
+        ASSERT_TRUE(r.parsed);
+        const JsonValue& e = r.json["envelope"];
+        const double MB = middleSupportMoment(c.M0);
+        const double scale = 1e-9 * 1e5;
+        EXPECT_NEAR(e["support_moments_max"][1].number, MB, scale);
+        EXPECT_NEAR(e["support_moments_min"][0].number, 0.0, scale);
+        for (std::size_t k = 0; k < 81; ++k) {
+            const double x = static_cast<double>(k) * StationStep;
+            // Stations on a jump carry one side of it: skip the couple's own station.
+            if (std::string(c.what) != "couple" || std::abs(x - a) > 1e-9) {
+                EXPECT_NEAR(e["M_max"][0][k].number, c.M0(x) + MB * x / L, scale) << k;
+            }
+            EXPECT_NEAR(e["M_max"][1][k].number, MB * (1.0 - x / L), scale) << k;
+        }
+    }
+}
+
+TEST_F(AnalyseTool, SettlementAndRotationalSpringMatchTheStatics) {
+    const double L = SpanLength;
+    {
+        // The middle support of two equal spans settles by d: 3 E J d / L^2 there, sagging.
+        SCOPED_TRACE("settlement");
+        BeamJob job;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 0.0}};
+        const double d = 0.004;
+        job.settlements = {{1, 2, d}};
+        const ToolRun r = analyse(job);
+        ASSERT_TRUE(r.parsed);
+        const double MB = 3.0 * EJ * d / (L * L);
+        const JsonValue& e = r.json["envelope"];
+        EXPECT_NEAR(e["support_moments_max"][1].number, MB, 1e-9 * MB);
+        EXPECT_NEAR(e["M_max"][0][40].number, MB / 2.0, 1e-9 * MB);
+        // The settled support pulls the beam down, the end supports hold it up.
+        EXPECT_NEAR(e["reactions_max"][0].number, MB / L, 1e-9 * MB);
+        EXPECT_NEAR(e["reactions_min"][1].number, -2.0 * MB / L, 1e-9 * MB);
+    }
+    {
+        // One span under q with a rotational spring k = 3 E J / L at its start:
+        // M_A = -qL^2/8 * (kL / 3EJ) / (1 + kL / 3EJ) = -qL^2/16.
+        SCOPED_TRACE("spring");
+        BeamJob job;
+        job.spans = {L};
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 0.0}};
+        const double q = 10000.0, qL2 = q * L * L;
+        job.loads = {{1, 1, q}};
+        job.rotationalSprings = {3.0 * EJ / L, 0.0};
+        const ToolRun r = analyse(job);
+        ASSERT_TRUE(r.parsed);
+        const JsonValue& e = r.json["envelope"];
+        EXPECT_NEAR(e["support_moments_min"][0].number, -qL2 / 16.0, 1e-9 * qL2);
+        EXPECT_NEAR(e["support_moments_min"][1].number, 0.0, 1e-9 * qL2);
+        for (std::size_t k = 0; k < 81; ++k) {
+            const double x = static_cast<double>(k) * StationStep;
+            EXPECT_NEAR(e["M_max"][0][k].number, q * x * (L - x) / 2.0 - qL2 / 16.0 * (1.0 - x / L),
+                        1e-9 * qL2)
+                << k;
+        }
+    }
+}
+
+// --- Damaged documents: a failed run with its message, never a stop -------------------------
+
+TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
+    const auto setLoad = [](double value) {
+        return [value] {
+            MemberLoadRow row = memberLoad(MemberLoadRow::DirectionY, MemberLoadRow::TypeUniform,
+                                           MemberLoadRow::ModeWholeMember, 0.0, 5.0, value, value);
+            BoxPacketPut(&row, sizeof row, 1, MemberLoadRow::PacketBase + 1, 0);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"span table without rows, model kept",
+         [] {
+             int32_t size = 0, rows = 0, attribute2 = 0;
+             const std::byte* data = BoxPacketControl(size, rows, SpanRecord::Packet, attribute2);
+             const std::string bytes(reinterpret_cast<const char*>(data),
+                                     static_cast<std::size_t>(size));
+             BoxPacketPut(bytes.data(), size, 0, SpanRecord::Packet, attribute2);
+         },
+         "Modello della trave non corrispondente alle campate"},
+        {"load NaN", setLoad(std::numeric_limits<double>::quiet_NaN()),
+         "Risultati del calcolo non numerici"},
+        {"load infinite", setLoad(std::numeric_limits<double>::infinity()),
+         "Risultati del calcolo non numerici"},
+        {"load 1e308", setLoad(1e308), "Risultati del calcolo non numerici"},
+        {"KY of a spring",
+         [] {
+             const SpringConstants k{1, 1.0e6, 0.0, 0.0};
+             BoxPacketPut(&k, sizeof k, 1, SpringConstants::Packet, 0);
+         },
+         "rigidezza del supporto elastico in direzione Y o Z non ammessa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BeamJob job;
+        job.guardMoments = 1;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 1.0}};
+        job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 2, 5000.0}};
+        const ToolRun r = run(writeDocument(job, "damaged.ruv", c.damage));
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
 

@@ -1,0 +1,14 @@
+// The families of the input tables and their checks, installed in one place.
+#include "input/InputTables.h"
+
+#include "input/DocumentName.h"
+#include "input/InputProtocol.h"
+
+namespace ruv {
+
+void InstallInputTables() {
+    // The name page copies nothing on confirmation and checks nothing.
+    InstallPageFamily(DocumentNamePage, PageFamily{});
+}
+
+} // namespace ruv
