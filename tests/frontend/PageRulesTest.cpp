@@ -41,7 +41,10 @@ template <class T> T cell(const InputDescriptor& d, int32_t row, int32_t item) {
 class PageRules : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
-    void TearDown() override { InstallUnitResolver(nullptr); }
+    void TearDown() override {
+        InstallUnitResolver(nullptr);
+        test::EndInputJob();
+    }
 };
 
 TEST_F(PageRules, RealsAreShownAndStoredInTheirUnits) {

@@ -38,6 +38,7 @@ template <class T> void put(InputDescriptor& d, T value, int32_t row = 1) {
 class InputProtocol : public ::testing::Test {
 protected:
     void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { test::EndInputJob(); }
 };
 
 TEST_F(InputProtocol, CellCheckByControlCode) {

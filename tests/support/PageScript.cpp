@@ -5,9 +5,11 @@
 #include "core/DocumentBlock.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/Styles.h"
 #include "core/Units.h"
 #include "core/WideText.h"
 #include "input/InputTables.h"
+#include "platform/posix/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +157,13 @@ std::string DumpDescriptor(const InputDescriptor& d) {
 }
 
 void FreshInputJob() {
+    // One message file for the whole test program, as the front end keeps one per run.
+    static WorkFile messages;
+    if (messages.handle == 0 && !MakeWorkFile(messages)) {
+        ADD_FAILURE() << "no message file";
+    }
     ResetInterfaceRegion();
+    Interface().MessageFile = messages.handle;
     InterfaceRegionDefaults();
     UnitRecordDefaults();
     BoxPacketListFree(TheStore());
@@ -164,6 +172,22 @@ void FreshInputJob() {
     DocumentBlockDefaults(Document().block);
     DocumentRegionDefaults();
     InstallInputTables();
+}
+
+void EndInputJob() {
+    BoxPacketListFree(TheStore());
+}
+
+std::vector<std::string> FindingTexts(const std::function<void(MessageList&)>& check) {
+    MessageList list;
+    MessageListInit(list);
+    check(list);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < MessageListCount(list); ++i) {
+        texts.push_back(posix::Utf16ToCp1252(MessageListText(list, i)));
+    }
+    MessageListFree(list);
+    return texts;
 }
 
 JobState TakeJobState() {

@@ -5,6 +5,7 @@
 // ScriptedDialogs answer as before, nested dialogs take the next expected page.
 #pragma once
 
+#include "core/Messages.h"
 #include "frontend/pagerules/PageRules.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -45,6 +46,11 @@ std::string JobStateDifferences(const JobState& before, const JobState& after);
 // A new job for the input roads: fresh regions with the defaults of a new document, the
 // default units, an empty store and every input family installed.
 void FreshInputJob();
+// Frees the store of the job (a test fixture's TearDown).
+void EndInputJob();
+
+// The texts of the findings a check adds to a new list, headings included, as 8-bit text.
+std::vector<std::string> FindingTexts(const std::function<void(MessageList&)>& check);
 
 // Any answer is accepted.
 constexpr int32_t AnyAnswer = -100;
