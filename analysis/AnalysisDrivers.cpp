@@ -30,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace ruv {
@@ -238,12 +239,17 @@ bool solveCase(MessageList& list, int32_t headingId, int32_t value1, int32_t val
 
 // The cases of the span-by-span mode for combination i: the permanent loads, then the
 // variable loads of each node and of each member on their own.
-bool spanBySpanCases(MessageList& list, const Associations& associations, int32_t i) {
+// permanent holds the permanent case once it was solved: every combination has the same.
+bool spanBySpanCases(MessageList& list, const Associations& associations, int32_t i,
+                     std::optional<SavedCase>& permanent) {
     const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
     int32_t nonEmpty = 0;
-    CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
-    if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
-        return false;
+    if (!permanent || !RestoreCaseBlocks(*permanent)) {
+        CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
+        if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
+            return false;
+        }
+        permanent = SaveCaseBlocks();
     }
     StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
@@ -303,8 +309,9 @@ bool solveCombinations(MessageList& list) {
         // The settings check refuses any other mode before an analysis.
         DataStop("AnalysisDrive", datastop::NotComputed);
     }
+    std::optional<SavedCase> permanent;
     for (int32_t i = 1; i <= combinations; ++i) {
-        const bool solved = mode == 1 ? spanBySpanCases(list, associations, i)
+        const bool solved = mode == 1 ? spanBySpanCases(list, associations, i, permanent)
                                       : userCombinationCase(list, associations, i);
         if (!solved) {
             return false;
@@ -428,6 +435,7 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     bool refused = false;
     {
         const DataStopsFailTheAnalysis dataStops;
+        const CaseMemberData members;
         try {
             ResetCaseBlocks();
             SolveCombination(

@@ -369,7 +369,40 @@ BarLoadCase MemberCase::barCase() const {
     return bar;
 }
 
+namespace {
+// The members' data of the case being solved, while a CaseMemberData scope is open.
+std::vector<std::optional<MemberCase>>* caseMembers = nullptr;
+
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine);
+} // namespace
+
+CaseMemberData::CaseMemberData() : previous_(caseMembers) {
+    caseMembers = &members_;
+}
+
+CaseMemberData::~CaseMemberData() {
+    caseMembers = previous_;
+}
+
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine) {
+    if (!caseMembers || memberRow < 1) {
+        return memberCaseOf(members, memberRow, routine);
+    }
+    const auto at = static_cast<std::size_t>(memberRow - 1);
+    if (caseMembers->size() <= at) {
+        caseMembers->resize(at + 1);
+    }
+    std::optional<MemberCase>& cached = (*caseMembers)[at];
+    if (!cached) {
+        cached = memberCaseOf(members, memberRow, routine);
+    }
+    return *cached;
+}
+
+namespace {
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine) {
     MemberCase data;
     const std::optional<MemberRecord> member = members.row(memberRow);
@@ -403,6 +436,7 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
     data.valid = true;
     return data;
 }
+} // namespace
 
 void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
     force = {0.0, 0.0, 0.0};

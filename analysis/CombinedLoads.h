@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -62,9 +63,23 @@ struct MemberCase {
     double curvature = 0.0;
     BarLoadCase barCase() const;
 };
-// The member's data; a class other than 1 stops with routine.
+// The member's data; a class other than 1 stops with routine. members is the stored table.
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine);
+
+// While one exists, MemberCaseOf reads each member's data once: the solution of one case,
+// whose combined loads and model do not change until it is done.
+class CaseMemberData {
+public:
+    CaseMemberData();
+    ~CaseMemberData();
+    CaseMemberData(const CaseMemberData&) = delete;
+    CaseMemberData& operator=(const CaseMemberData&) = delete;
+
+private:
+    std::vector<std::optional<MemberCase>> members_;
+    std::vector<std::optional<MemberCase>>* previous_;
+};
 
 // Minus the combined load of node row nodeRow; found 0 with zeros when it has none.
 void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found);
