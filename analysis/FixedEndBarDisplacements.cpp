@@ -8,7 +8,9 @@
 #include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ruv {
 
@@ -83,12 +85,93 @@ BendingEnds CheckedEnds(const BarLoad& load, bool couple, double L, double g) {
     return couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
 }
 
+// The factors of the two parts into which each station splits a uniform load (the end of the
+// part before it, the start of the part after it), for the 81 stations of a member. A job's
+// uniform loads lie on few distinct stretches (whole members, mostly), and every case meets
+// them again: the factors are kept for the stretches met last.
+struct SplitFactors {
+    UniformEndFactors before;
+    UniformEndFactors after;
+};
+
+class UniformSplits {
+public:
+    // The factors for this load and these stations, or nullptr when they are not 81.
+    const SplitFactors* of(const BarLoad& load, const double* stations, int32_t n, double g) {
+        if (n != StationCount) {
+            return nullptr;
+        }
+        const Key key{load.a, load.b, g, {}};
+        Key probe = key;
+        std::memcpy(probe.stations.data(), stations, sizeof probe.stations);
+        for (Entry& entry : entries_) {
+            if (entry.used && std::memcmp(&entry.key, &probe, sizeof probe) == 0) {
+                return entry.factors.data();
+            }
+        }
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.key = probe;
+        entry.used = true;
+        const double L = stations[n - 1];
+        for (int32_t i = 0; i < n; ++i) {
+            BarLoad before = load;
+            BarLoad after = load;
+            before.b = stations[i];
+            after.a = stations[i];
+            entry.factors[static_cast<std::size_t>(i)] = {
+                UniformFactorsAt(before, L, g, EndSide::End),
+                UniformFactorsAt(after, L, g, EndSide::Start)};
+        }
+        return entry.factors.data();
+    }
+
+private:
+    static constexpr int32_t StationCount = 81;
+    struct Key {
+        double a, b, g;
+        std::array<double, StationCount> stations;
+    };
+    struct Entry {
+        bool used = false;
+        Key key{};
+        std::array<SplitFactors, StationCount> factors{};
+    };
+    std::array<Entry, 32> entries_{};
+    std::size_t next_ = 0;
+};
+
+UniformSplits& uniformSplits() {
+    static UniformSplits splits;
+    return splits;
+}
+
+// A uniform force load inside its stretch at station i, from the kept factors: the same
+// products as DeflectionAt forms through ForceFixedEndsAt.
+Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, double L, double g) {
+    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double q = load.q1;
+    const double WL = q * L * phi * f.before.w;
+    const double ML = q * L * L * phi * f.before.m;
+    const double V0 = q * L * phi * f.after.w;
+    const double M0 = q * L * L * phi * f.after.m;
+    const Deflection d1 = EndSide(WL, ML, x, L, g);
+    const Deflection d2 = StartSide(V0, M0, x, L, g);
+    return {d1.EJv + d2.EJv, d1.EJpsi + d2.EJpsi};
+}
+
 // thetaSign +1 adds E·J·ψ to the second array, -1 subtracts it (E·J·θ).
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
+    const SplitFactors* splits = !couple && load.type == LoadType::Uniform
+                                     ? uniformSplits().of(load, stations, n, g)
+                                     : nullptr;
     for (int32_t i = 0; i < n; ++i) {
-        const Deflection d = DeflectionAt(load, e, couple, stations[i], L, g);
+        const double x = stations[i];
+        const Deflection d = splits && FixedEndZone(load, x) == Zone::Inside
+                                 ? UniformInside(load, splits[i], x, L, g)
+                                 : DeflectionAt(load, e, couple, x, L, g);
         if (!std::isfinite(d.EJv) || !std::isfinite(d.EJpsi)) {
             DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
