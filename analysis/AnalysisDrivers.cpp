@@ -11,6 +11,7 @@
 #include "analysis/EquationNumbering.h"
 #include "analysis/GuardMoments.h"
 #include "analysis/InputChecks.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/Stiffness.h"
@@ -393,6 +394,7 @@ void AnalysisDrive(int32_t mode, int32_t& error) {
     {
         // What a document can bring ends this run with a message, never the program.
         const DataStopsFailTheAnalysis dataStops;
+        const ModelScope model;
         try {
             numberEquations();
             if (mode != 0) {

@@ -3,6 +3,7 @@
 #include "analysis/ModelTables.h"
 
 #include "analysis/DataStops.h"
+#include "analysis/ModelScope.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
@@ -97,12 +98,9 @@ void memberLength(const std::optional<MemberRecord>& member, const PacketRows<No
 
 } // namespace
 
-void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
-    memberLength(PacketRows<MemberRecord>::Stored().row(memberRow),
-                 PacketRows<NodeRecord>::Stored(), length, flag);
-}
+namespace {
 
-std::vector<MemberLength> MemberLengths() {
+std::vector<MemberLength> derivedLengths() {
     const auto members = PacketRows<MemberRecord>::Stored();
     const auto nodes = PacketRows<NodeRecord>::Stored();
     std::vector<MemberLength> lengths(static_cast<std::size_t>(members.count()));
@@ -111,6 +109,32 @@ std::vector<MemberLength> MemberLengths() {
         memberLength(members.row(m), nodes, l.length, l.flag);
     }
     return lengths;
+}
+
+ScopedModelValue<std::vector<MemberLength>> keptLengths;
+
+} // namespace
+
+void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
+    if (ModelScopeId() != 0) {
+        const std::vector<MemberLength>& lengths = keptLengths.get(derivedLengths);
+        // Only usable lengths are taken; the rest keep the plain derivation's outputs.
+        if (memberRow >= 1 && static_cast<std::size_t>(memberRow) <= lengths.size() &&
+            lengths[static_cast<std::size_t>(memberRow - 1)].flag == 0) {
+            length = lengths[static_cast<std::size_t>(memberRow - 1)].length;
+            flag = 0;
+            return;
+        }
+    }
+    memberLength(PacketRows<MemberRecord>::Stored().row(memberRow),
+                 PacketRows<NodeRecord>::Stored(), length, flag);
+}
+
+std::vector<MemberLength> MemberLengths() {
+    if (ModelScopeId() != 0) {
+        return keptLengths.get(derivedLengths);
+    }
+    return derivedLengths();
 }
 
 void StationAbscissae(std::span<double> abscissae, double length, int32_t count) {
