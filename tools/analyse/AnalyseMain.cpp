@@ -164,8 +164,9 @@ void writeStation(JsonWriter& json, const StationCheck& r) {
     json.endArray();
 }
 
-std::string resultsJson() {
-    JsonWriter json;
+// Streams the results to standard output; false when the output could not be written.
+bool writeResultsJson() {
+    JsonWriter json(stdout);
     json.beginObject();
     json.key("equations");
     json.value(Document().equationCount);
@@ -186,7 +187,7 @@ std::string resultsJson() {
     }
     json.endArray();
     json.endObject();
-    return json.text();
+    return json.flush() && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
 }
 
 // Opens and reads the document as the front end does; false when it was refused.
@@ -249,9 +250,10 @@ int analyse(bool sectionChecks) {
         Document().resultsState |= 4;
         status = failed != 0 ? 1 : 0;
     }
-    const std::string json = resultsJson();
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    std::fputc('\n', stdout);
+    if (!writeResultsJson()) {
+        say("cannot write the results");
+        return 1;
+    }
     return status;
 }
 
