@@ -607,6 +607,11 @@ bool LoadVector(std::span<double> rightHandSide) {
 }
 
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide) {
+    ApplyPrescribedToRhs(profile, rightHandSide);
+    ApplyPrescribedToProfile(profile, static_cast<int32_t>(rightHandSide.size()));
+}
+
+void ApplyPrescribedToRhs(std::span<double> profile, std::span<double> rightHandSide) {
     const Profile k = storedProfile(profile);
     const int32_t band = k.bandWidth();
     const auto rhsRows = static_cast<int32_t>(rightHandSide.size());
@@ -616,7 +621,6 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
     const auto usable = [&](int32_t q) {
         return q >= 1 && q <= k.neq && q <= rhsRows && k.stores(q, q);
     };
-
     // Every cross term moves to the right-hand side before any column is cleared.
     forEachPrescribed([&](int32_t q, double v) {
         if (!usable(q)) {
@@ -634,6 +638,19 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
         }
     });
     forEachPrescribed([&](int32_t q, double v) {
+        if (usable(q)) {
+            b(q) = -v;
+        }
+    });
+}
+
+void ApplyPrescribedToProfile(std::span<double> profile, int32_t rhsRows) {
+    const Profile k = storedProfile(profile);
+    const int32_t band = k.bandWidth();
+    const auto usable = [&](int32_t q) {
+        return q >= 1 && q <= k.neq && q <= rhsRows && k.stores(q, q);
+    };
+    forEachPrescribed([&](int32_t q, double) {
         if (!usable(q)) {
             return;
         }
@@ -646,7 +663,6 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
         for (int32_t c = q + 1; k.stores(q, c); ++c) {
             k.at(q, c) = 0.0;
         }
-        b(q) = -v;
     });
 }
 

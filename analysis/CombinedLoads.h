@@ -100,6 +100,11 @@ void NodeLoadTerms(std::span<double> restraintForces);
 // Turns every prescribed DOF into a unit row and column holding its settlement, moving the
 // cross terms to the right-hand side first.
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide);
+// The two halves of ApplyPrescribed, which runs them in this order: the right-hand side from
+// the assembled profile (every cross term, then the prescribed values), and the profile's
+// prescribed rows and columns made unit rows. The second depends on the model alone.
+void ApplyPrescribedToRhs(std::span<double> profile, std::span<double> rightHandSide);
+void ApplyPrescribedToProfile(std::span<double> profile, int32_t rhsRows);
 // The settlement of component (1 y, 2 z, 3 xx) of the node of the given code, 0 when absent.
 void PrescribedValue(double& value, int32_t component, int32_t nodeCode);
 
