@@ -146,6 +146,8 @@ UniformSplits& uniformSplits() {
     return splits;
 }
 
+bool keepSplitFactors = true;
+
 // A uniform force load inside its stretch at station i, from the kept factors: the same
 // products as DeflectionAt forms through ForceFixedEndsAt.
 Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, double L, double g) {
@@ -164,7 +166,7 @@ Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, d
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
-    const SplitFactors* splits = !couple && load.type == LoadType::Uniform
+    const SplitFactors* splits = keepSplitFactors && !couple && load.type == LoadType::Uniform
                                      ? uniformSplits().of(load, stations, n, g)
                                      : nullptr;
     for (int32_t i = 0; i < n; ++i) {
@@ -213,6 +215,10 @@ void SingleBending(const BarLoad& load, bool couple, double* EJv, double* EJpsi,
 }
 
 } // namespace
+
+void KeepUniformSplitFactors(bool keep) {
+    keepSplitFactors = keep;
+}
 
 void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n) {
     if (n < 1) {

@@ -33,4 +33,9 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
+// Uniform loads keep the factors of their split at the stations from one case to the next (on
+// by default); off, every station computes them again. The results are the same to the bit,
+// which the tests check by comparing the two.
+void KeepUniformSplitFactors(bool keep);
+
 } // namespace ruv
