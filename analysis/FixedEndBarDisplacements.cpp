@@ -85,68 +85,106 @@ BendingEnds CheckedEnds(const BarLoad& load, bool couple, double L, double g) {
     return couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
 }
 
-// The factors of the two parts into which each station splits a uniform load (the end of the
-// part before it, the start of the part after it), for the 81 stations of a member. A job's
-// uniform loads lie on few distinct stretches (whole members, mostly), and every case meets
-// them again: the factors are kept for the stretches met last.
-struct SplitFactors {
-    UniformEndFactors before;
-    UniformEndFactors after;
-};
+constexpr int32_t KeptStations = 81;
 
-class UniformSplits {
+// Values derived from a member's 81 stations and a few parameters, kept for the keys met last:
+// a job has few members and every case meets them again.
+template <typename Value> class StationKeyed {
 public:
-    // The factors for this load and these stations, or nullptr when they are not 81.
-    const SplitFactors* of(const BarLoad& load, const double* stations, int32_t n, double g) {
-        if (n != StationCount) {
-            return nullptr;
-        }
-        const Key key{load.a, load.b, g, {}};
-        Key probe = key;
+    // The value for these stations and parameters, made by make(value) when it is not kept.
+    template <typename Make>
+    const Value& of(const double* stations, const std::array<double, 3>& parameters, Make make) {
+        Key probe{};
+        probe.parameters = parameters;
         std::memcpy(probe.stations.data(), stations, sizeof probe.stations);
         for (Entry& entry : entries_) {
             if (entry.used && std::memcmp(&entry.key, &probe, sizeof probe) == 0) {
-                return entry.factors.data();
+                return entry.value;
             }
         }
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % entries_.size();
         entry.key = probe;
         entry.used = true;
-        const double L = stations[n - 1];
-        for (int32_t i = 0; i < n; ++i) {
-            BarLoad before = load;
-            BarLoad after = load;
-            before.b = stations[i];
-            after.a = stations[i];
-            entry.factors[static_cast<std::size_t>(i)] = {
-                UniformFactorsAt(before, L, g, EndSide::End),
-                UniformFactorsAt(after, L, g, EndSide::Start)};
-        }
-        return entry.factors.data();
+        make(entry.value);
+        return entry.value;
     }
 
 private:
-    static constexpr int32_t StationCount = 81;
     struct Key {
-        double a, b, g;
-        std::array<double, StationCount> stations;
+        std::array<double, 3> parameters;
+        std::array<double, KeptStations> stations;
     };
     struct Entry {
         bool used = false;
         Key key{};
-        std::array<SplitFactors, StationCount> factors{};
+        Value value{};
     };
     std::array<Entry, 32> entries_{};
     std::size_t next_ = 0;
 };
 
-UniformSplits& uniformSplits() {
-    static UniformSplits splits;
-    return splits;
+// The factors of the two parts into which each station splits a uniform load (the end of the
+// part before it, the start of the part after it).
+struct SplitFactors {
+    UniformEndFactors before;
+    UniformEndFactors after;
+};
+using StationSplits = std::array<SplitFactors, KeptStations>;
+
+// The splits of a uniform load at 81 stations, or nullptr at other counts.
+const SplitFactors* uniformSplits(const BarLoad& load, const double* stations, int32_t n,
+                                  double g) {
+    static StationKeyed<StationSplits> kept;
+    if (n != KeptStations) {
+        return nullptr;
+    }
+    const double L = stations[n - 1];
+    return kept
+        .of(stations, {load.a, load.b, g},
+            [&](StationSplits& splits) {
+                for (int32_t i = 0; i < n; ++i) {
+                    BarLoad before = load;
+                    BarLoad after = load;
+                    before.b = stations[i];
+                    after.a = stations[i];
+                    splits[static_cast<std::size_t>(i)] = {
+                        UniformFactorsAt(before, L, g, EndSide::End),
+                        UniformFactorsAt(after, L, g, EndSide::Start)};
+                }
+            })
+        .data();
 }
 
-bool keepSplitFactors = true;
+bool keepStationTerms = true;
+
+// The terms of the end-displacement shapes at one station that depend on where it lies.
+struct BendingShape {
+    double xi = 0.0;
+    double eta = 0.0;
+    double startDeflection = 0.0; // eta² - c·eta - 6g
+    double endDeflection = 0.0;   // xi² - c·xi - 6g
+    double startSlope = 0.0;      // 3 eta - 2c
+    double endSlope = 0.0;        // 3 xi - 2c
+};
+using BendingShapes = std::array<BendingShape, KeptStations>;
+
+const BendingShapes& bendingShapes(const double* stations, double g) {
+    static StationKeyed<BendingShapes> kept;
+    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& shapes) {
+        const double L = stations[KeptStations - 1];
+        const double c = 1.0 - 6.0 * g;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            BendingShape& s = shapes[i];
+            s.xi = stations[i] / L;
+            s.eta = 1.0 - s.xi;
+            s.startDeflection = s.eta * s.eta - c * s.eta - 6.0 * g;
+            s.endDeflection = s.xi * s.xi - c * s.xi - 6.0 * g;
+            s.startSlope = 3.0 * s.eta - 2.0 * c;
+            s.endSlope = 3.0 * s.xi - 2.0 * c;
+        }
+    });
+}
 
 // A uniform force load inside its stretch at station i, from the kept factors: the same
 // products as DeflectionAt forms through ForceFixedEndsAt.
@@ -166,8 +204,8 @@ Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, d
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
-    const SplitFactors* splits = keepSplitFactors && !couple && load.type == LoadType::Uniform
-                                     ? uniformSplits().of(load, stations, n, g)
+    const SplitFactors* splits = keepStationTerms && !couple && load.type == LoadType::Uniform
+                                     ? uniformSplits(load, stations, n, g)
                                      : nullptr;
     for (int32_t i = 0; i < n; ++i) {
         const double x = stations[i];
@@ -216,8 +254,8 @@ void SingleBending(const BarLoad& load, bool couple, double* EJv, double* EJpsi,
 
 } // namespace
 
-void KeepUniformSplitFactors(bool keep) {
-    keepSplitFactors = keep;
+void KeepStationTerms(bool keep) {
+    keepStationTerms = keep;
 }
 
 void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n) {
@@ -283,6 +321,25 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
+    if (n == KeptStations && keepStationTerms) {
+        // The shape terms of the stations, kept; the products are taken in the order of the
+        // loop below.
+        const BendingShapes& shapes = bendingShapes(stations, g);
+        const double LAphi = L * A * phi;
+        const double LBphi = L * B * phi;
+        const double Aphi = A * phi;
+        const double Bphi = B * phi;
+        for (int32_t i = 0; i < n; ++i) {
+            const BendingShape& s = shapes[static_cast<std::size_t>(i)];
+            v[i] = vO + chord * stations[i] - LAphi * s.eta * s.startDeflection +
+                   LBphi * s.xi * s.endDeflection;
+            psi[i] = chord + Aphi * s.eta * s.startSlope + Bphi * s.xi * s.endSlope;
+        }
+        if (!AllFinite(v, n) || !AllFinite(psi, n)) {
+            DataStop("EndBendingToStations", datastop::ResultsNotFinite);
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         const double x = stations[i];
         const double xi = x / L;

@@ -84,7 +84,7 @@ TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
         item.load = c.load;
         std::vector<double> kept[3], plain[3];
         for (bool keep : {true, false}) {
-            KeepUniformSplitFactors(keep);
+            KeepStationTerms(keep);
             std::vector<double>* out = keep ? kept : plain;
             for (int repeat = 0; repeat < 2; ++repeat) { // the second call meets kept factors
                 for (std::vector<double>& v : std::span(out, 3)) {
@@ -94,9 +94,29 @@ TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
                                     81, g);
             }
         }
-        KeepUniformSplitFactors(true);
+        KeepStationTerms(true);
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(sameBits(kept[k], plain[k])) << k;
+        }
+    }
+}
+
+TEST(SharedWork, KeptShapesGiveTheEndDisplacementsOfEveryStation) {
+    std::array<double, 81> x{};
+    StationAbscissae(x, 4.7, 81);
+    const double ends[][4] = {{0.0, 0.0, 1e-3, -2e-3}, {1e-3, -4e-3, 0.0, 5e-4}, {0, 0, 0, 0}};
+    for (double g : {0.0, 0.0123}) {
+        for (const auto& end : ends) {
+            std::vector<double> v[2], psi[2];
+            for (int keep = 0; keep < 2; ++keep) {
+                KeepStationTerms(keep == 1);
+                v[keep].assign(81, 0.0);
+                psi[keep].assign(81, 0.0);
+                EndBendingToStations(end, v[keep].data(), psi[keep].data(), x.data(), 81, g);
+            }
+            KeepStationTerms(true);
+            EXPECT_TRUE(sameBits(v[0], v[1])) << g;
+            EXPECT_TRUE(sameBits(psi[0], psi[1])) << g;
         }
     }
 }
