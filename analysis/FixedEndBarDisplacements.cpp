@@ -8,6 +8,7 @@
 #include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -359,6 +360,11 @@ void EndAxialToStations(const double* ends, double* u, const double* stations, i
         return;
     }
     const double L = stations[n - 1];
+    // Both ends still: every station gets +0, which the formula gives for any signs of zero.
+    if (ends[0] == 0.0 && ends[1] == 0.0 && std::isfinite(L) && L > 0.0) {
+        std::fill(u, u + n, 0.0);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         u[i] = ends[0] + stations[i] * (ends[1] - ends[0]) / L;
     }

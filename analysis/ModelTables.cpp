@@ -9,6 +9,7 @@
 #include "core/records/ModelRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,23 @@ void StationAbscissae(std::span<double> abscissae, double length, int32_t count)
     if (static_cast<std::size_t>(count) > abscissae.size()) {
         FatalStop("StationAbscissae");
     }
+    // The members of a job have few lengths, met again by every case: the 81 stations of the
+    // lengths met last are kept.
+    struct Kept {
+        double length = 0.0;
+        std::array<double, StationCount> stations{};
+    };
+    static std::array<Kept, 32> kept{};
+    static std::size_t used = 0;
+    static std::size_t next = 0;
+    if (count == StationCount) {
+        for (std::size_t k = 0; k < used; ++k) {
+            if (std::memcmp(&kept[k].length, &length, sizeof length) == 0) {
+                std::copy(kept[k].stations.begin(), kept[k].stations.end(), abscissae.begin());
+                return;
+            }
+        }
+    }
     abscissae[0] = 0.0;
     if (count == 1) {
         return;
@@ -153,6 +171,13 @@ void StationAbscissae(std::span<double> abscissae, double length, int32_t count)
         abscissae[static_cast<std::size_t>(i - 1)] = (i - 1) * step;
     }
     abscissae[static_cast<std::size_t>(count - 1)] = length;
+    if (count == StationCount) {
+        Kept& entry = kept[next];
+        next = (next + 1) % kept.size();
+        used = std::max(used, next == 0 ? kept.size() : next);
+        entry.length = length;
+        std::copy(abscissae.begin(), abscissae.begin() + StationCount, entry.stations.begin());
+    }
 }
 
 void ClampStationZ(double& z, int32_t memberRow, double distance) {
