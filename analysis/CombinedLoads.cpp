@@ -397,31 +397,36 @@ BarLoadCase MemberCase::barCase() const {
 }
 
 namespace {
-// The members' data of the case being solved, while a CaseMemberData scope is open.
-std::vector<std::optional<MemberCase>>* caseMembers = nullptr;
+// The case being solved, while a CaseMemberData scope is open.
+CaseMemberData* openCase = nullptr;
+void nodeLoadTerms(std::span<double> restraintForces);
 
 MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine);
 } // namespace
 
-CaseMemberData::CaseMemberData() : previous_(caseMembers) {
-    caseMembers = &members_;
+CaseMemberData::CaseMemberData() : previous_(openCase) {
+    openCase = this;
 }
 
 CaseMemberData::~CaseMemberData() {
-    caseMembers = previous_;
+    openCase = previous_;
+}
+
+std::optional<MemberCase>& CaseMemberData::member(int32_t row) {
+    const auto at = static_cast<std::size_t>(row - 1);
+    if (members_.size() <= at) {
+        members_.resize(at + 1);
+    }
+    return members_[at];
 }
 
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine) {
-    if (!caseMembers || memberRow < 1) {
+    if (!openCase || memberRow < 1) {
         return memberCaseOf(members, memberRow, routine);
     }
-    const auto at = static_cast<std::size_t>(memberRow - 1);
-    if (caseMembers->size() <= at) {
-        caseMembers->resize(at + 1);
-    }
-    std::optional<MemberCase>& cached = (*caseMembers)[at];
+    std::optional<MemberCase>& cached = openCase->member(memberRow);
     if (!cached) {
         cached = memberCaseOf(members, memberRow, routine);
     }
@@ -544,6 +549,26 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
 }
 
 void NodeLoadTerms(std::span<double> restraintForces) {
+    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
+    // that a copy is what adding them again would give).
+    const bool fromZeros =
+        openCase && std::all_of(restraintForces.begin(), restraintForces.end(),
+                                [](double v) { return v == 0.0 && !std::signbit(v); });
+    if (fromZeros) {
+        std::optional<std::vector<double>>& kept = openCase->nodeTerms();
+        if (kept && kept->size() == restraintForces.size()) {
+            std::copy(kept->begin(), kept->end(), restraintForces.begin());
+            return;
+        }
+        nodeLoadTerms(restraintForces);
+        kept.emplace(restraintForces.begin(), restraintForces.end());
+        return;
+    }
+    nodeLoadTerms(restraintForces);
+}
+
+namespace {
+void nodeLoadTerms(std::span<double> restraintForces) {
     const auto rowsIn = static_cast<int32_t>(restraintForces.size() / dof::PerNode);
     const auto add = [&](int32_t nodeRow, const double* values) {
         if (nodeRow < 1 || nodeRow > rowsIn) {
@@ -584,6 +609,7 @@ void NodeLoadTerms(std::span<double> restraintForces) {
         }
     }
 }
+} // namespace
 
 bool LoadVector(std::span<double> rightHandSide) {
     std::fill(rightHandSide.begin(), rightHandSide.end(), 0.0);

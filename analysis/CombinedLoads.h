@@ -67,8 +67,9 @@ struct MemberCase {
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine);
 
-// While one exists, MemberCaseOf reads each member's data once: the solution of one case,
-// whose combined loads and model do not change until it is done.
+// While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
+// terms once: the solution of one case, whose combined loads and model do not change until
+// it is done.
 class CaseMemberData {
 public:
     CaseMemberData();
@@ -76,9 +77,15 @@ public:
     CaseMemberData(const CaseMemberData&) = delete;
     CaseMemberData& operator=(const CaseMemberData&) = delete;
 
+    // The members' data, kept for the scope (row 1-based; grows on demand).
+    std::optional<MemberCase>& member(int32_t row);
+    // NodeLoadTerms of a zero array of this size, once it was formed.
+    std::optional<std::vector<double>>& nodeTerms() { return nodeTerms_; }
+
 private:
     std::vector<std::optional<MemberCase>> members_;
-    std::vector<std::optional<MemberCase>>* previous_;
+    std::optional<std::vector<double>> nodeTerms_;
+    CaseMemberData* previous_;
 };
 
 // Minus the combined load of node row nodeRow; found 0 with zeros when it has none.
