@@ -56,8 +56,38 @@ double MemberShearParameter(const MemberProps& props, double length) {
            (props.shearModulus * props.area * length * length);
 }
 
+namespace {
+struct KeptMatrix3 {
+    Matrix3 matrix;
+    int32_t error;
+};
+ScopedModelValue<std::vector<std::optional<KeptMatrix3>>> keptSpringMatrices;
+void springMatrix(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
+                  int32_t& error);
+} // namespace
+
 void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
               int32_t& error) {
+    if (ModelScopeId() == 0 || supportRow < 1 || supportRow > springs.count()) {
+        springMatrix(springs, matrix, supportRow, error);
+        return;
+    }
+    auto& kept = keptSpringMatrices.get([&springs] {
+        return std::vector<std::optional<KeptMatrix3>>(static_cast<std::size_t>(springs.count()));
+    });
+    std::optional<KeptMatrix3>& entry = kept[static_cast<std::size_t>(supportRow - 1)];
+    if (!entry) {
+        KeptMatrix3 value{};
+        springMatrix(springs, value.matrix, supportRow, value.error);
+        entry = value;
+    }
+    matrix = entry->matrix;
+    error = entry->error;
+}
+
+namespace {
+void springMatrix(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
+                  int32_t& error) {
     matrix.fill(0.0);
     error = 0;
     const std::optional<SpringRecord> spring = springs.row(supportRow);
@@ -82,6 +112,7 @@ void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t 
         error = AssemblyRefused;
     }
 }
+} // namespace
 
 namespace {
 struct KeptMatrix6 {
