@@ -1,15 +1,12 @@
-// The whole analysis of the largest job the program takes: 20 spans, 8 load conditions with a
-// load on every span, 16 variable associations, combined span by span (one permanent and 20
-// member cases per combination), with guard moments, the support corrections and the moment
-// shift for shear on.
+// The whole analysis of the largest job the program takes (bench/LargestJob.h).
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/DataLayerStart.h"
+#include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
-#include "tests/analysis/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +25,7 @@ void WholeAnalysis(benchmark::State& state) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::PutBeamJob(test::LargestJob());
+    test::PutBeamJob(LargestJob());
     const int32_t members = SpanRecord::MaxSpans;
     for (auto _ : state) {
         int32_t error = 0;

@@ -1,8 +1,11 @@
 // The unit records and their codes: defaults, lookups, display parameters, the packed form
 // and the rows of printed tables shown through the units.
 #include "core/Units.h"
+
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
+#include "core/UnitsModel.h"
 #include "core/WideText.h"
 
 #include <algorithm>
@@ -25,7 +28,7 @@ constexpr int32_t RowFieldUnits = 80;         // a field of a printed row is nar
 constexpr int32_t DirectionCaptionId = 12172; // "Dire-[§n]zione"
 constexpr int32_t LoadTypeCaptionId = 12171;  // "Tipo"
 
-// Words of the InputDescriptor read here.
+// Words of the InputDescriptor read here (core does not include input/, which names them all).
 namespace word {
 constexpr std::size_t ItemCaptionIds = 21;
 constexpr std::size_t RowBuffer = 64;
@@ -114,12 +117,6 @@ void encode(const UnitData& d, std::byte* record, int32_t header) {
 
 UnitData regionRecord(int32_t unitCode) {
     return decode(UnitRecordBytes(unitCode), UnitHeaderSize(unitCode));
-}
-
-// A force chosen in the technical system (choice 11 to 19) holds its factor in kilogram
-// force; in newtons it is that factor times the second factor.
-double effectiveForceFactor(const UnitData& force) {
-    return force.choice / 10 == 1 ? force.factor * force.secondFactor : force.factor;
 }
 
 void displayParameters(const UnitData& d, int32_t unitCode, double& factor, int32_t& format,
@@ -251,62 +248,9 @@ void ParametriUdM(int32_t code, double& factor, int32_t& format, int32_t& decima
     if (numberFormat < 1 || numberFormat > 3) {
         FatalStop("ParametriUdM");
     }
-    const double a = regionRecord(AngleCode).factor;
-    const double l = regionRecord(LengthCode).factor;
-    // The same force factor as every unit derived from the base units.
-    const double f = effectiveForceFactor(regionRecord(ForceCode));
     double kindFactor = 0;
-    switch (n % 100) {
-    case 0:
-    case 20:
-        kindFactor = 1;
-        break;
-    case 11:
-        kindFactor = l;
-        break;
-    case 12:
-        kindFactor = l * l;
-        break;
-    case 13:
-        kindFactor = l * l * l;
-        break;
-    case 14:
-        kindFactor = l * l * l * l;
-        break;
-    case 21:
-        kindFactor = 1 / l;
-        break;
-    case 22:
-        kindFactor = 1 / (l * l);
-        break;
-    case 30:
-        kindFactor = f;
-        break;
-    case 31:
-        kindFactor = f * l;
-        break;
-    case 32:
-        kindFactor = f * l * l;
-        break;
-    case 41:
-        kindFactor = f / l;
-        break;
-    case 42:
-        kindFactor = f / (l * l);
-        break;
-    case 43:
-        kindFactor = f / (l * l * l);
-        break;
-    case 50:
-        kindFactor = a;
-        break;
-    case 51:
-        kindFactor = a / l;
-        break;
-    case 52:
-        kindFactor = a / (l * l);
-        break;
-    default:
+    std::string unitText;
+    if (!EncodedUnitKind(static_cast<int32_t>(n % 100), kindFactor, unitText)) {
         FatalStop("ParametriUdM");
     }
     factor = kindFactor;

@@ -67,7 +67,8 @@ void Analisi(int32_t code, ViewRequest& request) {
     }
 }
 
-// TEMPORARY: no drawing is written (the drawing writers do not exist yet).
-void CadFile_Sub(DrawRequest&) {}
+void CadFile_Sub(DrawRequest& request) {
+    ruv::CadFile_Sub(request);
+}
 
 } // namespace ruv::dataside

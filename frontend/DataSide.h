@@ -3,6 +3,8 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
+#include "drawing/GraphicDispatch.h"
+
 #include <array>
 #include <cstdint>
 
@@ -12,15 +14,7 @@ namespace ruv::dataside {
 using ViewRequest = std::array<int32_t, 130>;
 
 // What the drawing writer needs to know of the target of one graphic.
-struct DrawRequest {
-    int32_t fileHandle = 0;
-    int32_t graphicKind = 0;
-    int32_t technology = 0; // 1 raster display
-    int32_t width = 0;      // client area, pixels
-    int32_t height = 0;
-    int32_t dpiX = 96;
-    int32_t dpiY = 96;
-};
+using DrawRequest = ruv::DrawRequest;
 
 // Start-up of the data layer, once, before any other call.
 void InitProgram(int32_t instance);
@@ -38,7 +32,7 @@ void DeleteDocumentData();
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
 // The analysis entry (code 10: the default view).
 void Analisi(int32_t code, ViewRequest& request);
-// Writes the drawing file of one graphic.
+// Writes the drawing file of one graphic (technology 1, a raster display).
 void CadFile_Sub(DrawRequest& request);
 
 } // namespace ruv::dataside

@@ -3,13 +3,13 @@
 // Notifications go to the main program as sends, answered while it waits in its own sends.
 #include "lineo/LineoProgram.h"
 
+#include "drawing/format/StyleTables.h"
 #include "platform/posix/Cp1252.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,54 +116,8 @@ QPoint FromScreen(QWindow& parent, const QPoint& global) {
 } // namespace
 
 void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
-    const Drawing& drawing = state.drawing;
-    if (!drawing.hasExtents || area.width() < 2 || area.height() < 2) {
-        return;
-    }
-    const double width = std::max(drawing.maxX - drawing.minX, 1e-9);
-    const double height = std::max(drawing.maxY - drawing.minY, 1e-9);
-    const double fit = std::min((area.width() - 2) / width, (area.height() - 2) / height);
-    const double zoom = state.view.scale > 0.0 ? state.view.scale : 1.0;
-    const double unit = fit * zoom;
-    const double centreX = (drawing.minX + drawing.maxX) / 2.0 + state.view.x;
-    const double centreY = (drawing.minY + drawing.maxY) / 2.0 + state.view.y;
-    // y grows upward in the drawing, downward on the screen.
-    const auto map = [&](const std::pair<double, double>& p) {
-        return QPointF(area.center().x() + (p.first - centreX) * unit,
-                       area.center().y() - (p.second - centreY) * unit);
-    };
-    painter.save();
-    painter.setClipRect(area);
-    for (const DrawingEntity& entity : drawing.entities) {
-        switch (entity.kind) {
-        case DrawingEntity::Kind::Point: {
-            const QPointF at = map(entity.points.front());
-            painter.drawEllipse(at, 1.5, 1.5);
-            break;
-        }
-        case DrawingEntity::Kind::Line:
-        case DrawingEntity::Kind::Polyline:
-        case DrawingEntity::Kind::Dimension:
-            for (std::size_t k = 1; k < entity.points.size(); ++k) {
-                painter.drawLine(map(entity.points[k - 1]), map(entity.points[k]));
-            }
-            break;
-        case DrawingEntity::Kind::Text: {
-            painter.save();
-            painter.translate(map(entity.points.front()));
-            painter.rotate(-entity.angle * 180.0 / 3.14159265358979323846);
-            QFont font = painter.font();
-            font.setPixelSize(std::max(1, static_cast<int>(entity.size * unit)));
-            painter.setFont(font);
-            painter.drawText(
-                QPointF(0, 0),
-                QString::fromUtf16(entity.text.data(), static_cast<qsizetype>(entity.text.size())));
-            painter.restore();
-            break;
-        }
-        }
-    }
-    painter.restore();
+    ruv::drawpaint::Paint(painter, state.drawing, QRectF(area),
+                          {state.view.x, state.view.y, state.view.scale});
 }
 
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
@@ -312,6 +266,14 @@ void LineoProgram::log(int64_t op, int64_t slot) {
     }
 }
 
+void LineoProgram::logLoad(int64_t op, int64_t slot, const std::string& outcome) {
+    if (opLog_ != nullptr) {
+        std::fprintf(opLog_, "%lld %lld %s\n", static_cast<long long>(op),
+                     static_cast<long long>(slot), outcome.c_str());
+        std::fflush(opLog_);
+    }
+}
+
 void LineoProgram::takePosts() {
     ruv::posix::ChannelMessage message;
     while (channel_.takePost(message)) {
@@ -394,8 +356,11 @@ void LineoProgram::applyState(int slot) {
 }
 
 int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
-    log(op, slot);
     const auto code = static_cast<int32_t>(op);
+    if (code != static_cast<int32_t>(CadOp::LoadDrawing) &&
+        code != static_cast<int32_t>(CadOp::LoadBeamDrawing)) {
+        log(op, slot);
+    }
     const std::vector<int> chosen = slotsOf(slot);
     switch (static_cast<CadOp>(code)) {
     case CadOp::Close:
@@ -452,24 +417,8 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         stylesLoading_ = slot == 0;
         return 1;
     case CadOp::LoadDrawing:
-    case CadOp::LoadBeamDrawing: {
-        // A file that is not a whole drawing leaves the window as it was.
-        const std::string file = takeFileName(code);
-        Drawing drawing;
-        QFile in(QString::fromStdString(file));
-        if (file.empty() || !in.open(QIODevice::ReadOnly) ||
-            !ParseDrawing(in.readAll().toStdString(), drawing)) {
-            return 0;
-        }
-        for (int s : chosen) {
-            SlotState& state = slots_[static_cast<std::size_t>(s)];
-            state.drawingFile = QString::fromStdString(file);
-            state.drawing = drawing;
-            state.beamDrawing = code == static_cast<int32_t>(CadOp::LoadBeamDrawing);
-            applyState(s);
-        }
-        return 1;
-    }
+    case CadOp::LoadBeamDrawing:
+        return loadDrawing(code, chosen, slot);
     case CadOp::PageView: {
         ruv::CadPageViewRecord page{};
         if (!exchange_.Get(code, &page, sizeof page)) {
@@ -551,6 +500,36 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         // ours beyond being received.
         return 1;
     }
+}
+
+// A file that is not a whole drawing is refused whole: the window then shows nothing, not
+// what it showed before, and the log says why.
+int64_t LineoProgram::loadDrawing(int32_t op, const std::vector<int>& chosen, int64_t slot) {
+    const std::string file = takeFileName(op);
+    std::vector<ruv::drawfile::Entity> entities;
+    std::string error;
+    QFile in(QString::fromStdString(file));
+    bool read = false;
+    if (file.empty()) {
+        error = "no file name";
+    } else if (!in.open(QIODevice::ReadOnly)) {
+        error = "cannot open the file";
+    } else {
+        const QByteArray bytes = in.readAll();
+        read = ruv::drawfile::ReadDrawing(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), entities,
+            error);
+    }
+    logLoad(op, slot, read ? std::to_string(entities.size()) : "refused: " + error);
+    for (int s : chosen) {
+        SlotState& state = slots_[static_cast<std::size_t>(s)];
+        state.drawingFile = read ? QString::fromStdString(file) : QString();
+        state.drawing = read ? ruv::drawpaint::FromPens(entities, ruv::drawstyle::KindOfSlot(s))
+                             : ruv::drawpaint::Drawing{};
+        state.beamDrawing = op == static_cast<int32_t>(CadOp::LoadBeamDrawing);
+        applyState(s);
+    }
+    return read ? 1 : 0;
 }
 
 // The data file holds an int32 byte count and the bytes; a file of one zero int32 (what the

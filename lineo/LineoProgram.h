@@ -5,7 +5,7 @@
 
 #include "frontend/cadlink/CadExchange.h"
 #include "frontend/cadlink/CadProtocol.h"
-#include "lineo/DrawingFile.h"
+#include "painter/DrawingPainter.h"
 #include "platform/posix/MessageChannel.h"
 
 #include <QByteArray>
@@ -38,7 +38,7 @@ struct SlotState {
     ruv::CadRect rect{};
     int32_t hostWindow = 0;
     QString drawingFile;
-    Drawing drawing;
+    ruv::drawpaint::Drawing drawing;
     bool beamDrawing = false;
     bool pageView = false;
     ruv::CadPageViewRecord page{};
@@ -80,6 +80,9 @@ private:
     int64_t handleOp(int64_t op, int64_t slot);
     void takePosts();
     void log(int64_t op, int64_t slot);
+    // A load with what it read: the entity count, or "refused" and why.
+    void logLoad(int64_t op, int64_t slot, const std::string& outcome);
+    int64_t loadDrawing(int32_t op, const std::vector<int>& chosen, int64_t slot);
     int64_t notify(ruv::CadNotification code, int64_t lparam);
     bool openStartupDocument(const std::string& path) const;
     std::string takeFileName(int32_t op);

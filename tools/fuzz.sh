@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz target of the document reader with clang and libFuzzer (AddressSanitizer and
+# Builds the fuzz targets of the document reader and the drawing readers with clang and libFuzzer (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) in build-fuzz/, and runs it for a number of seconds (first argument, 60 by default) on a working copy
 # of the corpus in tests/fuzz/corpus. Installs clang when missing (Debian, as root).
 set -euo pipefail
@@ -17,12 +17,17 @@ fi
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DRUV_DATA_ONLY=ON -DRUV_SANITIZE=ON -DRUV_FUZZ=ON
-cmake --build build-fuzz -j"$(nproc)" --target FuzzLoadZet
+cmake --build build-fuzz -j"$(nproc)" --target FuzzLoadZet FuzzDrawingFile
 
 # New inputs go into the working copy; the committed corpus stays as it is.
-rm -rf build-fuzz/corpus build-fuzz/artifacts
-mkdir -p build-fuzz/corpus build-fuzz/artifacts build-fuzz/tmp
+rm -rf build-fuzz/corpus build-fuzz/drawing-corpus build-fuzz/artifacts
+mkdir -p build-fuzz/corpus build-fuzz/drawing-corpus build-fuzz/artifacts build-fuzz/tmp
 cp tests/fuzz/corpus/* build-fuzz/corpus/
+cp tests/fuzz/drawing-corpus/* build-fuzz/drawing-corpus/
 TMPDIR="$PWD/build-fuzz/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     build-fuzz/tests/fuzz/FuzzLoadZet -max_total_time="${1:-60}" -max_len=65536 \
     -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus
+# The drawing readers, briefly.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    build-fuzz/tests/fuzz/FuzzDrawingFile -max_total_time=10 -max_len=65536 \
+    -artifact_prefix=build-fuzz/artifacts/ build-fuzz/drawing-corpus

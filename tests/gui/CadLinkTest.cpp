@@ -55,7 +55,7 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     ASSERT_TRUE(doc->DoSave(&path));
     EXPECT_EQ(newOps(), (Ops{"201 0"}));
     ASSERT_NE(app->OpenDocumentFile(path), nullptr);
-    EXPECT_EQ(newOps(), (Ops{"202 0", "8 0", "31 0", "21 1", "3 1", "30 1", "9 0"}));
+    EXPECT_EQ(newOps(), (Ops{"202 0", "8 0", "31 0", "21 1 0", "3 1", "30 1", "9 0"}));
     EXPECT_FALSE(frame()->startupState());
     app->OnAppAbout();
     EXPECT_EQ(newOps(), (Ops{"6 1", "7 1"}));
@@ -63,7 +63,7 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     // A new document outside the start-up state runs the default view inside its own busy
     // state.
     app->OnFileNew();
-    EXPECT_EQ(newOps(), (Ops{"8 0", "202 0", "8 0", "31 1", "21 1", "3 1", "30 1", "9 0", "9 0"}));
+    EXPECT_EQ(newOps(), (Ops{"8 0", "202 0", "8 0", "31 1", "21 1 0", "3 1", "30 1", "9 0", "9 0"}));
 
     // The exit closes the CAD program once; it ends by itself.
     CadSession& session = *real->session();

@@ -2,6 +2,7 @@
 // without its options, and the jobs of the integration tests. Any change of a result, down to
 // its last bit, changes a digest. On a mismatch the actual output is written beside the build's
 // temporary files; RUV_REWRITE_DIGESTS=1 rewrites the digest file on purpose.
+#include "bench/LargestJob.h"
 #include "core/records/LoadRecords.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/ScratchFolder.h"
@@ -51,7 +52,7 @@ MemberLoadRow load(uint8_t direction, uint8_t type, uint8_t mode, double z1, dou
 
 std::vector<GoldenJob> goldenJobs() {
     std::vector<GoldenJob> jobs;
-    const BeamJob largest = test::LargestJob();
+    const BeamJob largest = LargestJob();
     jobs.push_back({"largest", largest});
     jobs.push_back({"largest-checks", largest, true});
     BeamJob plain = largest;

@@ -2,12 +2,9 @@
 // the integration tests use it.
 #pragma once
 
-#include "core/DocumentFile.h"
-#include "core/FileHeaders.h"
-#include "core/FileMemory.h"
 #include "core/StartUp.h"
-#include "core/Styles.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -38,27 +35,12 @@ protected:
     // damage, when given, changes the store after the job was put, as a damaged file would.
     std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv",
                               const std::function<void()>& damage = {}) {
-        const std::string name = folder.path(file);
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        PutBeamJob(job);
-        if (damage) {
-            damage();
-        }
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        EXPECT_EQ(refused, 0);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return SaveJobDocument(folder.path(file), [&] {
+            PutBeamJob(job);
+            if (damage) {
+                damage();
+            }
+        });
     }
 
     ToolRun run(const std::string& arguments) {

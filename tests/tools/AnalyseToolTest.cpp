@@ -6,6 +6,8 @@
 #include "core/Styles.h"
 #include "core/records/ModelRecords.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/input/ReinforcementFixture.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/tools/AnalyseToolFixture.h"
 #include "tests/tools/JsonValue.h"
@@ -131,6 +133,71 @@ TEST_F(AnalyseTool, InputErrorStopsWithItsMessageAndNoResults) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("CONTROLLO DATI"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Grandezze materiale calcestruzzo non assegnato"), std::string::npos);
+}
+
+// The checks of the settings and of the beam geometry run before the analysis: a bad
+// setting, and a span whose length is negative (which would otherwise be analysed with its
+// stations running backwards), stop the run with their message.
+TEST_F(AnalyseTool, BadSettingsAndGeometryStopWithTheirMessage) {
+    struct Case {
+        const char* what;
+        BeamJob job;
+        std::string message;
+    };
+    BeamJob method;
+    method.calcMethod = 3;
+    BeamJob negative;
+    negative.spans = {5.0, -5.0};
+    negative.loads = {{1, 1, 1000.0}};
+    const Case cases[] = {
+        {"method", method, "Metodo di calcolo non ammesso"},
+        {"negative span", negative, "Lunghezza campata 2 negativa o nulla"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(writeDocument(c.job));
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+// The section checks run the bar and stirrup checks first; a bar of diameter 0 or a stirrup
+// spacing of -0.1 ends the run before the analysis.
+TEST_F(AnalyseTool, BarAndStirrupErrorsStopTheChecks) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    struct Case {
+        std::string file;
+        std::function<void()> put;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bar.ruv",
+         [] {
+             RebarRecord bar = test::ValidBar();
+             bar.diameter = 0.0;
+             test::PutList(std::vector<RebarRecord>{bar});
+         },
+         "Armatura 1: diametro barre negativo o nullo"},
+        {"stirrup.ruv",
+         [] {
+             test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+             StirrupRecord stirrup = test::ValidStirrup();
+             stirrup.zoneSpacings[1] = -0.1;
+             test::PutList(std::vector<StirrupRecord>{stirrup});
+         },
+         "Staffe 1: passo 2 negativo o nullo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = writeDocument(job, c.file, c.put);
+        const ToolRun checked = run("--checks " + name);
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_NE(checked.err.find(c.message), std::string::npos) << checked.err;
+        // Without the section checks the bar and stirrup steps are skipped.
+        EXPECT_EQ(run(name).status, 0);
+    }
 }
 
 TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
@@ -362,7 +429,8 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
                                      static_cast<std::size_t>(size));
              BoxPacketPut(bytes.data(), size, 0, SpanRecord::Packet, attribute2);
          },
-         "Modello della trave non corrispondente alle campate"},
+         // The geometry check sees the table first.
+         "Numero campate oltre i limiti"},
         {"load NaN", setLoad(std::numeric_limits<double>::quiet_NaN()),
          "Risultati del calcolo non numerici"},
         {"load infinite", setLoad(std::numeric_limits<double>::infinity()),

@@ -2,10 +2,16 @@
 // the section checks, and writes the results as JSON on standard output. A development tool
 // for the integration tests; messages go to standard error.
 //
-//   ruv_analyse [--checks] document.ruv
+//   ruv_analyse [--checks] [--drawing KIND FILE] [--export KIND FILE] [--span N]
+//               [--station K] [--combination N] document.ruv
 //
-// Exit status: 0 done; 1 the document was refused or a check or the solution failed (after
-// the section checks the JSON is still written); 2 wrong arguments.
+// --drawing writes the binary drawing file of a graphic kind after the analysis (and the
+// checks), --export its graphic intermediate file; the section is drawn at span N (1) and
+// station K (41), the per-combination diagrams for combination N (1).
+//
+// Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
+// the section checks the JSON is still written) or a drawing could not be written; 2 wrong
+// arguments.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
@@ -20,11 +26,15 @@
 #include "core/Styles.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/StationCheck.h"
+#include "drawing/DrawState.h"
+#include "drawing/GraphicDispatch.h"
+#include "drawing/IntermediateFile.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -216,8 +226,57 @@ bool loadDocument(const std::string& path, int32_t workFile) {
     return refused == 0 && error == loadresult::Loaded;
 }
 
+struct DrawingRequest {
+    int32_t kind = 0;
+    std::string file;
+    bool text = false; // the intermediate file instead of the binary drawing file
+};
+
+struct Options {
+    bool sectionChecks = false;
+    std::vector<DrawingRequest> drawings;
+    int32_t span = 1;
+    int32_t station = 41;
+    int32_t combination = 1;
+    std::string path;
+};
+
+bool parseNumber(const char* text, int32_t& value) {
+    const std::string_view view(text);
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+    return error == std::errc() && end == view.data() + view.size();
+}
+
+// Writes one drawing of the analysed job; false after saying why it could not.
+bool writeDrawing(const DrawingRequest& drawing) {
+    const std::string name = posix::Utf8ToCp1252(drawing.file);
+    int32_t handle = 0;
+    if (posix::Cp1252ToUtf8(name) == drawing.file && name.size() < 260) {
+        CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
+    }
+    if (handle == 0) {
+        say("cannot write " + drawing.file);
+        return false;
+    }
+    bool written = true;
+    if (drawing.text) {
+        TextSinkGuard sink;
+        written = WriteFileCIF(handle, drawing.kind) == 1;
+    } else {
+        DrawRequest request{handle, drawing.kind, 1, 0, 0, 0, 0};
+        CadFile_Sub(request);
+        written = !TheDrawState().writeFailed;
+    }
+    CloseFile(handle, name.c_str(), 0);
+    if (!written) {
+        say("cannot write " + drawing.file);
+    }
+    return written;
+}
+
 // The analysis command on the loaded document; 0, or 1 after a failure that was reported.
-int analyse(bool sectionChecks) {
+int analyse(const Options& options) {
+    const bool sectionChecks = options.sectionChecks;
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     if (members * StationCheckBytesPerMember > std::numeric_limits<int32_t>::max()) {
         say("too many members");
@@ -254,29 +313,51 @@ int analyse(bool sectionChecks) {
         say("cannot write the results");
         return 1;
     }
+    Interface().currentSpan = options.span;
+    Interface().currentStation = options.station;
+    Interface().currentCombination = options.combination;
+    for (const DrawingRequest& drawing : options.drawings) {
+        if (!writeDrawing(drawing)) {
+            status = 1;
+        }
+    }
     return status;
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
-    bool sectionChecks = false;
-    std::string path;
-    for (int i = 1; i < argc; ++i) {
+    Options options;
+    bool wrong = false;
+    for (int i = 1; i < argc && !wrong; ++i) {
         const std::string argument = argv[i];
         if (argument == "--checks") {
-            sectionChecks = true;
-        } else if (path.empty() && !argument.empty() && argument[0] != '-') {
-            path = argument;
+            options.sectionChecks = true;
+        } else if ((argument == "--drawing" || argument == "--export") && i + 2 < argc) {
+            DrawingRequest drawing;
+            drawing.text = argument == "--export";
+            wrong = !parseNumber(argv[i + 1], drawing.kind) || !IsDrawnGraphicKind(drawing.kind);
+            drawing.file = argv[i + 2];
+            options.drawings.push_back(drawing);
+            i += 2;
+        } else if (argument == "--span" && i + 1 < argc) {
+            wrong = !parseNumber(argv[++i], options.span);
+        } else if (argument == "--station" && i + 1 < argc) {
+            wrong = !parseNumber(argv[++i], options.station);
+        } else if (argument == "--combination" && i + 1 < argc) {
+            wrong = !parseNumber(argv[++i], options.combination);
+        } else if (options.path.empty() && !argument.empty() && argument[0] != '-') {
+            options.path = argument;
         } else {
-            path.clear();
-            break;
+            wrong = true;
         }
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: ruv_analyse [--checks] document.ruv\n");
+    if (wrong || options.path.empty()) {
+        std::fprintf(stderr, "usage: ruv_analyse [--checks] [--drawing KIND FILE] [--export KIND "
+                             "FILE] [--span N] [--station K] [--combination N] document.ruv\n");
         return 2;
     }
+    const std::string& path = options.path;
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
     StartDataLayer();
@@ -288,7 +369,7 @@ int run(int argc, char** argv) {
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const int status = loadDocument(path, work.handle) ? analyse(sectionChecks) : 1;
+    const int status = loadDocument(path, work.handle) ? analyse(options) : 1;
     DeleteDocumentData();
     Interface().MessageFile = 0;
     DiscardWorkFile(messages);

@@ -136,8 +136,8 @@ TEST_F(LineoLaunch, OpsArriveInTheOrderSentAndPostedAndEveryBlockIsTaken) {
 
     session.Close();
     ASSERT_TRUE(session.Child().waitForExit(10000));
-    const std::vector<std::string> expected{"3 1", "303 1", "30 0", "6 0",  "7 0",   "2 2", "8 0",
-                                            "9 0", "10 1",  "20 2", "22 2", "402 0", "4 0"};
+    const std::vector<std::string> expected{"3 1", "303 1", "30 0",   "6 0",  "7 0",   "2 2", "8 0",
+                                            "9 0", "10 1",  "20 2 0", "22 2", "402 0", "4 0"};
     EXPECT_EQ(ops(), expected);
 }
 
@@ -266,6 +266,16 @@ TEST_F(LineoLaunch, DrawingFilesAreLoadedWholeOrNotAtAll) {
     EXPECT_EQ(sendFileOp(session, CadOp::LoadBeamDrawing, 1, folder.path("none.dis")), 0);
     folder.put(folder.path("d.dis"), good);
     EXPECT_EQ(sendFileOp(session, CadOp::LoadBeamDrawing, 0, folder.path("d.dis")), 1);
+    // Each load is logged with what it read; a refused file empties the window.
+    const std::vector<std::string> expected{"20 1 0",
+                                            "20 1 4",
+                                            "20 1 refused: record cut short at byte 368",
+                                            "20 1 refused: record cut short at byte 372",
+                                            "20 1 refused: unknown record kind 999 at byte 16",
+                                            "20 1 refused: shorter than the header",
+                                            "21 1 refused: cannot open the file",
+                                            "21 0 4"};
+    EXPECT_EQ(ops(), expected);
 }
 
 struct RefusalCase {

@@ -14,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -164,18 +165,19 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("cad-windows-over-panes.png"))));
     for (const auto& [slot, rect] : placed) {
-        int dark = 0;
+        int ink = 0;
         int light = 0;
-        // Inside the window's border, below its label.
+        // Inside the window's border, below its label. The lines are drawn in their style's
+        // colour: ink is any pixel with a channel well below white.
         for (int y = rect.y + 40; y < rect.y + rect.height - 2; ++y) {
             for (int x = rect.x + 2; x < rect.x + rect.width - 2; ++x) {
-                const int grey = qGray(shot.pixel(x, y));
-                dark += grey < 96 ? 1 : 0;
-                light += grey > 224 ? 1 : 0;
+                const QRgb pixel = shot.pixel(x, y);
+                ink += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
+                light += qGray(pixel) > 224 ? 1 : 0;
             }
         }
-        EXPECT_GT(dark, 300) << "slot " << slot;
-        EXPECT_GT(light, 20 * dark) << "slot " << slot;
+        EXPECT_GT(ink, 300) << "slot " << slot;
+        EXPECT_GT(light, 20 * ink) << "slot " << slot;
     }
 }
 

@@ -1,0 +1,65 @@
+// The drawing of each diagram kind and of the structure of the largest job, analysed and
+// checked once, into a binary drawing file as the frame's refresh writes it.
+#include "analysis/AnalysisDrivers.h"
+#include "analysis/DataLayerStart.h"
+#include "bench/LargestJob.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+#include "core/Styles.h"
+#include "core/records/StationCheck.h"
+#include "drawing/GraphicDispatch.h"
+#include "rcdesign/StationChecks.h"
+#include "tools/analyse/ConsoleDialogs.h"
+
+#include <benchmark/benchmark.h>
+
+namespace ruv {
+namespace {
+
+void DrawKind(benchmark::State& state) {
+    tool::ConsoleDialogs dialogs;
+    InstallDialogServices(&dialogs);
+    StartDataLayer();
+    WorkFile messages;
+    WorkFile drawing;
+    MakeWorkFile(messages);
+    MakeWorkFile(drawing);
+    Interface().MessageFile = messages.handle;
+    BoxPacketListInit(TheStore());
+    ResetDocumentRegion();
+    test::PutBeamJob(LargestJob());
+    const int32_t members = SpanRecord::MaxSpans;
+    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
+                   members, StationCheck::Packet, 0);
+    int32_t error = 0;
+    CheckInput(-1, error);
+    AnalysisDrive(1, error);
+    ShiftEnvelope(StoredStationChecks());
+    StoreMomentEnvelope(StoredStationChecks());
+    StoreShearEnvelope(StoredStationChecks());
+    CheckSLU(StoredStationChecks(), error);
+    Document().resultsState = 2 | 4;
+    Interface().currentCombination = 16;
+    const auto kind = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        DrawRequest request{drawing.handle, kind, 1, 800, 600, 96, 96};
+        CadFile_Sub(request);
+        benchmark::ClobberMemory();
+    }
+    BoxPacketListFree(TheStore());
+    Interface().MessageFile = 0;
+    DiscardWorkFile(drawing);
+    DiscardWorkFile(messages);
+}
+BENCHMARK(DrawKind)
+    ->Arg(116)
+    ->Arg(120)
+    ->Arg(121)
+    ->Arg(123)
+    ->Arg(200200)
+    ->Arg(200300)
+    ->Arg(200500)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace ruv

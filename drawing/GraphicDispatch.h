@@ -1,0 +1,45 @@
+// The one entry point of every graphic: shown in a CAD window, printed or exported, a drawing
+// is made by CadFile_Sub from the request's file, kind and sink technology.
+#pragma once
+
+#include <cstdint>
+
+namespace ruv {
+
+// Seven words in this order; only the first three are read.
+struct DrawRequest {
+    int32_t fileHandle = 0;
+    int32_t graphicKind = 0;
+    int32_t technology = 0; // 0 intermediate file (text), > 0 binary drawing file, < 0 nothing
+    int32_t width = 0;      // client area of the target, pixels
+    int32_t height = 0;
+    int32_t dpiX = 0;
+    int32_t dpiY = 0;
+};
+static_assert(sizeof(DrawRequest) == 28);
+
+namespace graphickind {
+constexpr int32_t Material = 101;
+constexpr int32_t GeometricSection = 102;
+constexpr int32_t SectionWithBars = 103;
+constexpr int32_t Structure = 116;
+constexpr int32_t DeformedEnvelope = 120;
+constexpr int32_t ShearEnvelope = 121;
+constexpr int32_t MomentEnvelope = 123;
+constexpr int32_t BeamDrawing = 200;
+constexpr int32_t BeamSheetLast = 203;
+constexpr int32_t DeformedCombination = 200200;
+constexpr int32_t ShearCombination = 200300;
+constexpr int32_t MomentCombination = 200500;
+} // namespace graphickind
+
+// True for the kinds CadFile_Sub draws.
+bool IsDrawnGraphicKind(int32_t graphicKind);
+
+// Draws the kind into the file. Technology > 0: the whole binary drawing file from its start
+// (header with the entity count, records, the file cut after them). Technology 0: the entity
+// records of an intermediate file at the current position, only while the sink selector is
+// 1. An unknown kind stops the program with "CadFile_Sub".
+void CadFile_Sub(DrawRequest& request);
+
+} // namespace ruv

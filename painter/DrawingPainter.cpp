@@ -1,0 +1,299 @@
+// Lengths of the style tables are drawing units (texts, dimension texts) except point and tick
+// sizes, which are centimetres on a 96-dpi screen: markers keep their size at every zoom, as
+// point styles do in a CAD window. A text height is the pitch of its lines, so the font's em
+// is a little less and stacked lines stay clear of each other. The dimension text never grows
+// past a tenth of its distance, so that the figures of a short chain stay apart.
+#include "painter/DrawingPainter.h"
+
+#include "drawing/format/StyleTables.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ruv::drawpaint {
+
+namespace {
+
+using drawfile::Entity;
+using drawfile::EntityKind;
+using drawfile::Vector2;
+using drawstyle::Family;
+
+constexpr double PixelsPerCentimetre = 96.0 / 2.54;
+constexpr double DimensionTextHeight = 0.25; // the dimension styles' text sub-group
+constexpr double DimensionTextShare = 0.1;
+constexpr double EmOfLinePitch = 0.7;
+constexpr uint32_t DimensionLineColour = 255;
+constexpr uint32_t DimensionMarkColour = 16711680;
+// A text's width is taken as this share of its height per character when sizing extents.
+constexpr double CharacterWidth = 0.6;
+
+QColor colourOf(uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+Family styleFamily(EntityKind kind) {
+    switch (kind) {
+    case EntityKind::Point:
+        return Family::Point;
+    case EntityKind::Line:
+    case EntityKind::Polyline:
+        return Family::Line;
+    case EntityKind::Dimension:
+        return Family::Dimension;
+    case EntityKind::Text:
+        return Family::Text;
+    }
+    return Family::Line;
+}
+
+double textHeight(const Entity& e) {
+    return EmOfLinePitch * e.size * drawstyle::SlotTextHeight(e.style);
+}
+
+double dimensionTextHeight(const Entity& e, double distance) {
+    return std::min(e.size * DimensionTextHeight, DimensionTextShare * std::fabs(distance));
+}
+
+void include(Extents& x, double px, double py) {
+    if (!x.valid) {
+        x = {true, px, py, px, py};
+        return;
+    }
+    x.minX = std::min(x.minX, px);
+    x.maxX = std::max(x.maxX, px);
+    x.minY = std::min(x.minY, py);
+    x.maxY = std::max(x.maxY, py);
+}
+
+Extents extentsOf(const std::vector<Entity>& entities) {
+    Extents x;
+    for (const Entity& e : entities) {
+        for (const Vector2& p : drawfile::AbsolutePoints(e)) {
+            include(x, p.x, p.y);
+        }
+        if (e.kind == EntityKind::Dimension) {
+            // The figures above the line.
+            const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
+            for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
+                const double h = 1.5 * dimensionTextHeight(e, e.tail[k + 1].x - e.tail[k].x);
+                include(x, points[k].x - h * std::sin(e.angle),
+                        points[k].y + h * std::cos(e.angle));
+            }
+        }
+        if (e.kind == EntityKind::Text) {
+            // The text's box around its anchor, turned by its angle.
+            const double h = textHeight(e);
+            const double w = CharacterWidth * h * static_cast<double>(e.text.size());
+            const double left = -(AlignmentColumn(e.alignment) - 1) * w / 2;
+            const double bottom = -(AlignmentRow(e.alignment) - 1) * h / 2;
+            const double c = std::cos(e.angle);
+            const double s = std::sin(e.angle);
+            for (const auto& [u, v] :
+                 {std::pair{left, bottom}, std::pair{left + w, bottom}, std::pair{left, bottom + h},
+                  std::pair{left + w, bottom + h}}) {
+                include(x, e.x + u * c - v * s, e.y + u * s + v * c);
+            }
+        }
+    }
+    return x;
+}
+
+std::vector<Entity> slotsFrom(std::vector<Entity> entities, int32_t graphicKind, bool handles) {
+    for (Entity& e : entities) {
+        const auto toSlot = [&](int32_t value, Family family) {
+            if (handles) {
+                const int32_t slot = value - drawstyle::HandleBase(family);
+                return slot >= 1 && slot <= drawstyle::SlotCount ? slot : 0;
+            }
+            return drawstyle::StyleSlot(value, family, graphicKind);
+        };
+        e.colour = e.kind == EntityKind::Dimension ? 0 : toSlot(e.colour, Family::Colour);
+        e.style = toSlot(e.style, styleFamily(e.kind));
+    }
+    return entities;
+}
+
+QString textOf(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The distance as the dimension styles show it: centimetres, without decimals when whole.
+QString centimetres(double metres) {
+    const double cm = std::round(metres * 1000.0) / 10.0;
+    if (cm == std::round(cm)) {
+        return QString::number(static_cast<long long>(cm));
+    }
+    return QString::number(cm, 'f', 1);
+}
+
+class Mapper {
+public:
+    Mapper(const Extents& x, const QRectF& area, const View& view) {
+        const double width = std::max(x.maxX - x.minX, 1e-9);
+        const double height = std::max(x.maxY - x.minY, 1e-9);
+        const double fit = std::min((area.width() - 2) / width, (area.height() - 2) / height);
+        unit_ = fit * (view.scale > 0.0 ? view.scale : 1.0);
+        centreX_ = (x.minX + x.maxX) / 2.0 + view.x;
+        centreY_ = (x.minY + x.maxY) / 2.0 + view.y;
+        screen_ = area.center();
+    }
+    QPointF operator()(double x, double y) const {
+        return {screen_.x() + (x - centreX_) * unit_, screen_.y() - (y - centreY_) * unit_};
+    }
+    QPointF operator()(const Vector2& p) const { return (*this)(p.x, p.y); }
+    double unit() const { return unit_; }
+
+private:
+    double unit_ = 1.0;
+    double centreX_ = 0.0;
+    double centreY_ = 0.0;
+    QPointF screen_;
+};
+
+// Text whose anchor lies at 'at' (screen), turned by angle (radians, counter-clockwise).
+void drawAnchoredText(QPainter& painter, const QString& text, const QPointF& at, double angle,
+                      double pixelHeight, int alignment) {
+    if (pixelHeight < 1.0 || text.isEmpty()) {
+        return;
+    }
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelHeight))));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double x0 = -(AlignmentColumn(alignment) - 1) * w / 2;
+    double y0 = 0.0;
+    switch (AlignmentRow(alignment)) {
+    case 2:
+        y0 = (metrics.ascent() - metrics.descent()) / 2;
+        break;
+    case 3:
+        y0 = metrics.ascent();
+        break;
+    default:
+        break;
+    }
+    painter.save();
+    painter.translate(at);
+    painter.rotate(-angle * 180.0 / std::numbers::pi);
+    painter.drawText(QPointF(x0, y0), text);
+    painter.restore();
+}
+
+void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
+    const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
+    if (points.size() < 2) {
+        return;
+    }
+    QPen line(colourOf(DimensionLineColour));
+    line.setCosmetic(true);
+    painter.setPen(line);
+    painter.drawLine(map(points.front()), map(points.back()));
+    const double tick = drawstyle::DimensionTickSize(e.style) * PixelsPerCentimetre;
+    const double c = std::cos(e.angle);
+    const double s = std::sin(e.angle);
+    // The ticks slant at 45 degrees to the dimension line; screen y runs downward.
+    const QPointF slash(tick * (c - s) / std::numbers::sqrt2,
+                        -tick * (s + c) / std::numbers::sqrt2);
+    QPen marks(colourOf(DimensionMarkColour));
+    marks.setCosmetic(true);
+    marks.setWidthF(1.5);
+    for (const Vector2& p : points) {
+        const QPointF at = map(p);
+        painter.setPen(marks);
+        painter.drawLine(at - slash, at + slash);
+    }
+    painter.setPen(line);
+    for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
+        const double distance = e.tail[k + 1].x - e.tail[k].x;
+        const double height = dimensionTextHeight(e, distance);
+        const Vector2 middle{(points[k].x + points[k + 1].x) / 2,
+                             (points[k].y + points[k + 1].y) / 2};
+        // Centred above the line, clear of the ticks.
+        drawAnchoredText(painter, centimetres(distance), map(middle) + QPointF(-s, -c) * 2.0,
+                         e.angle, height * map.unit(), 4);
+    }
+}
+
+} // namespace
+
+int AlignmentColumn(int code) {
+    return code >= 1 && code <= 9 ? (code - 1) / 3 + 1 : 1;
+}
+
+int AlignmentRow(int code) {
+    return code >= 1 && code <= 9 ? (code - 1) % 3 + 1 : 1;
+}
+
+Drawing FromPens(std::vector<Entity> entities, int32_t graphicKind) {
+    Drawing drawing;
+    drawing.entities = slotsFrom(std::move(entities), graphicKind, false);
+    drawing.extents = extentsOf(drawing.entities);
+    return drawing;
+}
+
+Drawing FromHandles(std::vector<Entity> entities) {
+    Drawing drawing;
+    drawing.entities = slotsFrom(std::move(entities), 0, true);
+    drawing.extents = extentsOf(drawing.entities);
+    return drawing;
+}
+
+void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view) {
+    if (!drawing.extents.valid || area.width() < 2 || area.height() < 2) {
+        return;
+    }
+    const Mapper map(drawing.extents, area, view);
+    painter.save();
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const Entity& e : drawing.entities) {
+        const QColor colour = colourOf(drawstyle::SlotColour(e.colour));
+        switch (e.kind) {
+        case EntityKind::Point: {
+            const double radius = std::max(1.0, e.size * drawstyle::SlotPointDiameter(e.style) *
+                                                    PixelsPerCentimetre / 2);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawEllipse(map(e.x, e.y), radius, radius);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        }
+        case EntityKind::Line:
+        case EntityKind::Polyline: {
+            QPen pen(colour);
+            pen.setCosmetic(true);
+            pen.setWidthF(1.0 + 100.0 * drawstyle::SlotLineWidth(e.style));
+            pen.setStyle(drawstyle::SlotDashed(e.style) ? Qt::DashLine : Qt::SolidLine);
+            painter.setPen(pen);
+            const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
+            QPainterPath path(map(points.front()));
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                path.lineTo(map(points[k]));
+            }
+            painter.drawPath(path);
+            break;
+        }
+        case EntityKind::Dimension:
+            paintDimension(painter, e, map);
+            break;
+        case EntityKind::Text:
+            painter.setPen(colour);
+            drawAnchoredText(painter, textOf(e.text), map(e.x, e.y), e.angle,
+                             textHeight(e) * map.unit(), e.alignment);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace ruv::drawpaint

@@ -1,0 +1,96 @@
+// Renders every drawn kind of every fixture job through the tools as a user would: the
+// document written, ruv_analyse writing the drawing file and the intermediate file, and
+// drawing2png painting both. Only a non-uniform picture and the entity count are asserted;
+// the pictures stay in the build tree to be looked at.
+#include "tests/drawing/DrawingFixture.h"
+#include "tests/support/JobDocument.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QImage>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace ruv {
+namespace {
+
+using test::ScratchFolder;
+
+class PngRender : public test::DrawingTest {
+protected:
+    std::string writeDocument(const test::DrawingJob& fixture, const std::string& name) {
+        return test::SaveJobDocument(name, [&] {
+            test::PutBeamJob(fixture.job);
+            BoxPacketPut(fixture.bars.data(),
+                         static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),
+                         static_cast<int32_t>(fixture.bars.size()), RebarRecord::Packet, 0);
+        });
+    }
+    static int run(const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static bool nonUniform(const std::string& png) {
+        const QImage image(QString::fromStdString(png));
+        if (image.isNull()) {
+            return false;
+        }
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != first) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    ScratchFolder folder;
+    for (const test::DrawingJob& fixture : test::DrawingJobs()) {
+        const std::string document = writeDocument(fixture, out + "/" + fixture.name + ".ruv");
+        for (int32_t kind : {103, 116, 120, 121, 123, 200200, 200300, 200500}) {
+            SCOPED_TRACE(std::string(fixture.name) + " kind " + std::to_string(kind));
+            const std::string base = out + "/" + fixture.name + "-" + std::to_string(kind);
+            ASSERT_LE(run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " +
+                          std::to_string(kind) + " " + base + ".dis --export " +
+                          std::to_string(kind) + " " + base + ".gif " + document +
+                          " >/dev/null 2>" + base + ".err"),
+                      1)
+                << ScratchFolder::get(base + ".err");
+            const std::string binary = ScratchFolder::get(base + ".dis");
+            ASSERT_GE(binary.size(), 12u);
+            int32_t written = 0;
+            std::memcpy(&written, binary.data() + 8, 4);
+            EXPECT_GT(written, 0);
+            for (const std::string& form : {std::string(".dis"), std::string(".gif")}) {
+                const std::string png = base + (form == ".dis" ? "" : "-gif") + ".png";
+                const std::string said = base + form + ".out";
+                EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind " + std::to_string(kind) +
+                              " " + base + form + " " + png + " >" + said + " 2>" + said + ".err"),
+                          0);
+                EXPECT_EQ(ScratchFolder::get(said), "entities " + std::to_string(written) + "\n");
+                EXPECT_TRUE(nonUniform(png)) << png;
+            }
+        }
+    }
+}
+
+TEST_F(PngRender, RefusedFilesAreSaidSoAndPaintNothing) {
+    ScratchFolder folder;
+    ScratchFolder::put(folder.path("bad.dis"), std::string(12, '\0') + "x");
+    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " " + folder.path("bad.dis") + " " +
+                  folder.path("bad.png") + " 2>/dev/null"),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("bad.png")));
+    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " only-one-argument 2>/dev/null"), 2);
+}
+
+} // namespace
+} // namespace ruv
