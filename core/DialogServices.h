@@ -9,7 +9,7 @@
 
 namespace ruv {
 
-// One mask, parameter page or report table: 176 words, see InputDescriptorWords.h of input/.
+// One mask, parameter page or report table: 176 words, see input/InputDescriptor.h.
 using InputDescriptor = std::array<int32_t, 176>;
 
 // Message-box style bits and answers, with the values the original system used.

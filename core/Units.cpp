@@ -1,9 +1,11 @@
 // The unit records and their codes: defaults, lookups, display parameters, the packed form
 // and the rows of printed tables shown through the units.
 #include "core/Units.h"
+
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "input/InputDescriptor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,17 +26,6 @@ constexpr int32_t MarkRoom = 16;
 constexpr int32_t RowFieldUnits = 80;         // a field of a printed row is narrower than this
 constexpr int32_t DirectionCaptionId = 12172; // "Dire-[§n]zione"
 constexpr int32_t LoadTypeCaptionId = 12171;  // "Tipo"
-
-// Words of the InputDescriptor read here.
-namespace word {
-constexpr std::size_t ItemCaptionIds = 21;
-constexpr std::size_t RowBuffer = 64;
-constexpr std::size_t RowSize = 67;
-constexpr std::size_t ItemCount = 68;
-constexpr std::size_t ItemSizes = 109;
-constexpr std::size_t ItemUnits = 129;
-constexpr int32_t MaxItems = 20;
-} // namespace word
 
 struct UnitDefault {
     int32_t code;
@@ -349,26 +340,27 @@ void GetCodeUdMspecialiValue(int32_t& unitCode, int32_t unitClass, int32_t direc
 
 void GetCodeUdMspeciali(const InputDescriptor& descriptor, int32_t row, int32_t column,
                         int32_t& unitCode) {
-    if (column < 1 || column > word::MaxItems ||
-        descriptor[word::ItemUnits + static_cast<std::size_t>(column - 1)] != SpecialUnitCode) {
+    if (column < 1 || column > inputword::MaxItems ||
+        descriptor[inputword::ItemUnits + static_cast<std::size_t>(column - 1)] !=
+            SpecialUnitCode) {
         FatalStop("GetCodeUdMspeciali");
     }
-    const int32_t block = descriptor[word::RowBuffer];
+    const int32_t block = descriptor[inputword::RowBuffer];
     const std::byte* rows = BlockAddress(block);
     const int64_t blockSize = BlockSize(block);
-    const int64_t rowStart = int64_t{row - 1} * descriptor[word::RowSize];
-    const int32_t items = std::clamp(descriptor[word::ItemCount], 0, word::MaxItems);
+    const int64_t rowStart = int64_t{row - 1} * descriptor[inputword::RowSize];
+    const int32_t items = std::clamp(descriptor[inputword::ItemCount], 0, inputword::MaxItems);
 
     int8_t direction = 0;
     int8_t loadType = 0;
     int64_t offset = 0;
     for (int32_t k = 0; k < items; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        const int32_t size = descriptor[word::ItemSizes + index];
+        const int32_t size = descriptor[inputword::ItemSizes + index];
         if (size < 0) {
             break; // no later item has a place in the row
         }
-        const int32_t caption = descriptor[word::ItemCaptionIds + index];
+        const int32_t caption = descriptor[inputword::ItemCaptionIds + index];
         const int32_t table = caption == DirectionCaptionId  ? -2
                               : caption == LoadTypeCaptionId ? -3
                                                              : 0;

@@ -7,6 +7,7 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "input/InputDescriptor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,29 +50,9 @@ constexpr double MPa = 1e6;
 // fctm; slightly above 60 MPa so that a typed 60 MPa stays ordinary.
 constexpr double HighStrengthRck = 60.01 * MPa;
 
-// Words of the class-choice descriptor.
-namespace word {
-constexpr int32_t Caption = 0;
-constexpr int32_t ItemCaptions = 21;
-constexpr int32_t ItemHelp = 41;
-constexpr int32_t TitleCount = 61;
-constexpr int32_t Flags = 63;
-constexpr int32_t RowBuffer = 64;
-constexpr int32_t RowCount = 65;
-constexpr int32_t RowStride = 67;
-constexpr int32_t ItemCount = 68;
-constexpr int32_t CellType = 89;
-constexpr int32_t ItemBytes = 109;
-constexpr int32_t UnitCode = 129;
-constexpr int32_t ControlCode = 149;
-} // namespace word
-
-constexpr int32_t CellBoolean32 = 23;
-constexpr int32_t ControlFirstRadio = 511;
-constexpr int32_t ControlNextRadio = 512;
-constexpr int32_t OkCancelFlags = 3;
-constexpr int32_t DialogConfirmed = 1;
-constexpr int32_t DialogCancelled = 2;
+constexpr int32_t OkCancelFlags = dialogflag::Simple;
+constexpr int32_t DialogConfirmed = dialogresult::Ok;
+constexpr int32_t DialogCancelled = dialogresult::Cancel;
 
 double divisorOrOne(double value) {
     return value == 0.0 ? 1.0 : value;
@@ -104,10 +85,11 @@ int32_t& classIndexOf(int32_t kind, const char* routine) {
 
 // The item words of the descriptor's single row; the buffer must hold them all.
 int32_t* rowItems(const InputDescriptor& descriptor, const char* routine) {
-    const int32_t items = descriptor[word::ItemCount];
-    std::byte* row = BlockAddress(descriptor[word::RowBuffer]);
+    const int32_t items = descriptor[inputword::ItemCount];
+    std::byte* row = BlockAddress(descriptor[inputword::RowBuffer]);
     if (!row || items < 0 ||
-        BlockSize(descriptor[word::RowBuffer]) < items * static_cast<int32_t>(sizeof(int32_t))) {
+        BlockSize(descriptor[inputword::RowBuffer]) <
+            items * static_cast<int32_t>(sizeof(int32_t))) {
         FatalStop(routine);
     }
     return reinterpret_cast<int32_t*>(row);
@@ -116,7 +98,7 @@ int32_t* rowItems(const InputDescriptor& descriptor, const char* routine) {
 // 1-based position of the first chosen item, 0 when none is.
 int32_t chosenItem(const InputDescriptor& descriptor) {
     const int32_t* items = rowItems(descriptor, "InputClassRes_Copy");
-    for (int32_t i = 0; i < descriptor[word::ItemCount]; ++i) {
+    for (int32_t i = 0; i < descriptor[inputword::ItemCount]; ++i) {
         if (items[i] != 0) {
             return i + 1;
         }
@@ -126,8 +108,8 @@ int32_t chosenItem(const InputDescriptor& descriptor) {
 
 int32_t allocateRow(InputDescriptor& descriptor) {
     int32_t block = 0;
-    Allocate(block, descriptor[word::RowCount] * descriptor[word::RowStride]);
-    descriptor[word::RowBuffer] = block;
+    Allocate(block, descriptor[inputword::RowCount] * descriptor[inputword::RowSize]);
+    descriptor[inputword::RowBuffer] = block;
     return block;
 }
 
@@ -317,34 +299,36 @@ void InputClassRes_Mask(InputDescriptor& descriptor, int32_t kind) {
     descriptor.fill(0);
     int32_t items = 0;
     if (kind == ElementKindConcrete) {
-        descriptor[word::Caption] = 10231;
+        descriptor[inputword::CaptionId] = 10231;
         items = ConcreteClassCount;
         for (int32_t i = 0; i < items; ++i) {
-            descriptor[word::ItemCaptions + i] =
+            descriptor[inputword::ItemCaptionIds + i] =
                 ConcreteClasses[static_cast<std::size_t>(i)].captionId;
         }
     } else if (kind == ElementKindSteel) {
-        descriptor[word::Caption] = 10232;
+        descriptor[inputword::CaptionId] = 10232;
         items = SteelClassCount;
         for (int32_t i = 0; i < items; ++i) {
-            descriptor[word::ItemCaptions + i] =
+            descriptor[inputword::ItemCaptionIds + i] =
                 SteelClasses[static_cast<std::size_t>(i)].captionId;
-            descriptor[word::ItemHelp + i] = SteelClasses[static_cast<std::size_t>(i)].helpId;
+            descriptor[inputword::ItemHelpIds + i] =
+                SteelClasses[static_cast<std::size_t>(i)].helpId;
         }
     } else {
         FatalStop("InputClassRes_Mask");
     }
-    descriptor[word::TitleCount] = 0;
-    descriptor[word::Flags] = 0;
-    descriptor[word::RowCount] = 1;
+    descriptor[inputword::TitleCount] = 0;
+    descriptor[inputword::MaskFlags] = 0;
+    descriptor[inputword::RowCount] = 1;
     // One 32-bit yes/no word per item.
-    descriptor[word::RowStride] = kind == ElementKindConcrete ? 68 : 8;
-    descriptor[word::ItemCount] = items;
+    descriptor[inputword::RowSize] = kind == ElementKindConcrete ? 68 : 8;
+    descriptor[inputword::ItemCount] = items;
     for (int32_t i = 0; i < items; ++i) {
-        descriptor[word::CellType + i] = CellBoolean32;
-        descriptor[word::ItemBytes + i] = 4;
-        descriptor[word::UnitCode + i] = 0;
-        descriptor[word::ControlCode + i] = i == 0 ? ControlFirstRadio : ControlNextRadio;
+        descriptor[inputword::ItemTypes + i] = Code(CellType::Bool32);
+        descriptor[inputword::ItemSizes + i] = 4;
+        descriptor[inputword::ItemUnits + i] = 0;
+        descriptor[inputword::ItemControls + i] =
+            i == 0 ? Code(ControlCode::FirstRadio) : Code(ControlCode::NextRadio);
     }
 }
 
@@ -352,7 +336,7 @@ void InputClassRes_Copy(InputDescriptor& descriptor, int32_t mode, int32_t kind)
     int32_t& classIndex = classIndexOf(kind, "InputClassRes_Copy");
     if (mode == 1) {
         int32_t* items = rowItems(descriptor, "InputClassRes_Copy");
-        const int32_t count = descriptor[word::ItemCount];
+        const int32_t count = descriptor[inputword::ItemCount];
         std::fill(items, items + count, 0);
         if (classIndex >= 1 && classIndex <= count) {
             items[classIndex - 1] = 1;
@@ -378,7 +362,7 @@ void InputClassRes(int32_t kind) {
     Dialogs().ShowInputDialog(shown, OkCancelFlags, result);
     // The rows are read through the blocks this routine allocated, whatever the dialog left
     // in the descriptor's buffer word.
-    shown[word::RowBuffer] = shownRow;
+    shown[inputword::RowBuffer] = shownRow;
     if (result == DialogConfirmed) {
         InputClassRes_Copy(shown, 2, kind);
     } else if (result == DialogCancelled) {

@@ -187,6 +187,32 @@ TEST_F(AnalyseTool, InputErrorStopsWithItsMessageAndNoResults) {
     EXPECT_NE(r.err.find("Grandezze materiale calcestruzzo non assegnato"), std::string::npos);
 }
 
+// The checks of the settings and of the beam geometry run before the analysis: a bad
+// setting, and a span whose length is negative (which would otherwise be analysed with its
+// stations running backwards), stop the run with their message.
+TEST_F(AnalyseTool, BadSettingsAndGeometryStopWithTheirMessage) {
+    struct Case {
+        const char* what;
+        BeamJob job;
+        std::string message;
+    };
+    BeamJob method;
+    method.calcMethod = 3;
+    BeamJob negative;
+    negative.spans = {5.0, -5.0};
+    negative.loads = {{1, 1, 1000.0}};
+    const Case cases[] = {
+        {"method", method, "Metodo di calcolo non ammesso"},
+        {"negative span", negative, "Lunghezza campata 2 negativa o nulla"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(writeDocument(c.job));
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
 TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     const std::string good = test::ScratchFolder::get(writeDocument(BeamJob{}));
     ASSERT_GT(good.size(), 1000u);

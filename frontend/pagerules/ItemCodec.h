@@ -1,0 +1,37 @@
+// The texts of dialog items and cells: a stored value shown in its unit, and a typed text
+// read back into the row buffer in internal units. Rows and items are 1-based, as in the
+// data side's callbacks; texts are Windows-1252.
+#pragma once
+
+#include "frontend/pagerules/PageUnits.h"
+#include "input/InputDescriptor.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruv::pagerules {
+
+// The shown text of a cell; empty for a cell outside the row buffer.
+std::string ItemText(const InputDescriptor& descriptor, const PageUnits& units, int32_t row,
+                     int32_t item);
+// An internal value as shown: divided by the factor (less the offset for code 1500), printed
+// with the unit's format; a per-row unit (2001) adds a blank and its symbol.
+std::string FormatReal(const InputDescriptor& descriptor, const PageUnits& units, int32_t row,
+                       int32_t item, double value);
+// A typed value into internal units, in place.
+void ToInternalUnits(const InputDescriptor& descriptor, const PageUnits& units, int32_t row,
+                     int32_t item, double& value);
+
+// errorPosition: the 0-based position of the first character not read, -1 for an empty text.
+struct ParseResult {
+    bool accepted = false;
+    int32_t errorPosition = 0;
+};
+// Reads the text into the cell. Texts are stored cut to the item; numbers must fill the whole
+// text (leading blanks and tabs skipped); reals are stored rounded to the shown decimals.
+// Nothing is stored when the text is refused.
+ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, int32_t row,
+                          int32_t item, std::string_view text);
+
+} // namespace ruv::pagerules

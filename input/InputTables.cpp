@@ -1,0 +1,20 @@
+// The families of the input tables and their checks, installed in one place.
+#include "input/InputTables.h"
+
+#include "input/BeamGeometry.h"
+#include "input/CalcSettings.h"
+#include "input/DocumentName.h"
+#include "input/InputProtocol.h"
+#include "input/SectionPage.h"
+
+namespace ruv {
+
+void InstallInputTables() {
+    // The name page copies nothing on confirmation and checks nothing.
+    InstallPageFamily(DocumentNamePage, PageFamily{});
+    InstallCalcSettings();
+    InstallSectionPage();
+    InstallBeamGeometry();
+}
+
+} // namespace ruv

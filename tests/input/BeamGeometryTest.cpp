@@ -1,0 +1,570 @@
+// The beam geometry wizard played headless: spans inserted between others with the model
+// rows following them, names taken from neighbours, sections shared by name, the undo on
+// Annulla, the limits of the table and the checks of every page.
+#include "input/BeamGeometry.h"
+
+#include "core/PacketRows.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "core/records/ModelRecords.h"
+#include "core/records/SpanRecord.h"
+#include "input/InputProtocol.h"
+#include "input/SectionPage.h"
+#include "tests/support/PageScript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::JobState;
+using test::PageScript;
+using test::TakeJobState;
+namespace result = dialogresult;
+
+constexpr int32_t First = 2 + 8;
+constexpr int32_t Middle = 2 + 4 + 8;
+constexpr int32_t Last = 2 + 4 + 16;
+
+// Two units: a letter and a counting character.
+std::u16string labelOf(char16_t letter, int32_t second) {
+    return std::u16string{letter, static_cast<char16_t>(second)};
+}
+
+void setName(char16_t* field, const std::u16string& name) {
+    std::memset(field, 0, 128);
+    std::memcpy(field, name.data(), name.size() * 2);
+}
+
+// A beam of spans of the given lengths and section names; section k is a rectangle 0.3 wide
+// and 0.4 + k/10 deep. Supports are columns 0.3 wide labelled "Sk"; the model rows carry
+// codes 100 + k (restraints), 200 + k (springs) and 300 + k (members).
+void putBeam(const std::vector<double>& lengths, const std::vector<std::u16string>& names,
+             bool withMembers = true) {
+    const auto spans = static_cast<int32_t>(lengths.size());
+    std::vector<SpanRecord> table(lengths.size() + 1);
+    std::memset(static_cast<void*>(table.data()), 0, table.size() * sizeof(SpanRecord));
+    for (int32_t k = 0; k <= spans; ++k) {
+        SpanRecord& r = table[static_cast<std::size_t>(k)];
+        r.support = SpanRecord::SupportColumn << SpanRecord::SupportTypeShift;
+        r.supportWidth = 0.3;
+        setName(r.supportLabel, labelOf(u'S', u'1' + k));
+        if (k < spans) {
+            r.length = lengths[static_cast<std::size_t>(k)];
+            r.guardCoefficient = 10.0;
+            r.flags = SpanRecord::FlagDrawSection;
+            setName(r.section.name, names[static_cast<std::size_t>(k)]);
+            r.section.SectionType = SectionRecord::TypeRectangle;
+            r.section.valueCount = 4;
+            r.section.values[2] = 0.3;
+            r.section.values[3] = 0.4 + 0.1 * k;
+        }
+    }
+    BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), spans,
+                 SpanRecord::Packet, 0);
+    std::vector<NodeRestraint> restraints(table.size());
+    std::vector<SpringConstants> springs(table.size());
+    std::vector<MemberProps> members(lengths.size());
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        std::memset(&restraints[k], 0, sizeof restraints[k]);
+        std::memset(&springs[k], 0, sizeof springs[k]);
+        restraints[k].nodeCode = 101 + static_cast<int32_t>(k);
+        springs[k].code = 201 + static_cast<int32_t>(k);
+        if (k < members.size()) {
+            std::memset(&members[k], 0, sizeof members[k]);
+            members[k].code = 301 + static_cast<int32_t>(k);
+        }
+    }
+    BoxPacketPut(restraints.data(), static_cast<int32_t>(restraints.size() * 16),
+                 static_cast<int32_t>(restraints.size()), NodeRestraint::Packet, 0);
+    BoxPacketPut(springs.data(), static_cast<int32_t>(springs.size() * sizeof(SpringConstants)),
+                 static_cast<int32_t>(springs.size()), SpringConstants::Packet, 0);
+    if (withMembers) {
+        BoxPacketPut(members.data(), static_cast<int32_t>(members.size() * sizeof(MemberProps)),
+                     spans, MemberProps::Packet, 0);
+    }
+}
+
+std::vector<SpanRecord> spans() {
+    std::vector<SpanRecord> out;
+    int32_t size = 0, count = 0, a2 = 0;
+    const std::byte* data = BoxPacketControl(size, count, SpanRecord::Packet, a2);
+    for (int32_t r = 0; r * static_cast<int32_t>(sizeof(SpanRecord)) < size; ++r) {
+        SpanRecord record;
+        std::memcpy(&record, data + r * sizeof record, sizeof record);
+        out.push_back(record);
+    }
+    return out;
+}
+
+template <class Row> std::vector<int32_t> codes(int32_t id) {
+    const auto rows = PacketRows<Row>::Stored(id);
+    std::vector<int32_t> out;
+    for (int32_t r = 1; r <= rows.count(); ++r) {
+        int32_t code = 0;
+        const Row row = *rows.row(r);
+        std::memcpy(&code, &row, 4);
+        out.push_back(code);
+    }
+    return out;
+}
+
+std::u16string name(const SpanRecord& r) {
+    return std::u16string(r.section.name);
+}
+
+std::vector<std::string> findings(int32_t page) {
+    return test::FindingTexts([page](MessageList& list) { ControlGeoTra(list, page); });
+}
+
+JobState withoutUndo(JobState state) {
+    for (const int32_t id : {8801, 8802, 8803, 8804}) {
+        state.packets.erase(id);
+    }
+    return state;
+}
+
+class BeamGeometry : public ::testing::Test {
+protected:
+    void SetUp() override { test::FreshInputJob(); }
+    void TearDown() override { test::EndInputJob(); }
+    DocumentBlock& block() { return Document().block; }
+
+    // Every page after the spans page, passed with Avanti, the last with the given button.
+    // A new span's support has no width yet: newSupport is its row, 0 when there is none.
+    void passRest(PageScript& dialogs, int32_t sections, int32_t newSupport = 0) {
+        auto& supports = dialogs.expectMask(10046, 10046, Middle);
+        if (newSupport > 0) {
+            supports.press(result::Next).staysOpen().type(3, "0.3", newSupport);
+        }
+        supports.press(result::Next);
+        dialogs.expectParameterPage(10067, 10067, Middle).press(result::Next);
+        for (int32_t k = 1; k <= sections; ++k) {
+            dialogs.expectParameterPage(10401, 10401, k == sections ? Last : Middle)
+                .press(k == sections ? result::Finish : result::Next);
+        }
+    }
+};
+
+// The spans and supports pages as laid out for a beam of three spans with guard moments on
+// (coefficients assigned) and support moments not reduced.
+TEST_F(BeamGeometry, GoldenSpansAndSupportsPages) {
+    putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
+    block().GuardMoments = 1;
+    block().GuardCoeffAssigned = 1;
+    block().SupportMomentReduction = 0;
+    InputDescriptor spansPage{};
+    InputGeoTra_Mask(spansPage, 10045);
+    InputDescriptor expected{};
+    expected[inputword::CaptionId] = 10045;
+    expected[inputword::PageId] = 10045;
+    expected[inputword::TitleIds] = 18100;
+    expected[inputword::TitleCount] = 1;
+    expected[inputword::MaskFlags] = 229;
+    expected[inputword::RowCount] = 3;
+    expected[inputword::MaxRows] = 20;
+    expected[inputword::RowSize] = 152;
+    expected[inputword::ItemCount] = 5;
+    SetItem(expected, 1, {60060, 13060, 12, CellType::Real64, 8, 1101, 102});
+    SetItem(expected, 2, {60061, 13062, 12, CellType::Real64, 8, -1200, 200});
+    SetItem(expected, 3, {60062, 13065, 8, CellType::Int32, 4, 0, 0});
+    SetItem(expected, 4, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
+    SetItem(expected, 5, {60063, 13066, 30, CellType::Text16, 128, 0, 0});
+    EXPECT_EQ(expected, spansPage) << test::DumpDescriptor(spansPage);
+    EXPECT_EQ("Lunghezza[\xA7n]campata[\xA7n]([\xA7UdM])", LoadAnsiString(60060));
+
+    InputDescriptor supportsPage{};
+    InputGeoTra_Mask(supportsPage, 10046);
+    expected.fill(0);
+    expected[inputword::CaptionId] = 10046;
+    expected[inputword::PageId] = 10046;
+    expected[inputword::TitleIds] = 18100;
+    expected[inputword::TitleCount] = 1;
+    expected[inputword::MaskFlags] = 39;
+    expected[inputword::RowCount] = 4;
+    expected[inputword::MaxRows] = 4;
+    expected[inputword::RowSize] = 164;
+    expected[inputword::ItemCount] = 6;
+    SetItem(expected, 1, {60064, 13071, 8, CellType::Int32, 4, 0, 131});
+    SetItem(expected, 2, {18100, 13072, 1, CellType::Real64, 8, -1200, 300});
+    SetItem(expected, 3, {60066, 13074, 12, CellType::Real64, 16, 1101, 101});
+    SetItem(expected, 4, {60067, 13076, 12, CellType::Real64, 8, 1101, 0});
+    SetItem(expected, 5, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
+    SetItem(expected, 6, {60068, 13077, 12, CellType::Text16, 18, 0, 0});
+    EXPECT_EQ(expected, supportsPage) << test::DumpDescriptor(supportsPage);
+}
+
+TEST_F(BeamGeometry, SpanInsertedBetweenSpansTwoAndThree) {
+    putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
+    block().GuardMoments = 0;
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First).insert(3).press(result::Next);
+    passRest(dialogs, 3, 3);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, answer);
+    const auto table = spans();
+    ASSERT_EQ(5u, table.size());
+    EXPECT_EQ(4, PacketRows<SpanRecord>::Stored().count());
+    EXPECT_EQ((std::vector<double>{4.0, 5.0, 4.44, 6.0, 0.0}),
+              (std::vector<double>{table[0].length, table[1].length, table[2].length,
+                                   table[3].length, table[4].length}));
+    // The new span takes the name of the span above it and, with it, its section.
+    EXPECT_EQ(u"B", name(table[2]));
+    EXPECT_DOUBLE_EQ(0.5, +table[2].section.values[3]);
+    EXPECT_EQ(SpanRecord::FlagDrawSection, +table[2].flags);
+    // Its support record was zero (the width typed on the supports page, which showed a
+    // column); the old last support stays the last.
+    EXPECT_EQ(SpanRecord::SupportColumn << SpanRecord::SupportTypeShift, +table[2].support);
+    EXPECT_EQ(std::u16string(), std::u16string(table[2].supportLabel));
+    EXPECT_EQ(std::u16string(u"S4"), std::u16string(table[4].supportLabel));
+    EXPECT_EQ(std::u16string(u"S3"), std::u16string(table[3].supportLabel));
+    EXPECT_EQ((std::vector<int32_t>{101, 102, 0, 103, 104}), codes<NodeRestraint>(2103));
+    EXPECT_EQ((std::vector<int32_t>{201, 202, 0, 203, 204}), codes<SpringConstants>(2202));
+    EXPECT_EQ((std::vector<int32_t>{301, 302, 0, 303}), codes<MemberProps>(2222));
+}
+
+TEST_F(BeamGeometry, NewFirstSpanTakesTheNameBelowAndKeepsTheSectionOfThatName) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .insert(1)
+        .edit([](InputDescriptor& d) {
+            // Guard coefficients follow the block on every row: end, inner, end.
+            double guards[3];
+            for (int32_t r = 1; r <= 3; ++r) {
+                std::memcpy(&guards[r - 1], RowAddress(d, r) + 8, 8);
+            }
+            EXPECT_EQ(11.0, guards[0]);
+            EXPECT_EQ(14.0, guards[1]);
+            EXPECT_EQ(11.0, guards[2]);
+        })
+        .press(result::Next);
+    passRest(dialogs, 2, 1);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    const auto table = spans();
+    ASSERT_EQ(4u, table.size());
+    EXPECT_EQ(u"A", name(table[0]));
+    // Neither span named A lost its section to the new, empty one.
+    for (const int32_t k : {0, 1}) {
+        EXPECT_EQ(SectionRecord::TypeRectangle,
+                  table[static_cast<std::size_t>(k)].section.SectionType);
+        EXPECT_DOUBLE_EQ(0.4, +table[static_cast<std::size_t>(k)].section.values[3]);
+    }
+}
+
+TEST_F(BeamGeometry, NamesThatDifferInCaseShareOneSectionPage) {
+    putBeam({4.0, 5.0}, {u"Sez1", u"SEZ1"});
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First).press(result::Next);
+    dialogs.expectMask(10046, 10046, Middle).press(result::Next);
+    dialogs.expectParameterPage(10067, 10067, Middle).press(result::Next);
+    dialogs.expectParameterPage(10401, 10401, Last)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ(200, ItemWord(d, inputword::ItemControls, 1)); // name read-only
+        })
+        .type(11, "0.7")
+        .press(result::Finish);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, GeometrySectionCount());
+    const auto table = spans();
+    for (const int32_t k : {0, 1}) {
+        EXPECT_EQ(u"Sez1", name(table[static_cast<std::size_t>(k)]));
+        EXPECT_DOUBLE_EQ(0.7, +table[static_cast<std::size_t>(k)].section.values[3]);
+    }
+}
+
+TEST_F(BeamGeometry, TwentySpansTakeNoFurtherRowAndTwentySectionPages) {
+    std::vector<double> lengths(20, 3.0);
+    std::vector<std::u16string> names;
+    for (int32_t k = 0; k < 20; ++k) {
+        names.push_back(labelOf(u'S', u'A' + k));
+    }
+    putBeam(lengths, names);
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .append()
+        .answers(pagerules::NotDone)
+        .insert(5)
+        .answers(pagerules::NotDone)
+        .press(result::Next);
+    passRest(dialogs, 20);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ(20, GeometrySectionCount());
+}
+
+TEST_F(BeamGeometry, DamagedTableOfMoreThanTwentySpansOpensNoPage) {
+    putBeam(std::vector<double>(21, 3.0), std::vector<std::u16string>(21, u"A"));
+    const JobState before = TakeJobState();
+    PageScript dialogs;
+    int32_t answer = 1;
+    InputGeoTra(answer);
+    EXPECT_EQ(0, answer);
+    EXPECT_TRUE(dialogs.dialogs.empty());
+    ASSERT_EQ(1u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(14305), dialogs.messageBoxes[0].text);
+    EXPECT_EQ("Errore", dialogs.messageBoxes[0].caption);
+    EXPECT_EQ(before, TakeJobState());
+    EXPECT_EQ(std::vector<std::string>{LoadAnsiString(14305)}, findings(0));
+}
+
+TEST_F(BeamGeometry, SupportOfWidthZeroShowsAColumn) {
+    putBeam({4.0}, {u"A"});
+    auto table = spans();
+    table[1].support = 0;
+    table[1].supportWidth = 0.0;
+    BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 1,
+                 SpanRecord::Packet, 0);
+    InputDescriptor d{};
+    InputGeoTra_Mask(d, 10046);
+    AllocatePageRows(d,
+                     [](InputDescriptor& rows, int32_t mode) { InputGeoTra_Copy(rows, 0, mode); });
+    int32_t type = -1;
+    std::memcpy(&type, RowAddress(d, 2), 4);
+    EXPECT_EQ(1, type);
+    FreePageRows(d);
+}
+
+TEST_F(BeamGeometry, AnnullaRestoresPacketsAndBeamEndsAndRemovesNewPackets) {
+    putBeam({4.0, 5.0}, {u"A", u"B"}, false);
+    const JobState before = withoutUndo(TakeJobState());
+    // Annulla on the spans page, the supports, the ends and the last page.
+    for (const int32_t cancelAt : {0, 1, 2, 3}) {
+        PageScript dialogs;
+        auto& spansPage = dialogs.expectMask(10045, 10045, First).append();
+        if (cancelAt == 0) {
+            spansPage.type(1, "7", 3).press(result::Cancel);
+        } else {
+            spansPage.press(result::Next);
+            auto& supports =
+                dialogs.expectMask(10046, 10046, Middle).type(4, "0.2", 2).type(3, "0.3", 3);
+            if (cancelAt == 1) {
+                supports.press(result::Cancel);
+            } else {
+                supports.press(result::Next);
+                auto& ends = dialogs.expectParameterPage(10067, 10067, Middle).type(1, "0.5");
+                if (cancelAt == 2) {
+                    ends.press(result::Cancel);
+                } else {
+                    ends.press(result::Next);
+                    dialogs.expectParameterPage(10401, 10401, Middle)
+                        .type(10, "0.6")
+                        .press(result::Next);
+                    dialogs.expectParameterPage(10401, 10401, Last).press(result::Cancel);
+                }
+            }
+        }
+        int32_t answer = 1;
+        InputGeoTra(answer);
+        EXPECT_EQ(0, answer);
+        const JobState after = withoutUndo(TakeJobState());
+        EXPECT_EQ(before, after) << cancelAt << "\n" << test::JobStateDifferences(before, after);
+    }
+}
+
+TEST_F(BeamGeometry, RefusedConfirmationKeepsThePageAndLaterConfirmsFromTheNewNumbers) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .insert(1)
+        .type(5, " ", 1) // an empty section name
+        .press(result::Next)
+        .staysOpen()
+        .type(5, "C", 1)
+        .press(result::Next);
+    dialogs.expectMask(10046, 10046, Middle).type(3, "0.3", 1).press(result::Back);
+    dialogs.expectMask(10045, 10045, First).remove(2, 2).press(result::Next);
+    dialogs.expectMask(10046, 10046, Middle).press(result::Next);
+    dialogs.expectParameterPage(10067, 10067, Middle).press(result::Next);
+    // The new section C has no shape yet: the page wants one.
+    dialogs.expectParameterPage(10401, 10401, Middle)
+        .press(result::Next)
+        .staysOpen()
+        .click(3)
+        .type(10, "0.3")
+        .type(11, "0.5")
+        .press(result::Next);
+    dialogs.expectParameterPage(10401, 10401, Last).press(result::Finish);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, answer);
+    const auto table = spans();
+    ASSERT_EQ(3u, table.size());
+    EXPECT_EQ(u"C", name(table[0]));
+    EXPECT_EQ(u"B", name(table[1]));
+    EXPECT_EQ((std::vector<int32_t>{0, 102, 103}), codes<NodeRestraint>(2103));
+    EXPECT_EQ((std::vector<int32_t>{0, 302}), codes<MemberProps>(2222));
+    // The refusal of the empty name, under its headings, as a report.
+    ASSERT_FALSE(dialogs.errorReports.empty());
+    EXPECT_NE(std::string::npos, dialogs.errorReports[0].content.find("Campata 1"));
+}
+
+TEST_F(BeamGeometry, AnnullaAfterARefusedConfirmationRestoresThePackets) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    const JobState before = withoutUndo(TakeJobState());
+    PageScript dialogs;
+    // The refused confirmation has already rebuilt the packets with the new span.
+    dialogs.expectMask(10045, 10045, First)
+        .insert(2)
+        .type(1, "-1", 2)
+        .answers(1)
+        .press(result::Next)
+        .staysOpen()
+        .press(result::Cancel);
+    int32_t answer = 1;
+    InputGeoTra(answer);
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(before, withoutUndo(TakeJobState()));
+}
+
+TEST_F(BeamGeometry, ATableWithoutSpansIsRefused) {
+    putBeam({4.0, 5.0}, {u"A", u"B"});
+    const JobState before = withoutUndo(TakeJobState());
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .remove(1, 2)
+        .press(result::Next)
+        .staysOpen()
+        .press(result::Cancel);
+    int32_t answer = 1;
+    InputGeoTra(answer);
+    EXPECT_EQ(0, answer);
+    ASSERT_EQ(1u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(14305), dialogs.messageBoxes[0].text);
+    EXPECT_EQ(before, withoutUndo(TakeJobState()));
+}
+
+TEST_F(BeamGeometry, ChecksOfEveryPage) {
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<SpanRecord>&, DocumentBlock&);
+        int32_t message;
+    };
+    const Case cases[] = {
+        {"zero length", [](auto& t, auto&) { t[1].length = 0.0; }, 14306},
+        {"negative length", [](auto& t, auto&) { t[1].length = -5.0; }, 14306},
+        {"not a number", [](auto& t, auto&) { t[1].length = std::nan(""); }, 14306},
+        {"infinite", [](auto& t, auto&) { t[1].length = INFINITY; }, 14306},
+        {"guard",
+         [](auto& t, auto& b) {
+             b.GuardMoments = 1;
+             t[0].guardCoefficient = 7.9;
+         },
+         14302},
+        {"guard off",
+         [](auto& t, auto& b) {
+             b.GuardMoments = 0;
+             t[0].guardCoefficient = 7.9;
+         },
+         0},
+        {"name", [](auto& t, auto&) { setName(t[1].section.name, u"   "); }, 14298},
+        {"type", [](auto& t, auto&) { t[0].support = 3 << 1; }, 14307},
+        {"inner free", [](auto& t, auto&) { t[1].support = 0; }, 14308},
+        {"end free", [](auto& t, auto&) { t[0].support = 0; }, 0},
+        {"reduction",
+         [](auto& t, auto& b) {
+             b.SupportMomentReduction = 1;
+             t[2].reductionCoefficient = 0.31;
+         },
+         14301},
+        {"transverse", [](auto& t, auto&) { t[2].supportTransverseWidth = -0.1; }, 14292},
+        {"width", [](auto& t, auto&) { t[2].supportWidth = 0.0; }, 14309},
+    };
+    for (const Case& c : cases) {
+        test::FreshInputJob();
+        putBeam({4.0, 5.0}, {u"A", u"B"});
+        auto table = spans();
+        c.change(table, Document().block);
+        BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 2,
+                     SpanRecord::Packet, 0);
+        const auto texts = findings(0);
+        if (c.message == 0) {
+            EXPECT_TRUE(texts.empty()) << c.what << ": " << texts.back();
+            continue;
+        }
+        ASSERT_EQ(3u, texts.size()) << c.what;
+        EXPECT_EQ(LoadAnsiString(10400), texts[1]);
+        const std::string message = LoadAnsiString(c.message);
+        const std::string fixed = message.substr(0, message.find("[\xA7"));
+        EXPECT_EQ(fixed, texts[2].substr(0, fixed.size())) << c.what;
+    }
+}
+
+TEST_F(BeamGeometry, ChecksOfHolesAndWidenings) {
+    struct Case {
+        const char* what;
+        int32_t beamType;
+        int32_t span; // 0-based
+        std::vector<std::pair<int32_t, double>> extra;
+        int32_t message;
+        int32_t sectionType = SectionRecord::TypeRectangle;
+    };
+    const Case cases[] = {
+        {"hole width at the limit", 1, 0, {{0, 0.3}}, 14161},
+        {"hole length", 1, 0, {{4, -0.1}}, 14165},
+        {"holes too long", 1, 0, {{1, 2.0}, {4, 2.0}}, 14167},
+        {"hole in a section without a type", 1, 0, {{0, 5.0}}, 0, SectionRecord::TypeNone},
+        {"widening", 3, 1, {{3, -1.0}}, 14171},
+        {"widenings too long", 2, 1, {{2, 3.0}, {5, 2.0}}, 14174},
+    };
+    for (const Case& c : cases) {
+        test::FreshInputJob();
+        putBeam({4.0, 5.0}, {u"A", u"B"});
+        block().BeamType = c.beamType;
+        auto table = spans();
+        SpanRecord& span = table[static_cast<std::size_t>(c.span)];
+        span.section.SectionType = c.sectionType;
+        for (const auto& [field, value] : c.extra) {
+            span.extraGeometry[field] = value;
+        }
+        BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 2,
+                     SpanRecord::Packet, 0);
+        const auto texts = findings(0);
+        if (c.message == 0) {
+            EXPECT_TRUE(texts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(3u, texts.size()) << c.what;
+        EXPECT_EQ(LoadAnsiString(c.message), texts[2]) << c.what;
+    }
+}
+
+// A timed run: the wizard on 20 spans and 20 sections, one edit per page.
+TEST_F(BeamGeometry, TimedWizardOnTwentySpans) {
+    std::vector<std::u16string> names;
+    for (int32_t k = 0; k < 20; ++k) {
+        names.push_back(labelOf(u'S', u'A' + k));
+    }
+    putBeam(std::vector<double>(20, 3.0), names);
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First).type(1, "3.5", 4).press(result::Next);
+    dialogs.expectMask(10046, 10046, Middle).type(4, "0.1", 3).press(result::Next);
+    dialogs.expectParameterPage(10067, 10067, Middle).type(1, "0.2").press(result::Next);
+    for (int32_t k = 1; k <= 20; ++k) {
+        dialogs.expectParameterPage(10401, 10401, k == 20 ? Last : Middle)
+            .type(11, "0.55")
+            .press(k == 20 ? result::Finish : result::Next);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(1, answer);
+    RecordProperty("wizard_ms", std::to_string(ms));
+    std::printf("geometry wizard, 20 spans and 20 sections: %.2f ms\n", ms);
+}
+
+} // namespace
+} // namespace ruv
