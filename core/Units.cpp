@@ -4,8 +4,8 @@
 
 #include "core/FileMemory.h"
 #include "core/Regions.h"
+#include "core/UnitsModel.h"
 #include "core/WideText.h"
-#include "input/InputDescriptor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +26,17 @@ constexpr int32_t MarkRoom = 16;
 constexpr int32_t RowFieldUnits = 80;         // a field of a printed row is narrower than this
 constexpr int32_t DirectionCaptionId = 12172; // "Dire-[§n]zione"
 constexpr int32_t LoadTypeCaptionId = 12171;  // "Tipo"
+
+// Words of the InputDescriptor read here (core does not include input/, which names them all).
+namespace word {
+constexpr std::size_t ItemCaptionIds = 21;
+constexpr std::size_t RowBuffer = 64;
+constexpr std::size_t RowSize = 67;
+constexpr std::size_t ItemCount = 68;
+constexpr std::size_t ItemSizes = 109;
+constexpr std::size_t ItemUnits = 129;
+constexpr int32_t MaxItems = 20;
+} // namespace word
 
 struct UnitDefault {
     int32_t code;
@@ -105,12 +116,6 @@ void encode(const UnitData& d, std::byte* record, int32_t header) {
 
 UnitData regionRecord(int32_t unitCode) {
     return decode(UnitRecordBytes(unitCode), UnitHeaderSize(unitCode));
-}
-
-// A force chosen in the technical system (choice 11 to 19) holds its factor in kilogram
-// force; in newtons it is that factor times the second factor.
-double effectiveForceFactor(const UnitData& force) {
-    return force.choice / 10 == 1 ? force.factor * force.secondFactor : force.factor;
 }
 
 void displayParameters(const UnitData& d, int32_t unitCode, double& factor, int32_t& format,
@@ -242,62 +247,9 @@ void ParametriUdM(int32_t code, double& factor, int32_t& format, int32_t& decima
     if (numberFormat < 1 || numberFormat > 3) {
         FatalStop("ParametriUdM");
     }
-    const double a = regionRecord(AngleCode).factor;
-    const double l = regionRecord(LengthCode).factor;
-    // The same force factor as every unit derived from the base units.
-    const double f = effectiveForceFactor(regionRecord(ForceCode));
     double kindFactor = 0;
-    switch (n % 100) {
-    case 0:
-    case 20:
-        kindFactor = 1;
-        break;
-    case 11:
-        kindFactor = l;
-        break;
-    case 12:
-        kindFactor = l * l;
-        break;
-    case 13:
-        kindFactor = l * l * l;
-        break;
-    case 14:
-        kindFactor = l * l * l * l;
-        break;
-    case 21:
-        kindFactor = 1 / l;
-        break;
-    case 22:
-        kindFactor = 1 / (l * l);
-        break;
-    case 30:
-        kindFactor = f;
-        break;
-    case 31:
-        kindFactor = f * l;
-        break;
-    case 32:
-        kindFactor = f * l * l;
-        break;
-    case 41:
-        kindFactor = f / l;
-        break;
-    case 42:
-        kindFactor = f / (l * l);
-        break;
-    case 43:
-        kindFactor = f / (l * l * l);
-        break;
-    case 50:
-        kindFactor = a;
-        break;
-    case 51:
-        kindFactor = a / l;
-        break;
-    case 52:
-        kindFactor = a / (l * l);
-        break;
-    default:
+    std::string unitText;
+    if (!EncodedUnitKind(static_cast<int32_t>(n % 100), kindFactor, unitText)) {
         FatalStop("ParametriUdM");
     }
     factor = kindFactor;
@@ -340,27 +292,26 @@ void GetCodeUdMspecialiValue(int32_t& unitCode, int32_t unitClass, int32_t direc
 
 void GetCodeUdMspeciali(const InputDescriptor& descriptor, int32_t row, int32_t column,
                         int32_t& unitCode) {
-    if (column < 1 || column > inputword::MaxItems ||
-        descriptor[inputword::ItemUnits + static_cast<std::size_t>(column - 1)] !=
-            SpecialUnitCode) {
+    if (column < 1 || column > word::MaxItems ||
+        descriptor[word::ItemUnits + static_cast<std::size_t>(column - 1)] != SpecialUnitCode) {
         FatalStop("GetCodeUdMspeciali");
     }
-    const int32_t block = descriptor[inputword::RowBuffer];
+    const int32_t block = descriptor[word::RowBuffer];
     const std::byte* rows = BlockAddress(block);
     const int64_t blockSize = BlockSize(block);
-    const int64_t rowStart = int64_t{row - 1} * descriptor[inputword::RowSize];
-    const int32_t items = std::clamp(descriptor[inputword::ItemCount], 0, inputword::MaxItems);
+    const int64_t rowStart = int64_t{row - 1} * descriptor[word::RowSize];
+    const int32_t items = std::clamp(descriptor[word::ItemCount], 0, word::MaxItems);
 
     int8_t direction = 0;
     int8_t loadType = 0;
     int64_t offset = 0;
     for (int32_t k = 0; k < items; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        const int32_t size = descriptor[inputword::ItemSizes + index];
+        const int32_t size = descriptor[word::ItemSizes + index];
         if (size < 0) {
             break; // no later item has a place in the row
         }
-        const int32_t caption = descriptor[inputword::ItemCaptionIds + index];
+        const int32_t caption = descriptor[word::ItemCaptionIds + index];
         const int32_t table = caption == DirectionCaptionId  ? -2
                               : caption == LoadTypeCaptionId ? -3
                                                              : 0;

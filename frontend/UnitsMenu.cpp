@@ -1,7 +1,9 @@
-// The walk over the menu bar's sub-popups.
+// The walk over the menu bar's sub-popups and the unit items of a units popup.
 #include "frontend/UnitsMenu.h"
 
+#include "core/UnitsModel.h"
 #include "frontend/CommandIds.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameWindow.h"
 
 namespace ruv {
@@ -23,6 +25,23 @@ int CompleteUnitsMenus(const QList<QMenu*>& popups, const std::function<void(QMe
     return found;
 }
 
-void BuildUnitsMenu(QMenu*) {}
+void BuildUnitsMenu(QMenu* popup) {
+    // The items are the frame's commands, so that they are routed and updated like the rest.
+    qt::FrameWindow* frame = nullptr;
+    for (QObject* up = popup ? popup->parent() : nullptr; up && !frame; up = up->parent()) {
+        frame = dynamic_cast<qt::FrameWindow*>(up);
+    }
+    const std::vector<UnitsMenuEntry> entries = UnitsMenuEntries();
+    if (!frame) {
+        return;
+    }
+    for (const UnitsMenuEntry& entry : entries) {
+        if (entry.separator) {
+            popup->addSeparator();
+        } else {
+            popup->addAction(frame->CommandAction(entry.command, qt::FromAnsi(entry.text)));
+        }
+    }
+}
 
 } // namespace ruv

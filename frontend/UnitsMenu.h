@@ -12,8 +12,8 @@ namespace ruv {
 // Hands every sub-popup of the popups whose first item is the load-units command to build;
 // answers how many it found.
 int CompleteUnitsMenus(const QList<QMenu*>& popups, const std::function<void(QMenu*)>& build);
-// Appends the unit items to one units popup. The units model is not part of the program yet,
-// so nothing is appended.
+// Appends the unit items (base units, a separator, the derived units) to one units popup of
+// the main frame and fills DerivedUnitCodes.
 void BuildUnitsMenu(QMenu* popup);
 
 } // namespace ruv

@@ -12,6 +12,7 @@
 #include "frontend/PlacementQt.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
+#include "frontend/UnitsCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetDoc.h"
@@ -435,6 +436,9 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     default:
         break;
     }
+    if (IsUnitsCommand(id)) {
+        return true;
+    }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && TheApp()) {
         return static_cast<std::size_t>(id - cmd::FileRecentFirst) <
                TheApp()->recentFiles().entries().size();
@@ -498,6 +502,10 @@ bool CZetMainFrame::OnCommand(int32_t id) {
         return true;
     default:
         break;
+    }
+    if (IsUnitsCommand(id)) {
+        RunUnitsCommand(*this, id);
+        return true;
     }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && app) {
         app->OpenRecentFile(static_cast<std::size_t>(id - cmd::FileRecentFirst));

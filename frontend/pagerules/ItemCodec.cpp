@@ -167,6 +167,17 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
         if (boolean) {
             value = value != 0 ? 1 : 0;
         }
+        // A number the cell cannot hold is refused like a text that is no number, never
+        // stored wrapped.
+        const int32_t bytes = CellValueBytes(type);
+        const bool fits = bytes == 1   ? value >= INT8_MIN && value <= INT8_MAX
+                          : bytes == 2 ? value >= INT16_MIN && value <= INT16_MAX
+                                       : true;
+        if (!fits) {
+            result.accepted = false;
+            result.errorPosition = static_cast<int32_t>(start);
+            return result;
+        }
         switch (CellValueBytes(type)) {
         case 1:
             store(cell, static_cast<int8_t>(value));

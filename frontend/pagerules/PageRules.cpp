@@ -21,12 +21,6 @@ bool itemExists(const InputDescriptor& d, int32_t item) {
     return item >= 1 && item <= std::min(d[inputword::ItemCount], inputword::MaxItems);
 }
 
-int32_t cellControl(InputDescriptor& d, int32_t row, int32_t item) {
-    int32_t answer = 0;
-    InputCellControl(d, row, item, answer);
-    return answer;
-}
-
 void storeWord(InputDescriptor& d, int32_t item, int32_t value) {
     if (std::byte* cell = CellAddress(d, 1, item);
         cell && ItemWord(d, inputword::ItemSizes, item) >= 4) {
@@ -51,6 +45,20 @@ template <class Place> void replaceRows(InputDescriptor& d, int32_t count, Place
 }
 
 } // namespace
+
+const PageCallbacks& DataSideCallbacks() {
+    static const PageCallbacks callbacks{[](InputDescriptor& d, int32_t row, int32_t item) {
+                                             int32_t answer = 0;
+                                             InputCellControl(d, row, item, answer);
+                                             return answer;
+                                         },
+                                         [](InputDescriptor& d) {
+                                             int32_t error = 0;
+                                             InputControl(d, error);
+                                             return error;
+                                         }};
+    return callbacks;
+}
 
 ItemKind KindOfItem(const InputDescriptor& descriptor, int32_t item) {
     switch (controlOf(descriptor, item)) {
@@ -80,24 +88,25 @@ bool IsCellEditable(const InputDescriptor& descriptor, int32_t row, int32_t item
 }
 
 EditOutcome AcceptItemText(InputDescriptor& descriptor, const PageUnits& units, int32_t row,
-                           int32_t item, std::string_view text) {
+                           int32_t item, std::string_view text, const PageCallbacks& callbacks) {
     EditOutcome outcome;
     outcome.parse = ParseItemText(descriptor, units, row, item, text);
     if (outcome.parse.accepted) {
-        outcome.answer = cellControl(descriptor, row, item);
+        outcome.answer = callbacks.cellControl(descriptor, row, item);
     }
     return outcome;
 }
 
-int32_t ClickCheckBox(InputDescriptor& descriptor, int32_t item, bool checked) {
+int32_t ClickCheckBox(InputDescriptor& descriptor, int32_t item, bool checked,
+                      const PageCallbacks& callbacks) {
     if (!itemExists(descriptor, item) || KindOfItem(descriptor, item) != ItemKind::CheckBox) {
         return NotDone;
     }
     storeWord(descriptor, item, checked ? 1 : 0);
-    return cellControl(descriptor, 1, item);
+    return callbacks.cellControl(descriptor, 1, item);
 }
 
-int32_t ClickRadio(InputDescriptor& descriptor, int32_t item) {
+int32_t ClickRadio(InputDescriptor& descriptor, int32_t item, const PageCallbacks& callbacks) {
     const ItemKind kind = KindOfItem(descriptor, item);
     if (!itemExists(descriptor, item) ||
         (kind != ItemKind::FirstRadio && kind != ItemKind::NextRadio)) {
@@ -116,7 +125,7 @@ int32_t ClickRadio(InputDescriptor& descriptor, int32_t item) {
         storeWord(descriptor, k, 0);
     }
     storeWord(descriptor, item, 1);
-    return cellControl(descriptor, 1, item);
+    return callbacks.cellControl(descriptor, 1, item);
 }
 
 bool CanInsertRows(const InputDescriptor& descriptor) {
@@ -195,16 +204,14 @@ int32_t DeleteRows(InputDescriptor& descriptor, int32_t firstRow, int32_t lastRo
 }
 
 int32_t ConfirmPage(InputDescriptor& descriptor, int32_t button, bool mask,
-                    const GridSelection& selection) {
+                    const GridSelection& selection, const PageCallbacks& callbacks) {
     if (button == dialogresult::Cancel) {
         return dialogresult::Cancel;
     }
     if (mask) {
         descriptor[inputword::EndButton] = button;
     }
-    int32_t error = 0;
-    InputControl(descriptor, error);
-    if (error != 0) {
+    if (callbacks.control(descriptor) != 0) {
         return 0;
     }
     if (mask && button == dialogresult::Ok) {

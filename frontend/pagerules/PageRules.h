@@ -7,9 +7,19 @@
 #include "input/InputDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace ruv::pagerules {
+
+// The checks the actions run: the cell check after an edit or click (0 accept, 1 refuse, 2
+// rebuild) and the page check on confirming (non-zero keeps the page open). The data side's
+// InputCellControl and InputControl unless a program binds its own (the setup program does).
+struct PageCallbacks {
+    std::function<int32_t(InputDescriptor& descriptor, int32_t row, int32_t item)> cellControl;
+    std::function<int32_t(InputDescriptor& descriptor)> control;
+};
+const PageCallbacks& DataSideCallbacks();
 
 // How the parameter dialog shows an item.
 enum class ItemKind {
@@ -38,13 +48,16 @@ struct EditOutcome {
     int32_t answer = NotDone;
 };
 EditOutcome AcceptItemText(InputDescriptor& descriptor, const PageUnits& units, int32_t row,
-                           int32_t item, std::string_view text);
+                           int32_t item, std::string_view text,
+                           const PageCallbacks& callbacks = DataSideCallbacks());
 
 // A check box (501) takes its new state; a 502 box takes nothing.
-int32_t ClickCheckBox(InputDescriptor& descriptor, int32_t item, bool checked);
+int32_t ClickCheckBox(InputDescriptor& descriptor, int32_t item, bool checked,
+                      const PageCallbacks& callbacks = DataSideCallbacks());
 // A radio: its group (back to the nearest 511, forward over the 512 that follow) is zeroed,
 // then the clicked one set.
-int32_t ClickRadio(InputDescriptor& descriptor, int32_t item);
+int32_t ClickRadio(InputDescriptor& descriptor, int32_t item,
+                   const PageCallbacks& callbacks = DataSideCallbacks());
 
 // Rows may be added: the table is not fixed and below MaxRows (0: no limit).
 bool CanInsertRows(const InputDescriptor& descriptor);
@@ -72,6 +85,7 @@ struct GridSelection {
 // InputControl (the mask first writes EndButton) and answer their code, or 0 while the check
 // keeps the page open.
 int32_t ConfirmPage(InputDescriptor& descriptor, int32_t button, bool mask,
-                    const GridSelection& selection = {});
+                    const GridSelection& selection = {},
+                    const PageCallbacks& callbacks = DataSideCallbacks());
 
 } // namespace ruv::pagerules

@@ -1,10 +1,8 @@
-// Item units for the dialogs. The stand-in resolver takes factor, format and decimals from the
-// unit parameters of the data layer and the symbol from the unit record.
+// Item units for the dialogs, resolved by the units model unless another resolver is installed.
 #include "frontend/pagerules/PageUnits.h"
 
-#include "core/Regions.h"
 #include "core/Units.h"
-#include "platform/posix/Cp1252.h"
+#include "core/UnitsModel.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,50 +12,22 @@ namespace ruv::pagerules {
 
 namespace {
 
-ItemUnit parameterUnit(int32_t code) {
+ItemUnit modelUnit(int32_t code) {
     ItemUnit unit;
     unit.code = code;
-    if (code == 0 || code == SpecialUnitCode) {
-        return unit;
-    }
-    if (code < 0) {
-        const int32_t c = -code;
-        const int32_t kind = c / 1000;
-        const int32_t decimals = (c / 100) % 10;
-        unit.format = BuildNumberFormat(0, kind, decimals);
-        if (kind >= 1 && kind <= 3) {
-            int32_t format = 0, places = 0, plus = 0;
-            double factor = 1.0;
-            ParametriUdM(code, factor, format, places, plus);
-            unit.factor = factor;
-        }
-        return unit;
-    }
-    if (UnitRecordBytes(code) == nullptr) {
-        return unit;
-    }
-    double factor = 1.0;
-    int32_t format = 0, decimals = 0, plus = 0;
-    ParametriUdM(code, factor, format, decimals, plus);
-    unit.factor = factor;
-    unit.format = BuildNumberFormat(plus, code == 1000 ? 1 : format, decimals);
-    char16_t symbol[UnitSymbolUnits] = {};
-    int32_t length = 0;
-    ValuesUdM(code, symbol, length);
-    unit.symbol = posix::Utf16ToCp1252(
-        std::u16string_view(symbol, static_cast<std::size_t>(std::clamp(length, 0, 16))));
+    ResolveUnit(code, unit.format, unit.symbol, unit.factor);
     return unit;
 }
 
 UnitResolver& resolver() {
-    static UnitResolver installed = parameterUnit;
+    static UnitResolver installed = modelUnit;
     return installed;
 }
 
 } // namespace
 
 void InstallUnitResolver(UnitResolver r) {
-    resolver() = r ? r : parameterUnit;
+    resolver() = r ? r : modelUnit;
 }
 
 ItemUnit ResolveItemUnit(int32_t unitCode) {
@@ -65,10 +35,7 @@ ItemUnit ResolveItemUnit(int32_t unitCode) {
 }
 
 std::string BuildNumberFormat(int32_t plus, int32_t kind, int32_t decimals) {
-    std::string format = plus ? "%+." : "%.";
-    format += std::to_string(decimals);
-    format += kind == 1 ? 'f' : kind == 2 ? 'e' : 'g';
-    return format;
+    return BuildUnitFormat(plus, kind, decimals);
 }
 
 std::string PrintNumber(const std::string& format, double value) {

@@ -1,7 +1,6 @@
 // The unit of a dialog item as the dialogs use it: a printf-style number format, the unit
 // symbol and the factor (displayed = internal / factor; for code 1500 the factor is an
-// offset). Resolved through the data layer's unit parameters until the units model installs
-// its own resolver.
+// offset). Resolved by the units model (ResolveUnit) unless a resolver of its own is installed.
 #pragma once
 
 #include "input/InputDescriptor.h"

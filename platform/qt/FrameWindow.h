@@ -48,6 +48,9 @@ public:
     void CreateStatusBar(const QStringList& indicators);
 
     QAction* Action(int32_t id) const;
+    // The action of a command added after the menus were loaded (routed like the others); the
+    // existing one when the command has an action already.
+    QAction* CommandAction(int32_t id, const QString& text) { return commandAction(id, text); }
     // The command with this id is run as if chosen (menu, toolbar or key).
     void RunCommand(int32_t id);
     // The update pass over every command: enabled, checked, status text.

@@ -36,4 +36,9 @@ inline constexpr const char* PreviousKept =
 inline constexpr const char* NameNotUsable =
     "Il nome \"%1\" contiene caratteri che il programma non pu\u00f2 usare nei nomi dei file.";
 
+// The data exchange of dialogs: a value that cannot be read; %1 the largest length.
+inline constexpr const char* EnterNumber = "Inserire un numero.";
+inline constexpr const char* EnterInteger = "Inserire un numero intero.";
+inline constexpr const char* TooManyCharacters = "Inserire al massimo %1 caratteri.";
+
 } // namespace ruv::qt::texts

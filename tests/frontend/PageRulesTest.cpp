@@ -48,9 +48,10 @@ protected:
 };
 
 TEST_F(PageRules, RealsAreShownAndStoredInTheirUnits) {
-    // Lengths in centimetres with one decimal.
+    // Lengths in centimetres with one decimal (a unit of the user's: it keeps its factor).
     std::byte* record = UnitRecordBytes(1101);
     UnitData cm = DecodeUnitRecord(record, 1101);
+    cm.choice = 3;
     cm.factor = 0.01;
     cm.decimals = 1;
     EncodeUnitRecord(cm, record, 1101);
@@ -80,7 +81,9 @@ TEST_F(PageRules, RealsAreShownAndStoredInTheirUnits) {
 TEST_F(PageRules, RefusedTextsStoreNothing) {
     InputDescriptor d = page(1, 16,
                              {{18201, 18100, 12, CellType::Real64, 8, -1200, 0},
-                              {18201, 18100, 12, CellType::Int32, 4, 0, 0}});
+                              {18201, 18100, 12, CellType::Int32, 4, 0, 0},
+                              {18201, 18100, 4, CellType::Int8, 1, 0, 0},
+                              {18201, 18100, 4, CellType::Int16, 2, 0, 0}});
     const PageUnits units = ResolvePageUnits(d);
     std::memcpy(CellAddress(d, 1, 1), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
     const std::string before(reinterpret_cast<const char*>(RowAddress(d, 1)), 16);
@@ -89,9 +92,21 @@ TEST_F(PageRules, RefusedTextsStoreNothing) {
         const char* typed;
         int32_t position;
     };
-    const Case cases[] = {{1, "1x", 1},  {1, "", -1},          {1, " \t ", -1}, {1, "nan", 0},
-                          {1, "inf", 0}, {1, "1,5", 1},        {2, "2.5", 1},   {2, "7 ", 1},
-                          {2, "abc", 0}, {2, "99999999999", 0}};
+    const Case cases[] = {{1, "1x", 1},
+                          {1, "", -1},
+                          {1, " \t ", -1},
+                          {1, "nan", 0},
+                          {1, "inf", 0},
+                          {1, "1,5", 1},
+                          {2, "2.5", 1},
+                          {2, "7 ", 1},
+                          {2, "abc", 0},
+                          {2, "99999999999", 0},
+                          // Numbers the cell cannot hold are refused, never stored wrapped.
+                          {1, "1e999", 0},
+                          {3, "300", 0},
+                          {3, " -129", 1},
+                          {4, "40000", 0}};
     for (const Case& c : cases) {
         const ParseResult result = ParseItemText(d, units, 1, c.item, c.typed);
         EXPECT_FALSE(result.accepted) << c.typed;
