@@ -56,8 +56,8 @@ void GridNavigation::UpdateVisibleCounts() {
     const int32_t rows = Rows();
     const int32_t height = std::max(rowHeight, 1);
     fullRows = std::max(clientHeight, 0) / height;
-    visibleRows = std::max(0, std::min((std::max(clientHeight, 0) + height - 1) / height,
-                                       rows - topRow));
+    visibleRows =
+        std::max(0, std::min((std::max(clientHeight, 0) + height - 1) / height, rows - topRow));
     visibleWidths.clear();
     visibleColumns = 0;
     fullColumns = 0;

@@ -238,8 +238,8 @@ void InterleavedSeries(MaskTable& table, const GridBlock& block, int32_t rowStep
     for (int32_t t = block.firstRow; t <= block.lastRow; t += rowStep) {
         for (int32_t j = 0; j < block.columns(); ++j) {
             const auto index = static_cast<std::size_t>(j);
-            CopyCell(table, {block.firstRow, block.firstColumn + j},
-                     {t, block.firstColumn + j}, accumulated[index]);
+            CopyCell(table, {block.firstRow, block.firstColumn + j}, {t, block.firstColumn + j},
+                     accumulated[index]);
             accumulated[index] += index < increments.size() ? increments[index] : 0.0;
         }
     }
@@ -262,9 +262,9 @@ std::string CopyText(const MaskTable& table, const GridBlock& block) {
     return text;
 }
 
-PasteOutcome PasteText(std::string_view text, const GridBlock& block,
-                       const std::function<bool(int32_t row, int32_t column,
-                                                std::string_view value)>& commit) {
+PasteOutcome
+PasteText(std::string_view text, const GridBlock& block,
+          const std::function<bool(int32_t row, int32_t column, std::string_view value)>& commit) {
     PasteOutcome outcome;
     if (block.empty()) {
         return outcome;

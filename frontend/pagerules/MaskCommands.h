@@ -32,8 +32,7 @@ public:
     std::string CellText(int32_t row, int32_t column) const;
     // Request 8: the text into the cell, then the cell check; false when refused, with the
     // error position (-1 all).
-    bool CommitCellText(int32_t row, int32_t column, std::string_view text,
-                        int32_t& errorPosition);
+    bool CommitCellText(int32_t row, int32_t column, std::string_view text, int32_t& errorPosition);
     InputDescriptor& descriptor() { return descriptor_; }
     const PageUnits& units() const { return units_; }
     const PageCallbacks& callbacks() const { return callbacks_; }
@@ -82,12 +81,13 @@ constexpr int32_t PasteRefused = 20333;
 // Reads lines (ended by CR LF, or by LF as Linux programs write them) and values (separated
 // by commas or tabs) into the block through commit, which refuses with false. What was
 // pasted before a stop stays.
-PasteOutcome PasteText(std::string_view text, const GridBlock& block,
-                       const std::function<bool(int32_t row, int32_t column,
-                                                std::string_view value)>& commit);
+PasteOutcome
+PasteText(std::string_view text, const GridBlock& block,
+          const std::function<bool(int32_t row, int32_t column, std::string_view value)>& commit);
 // The message of a stopped paste with its row (the row goes in as a number, never through a
 // format of outside text).
-std::string PasteMessage(const PasteOutcome& outcome, const std::function<std::string(int32_t)>& text);
+std::string PasteMessage(const PasteOutcome& outcome,
+                         const std::function<std::string(int32_t)>& text);
 
 // Add-rows: the proposed start row (1-based) for the menu's row; 20330 when a start row lies
 // outside the table (or is not 1 on an empty one), else 0; the count lowered to what MaxRows

@@ -77,11 +77,14 @@ TEST_F(Navigation, EditorKeysMoveToEditableCellsOrClose) {
         GridCell target;
     };
     const Case cases[] = {
-        {"enter right skips the read-only column", gridstyle::EnterRight, {0, 0}, 7, K::Move,
+        {"enter right skips the read-only column",
+         gridstyle::EnterRight,
+         {0, 0},
+         7,
+         K::Move,
          {0, 2}},
         {"enter right wraps to the next row", gridstyle::EnterRight, {0, 3}, 7, K::Move, {1, 0}},
-        {"enter on the last editable cell closes", gridstyle::EnterRight, {3, 3}, 7, K::Close,
-         {}},
+        {"enter on the last editable cell closes", gridstyle::EnterRight, {3, 3}, 7, K::Close, {}},
         {"enter down goes on in the next column from row 0", 0, {1, 2}, 7, K::Move, {0, 3}},
         {"enter down at the last cell closes", 0, {3, 3}, 7, K::Close, {}},
         {"ctrl+right at the last column stays", 0, {0, 3}, 2, K::Stay, {}},
@@ -123,9 +126,9 @@ TEST_F(Navigation, ShiftExtendsTheSelectionUnlessWholeRowsAreSelected) {
     EXPECT_TRUE(grid.Navigate(GridKey::Right, true, 5, target));
     EXPECT_TRUE(grid.Navigate(GridKey::Down, true, 1, target));
     const GridBlock block = grid.GetSelection();
-    EXPECT_EQ((std::vector<int32_t>{1, 1, 3, 2}),
-              (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn,
-                                    block.lastRow}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{1, 1, 3, 2}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
     grid.style |= gridstyle::WholeRows;
     grid.SetCurrentCell(1, 1);
     EXPECT_FALSE(grid.Navigate(GridKey::Left, true, 1, target));
@@ -147,9 +150,9 @@ TEST_F(Navigation, AnEmptyTableGivesTheEmptySelectionAndNoCellAtRowMinusOne) {
     EXPECT_EQ(0, grid.currentRow);
     const GridBlock block = grid.GetSelection();
     EXPECT_TRUE(block.empty());
-    EXPECT_EQ((std::vector<int32_t>{0, 0, -1, -1}),
-              (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn,
-                                    block.lastRow}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{0, 0, -1, -1}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
     EXPECT_EQ(0, grid.HitTest(10, 50).row);
     EXPECT_EQ(TypingOpen::No, grid.Typing(U'a'));
     EXPECT_EQ(EditorMove::Kind::Close, grid.EditorKey(7, 1).kind);

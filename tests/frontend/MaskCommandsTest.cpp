@@ -35,19 +35,7 @@ protected:
         if (d[inputword::RowBuffer] != 0) {
             FreePageRows(d);
         }
-        d = InputDescriptor{};
-        d[inputword::CaptionId] = 17511;
-        d[inputword::MaskFlags] = flags;
-        d[inputword::RowCount] = rows;
-        int32_t k = 0;
-        int32_t size = 0;
-        for (const ItemSpec& item : items) {
-            SetItem(d, ++k, item);
-            size += item.size;
-        }
-        d[inputword::ItemCount] = k;
-        d[inputword::RowSize] = size;
-        AllocatePageRows(d, nullptr);
+        d = test::TestTable(17511, rows, items, flags);
         units = ResolvePageUnits(d);
     }
     void remember() { replaced.push_back(d[inputword::RowBuffer]); }
@@ -125,19 +113,30 @@ TEST_F(MaskCommands, FillsAndSeriesOverTheBlock) {
         std::vector<int32_t> column0;
     };
     const Case cases[] = {
-        {"right", [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, false, 0); },
-         {1, 1, 1}, {1, 4, 7}},
-        {"left", [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, true, 0); },
-         {3, 3, 3}, {3, 6, 9}},
-        {"down", [](MaskTable& m, const GridBlock& b) { FillDown(m, b, false, 0); },
-         {1, 2, 3}, {1, 1, 1}},
-        {"up", [](MaskTable& m, const GridBlock& b) { FillDown(m, b, true, 0); },
-         {7, 8, 9}, {7, 7, 7}},
-        {"series across: k increments, truncated",
-         [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, true, 2.7); }, {1, 3, 6},
+        {"right",
+         [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, false, 0); },
+         {1, 1, 1},
          {1, 4, 7}},
-        {"series down", [](MaskTable& m, const GridBlock& b) { FillDown(m, b, true, -1); },
-         {1, 2, 3}, {1, 0, -1}},
+        {"left",
+         [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, true, 0); },
+         {3, 3, 3},
+         {3, 6, 9}},
+        {"down",
+         [](MaskTable& m, const GridBlock& b) { FillDown(m, b, false, 0); },
+         {1, 2, 3},
+         {1, 1, 1}},
+        {"up",
+         [](MaskTable& m, const GridBlock& b) { FillDown(m, b, true, 0); },
+         {7, 8, 9},
+         {7, 7, 7}},
+        {"series across: k increments, truncated",
+         [](MaskTable& m, const GridBlock& b) { FillAcross(m, b, true, 2.7); },
+         {1, 3, 6},
+         {1, 4, 7}},
+        {"series down",
+         [](MaskTable& m, const GridBlock& b) { FillDown(m, b, true, -1); },
+         {1, 2, 3},
+         {1, 0, -1}},
     };
     for (const Case& c : cases) {
         for (int32_t r = 0; r < 3; ++r) {
@@ -146,8 +145,8 @@ TEST_F(MaskCommands, FillsAndSeriesOverTheBlock) {
             }
         }
         c.run(t, all);
-        EXPECT_EQ(c.row0, (std::vector<int32_t>{at<int32_t>(0, 0), at<int32_t>(0, 1),
-                                                at<int32_t>(0, 2)}))
+        EXPECT_EQ(c.row0,
+                  (std::vector<int32_t>{at<int32_t>(0, 0), at<int32_t>(0, 1), at<int32_t>(0, 2)}))
             << c.name;
         EXPECT_EQ(c.column0, column(0)) << c.name;
     }
@@ -242,8 +241,7 @@ TEST_F(MaskCommands, PasteStopsAndKeepsWhatWasPasted) {
         return std::string(id == PasteRefused ? "ATTENZIONE! Errore di sintassi alla riga %d."
                                               : "?");
     };
-    EXPECT_EQ("ATTENZIONE! Errore di sintassi alla riga 2.",
-              PasteMessage({PasteRefused, 2}, text));
+    EXPECT_EQ("ATTENZIONE! Errore di sintassi alla riga 2.", PasteMessage({PasteRefused, 2}, text));
     // An empty selection pastes nothing.
     EXPECT_EQ(0, PasteText("", GridBlock{}, into).message);
 }

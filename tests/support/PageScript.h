@@ -43,6 +43,11 @@ JobState TakeJobState();
 // What differs, one line each (packet ids, "settings" with the first differing offset, "name").
 std::string JobStateDifferences(const JobState& before, const JobState& after);
 
+// A page or table of the given items (RowSize their sizes summed), its rows allocated and
+// zero; the caller frees them (FreePageRows).
+InputDescriptor TestTable(int32_t captionId, int32_t rows, const std::vector<ItemSpec>& items,
+                          int32_t maskFlags = 0, int32_t titleId = 0);
+
 // A new job for the input roads: fresh regions with the defaults of a new document, the
 // default units, an empty store and every input family installed.
 void FreshInputJob();

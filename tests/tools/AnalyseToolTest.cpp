@@ -442,7 +442,8 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
                                      static_cast<std::size_t>(size));
              BoxPacketPut(bytes.data(), size, 0, SpanRecord::Packet, attribute2);
          },
-         "Modello della trave non corrispondente alle campate"},
+         // The input check of the beam geometry finds it before the model does.
+         "Numero campate oltre i limiti"},
         {"load NaN", setLoad(std::numeric_limits<double>::quiet_NaN()),
          "Risultati del calcolo non numerici"},
         {"load infinite", setLoad(std::numeric_limits<double>::infinity()),
