@@ -3,6 +3,7 @@
 
 #include "analysis/BeamModel.h"
 #include "core/DocumentSteps.h"
+#include "input/InputTables.h"
 #include "input/TitleBlockFiles.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/DatabaseElement.h"
@@ -30,6 +31,8 @@ void StartDataLayer() {
     steps.expandElement = ExpandElement;
     steps.readTitleBlockFile = readTitleBlockFile;
     InstallDocumentSteps(steps);
+    // The pages of the input tables and their checks before an analysis.
+    InstallInputTables();
 }
 
 } // namespace ruv

@@ -9,7 +9,8 @@
 
 namespace ruv {
 
-// One mask, parameter page or report table: 176 words, see input/InputDescriptor.h.
+// One mask, parameter page or report table: 176 words, see core/InputDescriptorWords.h
+// and input/InputDescriptor.h.
 using InputDescriptor = std::array<int32_t, 176>;
 
 // Message-box style bits and answers, with the values the original system used.
@@ -51,7 +52,8 @@ public:
     // The system's open and save dialogs. The chosen path is returned as Windows-1252 bytes;
     // an empty string means the user cancelled. filter is "name\0pattern\0...\0\0".
     virtual std::string OpenFileDialog(int32_t owner, std::string_view filter,
-                                       std::string_view title, std::string_view defaultExtension) = 0;
+                                       std::string_view title,
+                                       std::string_view defaultExtension) = 0;
     virtual std::string SaveFileDialog(int32_t owner, std::string_view filter,
                                        std::string_view title, std::string_view defaultExtension,
                                        bool confirmOverwrite) = 0;

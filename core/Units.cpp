@@ -3,6 +3,7 @@
 #include "core/Units.h"
 
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
 #include "core/UnitsModel.h"
 #include "core/WideText.h"

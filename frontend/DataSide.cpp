@@ -9,7 +9,6 @@
 #include "core/StartUp.h"
 #include "core/WideText.h"
 #include "frontend/ViewRequestWords.h"
-#include "input/InputTables.h"
 
 #include <algorithm>
 
@@ -24,7 +23,6 @@ constexpr int32_t DefaultViewCode = 10;
 void InitProgram(int32_t instance) {
     StartDataLayer();
     ruv::InitProgram(instance);
-    InstallInputTables();
 }
 
 void NewDocument(int32_t workFile) {

@@ -442,7 +442,7 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
                                      static_cast<std::size_t>(size));
              BoxPacketPut(bytes.data(), size, 0, SpanRecord::Packet, attribute2);
          },
-         // The input check of the beam geometry finds it before the model does.
+         // The geometry check sees the table first.
          "Numero campate oltre i limiti"},
         {"load NaN", setLoad(std::numeric_limits<double>::quiet_NaN()),
          "Risultati del calcolo non numerici"},

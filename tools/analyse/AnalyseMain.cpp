@@ -29,7 +29,6 @@
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
-#include "input/InputTables.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -361,7 +360,6 @@ int run(int argc, char** argv) {
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);
-    InstallInputTables();
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
         say("cannot make the temporary files");
