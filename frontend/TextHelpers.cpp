@@ -216,7 +216,12 @@ void FitTextToWidth(int32_t alignment, int32_t width, std::string& text) {
         return;
     }
     if (text.size() > w) {
-        text = w == 0 ? std::string() : " " + std::string(w - 1, '*');
+        // Built by appending: GCC 12 at -O3 reports a false overlap for a literal prefix.
+        text.clear();
+        if (w > 0) {
+            text.push_back(' ');
+            text.append(w - 1, '*');
+        }
         return;
     }
     const std::string padding(w - text.size(), ' ');

@@ -155,6 +155,7 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
     }
     if (ItemWord(descriptor, inputword::ItemUnits, item) == SpecialUnitCode) {
         // The shown text carries the cell's unit after a blank; it is not part of the value.
+        // Appended, not prefixed: GCC 12 at -O3 reports a false overlap for a literal prefix.
         std::string mark(1, ' ');
         mark += CellUnit(descriptor, units, row, item).symbol;
         const std::size_t at = mark.size() > 1 ? text.find(mark) : std::string_view::npos;

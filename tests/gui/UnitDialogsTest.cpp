@@ -270,6 +270,25 @@ TEST_F(UnitDialogs, TimeRefusesFactorZeroWithTheFocusOnTheFactor) {
     EXPECT_EQ(UnitSymbolText(record), "d");
 }
 
+TEST_F(UnitDialogs, ARecordWhoseChoiceNamesNoRadioOpensOnTheUserChoice) {
+    UnitData record;
+    record.factor = 0.5;
+    record.choice = 9; // as a damaged units file may leave it
+    record.format = 1;
+    record.decimals = 12;
+    SetUnitSymbol(record, "xx");
+    CUnitaMisuraLin dialog(nullptr, ownStore(record));
+    open(dialog);
+    EXPECT_TRUE(control<QAbstractButton>(1504)->isChecked());
+    EXPECT_EQ(text(unitctl::Factor), "0.5");
+    EXPECT_TRUE(control<QAbstractButton>(1143)->isChecked()); // 8 decimals at most
+    click(qt::IdOk);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.choice, 5);
+    EXPECT_EQ(record.decimals, 8);
+    EXPECT_EQ(record.factor, 0.5);
+}
+
 TEST_F(UnitDialogs, TemperatureStoresTheOffsetOfItsChoice) {
     UnitData record;
     record.choice = 1;

@@ -4,6 +4,7 @@
 #include "GuiFixture.h"
 
 #include "core/FileMemory.h"
+#include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Units.h"
 #include "core/UnitsModel.h"
@@ -110,6 +111,7 @@ protected:
         if (descriptor[inputword::RowBuffer] != 0) {
             FreePageRows(descriptor);
         }
+        BoxPacketListFree(TheStore());
     }
     void open(const InputDescriptor& d, int32_t flags = dialogflag::Simple) {
         descriptor = d;
