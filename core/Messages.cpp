@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,33 +91,35 @@ MessageListEntry* entryArray(const MessageList& list) {
     return reinterpret_cast<MessageListEntry*>(BlockAddress(list.entries));
 }
 
-// Entry array and pool grow to exactly what the next text needs; old contents are kept.
+// A block of at least needed bytes: doubled from its current size, so that a list of many
+// findings is copied a few times rather than once per finding; held at the int32 range.
+int32_t grownSize(int32_t allocated, int32_t needed) {
+    constexpr int64_t Largest = std::numeric_limits<int32_t>::max();
+    const int64_t doubled = std::min(Largest, 2 * static_cast<int64_t>(std::max(allocated, 64)));
+    return static_cast<int32_t>(std::max<int64_t>(needed, doubled));
+}
+
+// Moves the used bytes of a block into a larger one; old contents are kept.
+void grow(int32_t& block, int32_t& allocated, int32_t needed, int32_t used) {
+    if (allocated >= needed) {
+        return;
+    }
+    const int32_t size = grownSize(allocated, needed);
+    int32_t grown = 0;
+    Allocate(grown, size);
+    if (block != 0) {
+        std::memcpy(BlockAddress(grown), BlockAddress(block), static_cast<std::size_t>(used));
+        Deallocate(block);
+    }
+    block = grown;
+    allocated = size;
+}
+
 void add(MessageList& list, const char16_t* text, int32_t byteLength, int32_t severity) {
     byteLength = std::max(byteLength, 0);
-    const int32_t entriesNeeded = EntryBytes * list.count + EntryBytes;
-    if (list.entriesAllocated < entriesNeeded) {
-        int32_t grown = 0;
-        Allocate(grown, entriesNeeded);
-        if (list.entries != 0) {
-            std::memcpy(BlockAddress(grown), BlockAddress(list.entries),
-                        static_cast<std::size_t>(EntryBytes * list.count));
-            Deallocate(list.entries);
-        }
-        list.entries = grown;
-        list.entriesAllocated = entriesNeeded;
-    }
-    const int32_t poolNeeded = list.nextPosition + byteLength - 1;
-    if (list.poolAllocated < poolNeeded) {
-        int32_t grown = 0;
-        Allocate(grown, poolNeeded);
-        if (list.pool != 0) {
-            std::memcpy(BlockAddress(grown), BlockAddress(list.pool),
-                        static_cast<std::size_t>(list.nextPosition - 1));
-            Deallocate(list.pool);
-        }
-        list.pool = grown;
-        list.poolAllocated = poolNeeded;
-    }
+    grow(list.entries, list.entriesAllocated, EntryBytes * list.count + EntryBytes,
+         EntryBytes * list.count);
+    grow(list.pool, list.poolAllocated, list.nextPosition + byteLength - 1, list.nextPosition - 1);
     entryArray(list)[list.count] = {list.nextPosition, byteLength, severity};
     if (byteLength > 0) {
         std::memcpy(BlockAddress(list.pool) + (list.nextPosition - 1), text,
@@ -286,12 +289,13 @@ void MessageListTruncate(MessageList& list, int32_t count) {
     if (count < 0 || count >= list.count) {
         return;
     }
-    list.count = count;
+    // Only the entries taken off are counted, so that a check taking off its headings after a
+    // long list costs nothing.
     const MessageListEntry* entries = entryArray(list);
-    list.errors =
-        static_cast<int32_t>(std::count_if(entries, entries + count, [](const MessageListEntry& e) {
-            return e.severity == msg::Error;
-        }));
+    list.errors -= static_cast<int32_t>(
+        std::count_if(entries + count, entries + list.count,
+                      [](const MessageListEntry& e) { return e.severity == msg::Error; }));
+    list.count = count;
 }
 
 MessageListEntry MessageListEntryAt(const MessageList& list, int32_t index) {

@@ -6,6 +6,7 @@
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 #include "input/SectionPage.h"
+#include "input/ReinforcementTables.h"
 
 namespace ruv {
 
@@ -15,6 +16,7 @@ void InstallInputTables() {
     InstallCalcSettings();
     InstallSectionPage();
     InstallBeamGeometry();
+    InstallReinforcementTables();
 }
 
 } // namespace ruv

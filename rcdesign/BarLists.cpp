@@ -4,6 +4,7 @@
 
 #include "core/PacketStore.h"
 #include "rcdesign/BarGeometry.h"
+#include "rcdesign/BarPlacement.h"
 #include "rcdesign/JobTables.h"
 
 #include <cstring>
@@ -31,6 +32,7 @@ void ArmGeometryStore() {
         return;
     }
     ArmGeometryList(records.data(), static_cast<int32_t>(records.size()));
+    PlaceLayerBars(records.data(), static_cast<int32_t>(records.size()));
     // Fetched again: the address is only good while the store is unchanged.
     int32_t size = 0;
     int32_t attribute1 = 0;

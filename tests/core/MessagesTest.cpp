@@ -173,10 +173,13 @@ TEST_F(MessagesTest, InitGivesTwoBlocksOf64Bytes) {
     EXPECT_EQ(list.pool, 0);
 }
 
-TEST_F(MessagesTest, EntryArrayAndPoolGrowToExactlyWhatIsNeeded) {
+// The blocks double when they are full, so that a long list (a check can give hundreds of
+// thousands of warnings) is copied a few times rather than once per entry.
+TEST_F(MessagesTest, EntryArrayAndPoolGrowByDoubling) {
     MessageList list;
     MessageListInit(list);
-    const int32_t expectedEntryBytes[] = {64, 64, 64, 64, 64, 72, 84, 96};
+    const int32_t expectedEntryBytes[] = {64, 64, 64, 64, 64, 128, 128, 128};
+    const int32_t expectedPoolBytes[] = {64, 64, 64, 64, 128, 128, 128, 256};
     std::u16string texts[8];
     int32_t position = 1;
     for (int32_t i = 0; i < 8; ++i) {
@@ -191,13 +194,31 @@ TEST_F(MessagesTest, EntryArrayAndPoolGrowToExactlyWhatIsNeeded) {
         position += 2 * length;
         EXPECT_EQ(list.nextPosition, position);
         EXPECT_EQ(list.textBytes, position - 1);
-        EXPECT_EQ(list.poolAllocated, std::max(64, position - 1)) << "entry " << i + 1;
+        EXPECT_EQ(list.poolAllocated, expectedPoolBytes[i]) << "entry " << i + 1;
     }
     EXPECT_EQ(list.count, 8);
     EXPECT_EQ(list.errors, 2); // entries 3 and 6
     for (int32_t i = 0; i < 8; ++i) {
         EXPECT_EQ(MessageListText(list, i), texts[i]) << "text " << i + 1 << " lost in growth";
     }
+    // A text longer than the doubled pool gets a block of its own size.
+    const std::u16string longText(300, u'z');
+    MessageListAddUCString(list, longText.data(), 300, msg::Warning);
+    EXPECT_EQ(list.poolAllocated, position - 1 + 600);
+    EXPECT_EQ(MessageListText(list, 8), longText);
+
+    // Many entries: the blocks stay within twice what they hold; taking entries off counts
+    // the errors of those that remain.
+    for (int32_t i = 0; i < 20000; ++i) {
+        MessageListAddValues(list, 14013, i, 1, i % 2 == 0 ? msg::Error : msg::Warning);
+    }
+    EXPECT_EQ(list.count, 20009);
+    EXPECT_LE(list.entriesAllocated, 2 * 12 * list.count);
+    EXPECT_LE(list.poolAllocated, 2 * (list.nextPosition - 1));
+    EXPECT_EQ(MessageListText(list, 20008), u"Nodo 19999 componente 1");
+    EXPECT_EQ(list.errors, 2 + 10000);
+    MessageListTruncate(list, 9 + 1001);
+    EXPECT_EQ(list.errors, 2 + 501);
     MessageListFree(list);
 }
 

@@ -11,6 +11,7 @@
 #include "core/records/ModelRecords.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/JobDocument.h"
+#include "tests/input/ReinforcementFixture.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -210,6 +211,45 @@ TEST_F(AnalyseTool, BadSettingsAndGeometryStopWithTheirMessage) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+// The section checks run the bar and stirrup checks first; a bar of diameter 0 or a stirrup
+// spacing of -0.1 ends the run before the analysis.
+TEST_F(AnalyseTool, BarAndStirrupErrorsStopTheChecks) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    struct Case {
+        std::string file;
+        std::function<void()> put;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bar.ruv",
+         [] {
+             RebarRecord bar = test::ValidBar();
+             bar.diameter = 0.0;
+             test::PutList(std::vector<RebarRecord>{bar});
+         },
+         "Armatura 1: diametro barre negativo o nullo"},
+        {"stirrup.ruv",
+         [] {
+             test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+             StirrupRecord stirrup = test::ValidStirrup();
+             stirrup.zoneSpacings[1] = -0.1;
+             test::PutList(std::vector<StirrupRecord>{stirrup});
+         },
+         "Staffe 1: passo 2 negativo o nullo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = writeDocument(job, c.file, c.put);
+        const ToolRun checked = run("--checks " + name);
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_NE(checked.err.find(c.message), std::string::npos) << checked.err;
+        // Without the section checks the bar and stirrup steps are skipped.
+        EXPECT_EQ(run(name).status, 0);
     }
 }
 

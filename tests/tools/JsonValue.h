@@ -13,8 +13,9 @@
 namespace ruv::test {
 
 struct JsonValue {
-    enum class Kind { Null, Number, Array, Object } kind = Kind::Null;
+    enum class Kind { Null, Number, Array, Object, String } kind = Kind::Null;
     double number = NAN;
+    std::string text; // a string's bytes, escapes resolved (\\u only below 0x80)
     std::vector<JsonValue> items;
     std::map<std::string, JsonValue> members;
 
@@ -60,6 +61,22 @@ private:
             at_ += 4;
             value.kind = JsonValue::Kind::Null;
             return true;
+        }
+        if (take('"')) {
+            value.kind = JsonValue::Kind::String;
+            while (at_ < text_.size() && text_[at_] != '"') {
+                char c = text_[at_++];
+                if (c == '\\' && at_ < text_.size()) {
+                    c = text_[at_++];
+                    if (c == 'u' && at_ + 4 <= text_.size()) {
+                        c = static_cast<char>(
+                            std::stoi(std::string(text_.substr(at_, 4)), nullptr, 16));
+                        at_ += 4;
+                    }
+                }
+                value.text += c;
+            }
+            return take('"');
         }
         if (take('[')) {
             value.kind = JsonValue::Kind::Array;

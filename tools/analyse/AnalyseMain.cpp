@@ -1,17 +1,20 @@
 // ruv_analyse: reads a document file, runs the input checks, the analysis and, when asked,
-// the section checks, and writes the results as JSON on standard output. A development tool
-// for the integration tests; messages go to standard error.
+// the reinforcement design and the section checks, and writes the results as JSON on
+// standard output. A development tool for the integration tests; messages go to standard
+// error.
 //
-//   ruv_analyse [--checks] [--drawing KIND FILE] [--export KIND FILE] [--span N]
-//               [--station K] [--combination N] document.ruv
+//   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE]
+//               [--export KIND FILE] [--span N] [--station K] [--combination N] document.ruv
 //
-// --drawing writes the binary drawing file of a graphic kind after the analysis (and the
-// checks), --export its graphic intermediate file; the section is drawn at span N (1) and
-// station K (41), the per-combination diagrams for combination N (1).
+// --design runs the bar-design command on the options of the document (no options pages),
+// --checks then checks the sections, --save writes the document afterwards. --drawing writes
+// the binary drawing file of a graphic kind after the analysis (and the checks), --export its
+// graphic intermediate file; the section is drawn at span N (1) and station K (41), the
+// per-combination diagrams for combination N (1).
 //
 // Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
-// the section checks the JSON is still written) or a drawing could not be written; 2 wrong
-// arguments.
+// the section checks the JSON is still written) or a drawing or the save could not be
+// written; 2 wrong arguments.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
@@ -25,15 +28,19 @@
 #include "core/StartUp.h"
 #include "core/Styles.h"
 #include "core/records/ModelRecords.h"
+#include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
+#include "core/records/StirrupRecord.h"
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
 #include "platform/posix/Cp1252.h"
+#include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -174,9 +181,104 @@ void writeStation(JsonWriter& json, const StationCheck& r) {
     json.endArray();
 }
 
-std::string resultsJson() {
+std::string labelOf(const char16_t* label, int32_t capacity) {
+    return posix::Utf16ToUtf8(std::u16string_view(
+        label, static_cast<std::size_t>(std::find(label, label + capacity, u'\0') - label)));
+}
+
+void writeOutcome(JsonWriter& json, std::string_view name, const CheckOutcome& found) {
+    json.key(name);
+    json.beginArray();
+    json.value(found.message);
+    json.value(found.span);
+    json.value(found.station);
+    json.endArray();
+}
+
+// The designed bars and stirrups with their main fields.
+void writeDesign(JsonWriter& json, const DesignSummary& summary) {
+    json.key("design");
+    json.beginObject();
+    json.key("count_iterations");
+    json.value(summary.countIterations);
+    json.key("shear_passes");
+    json.value(summary.shearPasses);
+    writeOutcome(json, "moment_outcome", summary.moment);
+    writeOutcome(json, "shear_outcome", summary.shear);
+    json.key("bars");
+    json.beginArray();
+    const PacketRows<RebarRecord> bars = PacketRows<RebarRecord>::Stored();
+    for (int32_t r = 1; r <= bars.count(); ++r) {
+        const RebarRecord b = *bars.row(r);
+        json.beginObject();
+        json.key("label");
+        json.text(labelOf(b.label, 16));
+        json.key("group");
+        json.value(b.designGroup);
+        json.key("span");
+        json.value(b.designSpan);
+        json.key("layer");
+        json.value(b.webLayer);
+        json.key("shape");
+        json.value(b.shape);
+        json.key("bars");
+        json.value(b.barCount);
+        json.key("diameter");
+        json.value(b.diameter);
+        json.key("codes");
+        json.value(b.positionCodes);
+        json.key("vertical");
+        json.value(b.verticalDistance);
+        json.key("longitudinal");
+        json.value(b.longitudinalDistance);
+        json.key("dimensions");
+        json.values(std::span<const double>(
+            b.dimensions, static_cast<std::size_t>(std::clamp(b.dimensionCount, 0, 9))));
+        json.key("positions");
+        json.values(std::span<const double>(
+            b.transversePositions, static_cast<std::size_t>(std::clamp(b.barCount, 0, 19))));
+        json.key("text");
+        json.text(labelOf(b.drawingCodes, 64));
+        json.endObject();
+    }
+    json.endArray();
+    json.key("stirrups");
+    json.beginArray();
+    const PacketRows<StirrupRecord> stirrups = PacketRows<StirrupRecord>::Stored();
+    for (int32_t r = 1; r <= stirrups.count(); ++r) {
+        const StirrupRecord s = *stirrups.row(r);
+        const auto zones = static_cast<std::size_t>(std::clamp(s.zoneCount, 0, 5));
+        json.beginObject();
+        json.key("label");
+        json.text(labelOf(s.label, 16));
+        json.key("kind");
+        json.value(s.designKind);
+        json.key("span");
+        json.value(s.designSpan);
+        json.key("shape");
+        json.value(s.shape);
+        json.key("diameter");
+        json.value(s.diameter);
+        json.key("dimensions");
+        json.values(std::span<const double>(s.dimensions, 3));
+        json.key("zone_lengths");
+        json.values(std::span<const double>(s.zoneLengths, zones));
+        json.key("zone_spacings");
+        json.values(std::span<const double>(s.zoneSpacings, zones));
+        json.key("text");
+        json.text(labelOf(s.drawingCodes, 64));
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+std::string resultsJson(const DesignSummary* design) {
     JsonWriter json;
     json.beginObject();
+    if (design != nullptr) {
+        writeDesign(json, *design);
+    }
     json.key("equations");
     json.value(Document().equationCount);
     json.key("band");
@@ -199,17 +301,27 @@ std::string resultsJson() {
     return json.text();
 }
 
-// Opens and reads the document as the front end does; false when it was refused.
-bool loadDocument(const std::string& path, int32_t workFile) {
-    const std::string name = posix::Utf8ToCp1252(path);
+// The file of path opened in the given mode as the program opens its documents (the name in
+// the code page the data layer takes); 0 after saying why not.
+int32_t openDocumentFile(const std::string& path, std::string& name, int32_t mode, int32_t access) {
+    name = posix::Utf8ToCp1252(path);
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
         say("the file name cannot be used: " + path);
-        return false;
+        return 0;
     }
     int32_t handle = 0;
-    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+    CreateFileHandle(handle, name.c_str(), mode, access);
     if (handle == 0) {
         say("cannot open " + path);
+    }
+    return handle;
+}
+
+// Opens and reads the document as the front end does; false when it was refused.
+bool loadDocument(const std::string& path, int32_t workFile) {
+    std::string name;
+    const int32_t handle = openDocumentFile(path, name, file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
         return false;
     }
     int32_t refused = 1;
@@ -225,6 +337,25 @@ bool loadDocument(const std::string& path, int32_t workFile) {
     return refused == 0 && error == loadresult::Loaded;
 }
 
+// Writes the job to path as the program saves a document; false when it could not.
+bool saveDocument(const std::string& path, int32_t workFile) {
+    std::string name;
+    const int32_t handle = openDocumentFile(path, name, file::OpenAlways, file::AccessReadWrite);
+    if (handle == 0) {
+        return false;
+    }
+    int32_t refused = 1;
+    CheckDocumentFile(handle, name.c_str(), 0, refused);
+    int32_t error = 1;
+    if (refused == 0) {
+        SaveZet(handle, workFile, error);
+    } else {
+        say("not overwritten: " + path);
+    }
+    CloseFile(handle, name.c_str(), 0);
+    return refused == 0 && error == 0;
+}
+
 struct DrawingRequest {
     int32_t kind = 0;
     std::string file;
@@ -233,6 +364,8 @@ struct DrawingRequest {
 
 struct Options {
     bool sectionChecks = false;
+    bool design = false;
+    std::string save;
     std::vector<DrawingRequest> drawings;
     int32_t span = 1;
     int32_t station = 41;
@@ -274,7 +407,7 @@ bool writeDrawing(const DrawingRequest& drawing) {
 }
 
 // The analysis command on the loaded document; 0, or 1 after a failure that was reported.
-int analyse(const Options& options) {
+int analyse(const Options& options, int32_t workFile) {
     const bool sectionChecks = options.sectionChecks;
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     if (members * StationCheckBytesPerMember > std::numeric_limits<int32_t>::max()) {
@@ -285,7 +418,8 @@ int analyse(const Options& options) {
                    StationCheck::Packet, 0);
     Document().resultsState = 0;
     int32_t error = 0;
-    CheckInput(sectionChecks ? 0 : -1, error);
+    // The design replaces the bars and stirrups, so their tables are not checked first.
+    CheckInput(sectionChecks && !options.design ? 0 : -1, error);
     if (error != 0) {
         return 1;
     }
@@ -297,6 +431,12 @@ int analyse(const Options& options) {
     StoreMomentEnvelope(StoredStationChecks());
     StoreShearEnvelope(StoredStationChecks());
     Document().resultsState |= 2;
+    DesignSummary summary;
+    if (options.design) {
+        Document().cleanFlag = 0;
+        Document().resultsState &= ~4;
+        ProgettoArmature(StoredStationChecks(), &summary);
+    }
     int status = 0;
     if (sectionChecks) {
         int32_t failed = 0;
@@ -308,7 +448,11 @@ int analyse(const Options& options) {
         Document().resultsState |= 4;
         status = failed != 0 ? 1 : 0;
     }
-    const std::string json = resultsJson();
+    // Before the save: the stream form keeps no design working fields.
+    const std::string json = resultsJson(options.design ? &summary : nullptr);
+    if (!options.save.empty() && !saveDocument(options.save, workFile)) {
+        status = 1;
+    }
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fputc('\n', stdout);
     Interface().currentSpan = options.span;
@@ -331,6 +475,11 @@ int run(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--checks") {
             options.sectionChecks = true;
+        } else if (argument == "--design") {
+            options.design = true;
+        } else if (argument == "--save" && i + 1 < argc && options.save.empty() &&
+                   argv[i + 1][0] != '\0') {
+            options.save = argv[++i];
         } else if ((argument == "--drawing" || argument == "--export") && i + 2 < argc) {
             DrawingRequest drawing;
             drawing.text = argument == "--export";
@@ -351,8 +500,9 @@ int run(int argc, char** argv) {
         }
     }
     if (wrong || options.path.empty()) {
-        std::fprintf(stderr, "usage: ruv_analyse [--checks] [--drawing KIND FILE] [--export KIND "
-                             "FILE] [--span N] [--station K] [--combination N] document.ruv\n");
+        std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
+                             "KIND FILE] [--export KIND FILE] [--span N] [--station K] "
+                             "[--combination N] document.ruv\n");
         return 2;
     }
     const std::string& path = options.path;
@@ -367,7 +517,7 @@ int run(int argc, char** argv) {
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const int status = loadDocument(path, work.handle) ? analyse(options) : 1;
+    const int status = loadDocument(path, work.handle) ? analyse(options, work.handle) : 1;
     DeleteDocumentData();
     Interface().MessageFile = 0;
     DiscardWorkFile(messages);

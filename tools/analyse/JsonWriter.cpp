@@ -67,6 +67,26 @@ void JsonWriter::value(int32_t number) {
     text_.append(buffer, result.ptr);
 }
 
+void JsonWriter::text(std::string_view utf8) {
+    separate();
+    text_ += '"';
+    for (const char c : utf8) {
+        const auto unit = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text_ += '\\';
+            text_ += c;
+        } else if (unit < 0x20) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += Hex[unit >> 4];
+            text_ += Hex[unit & 15];
+        } else {
+            text_ += c;
+        }
+    }
+    text_ += '"';
+}
+
 void JsonWriter::values(std::span<const double> numbers) {
     beginArray();
     for (double number : numbers) {

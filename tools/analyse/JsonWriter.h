@@ -22,6 +22,8 @@ public:
     void value(double number);
     void value(int32_t number);
     void values(std::span<const double> numbers);
+    // A text of UTF-8 bytes; quotes, backslashes and control characters escaped.
+    void text(std::string_view utf8);
 
     const std::string& text() const { return text_; }
 

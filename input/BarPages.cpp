@@ -1,0 +1,266 @@
+// The bar pages: the wizard of the bar list (type, dimensions, segment codes, position,
+// anchorage, drawing codes) and the transverse-position page alone, their descriptors and the
+// copy between the records of packet 5011 and the grid rows.
+#include "core/records/RebarRecord.h"
+#include "input/Bars.h"
+#include "input/InputProtocol.h"
+#include "input/RecordList.h"
+#include "input/RecordListWizard.h"
+#include "rcdesign/BarGeometry.h"
+#include "rcdesign/PositionCodes.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+using recordlist::MoveBytes;
+using recordlist::RowValue;
+using recordlist::SetRowValue;
+
+constexpr int32_t LengthUnit = 1101;
+constexpr int32_t NoHelp = 18100;
+constexpr int32_t LabelCaption = 12234; // "Etichetta"
+constexpr int32_t LabelHelp = 13234;
+constexpr int32_t Records = RebarRecord::MaxRecords;
+constexpr int32_t SecondTitleAnchorage = 11062;
+
+constexpr std::array<int32_t, 6> BarWizardPages = {barpage::Type,         barpage::Dimensions,
+                                                   barpage::SegmentCodes, barpage::Position,
+                                                   barpage::Anchorage,    barpage::DrawingCodes};
+constexpr std::array<int32_t, 1> TransversePages = {barpage::Transverse};
+
+// Row offsets of the type page; the label's 32 bytes and the record number lie outside the
+// items after the first 16 bytes of the label.
+namespace typerow {
+constexpr int32_t Shape = 0;
+constexpr int32_t Kind = 4;
+constexpr int32_t Bars = 8;
+constexpr int32_t Millimetres = 12;
+constexpr int32_t Label = 16;
+constexpr int32_t Number = 48;
+constexpr int32_t Size = 52;
+} // namespace typerow
+// The label leads every other page's row.
+constexpr int32_t LabelBytes = 32;
+
+ItemSpec integer(int32_t caption, int32_t help, int32_t width = 10, int32_t control = 0) {
+    return {caption, help, width, CellType::Int32, 4, 0, control};
+}
+ItemSpec length(int32_t caption, int32_t help, int32_t width, int32_t control) {
+    return {caption, help, width, CellType::Real64, 8, LengthUnit, control};
+}
+ItemSpec code(int32_t caption, int32_t help) {
+    return {caption, help, 10, CellType::Text16, 8, 0, 0};
+}
+ItemSpec label(int32_t width = 10, int32_t help = LabelHelp) {
+    return {
+        LabelCaption, help, width, CellType::Text16, LabelBytes, 0, Code(ControlCode::ReadOnly)};
+}
+
+recordlist::PageLayout layout(int32_t page) {
+    const int32_t c = barpage::Caption;
+    switch (page) {
+    case barpage::Type:
+        return {c,
+                page,
+                {},
+                maskflag::OpenTable,
+                typerow::Size,
+                {integer(12231, 13231),
+                 integer(12230, 13229),
+                 integer(12232, 13232),
+                 integer(12233, 13233),
+                 {18100, NoHelp, 1, CellType::Int32, 0, 0, Code(ControlCode::Disabled)},
+                 {LabelCaption, LabelHelp, 12, CellType::Text16, 16, 0, 0}}};
+    case barpage::Dimensions: {
+        std::vector<ItemSpec> items{label()};
+        for (int32_t d = 0; d < RebarRecord::MaxDimensions; ++d) {
+            items.push_back(length(12251 + d, 13251, 10, Code(ControlCode::NonNegative)));
+        }
+        return {c, page, {page}, maskflag::FixedTable, 104, items};
+    }
+    case barpage::SegmentCodes: {
+        std::vector<ItemSpec> items{label(8),
+                                    integer(12231, 13231, 8, Code(ControlCode::ReadOnly))};
+        for (int32_t s = 0; s < RebarRecord::MaxShapeSegments; ++s) {
+            items.push_back(integer(12281 + s, 13230, 5));
+        }
+        return {c, page, {page}, maskflag::FixedTable, 100, items};
+    }
+    case barpage::Position:
+        return {c,
+                page,
+                {page},
+                37,
+                80,
+                {label(), integer(12236, 13235), integer(12237, 13236), code(12238, 13237),
+                 code(12239, 13238), code(12240, 13239), length(12241, 13240, 12, 0),
+                 length(12242, 13241, 12, 0)}};
+    case barpage::Anchorage:
+        return {c,
+                page,
+                {page, SecondTitleAnchorage},
+                maskflag::FixedTable,
+                64,
+                {label(), length(12245, 13244, 12, Code(ControlCode::NonNegative)),
+                 length(12246, 13246, 12, Code(ControlCode::NonNegative)),
+                 length(12245, 13245, 12, Code(ControlCode::NonNegative)),
+                 length(12246, 13247, 12, Code(ControlCode::NonNegative))}};
+    case barpage::Transverse: {
+        std::vector<ItemSpec> items{label()};
+        for (int32_t k = 0; k < RebarRecord::MaxBars; ++k) {
+            items.push_back(length(12261 + k, 13252, 8, 0));
+        }
+        return {c, page, {page}, maskflag::FixedTable, 184, items};
+    }
+    case barpage::DrawingCodes:
+        return {c,      page,
+                {page}, maskflag::FixedTable,
+                160,    {label(12, NoHelp), {12081, NoHelp, 64, CellType::Text16, 128, 0, 0}}};
+    default:
+        FatalStop("InputARM_Mask");
+    }
+}
+
+int32_t dimensionCount(const RebarRecord& r) {
+    return std::clamp(r.dimensionCount, 0, RebarRecord::MaxDimensions);
+}
+int32_t barCount(const RebarRecord& r) {
+    return std::clamp(r.barCount, 0, RebarRecord::MaxBars);
+}
+
+void copyType(std::byte* row, RebarRecord& r, int32_t n, int32_t mode) {
+    constexpr int32_t Kind = RebarRecord::KindShift;
+    if (mode == 1) {
+        SetRowValue(row, typerow::Number, n);
+        SetRowValue(row, typerow::Shape, r.shape);
+        SetRowValue(row, typerow::Kind, recordlist::PositionField(r.positionCodes, Kind));
+        SetRowValue(row, typerow::Bars, r.barCount);
+        SetRowValue(row, typerow::Millimetres, recordlist::RoundedUnits(r.diameter, 1000.0));
+        MoveBytes(row, typerow::Label, r, offsetof(RebarRecord, label), LabelBytes, 1);
+        return;
+    }
+    r.shape = RowValue<int32_t>(row, typerow::Shape);
+    r.positionCodes = recordlist::WithPositionField(
+        r.positionCodes, Kind, recordlist::StoredKind(RowValue<int32_t>(row, typerow::Kind)));
+    r.barCount = RowValue<int32_t>(row, typerow::Bars);
+    r.diameter = RowValue<int32_t>(row, typerow::Millimetres) / 1000.0;
+    MoveBytes(row, typerow::Label, r, offsetof(RebarRecord, label), LabelBytes, 2);
+    // An unknown shape has no counts; the type check reports it.
+    r.dimensionCount = 0;
+    r.vertexCount = 0;
+    if (recordlist::ValidShape(r)) {
+        int32_t dimensions = 0, vertices = 0;
+        ArmGetNumDim(r.shape, dimensions, vertices);
+        r.dimensionCount = dimensions;
+        r.vertexCount = vertices;
+    }
+}
+
+// Dimensions D1-D9 or positions X1-X19: the first used values, the others shown 0 and stored 0.
+void copyValues(std::byte* row, RebarRecord& r, std::size_t field, int32_t all, int32_t used,
+                int32_t mode) {
+    for (int32_t k = 0; k < all; ++k) {
+        const int32_t at = LabelBytes + 8 * k;
+        const std::size_t offset = field + 8 * static_cast<std::size_t>(k);
+        if (k < used) {
+            MoveBytes(row, at, r, offset, 8, mode);
+        } else if (mode == 1) {
+            SetRowValue(row, at, 0.0);
+        } else {
+            const double zero = 0.0;
+            std::memcpy(reinterpret_cast<std::byte*>(&r) + offset, &zero, 8);
+        }
+    }
+}
+
+void copyPosition(std::byte* row, RebarRecord& r, int32_t mode) {
+    constexpr std::array<int32_t, 3> shifts = {RebarRecord::VerticalOriginShift,
+                                               RebarRecord::LongitudinalOriginShift,
+                                               RebarRecord::ReferencePointShift};
+    MoveBytes(row, 32, r, offsetof(RebarRecord, transverseReferenceSpan), 8, mode); // both spans
+    r.positionCodes = recordlist::MoveCodeTexts(row, 40, r.positionCodes, shifts, mode,
+                                                ArmNumToCode, ArmCodeToNum);
+    // The bottom edge measures upwards on the page. The sign follows the code of the same row
+    // (stored or typed), so that copying the same rows back twice stores the same value.
+    const bool bottom =
+        recordlist::PositionField(r.positionCodes, RebarRecord::VerticalOriginShift) ==
+        RebarRecord::VerticalOriginBottom;
+    const double sign = bottom ? -1.0 : 1.0;
+    if (mode == 1) {
+        SetRowValue(row, 64, sign * r.verticalDistance);
+    } else {
+        r.verticalDistance = sign * RowValue<double>(row, 64);
+    }
+    MoveBytes(row, 72, r, offsetof(RebarRecord, longitudinalDistance), 8, mode);
+}
+
+void copyRecord(int32_t page, std::byte* row, RebarRecord& r, int32_t n, int32_t mode) {
+    if (page == barpage::Type) {
+        copyType(row, r, n, mode);
+        return;
+    }
+    if (mode == 1) {
+        MoveBytes(row, 0, r, offsetof(RebarRecord, label), LabelBytes, 1);
+    }
+    switch (page) {
+    case barpage::Dimensions:
+        copyValues(row, r, offsetof(RebarRecord, dimensions), RebarRecord::MaxDimensions,
+                   dimensionCount(r), mode);
+        break;
+    case barpage::SegmentCodes:
+        if (mode == 1) {
+            SetRowValue(row, 32, r.shape);
+        }
+        MoveBytes(row, 36, r, offsetof(RebarRecord, segmentCodes),
+                  4 * RebarRecord::MaxShapeSegments, mode);
+        break;
+    case barpage::Position:
+        copyPosition(row, r, mode);
+        break;
+    case barpage::Anchorage:
+        MoveBytes(row, 32, r, offsetof(RebarRecord, startNotCounted), 32, mode);
+        break;
+    case barpage::Transverse:
+        copyValues(row, r, offsetof(RebarRecord, transversePositions), RebarRecord::MaxBars,
+                   barCount(r), mode);
+        break;
+    default:
+        MoveBytes(row, 32, r, offsetof(RebarRecord, drawingCodes), 128, mode);
+        break;
+    }
+}
+
+} // namespace
+
+void InputARM_Mask(InputDescriptor& descriptor, int32_t page) {
+    const int32_t rows = recordlist::StoredRecordCount<RebarRecord>();
+    BuildGridPage(descriptor, layout(page), rows, page == barpage::Type ? Records : rows);
+}
+
+void InputARM_Copy(InputDescriptor& descriptor, int32_t mode) {
+    recordlist::CopyListRows<RebarRecord>(descriptor, mode, barpage::Type, ReorderArmRows,
+                                          copyRecord);
+}
+
+void InputARM(int32_t mode, int32_t& confirmed) {
+    confirmed = 0;
+    if (mode != 1 && mode != 2) {
+        FatalStop("InputARM");
+    }
+    const recordlist::ListWizard wizard{RebarRecord::Packet,
+                                        mode == 1 ? std::span<const int32_t>(BarWizardPages)
+                                                  : std::span<const int32_t>(TransversePages),
+                                        InputARM_Mask, InputARM_Copy, "InputARM"};
+    confirmed = recordlist::RunListWizard(wizard);
+}
+
+void InstallBarPages() {
+    recordlist::InstallListFamily(barpage::Caption, InputARM_Mask, InputARM_Copy, ControlARM);
+}
+
+} // namespace ruv

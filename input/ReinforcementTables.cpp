@@ -1,0 +1,18 @@
+// The bar and stirrup pages in the page protocol, and their checks as table checks of the
+// analysis's input check.
+#include "input/ReinforcementTables.h"
+
+#include "analysis/CheckRegistry.h"
+#include "input/Bars.h"
+#include "input/Stirrups.h"
+
+namespace ruv {
+
+void InstallReinforcementTables() {
+    InstallBarPages();
+    InstallStirrupPages();
+    InstallTableCheck(tablecheck::Bars, [](MessageList& list) { ControlARM(list, 0); });
+    InstallTableCheck(tablecheck::Stirrups, [](MessageList& list) { ControlSTA(list, 0); });
+}
+
+} // namespace ruv

@@ -1,0 +1,531 @@
+// Bar counts against bending. The records are those of the stored bar list, so every bending
+// check that runs here sees the counts as they are changed. A diameter of 0 never divides:
+// such a record keeps its count and the closing check of the design reports what still fails.
+#include "rcdesign/BarCounts.h"
+
+#include "analysis/ModelTables.h"
+#include "core/DialogServices.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "rcdesign/CheckOutcomes.h"
+#include "rcdesign/Materials.h"
+#include "rcdesign/SectionGeometry.h"
+#include "rcdesign/StationChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t Stations = StationCheck::PerMember;
+
+int32_t entryIndex(int32_t column, int32_t entry) {
+    return (column - 1) * 2 + (entry - 1);
+}
+
+int32_t& entryOf(std::array<int32_t, StationEntries>& entries, int32_t column, int32_t entry) {
+    return entries[static_cast<std::size_t>(entryIndex(column, entry))];
+}
+
+int32_t kindOf(const RebarRecord& record) {
+    return (record.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+}
+
+double barArea(double diameter) {
+    return std::numbers::pi * diameter * diameter / 4;
+}
+
+double recordArea(const RebarRecord* records, int32_t number) {
+    if (number <= 0) {
+        return 0.0;
+    }
+    const RebarRecord& r = records[number - 1];
+    return r.barCount * barArea(r.diameter);
+}
+
+// Column of a segment of a record, 0 when the segment enters none.
+int32_t columnOf(int32_t group, int32_t code) {
+    const bool upper = code == RebarRecord::SegmentUpperStraight;
+    switch (group) {
+    case 1:
+    case 2:
+        return upper || code == RebarRecord::SegmentStraight ? 1 : 0;
+    case 3:
+        return code == RebarRecord::SegmentStraight ? 2 : 0;
+    case 4:
+        return upper ? 3 : 0;
+    case 5:
+        return upper ? 4 : 0;
+    case 6:
+        return upper ? 5 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Spans from both ends inwards: 1, n, 2, n - 1, ...
+std::vector<int32_t> spansInwards(int32_t n) {
+    std::vector<int32_t> order;
+    for (int32_t lo = 1, hi = n; lo <= hi; ++lo, --hi) {
+        order.push_back(lo);
+        if (hi != lo) {
+            order.push_back(hi);
+        }
+    }
+    return order;
+}
+
+// Stations from the middle outwards: 41, 42, 40, ..., 81, 1.
+const std::array<int32_t, Stations>& stationsOutwards() {
+    static const std::array<int32_t, Stations> order = [] {
+        std::array<int32_t, Stations> o{};
+        o[0] = 41;
+        for (int32_t d = 1; d <= 40; ++d) {
+            o[static_cast<std::size_t>(2 * d - 1)] = 41 + d;
+            o[static_cast<std::size_t>(2 * d)] = 41 - d;
+        }
+        return o;
+    }();
+    return order;
+}
+
+std::size_t areaIndex(int32_t span, int32_t station) {
+    return static_cast<std::size_t>((span - 1) * Stations + station - 1);
+}
+
+bool singleTopBar(std::array<int32_t, StationEntries>& e) {
+    return entryOf(e, 1, 1) != 0 && entryOf(e, 1, 2) == 0 && LaterColumnCovers(e, 2) == 0;
+}
+
+bool twoTopBars(std::array<int32_t, StationEntries>& e) {
+    return entryOf(e, 1, 1) != 0 && entryOf(e, 1, 2) != 0 && LaterColumnCovers(e, 2) == 0;
+}
+
+bool lastHairpin(std::array<int32_t, StationEntries>& e, int32_t column) {
+    return entryOf(e, column, 1) != 0 &&
+           (column == StationColumns || LaterColumnCovers(e, column + 1) == 0);
+}
+
+RebarRecord& recordOf(RebarRecord* records, int32_t number) {
+    return records[number - 1];
+}
+
+// One increase step: every record at most once, and only a count that grew is a change.
+class Increases {
+public:
+    Increases(RebarRecord* records, int32_t count)
+        : records_(records), done_(static_cast<std::size_t>(count), false) {}
+
+    bool increase(int32_t number) {
+        if (number <= 0 || done_[static_cast<std::size_t>(number - 1)]) {
+            return false;
+        }
+        done_[static_cast<std::size_t>(number - 1)] = true;
+        RebarRecord& r = recordOf(records_, number);
+        if (r.barCount >= RebarRecord::MaxBars) {
+            return false;
+        }
+        ++r.barCount;
+        return true;
+    }
+    void nextStep() { std::fill(done_.begin(), done_.end(), false); }
+
+private:
+    RebarRecord* records_;
+    std::vector<bool> done_;
+};
+
+int32_t spanCountOf(StationChecks checks) {
+    return static_cast<int32_t>(checks.size() / Stations);
+}
+
+StationCheck& checkAt(StationChecks checks, int32_t span, int32_t station) {
+    return checks[static_cast<std::size_t>(StationCheckIndex(span, station) - 1)];
+}
+
+void supportCountsFromSpans(RebarRecord* records, int32_t count,
+                            const std::vector<int32_t>& spanCounts) {
+    const auto n = static_cast<int32_t>(spanCounts.size());
+    for (int32_t i = 0; i < count; ++i) {
+        RebarRecord& r = records[i];
+        if (r.designGroup != 12 || n == 0) {
+            continue;
+        }
+        const int32_t j = r.designSpan;
+        const auto at = [&](int32_t span) {
+            return spanCounts[static_cast<std::size_t>(std::clamp(span, 1, n) - 1)];
+        };
+        const int32_t value = j <= 1 ? at(1) : j >= n + 1 ? at(n) : std::max(at(j - 1), at(j));
+        // A span without its interrupted bar gives nothing to copy.
+        if (value > 0) {
+            r.barCount = value;
+        }
+    }
+}
+
+// Visits the bottom records of groups 10, then 11, of spans 1..n; the group 11 counts after
+// the visit become the span counts that the group 12 records take over the supports.
+template <class Visit>
+void bottomRecords(RebarRecord* records, int32_t count, int32_t n, Visit visit) {
+    std::vector<int32_t> spanCounts(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (int32_t group : {10, 11}) {
+        for (int32_t i = 0; i < count; ++i) {
+            RebarRecord& r = records[i];
+            const int32_t u = r.designSpan;
+            if (r.designGroup != group || u < 1 || u > n) {
+                continue;
+            }
+            visit(i, r, u);
+            if (group == 11) {
+                spanCounts[static_cast<std::size_t>(u - 1)] = r.barCount;
+            }
+        }
+    }
+    supportCountsFromSpans(records, count, spanCounts);
+}
+
+} // namespace
+
+int32_t LaterColumnCovers(const std::array<int32_t, StationEntries>& entries, int32_t column) {
+    for (int32_t i = entryIndex(std::max(column, 1), 1); i < StationEntries; ++i) {
+        if (entries[static_cast<std::size_t>(i)] != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void ArmCountForArea(double diameter, int32_t& count, double area) {
+    const double a = barArea(diameter);
+    if (!(a > 0.0) || !(area > count * a)) {
+        return;
+    }
+    const double bars = area / a;
+    const int32_t needed =
+        bars >= RebarRecord::MaxBars ? RebarRecord::MaxBars : static_cast<int32_t>(bars) + 1;
+    count = std::min(std::max(count, needed), RebarRecord::MaxBars);
+}
+
+void BuildStationTable(const RebarRecord* records, int32_t count, StationTable& table) {
+    const int32_t spans = table.spans;
+    table.entries.assign(static_cast<std::size_t>(spans * Stations), {});
+    std::vector<double> stationZ(static_cast<std::size_t>(spans * Stations));
+    for (int32_t u = 1; u <= spans; ++u) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            GetStationZ(stationZ[areaIndex(u, k)], u, k);
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const RebarRecord& r = records[i];
+        if (kindOf(r) != RebarRecord::KindStructural) {
+            continue;
+        }
+        if (r.designGroup < 1 || r.designGroup > 16) {
+            FatalStop("ProjectArmDiams");
+        }
+        const int32_t points = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
+        for (int32_t j = 0; j + 1 < points; ++j) {
+            const int32_t column = columnOf(r.designGroup, r.placedSegmentCodes[j]);
+            const double z1 = r.placedZ[j], z2 = r.placedZ[j + 1];
+            if (column == 0 || !(std::fabs(z2 - z1) >= 0.01)) {
+                continue;
+            }
+            for (int32_t u = 1; u <= spans; ++u) {
+                for (int32_t k = 1; k <= Stations; ++k) {
+                    const double t = stationZ[areaIndex(u, k)];
+                    if (!(z1 <= t && t <= z2)) {
+                        continue;
+                    }
+                    auto& e = table.at(u, k);
+                    int32_t& first = entryOf(e, column, 1);
+                    int32_t& second = entryOf(e, column, 2);
+                    // Two segments of one bar meet at a point: the bar is one bar there.
+                    if (first == i + 1 || second == i + 1) {
+                        continue;
+                    }
+                    if (first == 0) {
+                        first = i + 1;
+                    } else if (column == 1 && second == 0) {
+                        second = i + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
+            double h, double ban, double hal, double d) {
+    top = bottom = 0.0;
+    const bool rectangle = sectionType == SectionRecord::TypeRectangle;
+    const bool topFlange =
+        sectionType == SectionRecord::TypeT || sectionType == SectionRecord::TypeInvertedL;
+    const bool bottomFlange =
+        sectionType == SectionRecord::TypeInvertedT || sectionType == SectionRecord::TypeL;
+    if (!rectangle && !topFlange && !bottomFlange) {
+        FatalStop("ArmMin");
+    }
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        // The gross area of the outline: flange and web.
+        const double area = rectangle ? b * h : b * hal + ban * (h - hal);
+        top = bottom = 0.0015 * area;
+    } else if (method == 2) {
+        const double factor = static_cast<double>(0.26f);
+        const double rho = std::max(0.0013, factor * fctm / fyk);
+        const double topWidth = rectangle || topFlange ? b : ban;
+        const double bottomWidth = rectangle || bottomFlange ? b : ban;
+        top = rho * topWidth * d;
+        bottom = rho * bottomWidth * d;
+    }
+}
+
+void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top) {
+    const int32_t n = table.spans;
+    for (int32_t u = 1; u <= n; ++u) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            auto& e = table.at(u, k);
+            if (singleTopBar(e)) {
+                RebarRecord& r = recordOf(records, entryOf(e, 1, 1));
+                int32_t bars = r.barCount;
+                ArmCountForArea(r.diameter, bars, top[areaIndex(u, k)]);
+                r.barCount = bars;
+            }
+        }
+    }
+    const std::vector<int32_t> spanOrder = spansInwards(n);
+    int32_t shared = 0;
+    for (int32_t u : spanOrder) {
+        for (int32_t k : stationsOutwards()) {
+            auto& e = table.at(u, k);
+            const double required = top[areaIndex(u, k)];
+            if (!twoTopBars(e)) {
+                continue;
+            }
+            const int32_t p = entryOf(e, 1, 1), q = entryOf(e, 1, 2);
+            if (!(required > recordArea(records, p) + recordArea(records, q))) {
+                continue;
+            }
+            const double f = 0.5 * required;
+            const double a = barArea(recordOf(records, p).diameter);
+            if (a > 0.0 && f > shared * a) {
+                const double bars = f / a;
+                const int32_t needed = bars >= RebarRecord::MaxBars
+                                           ? RebarRecord::MaxBars
+                                           : static_cast<int32_t>(bars) + 1;
+                shared = std::min(std::max(needed, shared), RebarRecord::MaxBars);
+            }
+            recordOf(records, p).barCount = std::max(recordOf(records, p).barCount, shared);
+            recordOf(records, q).barCount = std::max(recordOf(records, q).barCount, shared);
+        }
+    }
+    for (int32_t c = 2; c <= StationColumns; ++c) {
+        for (int32_t u : spanOrder) {
+            for (int32_t k : stationsOutwards()) {
+                auto& e = table.at(u, k);
+                if (!lastHairpin(e, c)) {
+                    continue;
+                }
+                double total =
+                    recordArea(records, entryOf(e, 1, 1)) + recordArea(records, entryOf(e, 1, 2));
+                for (int32_t c2 = 2; c2 <= StationColumns; ++c2) {
+                    total += recordArea(records, entryOf(e, c2, 1));
+                }
+                const double required = top[areaIndex(u, k)];
+                if (required > total) {
+                    const int32_t h = entryOf(e, c, 1);
+                    RebarRecord& r = recordOf(records, h);
+                    int32_t bars = r.barCount;
+                    ArmCountForArea(r.diameter, bars, required - (total - recordArea(records, h)));
+                    r.barCount = bars;
+                }
+            }
+        }
+    }
+}
+
+void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom) {
+    if (Document().block.BeamType == static_cast<int32_t>(BeamType::PrecastJoists)) {
+        return;
+    }
+    const auto n = static_cast<int32_t>(bottom.size() / Stations);
+    bottomRecords(records, count, n, [&](int32_t, RebarRecord& r, int32_t u) {
+        double least = 0.0, most = 0.0;
+        MinMaxReal8(&bottom[areaIndex(u, 1)], least, most, Stations, sizeof(double));
+        int32_t bars = r.barCount;
+        ArmCountForArea(r.diameter, bars, most);
+        r.barCount = bars;
+    });
+}
+
+void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
+                      StationChecks checks, int32_t& phase) {
+    const int32_t phaseIn = phase;
+    const int32_t n = std::min(table.spans, spanCountOf(checks));
+    Increases increases(records, count);
+    bool changed = false;
+    int32_t marker = 0;
+    const auto grow = [&](int32_t number, int32_t value) {
+        if (increases.increase(number)) {
+            changed = true;
+            marker = value;
+            return true;
+        }
+        return false;
+    };
+
+    // Bottom: every bar of a span with a sagging failure.
+    std::vector<bool> saggingFails(static_cast<std::size_t>(n + 1), false);
+    for (int32_t u = 1; u <= n; ++u) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const StationCheck& c = checkAt(checks, u, k);
+            if (c.momentMax > c.resistingSagging) {
+                saggingFails[static_cast<std::size_t>(u)] = true;
+            }
+        }
+    }
+    bottomRecords(records, count, n, [&](int32_t i, RebarRecord&, int32_t u) {
+        if (saggingFails[static_cast<std::size_t>(u)]) {
+            grow(i + 1, -1);
+        }
+    });
+
+    // Top: the failing stations, span by span.
+    std::vector<std::pair<int32_t, int32_t>> failing;
+    for (int32_t u = 1; u <= n; ++u) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const StationCheck& c = checkAt(checks, u, k);
+            if (c.resistingHogging < -c.momentMin) {
+                failing.emplace_back(u, k);
+            }
+        }
+    }
+    int32_t step = phaseIn <= 1 ? 1 : phaseIn;
+    if (step == 1) {
+        increases.nextStep();
+        bool top = false;
+        for (const auto& [u, k] : failing) {
+            auto& e = table.at(u, k);
+            if (singleTopBar(e)) {
+                top = grow(entryOf(e, 1, 1), 1) || top;
+            }
+        }
+        if (top) {
+            phase = 1;
+            return;
+        }
+        step = 2;
+    }
+    if (step == 2) {
+        increases.nextStep();
+        for (const auto& [u, k] : failing) {
+            auto& e = table.at(u, k);
+            if (twoTopBars(e)) {
+                grow(entryOf(e, 1, 1), 2);
+                grow(entryOf(e, 1, 2), 2);
+            }
+        }
+        if (changed) {
+            phase = marker;
+            return;
+        }
+        step = 2;
+    }
+    for (int32_t c = std::max(step, 2); c <= StationColumns; ++c) {
+        increases.nextStep();
+        bool hairpin = false;
+        for (const auto& [u, k] : failing) {
+            auto& e = table.at(u, k);
+            if (lastHairpin(e, c)) {
+                hairpin = grow(entryOf(e, c, 1), c) || hairpin;
+            }
+        }
+        if (changed) {
+            phase = c == StationColumns && hairpin ? 2 : marker;
+            return;
+        }
+    }
+    phase = 0;
+}
+
+void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
+                     CountDesignLog* log) {
+    StationTable table;
+    table.spans = spanCountOf(checks);
+    const int32_t n = table.spans;
+    BuildStationTable(records, count, table);
+
+    const int32_t method = Document().block.CalcMethod;
+    double sigma = 0.0, fyk = 0.0, fctm = 0.0;
+    if (method == 1) {
+        MatTA steelTA{};
+        GetMatTA(steelTA, MaterialRecord::SteelPacket);
+        sigma = steelTA[allowable::TensileStress];
+    } else if (method == 2) {
+        SteelSLU steelValues{};
+        GetMatArmSLU(steelValues);
+        ConcreteSLU concreteValues{};
+        GetMatClsSLU(concreteValues);
+        sigma = steelValues[steel::Fyd];
+        fyk = steelValues[steel::Fyk];
+        fctm = concreteValues[concrete::Fctm];
+    }
+
+    StationAreas top(static_cast<std::size_t>(n * Stations), 0.0);
+    StationAreas bottom(top.size(), 0.0);
+    const bool minimum = Document().block.MinLongitudinal == 1;
+    for (int32_t u = 1; u <= n; ++u) {
+        SectionRecord section{};
+        GetSezRuv(section, u);
+        double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
+        GetSezDims(section, b, h, ban, hal);
+        GetSezDZ(section, d, z);
+        double minTop = 0.0, minBottom = 0.0;
+        if (minimum) {
+            ArmMin(minTop, minBottom, fctm, fyk, section.SectionType, b, h, ban, hal, d);
+        }
+        const double capacity = sigma * z;
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const StationCheck& c = checkAt(checks, u, k);
+            const double hogging = capacity > 0.0 ? 0.5 * c.momentMin / -capacity : 0.0;
+            const double sagging = capacity > 0.0 ? 0.8 * c.momentMax / capacity : 0.0;
+            top[areaIndex(u, k)] = std::max(minTop, hogging);
+            bottom[areaIndex(u, k)] = std::max(minBottom, sagging);
+        }
+    }
+    ArmDiamsTop(records, table, top);
+    ArmDiamsBottom(records, count, bottom);
+
+    int32_t phase = 0;
+    for (int32_t r = 1; r <= MaxCountIterations; ++r) {
+        if (log != nullptr) {
+            log->iterations = r;
+        }
+        int32_t error = 0, span = 0, station = 0;
+        if (method == 1) {
+            BendingTA(checks, error, span, station);
+        } else if (method == 2) {
+            BendingSLU(checks, error, span, station);
+        }
+        if (error != 0) {
+            return;
+        }
+        CheckOutcome found;
+        CheckMomentOutcome(checks, found);
+        if (found.message == 0) {
+            return;
+        }
+        ArmDiamsIncrease(records, count, table, checks, phase);
+        if (log != nullptr) {
+            log->phases.push_back(phase);
+        }
+        if (phase == 0) {
+            return;
+        }
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,540 @@
+// Detailing of the designed bars and stirrups. Every rule reads the span table, the sections
+// and the beam ends afresh, writes only the record it is given, and rounds the dimensions to
+// whole centimetres as the bar pages show them.
+#include "rcdesign/DetailingRules.h"
+
+#include "core/DialogServices.h"
+#include "core/Regions.h"
+#include "core/WideText.h"
+#include "core/records/SpanRecord.h"
+#include "rcdesign/BarGeometry.h"
+#include "rcdesign/DesignSpans.h"
+#include "rcdesign/Materials.h"
+#include "rcdesign/SectionGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace ruv {
+
+namespace {
+
+constexpr double FaceGap = 0.03; // beam ends and far support faces stop 3 cm short
+
+double sectionHeight(int32_t span) {
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    double b = 0.0, h = 0.0, b2 = 0.0, h2 = 0.0;
+    GetSezDims(section, b, h, b2, h2);
+    return h;
+}
+
+// o: from the first support's axis back to 3 cm inside the beam start (or short of the far
+// face of an inner support); v likewise at the end.
+double startReach(bool first, double halfWidth) {
+    return (first ? Document().block.BeamEndLeft : 0.0) - FaceGap + halfWidth;
+}
+double endReach(bool last, double halfWidth) {
+    return (last ? Document().block.BeamEndRight : 0.0) - FaceGap + halfWidth;
+}
+
+double barCover() {
+    return Document().block.BarCover;
+}
+
+// What the rule of one span or one support reads: the span table, the height and level
+// differences of the section, the support widths and the reaches o and v.
+struct RuleFrame {
+    DesignSpans spans;
+    int32_t n = spans.n;
+    int32_t s = 1; // the span whose section the rule uses
+    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
+    double w1 = 0.0, w2 = 0.0; // the supports of a span; for a support rule both its own
+    double o = 0.0, v = 0.0;
+
+    static RuleFrame ofSpan(int32_t i) {
+        RuleFrame f;
+        f.s = i;
+        f.w1 = f.spans.width(i);
+        f.w2 = f.spans.width(i + 1);
+        f.depths(i == 1, i == f.n);
+        return f;
+    }
+    static RuleFrame ofSupport(int32_t j) {
+        RuleFrame f;
+        f.s = f.spans.sectionSpan(j);
+        f.w1 = f.w2 = f.spans.width(j);
+        f.depths(j == 1, j == f.n + 1);
+        return f;
+    }
+
+private:
+    void depths(bool first, bool last) {
+        AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
+        o = startReach(first, w1 / 2);
+        v = endReach(last, w2 / 2);
+    }
+};
+
+double roundCentimetres(double x) {
+    return x >= 0.0 ? std::trunc(100.0 * x + 0.5) / 100.0 : std::trunc(100.0 * x - 0.5) / 100.0;
+}
+
+struct Anchorage {
+    double la = 0.0;
+    double a = 0.0;
+    double r = 0.0;
+    double notCounted() const { return a - r * la; }
+};
+
+Anchorage anchorageOf(const RebarRecord& record, double h, double y) {
+    Anchorage out;
+    ArmAnchorage(record.diameter, h, y, out.la, out.a, out.r);
+    return out;
+}
+
+// What every rule shares: label, reference spans, anchorage at both ends.
+void startRule(RebarRecord& record, int32_t number, int32_t referenceSpan, double la) {
+    ArmLabel(record, number);
+    record.transverseReferenceSpan = referenceSpan;
+    record.longitudinalReferenceSpan = referenceSpan;
+    record.startAnchorage = la;
+    record.endAnchorage = la;
+    record.startNotCounted = 0.0;
+    record.endNotCounted = 0.0;
+}
+
+void finishRule(RebarRecord& record, int32_t shape, int32_t codes, double vertical,
+                double longitudinal, std::initializer_list<double> dimensions) {
+    record.shape = shape;
+    record.positionCodes = codes;
+    record.verticalDistance = vertical;
+    record.longitudinalDistance = longitudinal;
+    std::fill(std::begin(record.dimensions), std::end(record.dimensions), 0.0);
+    int32_t i = 0;
+    for (double d : dimensions) {
+        record.dimensions[i++] = d;
+    }
+    int32_t dimensionCount = 0, vertexCount = 0;
+    ArmGetNumDim(shape, dimensionCount, vertexCount);
+    record.dimensionCount = dimensionCount;
+    record.vertexCount = vertexCount;
+    for (int32_t k = 0; k < dimensionCount && k < RebarRecord::MaxDimensions; ++k) {
+        record.dimensions[k] = roundCentimetres(record.dimensions[k]);
+    }
+}
+
+// A straight bar between the faces of the span's supports, 2.5 cm short of each.
+void interruptedRule(RebarRecord& record, int32_t number, int32_t span, int32_t codes,
+                     double vertical, double h, double depth) {
+    const DesignSpans spans;
+    const Anchorage anchorage = anchorageOf(record, h, depth);
+    startRule(record, number, span, anchorage.la);
+    const double w1 = spans.width(span), w2 = spans.width(span + 1);
+    finishRule(record, 1, codes, vertical, (w1 - w2) / 4,
+               {spans.length(span) - 0.05 - (w1 + w2) / 2});
+}
+
+void checkStirrupShape(int32_t shape) {
+    if (shape < StirrupRecord::MinShape || shape > StirrupRecord::MaxShape) {
+        FatalStop("*");
+    }
+}
+
+void stirrupSize(StirrupRecord& stirrup, double d1, double d2) {
+    checkStirrupShape(stirrup.shape);
+    const double d3 = stirrup.shape <= 2 ? 0.1 : std::min(0.5 * d1 + 0.1, d1);
+    stirrup.dimensionCount = StirrupRecord::MaxDimensions;
+    stirrup.dimensions[0] = roundCentimetres(d1);
+    stirrup.dimensions[1] = roundCentimetres(d2);
+    stirrup.dimensions[2] = roundCentimetres(d3);
+}
+
+struct StirrupSection {
+    int32_t type = 0;
+    double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0;
+};
+
+StirrupSection stirrupSectionOf(int32_t span) {
+    StirrupSection s;
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    s.type = section.SectionType;
+    if (s.type != SectionRecord::TypeRectangle && s.type != SectionRecord::TypeT &&
+        s.type != SectionRecord::TypeInvertedT && s.type != SectionRecord::TypeL &&
+        s.type != SectionRecord::TypeInvertedL) {
+        FatalStop("*");
+    }
+    GetSezDims(section, s.b, s.h, s.ban, s.hal);
+    return s;
+}
+
+} // namespace
+
+void ArmAnchorage(double phi, double h, double y, double& la, double& a, double& r) {
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        MatTA concreteTA{};
+        GetMatTA(concreteTA, MaterialRecord::ConcretePacket);
+        MatTA steelTA{};
+        GetMatTA(steelTA, MaterialRecord::SteelPacket);
+        const bool good = y >= h / 2 || y >= 0.3;
+        double fb = concreteTA[good ? allowable::BondGood : allowable::BondPoor];
+        if (fb == 0.0) {
+            fb = 1.0;
+        }
+        double lb = phi / 4 * steelTA[allowable::TensileStress] / fb;
+        if (lb == 0.0) {
+            lb = 1.0;
+        }
+        const double x = std::min(h - 0.03, std::max(20 * phi, 0.2));
+        a = x - std::fmod(x, 0.05);
+        la = std::max({lb, 20 * phi, 0.15});
+        RoundReal8(la, 2);
+    } else if (method == 2) {
+        ConcreteSLU concreteValues{};
+        GetMatClsSLU(concreteValues);
+        SteelSLU steelValues{};
+        GetMatArmSLU(steelValues);
+        const bool good = h < 0.2501 || y >= h / 2 || y >= 0.3;
+        double fbd = concreteValues[good ? concrete::FbdGood : concrete::FbdPoor];
+        if (fbd == 0.0) {
+            fbd = 1.0;
+        }
+        const double lbRequired = phi / 4 * steelValues[steel::Fyd] / fbd;
+        double coefficient = concreteValues[concrete::AnchorageCoefficient];
+        if (coefficient == 0.0) {
+            coefficient = 1.0;
+        }
+        const double lbd = coefficient * lbRequired;
+        const double x = h - 0.03;
+        a = x - std::fmod(x, 0.05);
+        la = std::max({lbd, 10 * phi, 0.1, 0.3 * lbRequired});
+        RoundReal8(la, 2);
+    } else {
+        return;
+    }
+    r = std::min(1.0, std::min(20 * phi, a) / la);
+}
+
+void AdjacentSectionDepths(int32_t span, double& h, double& dTp, double& dBp, double& dTn,
+                           double& dBn) {
+    dTp = dBp = dTn = dBn = 0.0;
+    const int32_t n = DesignSpans{}.n;
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    double b = 0.0, b2 = 0.0, h2 = 0.0;
+    GetSezDims(section, b, h, b2, h2);
+    if (Document().sameSectionFlag == 1) {
+        return;
+    }
+    double top = 0.0, bottom = 0.0;
+    GetSezYRange(section, top, bottom);
+    const auto levels = [](int32_t other, double& otherTop, double& otherBottom) {
+        SectionRecord s{};
+        GetSezRuv(s, other);
+        GetSezYRange(s, otherTop, otherBottom);
+    };
+    double t = 0.0, u = 0.0;
+    if (span > 1) {
+        levels(span - 1, t, u);
+        dTp = t - top;
+        dBp = u - bottom;
+    }
+    if (span < n) {
+        levels(span + 1, t, u);
+        dTn = t - top;
+        dBn = u - bottom;
+    }
+}
+
+void ArmLabel(RebarRecord& record, int32_t number) {
+    std::fill(std::begin(record.label), std::end(record.label), u'\0');
+    if (number < 1 || number > 999) {
+        return;
+    }
+    char16_t digits[4] = {};
+    Int4ToUString(number, digits, 3);
+    int32_t out = 0;
+    for (char16_t unit : digits) {
+        if (unit >= u'0' && unit <= u'9') {
+            record.label[out++] = unit;
+        }
+    }
+}
+
+void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    const double cD = barCover();
+    const Anchorage an = anchorageOf(record, f.h, cD);
+    startRule(record, number, span, an.la);
+    const double l = f.spans.length(span);
+    const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
+    const double es = std::max(lp, l) / 6 + an.la;
+    const double ee = std::max(l, ln) / 6 + an.la;
+    const double o = f.o, v = f.v;
+    const bool startLeg = span == 1 || f.dTp > 0.0;
+    const bool endLeg = span == f.n || f.dTn > 0.0;
+    if (!startLeg && !endLeg) {
+        finishRule(record, 1, barcodes::TopMiddleMiddle, cD, (ee - es) / 2, {es + l + ee});
+    } else if (!endLeg) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o, {an.a, o + l + ee, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else if (!startLeg) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, v, {0.0, es + l + v, an.a});
+        record.endNotCounted = an.notCounted();
+    } else {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o, {an.a, o + l + v, an.a});
+        record.startNotCounted = an.notCounted();
+        record.endNotCounted = an.notCounted();
+    }
+}
+
+void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
+    const double cD = barCover();
+    interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, sectionHeight(span), cD);
+}
+
+void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
+    const RuleFrame f = RuleFrame::ofSupport(support);
+    const DesignSpans& spans = f.spans;
+    const int32_t n = f.n;
+    const double dTp = f.dTp;
+    const double cD = barCover();
+    const Anchorage an = anchorageOf(record, f.h, cD);
+    startRule(record, number, f.s, an.la);
+    if (support == 1) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
+                   {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else if (support == n + 1) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
+                   {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
+        record.endNotCounted = an.notCounted();
+    } else {
+        const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
+        finishRule(record, 1, barcodes::TopStartMiddle, dTp > 0.0 ? cD + dTp : cD, 0.0,
+                   {2 * reach});
+    }
+}
+
+void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
+    const RuleFrame fr = RuleFrame::ofSupport(support);
+    const int32_t n = fr.n;
+    const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
+    const double cD = barCover();
+    const Anchorage top = anchorageOf(record, h, cD);
+    const Anchorage bottom = anchorageOf(record, h, h - cD);
+    startRule(record, number, fr.s, top.la);
+    const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
+    double f = 0.6 - 0.4 * g;
+    if (kind == 2 || kind == 3) {
+        f += 0.6 * (1 + g);
+    }
+    if (kind == 3) {
+        f += 0.6 * (1 + g);
+    }
+    const double w = fr.w1;
+    if (support == 1) {
+        const double o = fr.o;
+        finishRule(record, 10, barcodes::TopStartStart, cD, -o,
+                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), h - 2 * cD, bottom.la});
+        record.startAnchorage = top.la;
+        record.startNotCounted = top.notCounted();
+        record.endAnchorage = bottom.la;
+    } else if (support == n + 1) {
+        const double v = fr.v;
+        finishRule(record, 11, barcodes::TopEndEnd, cD, v,
+                   {bottom.la, h - 2 * cD, g * (h - 2 * cD), f * (h - cD) + w / 2 + v, top.a});
+        record.startAnchorage = bottom.la;
+        record.endAnchorage = top.la;
+        record.endNotCounted = top.notCounted();
+    } else {
+        const double t = std::max(0.0, dTp);
+        const double p = dBp + h - t - cD;
+        finishRule(record, 4, barcodes::TopStartMiddle, t + cD, (f * (h - t - cD) - f * p) / 2,
+                   {bottom.la, g * (p - cD), p - cD, f * p + w + f * (h - t - cD), h - t - 2 * cD,
+                    g * (h - t - 2 * cD), bottom.la});
+        record.startAnchorage = bottom.la;
+        record.endAnchorage = bottom.la;
+    }
+}
+
+void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double y) {
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    const int32_t n = f.n;
+    const Anchorage an = anchorageOf(record, f.h, 0.0);
+    startRule(record, number, span, an.la);
+    const double l = f.spans.length(span);
+    const double o = f.o, v = f.v;
+    if (n == 1) {
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + v});
+    } else if (span == 1) {
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + an.la / 2});
+    } else if (span == n) {
+        finishRule(record, 1, barcodes::TopEndEnd, y, v, {l + an.la / 2 + v});
+    } else {
+        finishRule(record, 1, barcodes::TopMiddleMiddle, y, 0.0, {l + an.la});
+    }
+}
+
+void ArmRuleWebInterrupted(RebarRecord& record, int32_t number, int32_t span, double y) {
+    interruptedRule(record, number, span, barcodes::TopMiddleMiddle, y, sectionHeight(span), 0.0);
+}
+
+void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, double y) {
+    const RuleFrame f = RuleFrame::ofSupport(support);
+    const Anchorage an = anchorageOf(record, f.h, 0.0);
+    startRule(record, number, f.s, an.la);
+    const double w = f.w1;
+    if (support == 1) {
+        finishRule(record, 1, barcodes::TopStartStart, y, -f.o, {f.o + (w + an.la) / 2});
+    } else if (support == f.n + 1) {
+        finishRule(record, 1, barcodes::TopEndEnd, y, f.v, {(w + an.la) / 2 + f.v});
+    } else {
+        finishRule(record, 1, barcodes::TopStartMiddle, y, 0.0, {w + an.la});
+    }
+}
+
+void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    const Anchorage an = anchorageOf(record, f.h, f.h - cover);
+    startRule(record, number, span, an.la);
+    const double l = f.spans.length(span);
+    const double e = std::max(0.5 * an.la, 0.3);
+    const double o = f.o, v = f.v;
+    const bool startLeg = span == 1 || f.dBp < 0.0;
+    const bool endLeg = span == f.n || f.dBn < 0.0;
+    if (!startLeg && !endLeg) {
+        finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
+    } else if (!endLeg) {
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {an.a, o + l + e, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else if (!startLeg) {
+        finishRule(record, 3, barcodes::BottomEndEnd, -cover, v, {0.0, e + l + v, an.a});
+        record.endNotCounted = an.notCounted();
+    } else {
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {an.a, o + l + v, an.a});
+        record.startNotCounted = an.notCounted();
+        record.endNotCounted = an.notCounted();
+    }
+}
+
+void ArmRuleBottomInterrupted(RebarRecord& record, int32_t number, int32_t span, double cover) {
+    const double h = sectionHeight(span);
+    interruptedRule(record, number, span, barcodes::BottomMiddleMiddle, -cover, h, h - cover);
+}
+
+void ArmRuleBottomSupport(RebarRecord& record, int32_t number, int32_t support, double cover) {
+    const DesignSpans spans;
+    const int32_t n = spans.n;
+    const int32_t s = spans.sectionSpan(support);
+    double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
+    AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
+    const Anchorage an = anchorageOf(record, h, h - cover);
+    startRule(record, number, s, an.la);
+    const double w = spans.width(support);
+    if (support == 1) {
+        const double o = startReach(true, w / 2);
+        finishRule(record, 12, barcodes::BottomStartStart, -cover, -o,
+                   {an.a, o + w / 2 + 0.1 + an.la});
+        record.startNotCounted = an.notCounted();
+    } else if (support == n + 1) {
+        const double v = endReach(true, w / 2);
+        finishRule(record, 13, barcodes::BottomEndEnd, -cover, v, {w / 2 + 0.1 + an.la + v, an.a});
+        record.endNotCounted = an.notCounted();
+    } else {
+        finishRule(record, 1, barcodes::BottomStartMiddle, dBp < 0.0 ? -cover + dBp : -cover, 0.0,
+                   {w + 0.2 + 2 * an.la});
+    }
+}
+
+void ArmRuleJoist(RebarRecord& record, int32_t number, int32_t span, double cover, int32_t group) {
+    const DesignSpans spans;
+    const double h = sectionHeight(span);
+    const Anchorage an = anchorageOf(record, h, h - cover);
+    startRule(record, number, span, an.la);
+    const double l = spans.length(span);
+    const double w1 = spans.width(span), w2 = spans.width(span + 1);
+    double d1 = l - (w1 + w2) / 2;
+    if (group == 14) {
+        d1 -= 0.05;
+    } else if (group == 15) {
+        d1 = std::min(d1, 0.6 * l + an.la);
+    } else if (group == 16) {
+        d1 += 0.4;
+    }
+    finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, (w1 - w2) / 4, {d1});
+}
+
+void StringCodes(char16_t* text, int32_t value, double realValue, int32_t code) {
+    constexpr int32_t Capacity = 64;
+    std::string_view codeText;
+    switch (code) {
+    case drawcode::Order:
+        codeText = "ORDINA=[\xA7V]";
+        break;
+    case drawcode::Align:
+        codeText = "ALLINEA=[\xA7V]";
+        break;
+    case drawcode::AlignOffset:
+        codeText = "ALLINEA=[\xA7V],[\xA7V]";
+        break;
+    case drawcode::Merge:
+        codeText = "UNISCI=[\xA7V]";
+        break;
+    default:
+        FatalStop("StringCodes");
+    }
+    int32_t n = LengthUCString(text, Capacity);
+    const bool separated = n > 0;
+    if (separated) {
+        n += 2;
+    }
+    const auto length = static_cast<int32_t>(codeText.size());
+    if (length >= Capacity - n) {
+        FatalStop("StringCodes1");
+    }
+    if (separated) {
+        text[n - 2] = u';';
+        text[n - 1] = u' ';
+    }
+    MultiByteToUCString(codeText.data(), text + n, length);
+    text[n + length] = u'\0';
+    InsertValuesToUCString(text, Capacity, &value, 1);
+    if (code == drawcode::AlignOffset) {
+        InsertRValuesToUCString(text, Capacity, &realValue, 1, 1, 2);
+    }
+}
+
+void StaRuleWebOuter(StirrupRecord& stirrup, int32_t span) {
+    const StirrupSection s = stirrupSectionOf(span);
+    checkStirrupShape(stirrup.shape);
+    const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
+    stirrupSize(stirrup, width - 0.03, s.h - 0.03);
+}
+
+void StaRuleWebInner(StirrupRecord& stirrup, int32_t span) {
+    const StirrupSection s = stirrupSectionOf(span);
+    checkStirrupShape(stirrup.shape);
+    const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
+    stirrupSize(stirrup, 0.4 * width + 0.03, s.h - 0.03);
+}
+
+void StaRuleFlange(StirrupRecord& stirrup, int32_t span) {
+    const StirrupSection s = stirrupSectionOf(span);
+    checkStirrupShape(stirrup.shape);
+    if (s.type == SectionRecord::TypeRectangle) {
+        stirrup.dimensionCount = 0;
+        return;
+    }
+    const bool topFlange = s.type == SectionRecord::TypeT || s.type == SectionRecord::TypeInvertedL;
+    stirrup.positionCodes |=
+        topFlange ? StirrupRecord::PlacementTopFlange << StirrupRecord::PlacementShift
+                  : StirrupRecord::PlacementBottomFlange << StirrupRecord::PlacementShift;
+    stirrupSize(stirrup, s.b - 0.03, s.hal - 0.03);
+}
+
+} // namespace ruv

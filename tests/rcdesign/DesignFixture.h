@@ -1,0 +1,146 @@
+// An analysed beam ready for the reinforcement design: a whole job (spans, sections, support
+// widths, beam ends, loads, materials, design options) put into the store, solved as the
+// design command solves it, and the station records holding its envelopes.
+#pragma once
+
+#include "analysis/AnalysisDrivers.h"
+#include "analysis/BeamModel.h"
+#include "core/FileMemory.h"
+#include "core/PacketRows.h"
+#include "core/Styles.h"
+#include "core/records/RebarDesignParams.h"
+#include "core/records/StationCheck.h"
+#include "rcdesign/CheckOutcomes.h"
+#include "rcdesign/DesignDriver.h"
+#include "rcdesign/StationChecks.h"
+#include "tests/analysis/BeamJob.h"
+#include "tests/rcdesign/JobFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ruv::test {
+
+inline RebarDesignParams DesignDefaults() {
+    RebarDesignParams p{};
+    p.topDiameter = 0.012;
+    p.bottomDiameter = 0.012;
+    p.webDiameter = 0.008;
+    p.hairpinDiameter = 0.012;
+    p.joistSupportDiameter = 0.010;
+    p.group14Diameter = 0.005;
+    p.joistShortDiameter = 0.010;
+    p.joistLongDiameter = 0.010;
+    p.stirrupZones = RebarDesignParams::ZonesOne;
+    for (int32_t k = 0; k < RebarDesignParams::StirrupKindCount; ++k) {
+        p.stirrupTypes[k] = 1;
+        p.stirrupDiameters[k] = 0.008;
+    }
+    p.maxStirrupSpacing = 0.3;
+    return p;
+}
+
+struct DesignBeam {
+    BeamJob job;
+    std::vector<SectionRecord> sections; // per span; empty: the job's rectangle
+    std::vector<double> supportWidths;   // per support; empty: 0.3 each
+    std::vector<int32_t> supportTypes;   // per support; empty: columns
+    double beamEndLeft = 0.0;
+    double beamEndRight = 0.0;
+    int32_t beamType = 0;
+    int32_t minLongitudinal = 0;
+    int32_t minStirrupsNational = 0;
+    int32_t minStirrupsEurocode = 0;
+    RebarDesignParams params = DesignDefaults();
+};
+
+// Spans of the job get the given sections, widths and support types; the model follows.
+inline void PutDesignBeam(const DesignBeam& beam) {
+    PutBeamJob(beam.job);
+    int32_t size = 0, spans = 0, extra = 0;
+    std::byte* data = BoxPacketControl(size, spans, SpanRecord::Packet, extra);
+    std::vector<SpanRecord> rows(static_cast<std::size_t>(spans + 1));
+    std::memcpy(rows.data(), data, rows.size() * sizeof(SpanRecord));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < beam.sections.size()) {
+            SectionRecord s = beam.sections[i];
+            s.name[0] = u'S';
+            s.name[1] = static_cast<char16_t>(u'0' + i);
+            rows[i].section = s;
+        }
+        if (i < beam.supportWidths.size()) {
+            rows[i].supportWidth = beam.supportWidths[i];
+        }
+        if (i < beam.supportTypes.size()) {
+            rows[i].support = beam.supportTypes[i] << SpanRecord::SupportTypeShift;
+        }
+    }
+    BoxPacketPut(rows.data(), static_cast<int32_t>(rows.size() * sizeof(SpanRecord)), spans,
+                 SpanRecord::Packet, 0);
+    DocumentBlock& block = Document().block;
+    block.BeamEndLeft = beam.beamEndLeft;
+    block.BeamEndRight = beam.beamEndRight;
+    block.BeamType = beam.beamType;
+    block.MinLongitudinal = beam.minLongitudinal;
+    block.MinStirrupsNational = beam.minStirrupsNational;
+    block.MinStirrupsEurocode = beam.minStirrupsEurocode;
+    BoxPacketPut(&beam.params, sizeof beam.params, 1, RebarDesignParams::Packet, 0);
+    UpdateAfterInput();
+}
+
+class DesignTest : public JobTest {
+protected:
+    void SetUp() override {
+        JobTest::SetUp();
+        ASSERT_TRUE(MakeWorkFile(messageFile));
+        Interface().MessageFile = messageFile.handle;
+    }
+    void TearDown() override {
+        Interface().MessageFile = 0;
+        DiscardWorkFile(messageFile);
+        JobTest::TearDown();
+    }
+
+    // The design command without its options pages: checks, analysis, envelopes.
+    void analyse(const DesignBeam& beam) {
+        PutDesignBeam(beam);
+        const int32_t members = PacketRows<SpanRecord>::Stored().count();
+        BoxPacketAlloc(members * StationCheck::PerMember *
+                           static_cast<int32_t>(sizeof(StationCheck)),
+                       members, StationCheck::Packet, 0);
+        int32_t error = -1;
+        CheckInput(-1, error);
+        ASSERT_EQ(error, 0);
+        AnalysisDrive(1, error);
+        ASSERT_EQ(error, 0);
+        ShiftEnvelope(StoredStationChecks());
+        StoreMomentEnvelope(StoredStationChecks());
+        StoreShearEnvelope(StoredStationChecks());
+    }
+
+    DesignSummary design(const DesignBeam& beam) {
+        analyse(beam);
+        DesignSummary summary;
+        if (!HasFatalFailure()) {
+            ProgettoArmature(StoredStationChecks(), &summary);
+        }
+        return summary;
+    }
+
+    // The section checks as the section-check command runs them, on the stored records.
+    void checkAsCommand(CheckOutcome& moment, CheckOutcome& shear) {
+        int32_t error = 0;
+        if (Document().block.CalcMethod == 1) {
+            CheckTA(StoredStationChecks(), error);
+        } else {
+            CheckSLU(StoredStationChecks(), error);
+        }
+        CheckMomentOutcome(StoredStationChecks(), moment);
+        CheckShearOutcome(StoredStationChecks(), shear);
+    }
+
+    WorkFile messageFile;
+};
+
+} // namespace ruv::test

@@ -1,0 +1,176 @@
+// The command-line run of the reinforcement design: the designed bars and stirrups in the
+// JSON, the checks of the designed beam, and the saved document that gives them back.
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/PacketRows.h"
+#include "core/StartUp.h"
+#include "core/Styles.h"
+#include "platform/posix/Cp1252.h"
+#include "tests/rcdesign/DesignFixture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/tools/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace ruv {
+namespace {
+
+using test::DesignBeam;
+using test::JsonValue;
+
+std::string utf8(const char16_t* units, std::size_t capacity) {
+    std::size_t n = 0;
+    while (n < capacity && units[n] != 0) {
+        ++n;
+    }
+    return posix::Utf16ToUtf8(std::u16string_view(units, n));
+}
+
+class AnalyseDesign : public ::testing::Test {
+protected:
+    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
+
+    std::string writeDocument(const DesignBeam& beam) {
+        const std::string name = folder.path("job.ruv");
+        WorkFile work;
+        EXPECT_TRUE(MakeWorkFile(work));
+        NewDocument(work.handle);
+        test::PutDesignBeam(beam);
+        int32_t handle = 0;
+        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+        int32_t refused = 1;
+        CheckDocumentFile(handle, name.c_str(), 0, refused);
+        EXPECT_EQ(refused, 0);
+        int32_t error = -1;
+        SaveZet(handle, work.handle, error);
+        EXPECT_EQ(error, 0);
+        CloseFile(handle, name.c_str(), 0);
+        DeleteDocumentData();
+        DiscardWorkFile(work);
+        return name;
+    }
+
+    int run(const std::string& arguments, JsonValue& json, std::string& err) {
+        const std::string out = folder.path("out.json"), errors = folder.path("err.txt");
+        const std::string command =
+            std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out + " 2>" + errors;
+        const int status = std::system(command.c_str());
+        err = test::ScratchFolder::get(errors);
+        EXPECT_TRUE(test::JsonParser(test::ScratchFolder::get(out)).parse(json)) << err;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::ScratchFolder folder;
+};
+
+TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
+    DesignBeam beam;
+    beam.job.spans = {5.0, 6.0, 5.0};
+    beam.job.calcMethod = 2;
+    beam.job.permanent = {1.3, 0.0};
+    beam.job.variable = {{0.0, 1.5}};
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= 3; ++i) {
+        beam.job.loads.push_back({1, i, 20e3});
+        beam.job.loads.push_back({2, i, 10e3});
+    }
+    beam.params.topBars = RebarDesignParams::BarsInterrupted;
+    beam.params.hairpins = RebarDesignParams::HairpinStraight;
+    beam.params.bottomBars = RebarDesignParams::BarsPassing;
+    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    const std::string saved = folder.path("designed.ruv");
+    JsonValue j;
+    std::string err;
+    run("--design --checks --save " + saved + " " + writeDocument(beam), j, err);
+
+    ASSERT_TRUE(j.has("design")) << err;
+    const JsonValue& d = j["design"];
+    EXPECT_EQ(d["moment_outcome"][0].number, 0.0);
+    EXPECT_EQ(d["shear_outcome"][0].number, 0.0);
+    const JsonValue& bars = d["bars"];
+    ASSERT_EQ(bars.size(), 3u + 4u + 3u); // interrupted top, hairpins, bottom
+    EXPECT_EQ(bars[0]["group"].number, 2.0);
+    EXPECT_EQ(bars[3]["group"].number, 3.0);
+    EXPECT_EQ(bars[7]["group"].number, 10.0);
+    EXPECT_EQ(bars[0]["text"].text, "ORDINA=2");
+    ASSERT_EQ(d["stirrups"].size(), 3u);
+    EXPECT_EQ(d["stirrups"][0]["zone_spacings"].size(), 3u);
+
+    // The checks of the designed beam: every station resists its design values.
+    const JsonValue& checks = j["checks"];
+    ASSERT_EQ(checks.size(), 3u * 81u);
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const JsonValue& c = checks[i];
+        EXPECT_LE(-c[0].number, c[2].number) << i;
+        EXPECT_LE(c[1].number, c[3].number) << i;
+        EXPECT_GT(c[2].number, 0.0) << i;
+        EXPECT_LE(std::fabs(c[5].number), c[7].number) << i;
+        EXPECT_LE(std::fabs(c[6].number), c[8].number) << i;
+    }
+
+    // Read back, the designed bars and stirrups are the same.
+    WorkFile work;
+    ASSERT_TRUE(MakeWorkFile(work));
+    NewDocument(work.handle);
+    int32_t handle = 0;
+    CreateFileHandle(handle, saved.c_str(), file::OpenExisting, file::AccessRead);
+    ASSERT_NE(handle, 0);
+    int32_t refused = 1, error = -1;
+    CheckDocumentFile(handle, saved.c_str(), 1, refused);
+    ASSERT_EQ(refused, 0);
+    LoadZet(handle, work.handle, error);
+    CloseFile(handle, saved.c_str(), 0);
+    ASSERT_EQ(error, loadresult::Loaded);
+    const PacketRows<RebarRecord> stored = PacketRows<RebarRecord>::Stored();
+    ASSERT_EQ(static_cast<std::size_t>(stored.count()), bars.size());
+    for (int32_t r = 1; r <= stored.count(); ++r) {
+        const RebarRecord b = *stored.row(r);
+        const JsonValue& e = bars[static_cast<std::size_t>(r - 1)];
+        EXPECT_EQ(utf8(b.label, 16), e["label"].text);
+        EXPECT_EQ(utf8(b.drawingCodes, 64), e["text"].text);
+        EXPECT_EQ(b.barCount, e["bars"].number);
+        EXPECT_EQ(b.shape, e["shape"].number);
+        EXPECT_EQ(b.positionCodes, e["codes"].number);
+        for (std::size_t k = 0; k < e["dimensions"].size(); ++k) {
+            EXPECT_EQ(b.dimensions[k], e["dimensions"][k].number);
+        }
+        for (std::size_t k = 0; k < e["positions"].size(); ++k) {
+            EXPECT_EQ(b.transversePositions[k], e["positions"][k].number);
+        }
+    }
+    const PacketRows<StirrupRecord> stirrups = PacketRows<StirrupRecord>::Stored();
+    ASSERT_EQ(stirrups.count(), 3);
+    for (int32_t r = 1; r <= 3; ++r) {
+        const StirrupRecord s = *stirrups.row(r);
+        const JsonValue& e = d["stirrups"][static_cast<std::size_t>(r - 1)];
+        EXPECT_EQ(utf8(s.label, 16), e["label"].text);
+        EXPECT_EQ(utf8(s.drawingCodes, 64), e["text"].text);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(s.zoneSpacings[k], e["zone_spacings"][k].number);
+            EXPECT_EQ(s.zoneLengths[k], e["zone_lengths"][k].number);
+        }
+    }
+    DeleteDocumentData();
+    DiscardWorkFile(work);
+}
+
+TEST_F(AnalyseDesign, SaveNeedsAFileName) {
+    JsonValue j;
+    std::string err;
+    const std::string out = folder.path("out.json");
+    const int status = std::system(
+        (std::string(RUV_ANALYSE_TOOL) + " --design --save >" + out + " 2>/dev/null").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+}
+
+} // namespace
+} // namespace ruv
