@@ -436,7 +436,11 @@ void CLVGridWnd::paintCell(QPainter& painter, int32_t row, int32_t column) {
     const pagerules::GridRect cell = model_.CellRect(row, column);
     QRect rect(cell.x, cell.y, cell.width, cell.height);
     const QString text = qt::FromAnsi(record.text);
-    const int textWidth = painter.fontMetrics().horizontalAdvance(text) + 4;
+    // Measured only when it may not fit: most cells hold short numbers.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const bool mayNotFit =
+        static_cast<qsizetype>(rect.width()) < text.size() * metrics.maxWidth() + 4;
+    const int textWidth = mayNotFit ? metrics.horizontalAdvance(text) + 4 : 0;
     if (textWidth > rect.width() && record.flag != 1) {
         // A long text spills over neighbours that hold no cell.
         const int32_t last = model_.LastColumn(row);

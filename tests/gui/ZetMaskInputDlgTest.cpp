@@ -13,8 +13,10 @@
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/ZetMaskInputDlg.h"
+#include "input/BeamGeometry.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
+#include "tests/support/BeamTables.h"
 #include "tests/support/PageScript.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -104,9 +107,11 @@ protected:
         }
         d = TestTable(10000, rows, items, flags, titles > 0 ? 96001 : 0);
     }
-    void open(int32_t flags = dialogflag::Simple, QSize size = {}) {
+    void open(int32_t flags = dialogflag::Simple, QSize size = {}) { openOn(d, flags, size); }
+    // The mask on a descriptor that stays the caller's.
+    void openOn(InputDescriptor& target, int32_t flags, QSize size = {}) {
         dialog = std::make_unique<CZetMaskInputDlg>(nullptr, hooks);
-        dialog->descriptor = &d;
+        dialog->descriptor = &target;
         dialog->ResolveUnits();
         dialog->SetFlags(flags);
         dialog->show();
@@ -189,6 +194,75 @@ protected:
         };
     }
     void remember() { replaced.push_back(d[inputword::RowBuffer]); }
+    // The steps of a script page played by a user on the real mask; the answer of each step as
+    // the script records it (the cell check's, NotDone for a refused text or a command not
+    // done, the result of a button or 0 while the page stays open).
+    std::vector<int32_t> playThroughMask(const ExpectedPage& page, InputDescriptor& target,
+                                         int32_t flags) {
+        openOn(target, flags);
+        std::vector<int32_t> answered;
+        for (const PageStep& step : page.steps) {
+            const std::size_t before = cellChecks.size();
+            int32_t answer = 0;
+            switch (step.kind) {
+            case PageStep::Kind::Type:
+                // A double-click opens the editor with the text selected: typing replaces it.
+                doubleClickCell(step.row - 1, step.item - 1);
+                typeInto(qt::FromAnsi(step.text));
+                key(Qt::Key_Return);
+                if (grid()->editing()) {
+                    key(Qt::Key_Escape);
+                }
+                answer = cellChecks.size() > before ? cellChecks.back().second : pagerules::NotDone;
+                break;
+            case PageStep::Kind::Insert:
+                grid()->SetCurrentCell(step.row - 1, 0);
+                answer = command(maskcmd::InsertRow, step.row - 1) ? 0 : pagerules::NotDone;
+                break;
+            case PageStep::Kind::Append:
+                control<QPushButton>(maskctl::Plus)->click();
+                break;
+            case PageStep::Kind::Delete:
+                select(step.row - 1, 0, step.last - 1, 0);
+                answer = command(maskcmd::DeleteRows, step.row - 1) ? 0 : pagerules::NotDone;
+                break;
+            case PageStep::Kind::Edit:
+                step.edit(target);
+                grid()->viewport()->update();
+                break;
+            case PageStep::Kind::Press:
+                control<QPushButton>(buttonOf(step.button, flags))->click();
+                answer = dialog->isVisible() ? 0 : dialog->result();
+                break;
+            default:
+                ADD_FAILURE() << "step not played on a mask";
+            }
+            answered.push_back(answer);
+        }
+        return answered;
+    }
+    // The cell brought into view first, as a user scrolls to it.
+    void doubleClickCell(int32_t row, int32_t column) {
+        grid()->EnsureVisible(row, column);
+        doubleClick(row, column);
+    }
+    static int buttonOf(int32_t result, int32_t flags) {
+        const bool wizard = (flags & dialogflag::OkCancel) == 0;
+        switch (result) {
+        case dialogresult::Ok:
+            return maskctl::Ok;
+        case dialogresult::Back:
+            return maskctl::Back;
+        case dialogresult::Next:
+            return maskctl::Next;
+        case dialogresult::Finish:
+            return maskctl::Finish;
+        case dialogresult::MaskRefresh:
+            return maskctl::Refresh;
+        default:
+            return wizard ? maskctl::WizardCancel : maskctl::Cancel;
+        }
+    }
 
     InputDialogHooks hooks;
     std::vector<std::pair<int32_t, int32_t>> cellChecks;
@@ -629,47 +703,73 @@ TEST_F(MaskDialog, AMaskScriptReplayedThroughTheMaskLeavesTheSameRows) {
     }
     table(2, {length, count, text});
     d[inputword::TitleIds] = 17512;
-    open();
     ExpectedPage steps(10000, 0, dialogflag::Simple, true);
     script(steps);
-    std::vector<int32_t> answered;
-    for (const PageStep& step : steps.steps) {
-        const std::size_t before = cellChecks.size();
-        switch (step.kind) {
-        case PageStep::Kind::Type:
-            grid()->SetCurrentCell(step.row - 1, step.item - 1);
-            typeKeys(qt::FromAnsi(step.text));
-            key(Qt::Key_Return);
-            if (grid()->editing()) {
-                key(Qt::Key_Escape);
-            }
-            answered.push_back(cellChecks.size() > before ? cellChecks.back().second
-                                                          : pagerules::NotDone);
-            break;
-        case PageStep::Kind::Insert:
-            grid()->SetCurrentCell(step.row - 1, 0);
-            answered.push_back(command(maskcmd::InsertRow, step.row - 1) ? 0 : pagerules::NotDone);
-            break;
-        case PageStep::Kind::Append:
-            control<QPushButton>(maskctl::Plus)->click();
-            answered.push_back(0);
-            break;
-        case PageStep::Kind::Delete:
-            select(step.row - 1, 0, step.last - 1, 0);
-            answered.push_back(command(maskcmd::DeleteRows, step.row - 1) ? 0 : pagerules::NotDone);
-            break;
-        case PageStep::Kind::Press:
-            control<QPushButton>(maskctl::Ok)->click();
-            answered.push_back(dialog->isVisible() ? 0 : dialog->result());
-            break;
-        default:
-            ADD_FAILURE() << "step not played here";
-        }
-    }
+    const std::vector<int32_t> answered = playThroughMask(steps, d, dialogflag::Simple);
     EXPECT_EQ(answered, played);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowAddress(d, 1)),
                           static_cast<std::size_t>(d[inputword::RowCount] * d[inputword::RowSize])),
               scripted);
+}
+
+// The beam geometry wizard: its masks played on the real mask, its parameter pages by the
+// rules, against the same script played by the rules alone.
+TEST_F(MaskDialog, TheBeamGeometryRoadThroughTheMaskEndsAsItsScript) {
+    constexpr int32_t First = 2 + 8;
+    constexpr int32_t Middle = 2 + 4 + 8;
+    constexpr int32_t Last = 2 + 4 + 16;
+    const auto script = [&](PageScript& pages) {
+        pages.expectMask(10045, 10045, First)
+            .insert(1)
+            .type(5, " ", 1) // an empty section name
+            .press(dialogresult::Next)
+            .staysOpen()
+            .type(5, "C", 1)
+            .press(dialogresult::Next);
+        pages.expectMask(10046, 10046, Middle).type(3, "0.3", 1).press(dialogresult::Back);
+        pages.expectMask(10045, 10045, First).remove(2, 2).append().press(dialogresult::Next);
+        pages.expectMask(10046, 10046, Middle)
+            .type(4, "0.2", 2)
+            .type(3, "0.3", 3)
+            .press(dialogresult::Next);
+        pages.expectParameterPage(10067, 10067, Middle).press(dialogresult::Next);
+        pages.expectParameterPage(10401, 10401, Middle)
+            .click(3)
+            .type(10, "0.3")
+            .type(11, "0.5")
+            .press(dialogresult::Next);
+        pages.expectParameterPage(10401, 10401, Last).press(dialogresult::Finish);
+    };
+    int32_t realMasks = 0;
+    const auto road = [&](bool realMask) {
+        FreshInputJob();
+        PutBeam({4.0, 5.0}, {u"A", u"B"});
+        PageScript pages;
+        if (realMask) {
+            pages.maskPlayer = [this, &realMasks](ExpectedPage& page, InputDescriptor& target,
+                                                  int32_t flags) {
+                ++realMasks;
+                page.played = playThroughMask(page, target, flags);
+                const int32_t result = dialog->isVisible() ? 0 : dialog->result();
+                dialog.reset();
+                return result;
+            };
+        }
+        script(pages);
+        int32_t answer = 0;
+        InputGeoTra(answer);
+        EXPECT_EQ(answer, 1);
+        std::vector<std::vector<int32_t>> played;
+        for (const ExpectedPage& page : pages.playedPages()) {
+            played.push_back(page.played);
+        }
+        return std::make_pair(played, TakeJobState());
+    };
+    const auto byRules = road(false);
+    const auto byMask = road(true);
+    EXPECT_EQ(realMasks, 4);
+    EXPECT_EQ(byMask.first, byRules.first);
+    EXPECT_EQ(byMask.second, byRules.second) << JobStateDifferences(byRules.second, byMask.second);
 }
 
 TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
@@ -693,19 +793,23 @@ TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QImage painted = dialog->grab().toImage(); // the dialog with its grid and headers
     const double opened = milliseconds(start);
-    double worst = 0;
-    for (int k = 0; k < 20; ++k) {
+    std::vector<double> repaints;
+    for (int k = 0; k < 21; ++k) {
         const auto before = Clock::now();
         painted = grid()->viewport()->grab().toImage();
-        worst = std::max(worst, milliseconds(before));
+        repaints.push_back(milliseconds(before));
     }
+    std::sort(repaints.begin(), repaints.end());
+    const double median = repaints[repaints.size() / 2];
+    const double worst = repaints.back();
     // A scroll to the end repaints every cell with new texts.
     const auto scrolled = Clock::now();
     grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     painted = grid()->viewport()->grab().toImage();
     const double scroll = milliseconds(scrolled);
     std::cout << "[ timing ] mask of 100 rows by 20 columns: opened and painted in " << opened
-              << " ms; repaint of the grid at most " << worst << " ms; scroll to the end and "
+              << " ms; repaint of the grid " << median << " ms (median of 21), at most " << worst
+              << " ms; scroll to the end and "
               << "repaint " << scroll << " ms (" << grid()->navigation().visibleRows << " rows by "
               << grid()->navigation().visibleColumns << " columns shown)\n";
 }

@@ -372,7 +372,8 @@ void PageScript::show(bool mask, InputDescriptor& descriptor, int32_t flags, int
         ADD_FAILURE() << "page " << page.captionId << "/" << page.pageId << ": " << problem << "\n"
                       << DumpDescriptor(descriptor);
     }
-    result = play(page, descriptor, flags);
+    result =
+        mask && maskPlayer ? maskPlayer(page, descriptor, flags) : play(page, descriptor, flags);
 }
 
 int32_t PageScript::play(ExpectedPage& page, InputDescriptor& d, int32_t flags) {

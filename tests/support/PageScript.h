@@ -123,6 +123,11 @@ public:
     const std::list<ExpectedPage>& playedPages() const { return done_; }
     int32_t unplayed() const { return static_cast<int32_t>(pages_.size()); }
 
+    // When set, masks are played by it (the real mask of a test) in place of the rules, after
+    // the same checks of the descriptor; it fills the page's answers and returns the result.
+    std::function<int32_t(ExpectedPage& page, InputDescriptor& descriptor, int32_t flags)>
+        maskPlayer;
+
     void ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
     void ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
 
