@@ -412,6 +412,11 @@ void CLVGridWnd::paintEvent(QPaintEvent* event) {
             painter.drawLine(0, k * model_.rowHeight - 1, across, k * model_.rowHeight - 1);
         }
     }
+    if (resizeBarX_ >= 0) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(QRect(resizeBarX_ - 3, 0, 6, viewport()->height()), Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (focused()) {
         const QRect selection = SelectionRect();
         if (!selection.isEmpty()) {
@@ -776,6 +781,16 @@ int32_t CLVGridWnd::HeaderRequest(int32_t code, int32_t argument) {
         return model_.RowSelected(argument) ? 1 : 0;
     case request::ColumnSelected:
         return model_.ColumnSelected(argument) ? 1 : 0;
+    case request::MayResize: {
+        GridRequestRecord record;
+        record.column = argument;
+        return model_.Request(request::MayResize, record);
+    }
+    case request::ResizeBar:
+        // Drawn and erased in turn, as an inverted bar is.
+        resizeBarX_ = resizeBarX_ == argument ? -1 : argument;
+        viewport()->update();
+        return 1;
     case request::HeaderHighlight:
         return argument == 0   ? (style & gridstyle::RowHeaderSelect) != 0
                : argument == 1 ? (style & gridstyle::ColumnHeaderSelect) != 0
@@ -783,6 +798,51 @@ int32_t CLVGridWnd::HeaderRequest(int32_t code, int32_t argument) {
     default:
         return 0;
     }
+}
+
+int32_t CLVGridWnd::ResizeColumn(int32_t column, int32_t distance) {
+    const int32_t chars = (model_.ColumnPixels(column) + distance - 4) / model_.charWidth;
+    GridRequestRecord record;
+    record.column = column;
+    record.x = std::max(chars, 0);
+    if (model_.Request(request::Resize, record) == 0) {
+        return 0;
+    }
+    model_.UpdateTotalChars();
+    UpdateScrollBars();
+    LayoutHeaders();
+    viewport()->update();
+    return 1;
+}
+
+namespace {
+
+// Header cells beyond count leave; a cell may be the one whose click is being handled, so it
+// goes once that event is over.
+void trimCells(std::vector<QPointer<CLVLeftNumber>>& cells, std::size_t count) {
+    while (cells.size() > count) {
+        if (CLVLeftNumber* cell = cells.back()) {
+            cell->hide();
+            cell->deleteLater();
+        }
+        cells.pop_back();
+    }
+}
+
+} // namespace
+
+CLVLeftNumber* CLVGridWnd::headerCell(std::vector<QPointer<CLVLeftNumber>>& cells, std::size_t k,
+                                      int32_t kind, int32_t index, int objectId) {
+    while (cells.size() <= k) {
+        cells.emplace_back(nullptr);
+    }
+    if (!cells[k]) {
+        cells[k] = new CLVLeftNumber(ownerWindow_, *this, kind, index);
+    }
+    CLVLeftNumber* cell = cells[k];
+    cell->index = index;
+    cell->setObjectName(QStringLiteral("ctl%1").arg(objectId));
+    return cell;
 }
 
 void CLVGridWnd::LayoutHeaders() {
@@ -796,25 +856,15 @@ void CLVGridWnd::LayoutRowHeaders() {
     const int width = RowHeaderWidth();
     const int gridBottom = geometry().bottom();
     if (rebuildHeaders_) {
-        for (auto& cell : rowHeaders_) {
-            delete cell.data();
-        }
-        rowHeaders_.clear();
+        trimCells(rowHeaders_, 0);
     }
     int32_t shown = 0;
     if (model_.style & gridstyle::RowNumbers) {
         shown = std::max(model_.visibleRows, 0);
-        while (static_cast<int32_t>(rowHeaders_.size()) > shown) {
-            delete rowHeaders_.back().data();
-            rowHeaders_.pop_back();
-        }
+        trimCells(rowHeaders_, static_cast<std::size_t>(shown));
         for (int32_t k = 0; k < shown; ++k) {
-            if (static_cast<std::size_t>(k) >= rowHeaders_.size()) {
-                rowHeaders_.emplace_back(new CLVLeftNumber(ownerWindow_, *this, 0, 0));
-                rowHeaders_.back()->setObjectName(QStringLiteral("ctl%1").arg(2000 + k));
-            }
-            CLVLeftNumber* cell = rowHeaders_[static_cast<std::size_t>(k)];
-            cell->index = model_.topRow + k;
+            CLVLeftNumber* cell = headerCell(rowHeaders_, static_cast<std::size_t>(k), 0,
+                                             model_.topRow + k, 2000 + k);
             GridRequestRecord record;
             record.row = cell->index;
             model_.Request(request::RowHeader, record);
@@ -827,6 +877,8 @@ void CLVGridWnd::LayoutRowHeaders() {
             cell->show();
             cell->update();
         }
+    } else {
+        trimCells(rowHeaders_, 0);
     }
     if (model_.CanAddRows()) {
         const int32_t line = shown > 0 ? shown : 0;
@@ -844,11 +896,9 @@ void CLVGridWnd::LayoutRowHeaders() {
 }
 
 void CLVGridWnd::LayoutColumnHeaders() {
-    for (auto* cells : {&columnHeaders_, &titleCells_}) {
-        for (auto& cell : *cells) {
-            delete cell.data();
-        }
-        cells->clear();
+    if (rebuildHeaders_) {
+        trimCells(columnHeaders_, 0);
+        trimCells(titleCells_, 0);
     }
     const QPoint origin = viewportOrigin();
     const int headerHeight =
@@ -873,13 +923,15 @@ void CLVGridWnd::LayoutColumnHeaders() {
         record.column = column;
         model_.Request(request::ColumnHeader, record);
         if (model_.style & gridstyle::ColumnHeaders) {
-            auto* cell = new CLVLeftNumber(ownerWindow_, *this, 1, column);
-            cell->setObjectName(QStringLiteral("ctl%1").arg(1000 + column));
+            CLVLeftNumber* cell =
+                headerCell(columnHeaders_, static_cast<std::size_t>(k), 1, column, 1000 + column);
+            cell->resizable = (model_.style & gridstyle::Resizable) != 0;
+            cell->setMouseTracking(cell->resizable);
             cell->text = qt::FromAnsi(record.text);
             cell->alignment = record.flag;
             cell->setGeometry(rect);
             cell->show();
-            columnHeaders_.emplace_back(cell);
+            cell->update();
         }
         if (!bands.empty() && bands.back().group == record.value) {
             bands.back().rect = bands.back().rect.united(rect);
@@ -887,7 +939,11 @@ void CLVGridWnd::LayoutColumnHeaders() {
             bands.push_back({rect, record.value});
         }
     }
+    trimCells(columnHeaders_, (model_.style & gridstyle::ColumnHeaders)
+                                  ? static_cast<std::size_t>(std::max(model_.visibleColumns, 0))
+                                  : 0);
     if ((model_.style & gridstyle::TitleBand) == 0) {
+        trimCells(titleCells_, 0);
         return;
     }
     if (bands.empty()) {
@@ -904,14 +960,15 @@ void CLVGridWnd::LayoutColumnHeaders() {
         GridRequestRecord record;
         record.column = bands[k].group;
         model_.Request(request::Title, record);
-        auto* cell = new CLVLeftNumber(ownerWindow_, *this, 2, bands[k].group);
-        cell->setObjectName(QStringLiteral("ctl%1").arg(3000 + static_cast<int>(k)));
+        CLVLeftNumber* cell =
+            headerCell(titleCells_, k, 2, bands[k].group, 3000 + static_cast<int>(k));
         cell->text = qt::FromAnsi(record.text);
         cell->alignment = record.flag;
         cell->setGeometry(rect);
         cell->show();
-        titleCells_.emplace_back(cell);
+        cell->update();
     }
+    trimCells(titleCells_, bands.size());
 }
 
 CLVLeftNumber::CLVLeftNumber(QWidget* owner, CLVGridWnd& grid, int32_t cellKind, int32_t cellIndex)
@@ -955,8 +1012,48 @@ void CLVLeftNumber::paintEvent(QPaintEvent*) {
     }
 }
 
+int32_t CLVLeftNumber::resizeHit(int x) const {
+    if (!resizable) {
+        return -1;
+    }
+    const int32_t column = x >= width() - 6 ? index : x < 6 ? index - 1 : -1;
+    return column >= 0 && grid_.HeaderRequest(request::MayResize, column) != 0 ? column : -1;
+}
+
+int CLVLeftNumber::barX(int x) const {
+    return grid_.viewport()->mapFrom(parentWidget(), mapTo(parentWidget(), QPoint(x, 0))).x();
+}
+
+void CLVLeftNumber::mouseMoveEvent(QMouseEvent* event) {
+    const int x = event->position().toPoint().x();
+    if (resizeColumn >= 0) {
+        grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
+        lastX_ = x;
+        grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
+        return;
+    }
+    setCursor(resizeHit(x) >= 0 ? Qt::SizeHorCursor : Qt::ArrowCursor);
+}
+
+void CLVLeftNumber::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || resizeColumn < 0) {
+        return;
+    }
+    grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
+    const int32_t column = resizeColumn;
+    resizeColumn = -1;
+    // This cell may be rebuilt by the resize: nothing of it is used afterwards.
+    grid_.ResizeColumn(column, event->position().toPoint().x() - dragStartX_);
+}
+
 void CLVLeftNumber::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || kind == 2) {
+        return;
+    }
+    if (const int32_t column = resizeHit(event->position().toPoint().x()); column >= 0) {
+        resizeColumn = column;
+        dragStartX_ = lastX_ = event->position().toPoint().x();
+        grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
         return;
     }
     grid_.HeaderRequest(kind == 0 ? request::SelectRow : request::SelectColumn, index);

@@ -38,14 +38,25 @@ public:
     int32_t index;
     int32_t alignment = 1;
     int32_t kind;
-    QString text; // lines separated by LF; a CR before it is ignored
+    QString text;              // lines separated by LF; a CR before it is ignored
+    bool resizable = false;    // a column header of a grid with style 0x80
+    int32_t resizeColumn = -1; // the column being resized, -1 none
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The column whose right edge lies within 6 pixels of x (this one or the previous), when
+    // it may be resized; -1 elsewhere.
+    int32_t resizeHit(int x) const;
+    int barX(int x) const; // x of the header in the grid's viewport
+
     CLVGridWnd& grid_;
+    int dragStartX_ = 0;
+    int lastX_ = 0;
 };
 
 class CLVGridWnd : public QAbstractScrollArea {
@@ -83,10 +94,14 @@ public:
     // The editor opens on the current cell: whole text selected, or the caret after it.
     void BeginEdit(bool selectAll = true);
     void OnEditRequest(int32_t code, int32_t repeat);
+    // A column dragged wider or narrower by distance pixels: the new width in characters goes
+    // to the owner (request 24), which answers 1 to take it.
+    int32_t ResizeColumn(int32_t column, int32_t distance);
     // Requests of the header cells to the grid.
     int32_t HeaderRequest(int32_t code, int32_t argument);
     // The focus is the grid's or its editor's.
     bool focused() const;
+    int resizeBarX() const { return resizeBarX_; }
     void UpdateScrollBars();
     void LayoutHeaders();
 
@@ -114,6 +129,9 @@ private:
     void LayoutRowHeaders();
     void LayoutColumnHeaders();
     QPoint viewportOrigin() const; // the viewport's top left in the owner's coordinates
+    // The k-th cell of an array, made when missing, showing index.
+    CLVLeftNumber* headerCell(std::vector<QPointer<CLVLeftNumber>>& cells, std::size_t k,
+                              int32_t kind, int32_t index, int objectId);
 
     QWidget* ownerWindow_;
     pagerules::GridNavigation model_;
@@ -127,6 +145,7 @@ private:
     bool rebuildHeaders_ = true;
     QTimer dragPace_;
     QPoint dragPoint_;
+    int resizeBarX_ = -1; // the inverted bar of a column resize, -1 none
     std::vector<QPointer<CLVLeftNumber>> rowHeaders_;
     std::vector<QPointer<CLVLeftNumber>> columnHeaders_;
     std::vector<QPointer<CLVLeftNumber>> titleCells_;

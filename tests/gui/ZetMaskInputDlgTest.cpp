@@ -712,6 +712,85 @@ TEST_F(MaskDialog, AMaskScriptReplayedThroughTheMaskLeavesTheSameRows) {
               scripted);
 }
 
+TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
+    table(3, {CountColumn, CountColumn, CountColumn});
+    open();
+    QTest::mouseClick(find("ctl2001"), Qt::LeftButton, {}, QPoint(3, 3));
+    GridBlock block = grid()->GetSelection();
+    EXPECT_EQ(
+        (std::vector<int32_t>{1, 0, 2, 1}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    QTest::mouseClick(find("ctl1002"), Qt::LeftButton, {}, QPoint(10, 3));
+    block = grid()->GetSelection();
+    EXPECT_EQ(
+        (std::vector<int32_t>{0, 2, 2, 2}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    // The commands see the whole column: copied top to bottom.
+    put<int32_t>(0, 2, 4);
+    put<int32_t>(2, 2, 6);
+    dialog->OnCommand(maskcmd::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("4\r\n0\r\n6\r\n"));
+}
+
+// An owner that lets its columns be resized by their headers' edges.
+class ResizableTable : public QWidget, public pagerules::GridOwner {
+public:
+    std::vector<int32_t> widths{8, 8};
+    int32_t OnGridRequest(int32_t code, pagerules::GridRequestRecord& record) override {
+        switch (code) {
+        case request::Rows:
+            return 3;
+        case request::Columns:
+            return 2;
+        case request::LastRow:
+        case request::LastColumn:
+            return code == request::LastRow ? 2 : 1;
+        case request::ColumnWidth:
+            return widths[static_cast<std::size_t>(record.column)];
+        case request::HeaderHeight:
+            return 20;
+        case request::MayResize:
+            return 1;
+        case request::Resize:
+            widths[static_cast<std::size_t>(record.column)] = record.x;
+            return 1;
+        case request::Cell:
+            record.text = "1";
+            return 1;
+        default:
+            return 0;
+        }
+    }
+};
+
+TEST(GridColumns, AHeaderEdgeDraggedResizesItsColumnWithAnInvertedBar) {
+    ResizableTable owner;
+    owner.resize(400, 200);
+    auto* grid = new CLVGridWnd(&owner, owner,
+                                pagerules::gridstyle::ColumnHeaders |
+                                    pagerules::gridstyle::Resizable | pagerules::gridstyle::Lines);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    grid->Reset(QRect(0, 0, 399, 199));
+    auto* header = owner.findChild<CLVLeftNumber*>("ctl1000");
+    ASSERT_NE(header, nullptr);
+    const int edge = header->width() - 2;
+    QTest::mouseMove(header, QPoint(edge, 5));
+    EXPECT_EQ(header->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(edge, 5));
+    EXPECT_GE(grid->resizeBarX(), 0);
+    const int distance = 10 * grid->navigation().charWidth;
+    QTest::mouseMove(header, QPoint(edge + distance, 5));
+    EXPECT_EQ(grid->resizeBarX(),
+              header->x() + edge + distance - grid->viewport()->x() - grid->x());
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(edge + distance, 5));
+    EXPECT_EQ(grid->resizeBarX(), -1);
+    EXPECT_EQ(owner.widths[0], 18);
+    EXPECT_EQ(grid->navigation().totalChars, 26);
+    QTRY_COMPARE(owner.findChild<CLVLeftNumber*>("ctl1001")->x(),
+                 grid->x() + grid->viewport()->x() + grid->navigation().ColumnPixels(0));
+}
+
 // The beam geometry wizard: its masks played on the real mask, its parameter pages by the
 // rules, against the same script played by the rules alone.
 TEST_F(MaskDialog, TheBeamGeometryRoadThroughTheMaskEndsAsItsScript) {
