@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ruv::pagerules {
 
@@ -32,6 +33,16 @@ template <class T> void addTo(std::byte* cell, T increment) {
     T value{};
     std::memcpy(&value, cell, sizeof value);
     value = static_cast<T>(value + increment);
+    std::memcpy(cell, &value, sizeof value);
+}
+
+// An integer series stops at the limits of its cells instead of wrapping round.
+template <class T> void addWhole(std::byte* cell, int64_t increment) {
+    T value{};
+    std::memcpy(&value, cell, sizeof value);
+    const int64_t sum = std::clamp<int64_t>(
+        int64_t{value} + increment, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    value = static_cast<T>(sum);
     std::memcpy(cell, &value, sizeof value);
 }
 
@@ -185,16 +196,17 @@ void CopyCell(MaskTable& table, GridCell source, GridCell target, double increme
         }
         return;
     }
-    const auto whole = static_cast<int64_t>(std::trunc(increment));
+    const double truncated = std::trunc(increment);
+    const auto whole = static_cast<int64_t>(std::clamp(truncated, -9.0e18, 9.0e18));
     switch (CellValueBytes(type)) {
     case 1:
-        addTo(to, static_cast<int8_t>(whole));
+        addWhole<int8_t>(to, whole);
         break;
     case 2:
-        addTo(to, static_cast<int16_t>(whole));
+        addWhole<int16_t>(to, whole);
         break;
     case 4:
-        addTo(to, static_cast<int32_t>(whole));
+        addWhole<int32_t>(to, whole);
         break;
     default:
         break;

@@ -180,6 +180,15 @@ TEST_F(MaskCommands, OfferedOnlyOnUniformEditableColumns) {
     EXPECT_EQ(0, SeriesDirection({0, 0, 2, 1}).direction);
 }
 
+TEST_F(MaskCommands, AnIntegerSeriesStopsAtTheLimitOfItsCells) {
+    open(3, {{18201, 18100, 4, CellType::Int8, 1, 0, 0}});
+    MaskTable t = table();
+    put<int8_t>(0, 0, 100);
+    FillDown(t, {0, 0, 0, 2}, false, 20);
+    EXPECT_EQ(120, at<int8_t>(1, 0));
+    EXPECT_EQ(127, at<int8_t>(2, 0)); // not -116
+}
+
 TEST_F(MaskCommands, ACellCopyNeverSpillsIntoTheNextCell) {
     // A wide integer column copied into a narrow one of the same type.
     open(1, {{18201, 18100, 6, CellType::Int32, 8, 0, 0}, IntCell, IntCell});

@@ -712,6 +712,24 @@ TEST_F(MaskDialog, AMaskScriptReplayedThroughTheMaskLeavesTheSameRows) {
               scripted);
 }
 
+TEST_F(MaskDialog, ADragExtendsTheSelectionAndGoesOnScrollingOutsideTheGrid) {
+    table(60, {CountColumn, CountColumn, CountColumn});
+    open();
+    QWidget* area = grid()->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, cellRect(0, 0).center());
+    QTest::mouseMove(area, cellRect(2, 1).center());
+    GridBlock block = grid()->GetSelection();
+    EXPECT_EQ(
+        (std::vector<int32_t>{0, 0, 1, 2}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    // Held below the grid, the selection grows a row at each tick of the timer.
+    QTest::mouseMove(area, QPoint(cellRect(0, 1).center().x(), area->height() + 10));
+    QTRY_VERIFY(grid()->navigation().topRow >= 2);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, area->height() + 10));
+    EXPECT_GT(grid()->GetSelection().lastRow, 2);
+    EXPECT_EQ(grid()->navigation().currentRow, 0); // the anchor stays
+}
+
 TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
     table(3, {CountColumn, CountColumn, CountColumn});
     open();
