@@ -7,7 +7,7 @@
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
-#include "core/WideText.h"
+#include "core/entry/TextByCode.h"
 #include "frontend/ViewRequestWords.h"
 
 #include <algorithm>
@@ -45,13 +45,8 @@ void DeleteDocumentData() {
     ruv::DeleteDocumentData();
 }
 
-// TEMPORARY: the plain string-table text, no values filled in.
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
-    if (capacity < 1) {
-        return;
-    }
-    std::fill(text, text + capacity, u'\0');
-    LoadUCString(code, text, capacity);
+    ruv::GetTextByCode(code, text, capacity);
 }
 
 // TEMPORARY: only the default view (the beam drawing alone in one pane) is answered.
