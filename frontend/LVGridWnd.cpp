@@ -823,6 +823,7 @@ void trimCells(std::vector<QPointer<CLVLeftNumber>>& cells, std::size_t count) {
     while (cells.size() > count) {
         if (CLVLeftNumber* cell = cells.back()) {
             cell->hide();
+            cell->setObjectName(QString()); // its id is the next cell's
             cell->deleteLater();
         }
         cells.pop_back();

@@ -753,6 +753,8 @@ TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
 // An owner that lets its columns be resized by their headers' edges.
 class ResizableTable : public QWidget, public pagerules::GridOwner {
 public:
+    // The grid asks its owner until it is gone.
+    ~ResizableTable() override { delete findChild<CLVGridWnd*>(); }
     std::vector<int32_t> widths{8, 8};
     int32_t OnGridRequest(int32_t code, pagerules::GridRequestRecord& record) override {
         switch (code) {
