@@ -470,6 +470,11 @@ TEST_F(MaskDialog, RowCommandsReplaceTheBufferAndFreeTheOld) {
     });
     ASSERT_TRUE(command(maskcmd::InsertRows, 7));
     EXPECT_EQ(d[inputword::RowCount], 10);
+    // At the maximum: no "+" and no insertion.
+    EXPECT_FALSE(control(maskctl::Plus)->isVisible());
+    EXPECT_FALSE(command(maskcmd::InsertRow, 0));
+    dialog->OnCommand(maskcmd::AppendRow);
+    EXPECT_EQ(d[inputword::RowCount], 10);
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].text, qt::FromAnsi(LoadTextByCode(20330)));
     EXPECT_EQ(answers.boxes[1].text, QStringLiteral("Inserire un numero intero."));
@@ -882,16 +887,21 @@ TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
     const auto milliseconds = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    const auto start = Clock::now();
-    dialog = std::make_unique<CZetMaskInputDlg>(nullptr, hooks);
-    dialog->descriptor = &d;
-    dialog->ResolveUnits();
-    dialog->SetFlags(dialogflag::Simple);
-    dialog->resize(1200, 800);
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    QImage painted = dialog->grab().toImage(); // the dialog with its grid and headers
-    const double opened = milliseconds(start);
+    // The first window of the process pays for the fonts and the style once: timed apart.
+    double opened[2] = {0, 0};
+    QImage painted;
+    for (double& time : opened) {
+        const auto start = Clock::now();
+        dialog = std::make_unique<CZetMaskInputDlg>(nullptr, hooks);
+        dialog->descriptor = &d;
+        dialog->ResolveUnits();
+        dialog->SetFlags(dialogflag::Simple);
+        dialog->resize(1200, 800);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        painted = dialog->grab().toImage(); // the dialog with its grid and headers
+        time = milliseconds(start);
+    }
     std::vector<double> repaints;
     for (int k = 0; k < 21; ++k) {
         const auto before = Clock::now();
@@ -906,8 +916,9 @@ TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
     grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     painted = grid()->viewport()->grab().toImage();
     const double scroll = milliseconds(scrolled);
-    std::cout << "[ timing ] mask of 100 rows by 20 columns: opened and painted in " << opened
-              << " ms; repaint of the grid " << median << " ms (median of 21), at most " << worst
+    std::cout << "[ timing ] mask of 100 rows by 20 columns: opened and painted in " << opened[1]
+              << " ms (the first window of the process " << opened[0]
+              << " ms); repaint of the grid " << median << " ms (median of 21), at most " << worst
               << " ms; scroll to the end and "
               << "repaint " << scroll << " ms (" << grid()->navigation().visibleRows << " rows by "
               << grid()->navigation().visibleColumns << " columns shown)\n";
