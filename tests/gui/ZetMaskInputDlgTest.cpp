@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -426,6 +428,38 @@ TEST_F(MaskDialog, TheMenuOffersWhatTheFlagsAllow) {
     select(0, 1, 1, 2);
     EXPECT_FALSE(command(maskcmd::FillRight, 0));
     EXPECT_FALSE(command(maskcmd::Paste, 0)); // an integer and a text column
+}
+
+// Picks the item of the popup menu once it is up, as a user does with the keyboard.
+void pickFromMenu(int id) {
+    QTimer::singleShot(0, [id] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            pickFromMenu(id); // not up yet
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == id) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+}
+
+TEST_F(MaskDialog, TheContextMenuOfARightClickRunsItsCommand) {
+    table(2, {CountColumn});
+    open();
+    remember();
+    grid()->SetCurrentCell(1, 0);
+    pickFromMenu(maskcmd::InsertRow);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cellRect(1, 0).center(),
+                            grid()->viewport()->mapToGlobal(cellRect(1, 0).center()));
+    QApplication::sendEvent(grid()->viewport(), &click);
+    EXPECT_EQ(dialog->menuRow(), 1);
+    EXPECT_EQ(d[inputword::RowCount], 3);
 }
 
 TEST_F(MaskDialog, RowCommandsReplaceTheBufferAndFreeTheOld) {
