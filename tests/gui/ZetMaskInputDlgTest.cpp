@@ -782,6 +782,17 @@ TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
     EXPECT_EQ(
         (std::vector<int32_t>{0, 2, 2, 2}),
         (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    // A drag from a row header over the next ones selects those rows.
+    QWidget* first = find("ctl2000");
+    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(first, first->mapFromGlobal(find("ctl2002")->mapToGlobal(QPoint(3, 3))));
+    QTest::mouseRelease(first, Qt::LeftButton, {},
+                        first->mapFromGlobal(find("ctl2002")->mapToGlobal(QPoint(3, 3))));
+    block = grid()->GetSelection();
+    EXPECT_EQ(
+        (std::vector<int32_t>{0, 0, 2, 2}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    QTest::mouseClick(find("ctl1002"), Qt::LeftButton, {}, QPoint(10, 3));
     // The commands see the whole column: copied top to bottom.
     put<int32_t>(0, 2, 4);
     put<int32_t>(2, 2, 6);
