@@ -14,6 +14,7 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetView.h"
+#include "frontend/reportwriters/ReportWriters.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
@@ -100,6 +101,8 @@ bool CZetApp::InitInstance() {
     // The fatal stop and the data side's boxes reach the user from the very first call.
     dialogs_ = std::make_unique<QtDialogServices>();
     InstallDialogServices(dialogs_.get());
+    // The data side's text reports are written by the widget-free report writers.
+    InstallReportWriters(&FrontReportWriters());
     cadLink_->showWaitCursor = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
     cadLink_->hideWaitCursor = [] {
         if (QGuiApplication::overrideCursor()) {
