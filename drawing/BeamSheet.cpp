@@ -120,8 +120,12 @@ void DrawBeamSheet(int32_t page) {
     GetCampate(spanTable);
     TitleBlockText texts{};
     GetCartTC(texts);
+    // A damaged job without its sheet layout has nothing to lay the drawing on; the input
+    // check reports it.
     SheetLayout layout{};
-    GetCartPC(layout);
+    if (!CopyTitlePacket(&layout, sizeof layout, SheetLayout::Packet)) {
+        return;
+    }
     const double scale = beamdrawing::UsableScale(texts.drawingScale);
     const double reciprocalScale = 1.0 / scale;
 

@@ -761,6 +761,7 @@ TEST_F(BeamSheet, HostileRecordsDrawWhatFits) {
              BoxPacketPut(bytes.data(), 100, 1, SheetLayout::Packet, 0);
              Document().block.PagedDrawing = 1;
          }},
+        {"no sheet layout at all", [] { dropPacket(SheetLayout::Packet); }},
         {"box on page 7",
          [] {
              SheetLayout l{};
