@@ -5,8 +5,11 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/entry/PrintList.h"
+#include "drawing/DataReport.h"
 #include "drawing/DrawState.h"
 #include "drawing/IntermediateFile.h"
+#include "drawing/ReportLines.h"
+#include "drawing/ResultsReport.h"
 #include "drawing/TitleBlockGetters.h"
 #include "input/InputProtocol.h"
 #include "input/LoadConditions.h"
@@ -161,9 +164,11 @@ void InputStampa(int32_t& answer) {
 
 void InstallPrintSelection() {
     InstallPageFamily(printpage::Caption, PageFamily{});
-    // The report writers are kept as installed: the program installs them on its own.
-    PrintListServices services = InstalledPrintListServices();
+    PrintListServices services;
     services.selection = InputStampa;
+    services.reportHeading = WriteReportHeading;
+    services.dataReport = WriteDataReport;
+    services.resultsReport = WriteResultsReport;
     services.variableAssociations = GetNumCACV;
     services.sheetLayout = GetCartPC;
     services.titleTexts = GetCartTC;

@@ -22,7 +22,8 @@ void InputStampa(int32_t& answer);
 void InputStampa_Mask(InputDescriptor& descriptor, int32_t page);
 
 // The family of the selection pages (nothing to copy on confirmation, nothing to check) and
-// the wizard, title-block getters and export writer as the print list's services.
+// the wizard, report writers, title-block getters and export writer as the print list's
+// services.
 void InstallPrintSelection();
 
 } // namespace ruv

@@ -76,7 +76,7 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
     };
     switch (step) {
     case 1:
-        if (word(printword::BeamData) + word(printword::BarData) + word(printword::StructureData) ==
+        if (word(printword::BeamData) + word(printword::BarsData) + word(printword::StructureData) ==
             0) {
             return false;
         }

@@ -19,7 +19,7 @@ struct PrintItem {
 // Words of PrintSelection by their 0-based index; the selection pages number them from 1.
 namespace printword {
 constexpr int32_t BeamData = 0;
-constexpr int32_t BarData = 1;
+constexpr int32_t BarsData = 1;
 constexpr int32_t StructureData = 2;
 constexpr int32_t StructureResults = 3;
 constexpr int32_t CheckResults = 4;

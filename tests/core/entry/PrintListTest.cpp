@@ -35,8 +35,18 @@ protected:
         test::FreshInputJob();
         DefaultTitlePackets();
         Document().resultsState = 2 | 4;
+        // The report texts are the reports' own tests: here the pages are walked without files.
+        installed = InstalledPrintListServices();
+        PrintListServices services = installed;
+        services.reportHeading = nullptr;
+        services.dataReport = nullptr;
+        services.resultsReport = nullptr;
+        InstallPrintListServices(services);
     }
-    void TearDown() override { test::EndInputJob(); }
+    void TearDown() override {
+        InstallPrintListServices(installed);
+        test::EndInputJob();
+    }
 
     // The wizard confirmed at once on its last page, the selection set beforehand.
     void confirmWizard() { test::ExpectConfirmedPrintWizard(script); }
@@ -88,6 +98,7 @@ protected:
         BoxPacketPut(&texts, sizeof texts, 1, TitleBlockText::Packet, 1);
     }
 
+    PrintListServices installed;
     test::PageScript script;
 };
 
@@ -175,15 +186,14 @@ TEST_F(PrintList, CancelledWizardEndsTheList) {
 TEST_F(PrintList, TextPagesAreWrittenIntoTheFile) {
     static std::vector<std::string> calls;
     calls.clear();
-    const PrintListServices installed = InstalledPrintListServices();
-    PrintListServices services = installed;
+    PrintListServices services = InstalledPrintListServices();
     services.reportHeading = [](const char16_t*) {
         calls.push_back("heading " + std::to_string(Interface().ReportFile));
     };
     services.dataReport = [](int32_t s) { calls.push_back("data " + std::to_string(s)); };
     services.resultsReport = [](int32_t s) { calls.push_back("results " + std::to_string(s)); };
     InstallPrintListServices(services);
-    select({printword::BarData, printword::CheckResults});
+    select({printword::BarsData, printword::CheckResults});
     confirmWizard();
     int32_t step = 0, title = 0, caption = 0;
     PrintItem item;
