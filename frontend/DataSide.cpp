@@ -8,17 +8,11 @@
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
 #include "core/WideText.h"
-#include "frontend/ViewRequestWords.h"
+#include "core/entry/AnalysisEntry.h"
 
 #include <algorithm>
 
 namespace ruv::dataside {
-
-namespace {
-constexpr int32_t BeamDrawingKind = 200;
-constexpr int32_t BeamDrawingCaption = 10012; // "DISEGNO TRAVE"
-constexpr int32_t DefaultViewCode = 10;
-} // namespace
 
 void InitProgram(int32_t instance) {
     StartDataLayer();
@@ -54,17 +48,8 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
     LoadUCString(code, text, capacity);
 }
 
-// TEMPORARY: only the default view (the beam drawing alone in one pane) is answered.
 void Analisi(int32_t code, ViewRequest& request) {
-    const int32_t file = request[viewrequest::OutputFile];
-    request.fill(0);
-    request[viewrequest::OutputFile] = file;
-    if (code == DefaultViewCode) {
-        request[viewrequest::PaneLayout] = viewrequest::OnePane;
-        request[static_cast<std::size_t>(viewrequest::Kind(1))] = BeamDrawingKind;
-        request[static_cast<std::size_t>(viewrequest::Pane(1))] = 1;
-        request[static_cast<std::size_t>(viewrequest::Caption(1))] = BeamDrawingCaption;
-    }
+    ruv::Analisi(code, request);
 }
 
 void CadFile_Sub(DrawRequest& request) {
