@@ -52,6 +52,10 @@ void Analisi(int32_t code, ViewRequest& request) {
     ruv::Analisi(code, request);
 }
 
+void Input(const ruv::MenuItem& item, ViewRequest& request) {
+    ruv::Input(item, request);
+}
+
 void CadFile_Sub(DrawRequest& request) {
     ruv::CadFile_Sub(request);
 }

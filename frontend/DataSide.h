@@ -3,6 +3,7 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
+#include "core/entry/InputEntry.h"
 #include "core/entry/ViewRequest.h"
 #include "drawing/GraphicDispatch.h"
 
@@ -33,6 +34,8 @@ void DeleteDocumentData();
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
 // The analysis entry: every command of the analysis menu and the default view (code 10).
 void Analisi(int32_t code, ViewRequest& request);
+// The input entry: runs the page of an item of the input tree.
+void Input(const ruv::MenuItem& item, ViewRequest& request);
 // Writes the drawing file of one graphic (technology 1, a raster display).
 void CadFile_Sub(DrawRequest& request);
 
