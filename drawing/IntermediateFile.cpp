@@ -187,7 +187,7 @@ void SaveRowGIF(int32_t lineKind, std::string_view key, int32_t textLength, int3
     std::string line;
     switch (lineKind) {
     case gifrow::Group:
-        line = key;
+        line.append(key.data(), key.size());
         break;
     case gifrow::Integer: {
         if (intValue == 0) {

@@ -8,6 +8,7 @@
 #include "rcdesign/BarGeometry.h"
 #include "rcdesign/StirrupGeometry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,9 @@
 namespace ruv::test {
 
 inline void SetText(char16_t* field, int32_t units, std::u16string_view text) {
-    for (int32_t i = 0; i < units; ++i) {
-        field[i] = i < static_cast<int32_t>(text.size()) ? text[static_cast<std::size_t>(i)] : 0;
-    }
+    const std::size_t size = std::min(text.size(), static_cast<std::size_t>(units));
+    std::fill(field, field + units, u'\0');
+    text.copy(field, size);
 }
 
 // The shape with the dimension and vertex counts the type page gives it.
