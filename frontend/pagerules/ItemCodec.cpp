@@ -64,6 +64,19 @@ bool readNumber(std::string_view text, std::size_t start, T& value, int32_t& err
 
 } // namespace
 
+ParseResult ReadReal(std::string_view text, double& value) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+        ++start;
+    }
+    if (start == text.size()) {
+        return {false, -1};
+    }
+    ParseResult result{true, 0};
+    result.accepted = readNumber(text, start, value, result.errorPosition);
+    return result;
+}
+
 std::string FormatReal(const InputDescriptor& descriptor, const PageUnits& units, int32_t row,
                        int32_t item, double value) {
     const ItemUnit unit = CellUnit(descriptor, units, row, item);

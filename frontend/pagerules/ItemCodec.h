@@ -28,6 +28,9 @@ struct ParseResult {
     bool accepted = false;
     int32_t errorPosition = 0;
 };
+// A real typed alone: leading blanks and tabs skipped, the rest read whole.
+ParseResult ReadReal(std::string_view text, double& value);
+
 // Reads the text into the cell. Texts are stored cut to the item; numbers must fill the whole
 // text (leading blanks and tabs skipped); reals are stored rounded to the shown decimals.
 // Nothing is stored when the text is refused.

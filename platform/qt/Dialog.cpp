@@ -115,6 +115,15 @@ void DataExchange::Integer(int id, int32_t& value) {
     value = parsed;
 }
 
+void DataExchange::IntegerRange(int id, int32_t value, int32_t minimum, int32_t maximum) {
+    if (failed_ || !saving_) {
+        return;
+    }
+    if (value < minimum || value > maximum) {
+        fail(id, QString::fromUtf8(texts::IntegerBetween).arg(minimum).arg(maximum));
+    }
+}
+
 void DataExchange::Check(int id, int32_t& value) {
     if (failed_) {
         return;

@@ -46,6 +46,8 @@ public:
     // A real in the C locale's spelling, blanks around it allowed.
     void Real(int id, double& value);
     void Integer(int id, int32_t& value);
+    // Saving: an integer outside minimum..maximum fails.
+    void IntegerRange(int id, int32_t value, int32_t minimum, int32_t maximum);
     // 0 clear, 1 checked, 2 indeterminate.
     void Check(int id, int32_t& value);
     // The index of the checked radio of the group whose first radio is firstId (-1 none).

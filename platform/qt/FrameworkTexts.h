@@ -39,6 +39,8 @@ inline constexpr const char* NameNotUsable =
 // The data exchange of dialogs: a value that cannot be read; %1 the largest length.
 inline constexpr const char* EnterNumber = "Inserire un numero.";
 inline constexpr const char* EnterInteger = "Inserire un numero intero.";
+// %1 and %2 the smallest and the largest value.
+inline constexpr const char* IntegerBetween = "Inserire un numero intero compreso tra %1 e %2.";
 inline constexpr const char* TooManyCharacters = "Inserire al massimo %1 caratteri.";
 
 } // namespace ruv::qt::texts

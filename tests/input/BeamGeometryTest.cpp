@@ -11,6 +11,7 @@
 #include "core/records/SpanRecord.h"
 #include "input/InputProtocol.h"
 #include "input/SectionPage.h"
+#include "tests/support/BeamTables.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>
@@ -43,53 +44,10 @@ void setName(char16_t* field, const std::u16string& name) {
     std::memcpy(field, name.data(), name.size() * 2);
 }
 
-// A beam of spans of the given lengths and section names; section k is a rectangle 0.3 wide
-// and 0.4 + k/10 deep. Supports are columns 0.3 wide labelled "Sk"; the model rows carry
-// codes 100 + k (restraints), 200 + k (springs) and 300 + k (members).
+// The test beam of the support library (spans, sections, supports and model rows).
 void putBeam(const std::vector<double>& lengths, const std::vector<std::u16string>& names,
              bool withMembers = true) {
-    const auto spans = static_cast<int32_t>(lengths.size());
-    std::vector<SpanRecord> table(lengths.size() + 1);
-    std::memset(static_cast<void*>(table.data()), 0, table.size() * sizeof(SpanRecord));
-    for (int32_t k = 0; k <= spans; ++k) {
-        SpanRecord& r = table[static_cast<std::size_t>(k)];
-        r.support = SpanRecord::SupportColumn << SpanRecord::SupportTypeShift;
-        r.supportWidth = 0.3;
-        setName(r.supportLabel, labelOf(u'S', u'1' + k));
-        if (k < spans) {
-            r.length = lengths[static_cast<std::size_t>(k)];
-            r.guardCoefficient = 10.0;
-            r.flags = SpanRecord::FlagDrawSection;
-            setName(r.section.name, names[static_cast<std::size_t>(k)]);
-            r.section.SectionType = SectionRecord::TypeRectangle;
-            r.section.valueCount = 4;
-            r.section.values[2] = 0.3;
-            r.section.values[3] = 0.4 + 0.1 * k;
-        }
-    }
-    BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), spans,
-                 SpanRecord::Packet, 0);
-    std::vector<NodeRestraint> restraints(table.size());
-    std::vector<SpringConstants> springs(table.size());
-    std::vector<MemberProps> members(lengths.size());
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        std::memset(&restraints[k], 0, sizeof restraints[k]);
-        std::memset(&springs[k], 0, sizeof springs[k]);
-        restraints[k].nodeCode = 101 + static_cast<int32_t>(k);
-        springs[k].code = 201 + static_cast<int32_t>(k);
-        if (k < members.size()) {
-            std::memset(&members[k], 0, sizeof members[k]);
-            members[k].code = 301 + static_cast<int32_t>(k);
-        }
-    }
-    BoxPacketPut(restraints.data(), static_cast<int32_t>(restraints.size() * 16),
-                 static_cast<int32_t>(restraints.size()), NodeRestraint::Packet, 0);
-    BoxPacketPut(springs.data(), static_cast<int32_t>(springs.size() * sizeof(SpringConstants)),
-                 static_cast<int32_t>(springs.size()), SpringConstants::Packet, 0);
-    if (withMembers) {
-        BoxPacketPut(members.data(), static_cast<int32_t>(members.size() * sizeof(MemberProps)),
-                     spans, MemberProps::Packet, 0);
-    }
+    test::PutBeam(lengths, names, withMembers);
 }
 
 std::vector<SpanRecord> spans() {

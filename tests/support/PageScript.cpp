@@ -8,6 +8,7 @@
 #include "core/Styles.h"
 #include "core/Units.h"
 #include "core/WideText.h"
+#include "input/InputProtocol.h"
 #include "input/InputTables.h"
 #include "platform/posix/Cp1252.h"
 
@@ -154,6 +155,26 @@ std::string DumpDescriptor(const InputDescriptor& d) {
             << ItemWord(d, inputword::ItemControls, item) << "\n";
     }
     return out.str();
+}
+
+InputDescriptor TestTable(int32_t captionId, int32_t rows, const std::vector<ItemSpec>& items,
+                          int32_t maskFlags, int32_t titleId) {
+    InputDescriptor d{};
+    d[inputword::CaptionId] = captionId;
+    d[inputword::TitleIds] = titleId;
+    d[inputword::TitleCount] = titleId != 0 ? 1 : 0;
+    d[inputword::MaskFlags] = maskFlags;
+    d[inputword::RowCount] = rows;
+    int32_t k = 0;
+    int32_t size = 0;
+    for (const ItemSpec& item : items) {
+        SetItem(d, ++k, item);
+        size += item.size;
+    }
+    d[inputword::ItemCount] = k;
+    d[inputword::RowSize] = size;
+    AllocatePageRows(d, nullptr);
+    return d;
 }
 
 void FreshInputJob() {
@@ -351,7 +372,8 @@ void PageScript::show(bool mask, InputDescriptor& descriptor, int32_t flags, int
         ADD_FAILURE() << "page " << page.captionId << "/" << page.pageId << ": " << problem << "\n"
                       << DumpDescriptor(descriptor);
     }
-    result = play(page, descriptor, flags);
+    result =
+        mask && maskPlayer ? maskPlayer(page, descriptor, flags) : play(page, descriptor, flags);
 }
 
 int32_t PageScript::play(ExpectedPage& page, InputDescriptor& d, int32_t flags) {

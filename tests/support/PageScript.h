@@ -43,6 +43,11 @@ JobState TakeJobState();
 // What differs, one line each (packet ids, "settings" with the first differing offset, "name").
 std::string JobStateDifferences(const JobState& before, const JobState& after);
 
+// A page or table of the given items (RowSize their sizes summed), its rows allocated and
+// zero; the caller frees them (FreePageRows).
+InputDescriptor TestTable(int32_t captionId, int32_t rows, const std::vector<ItemSpec>& items,
+                          int32_t maskFlags = 0, int32_t titleId = 0);
+
 // A new job for the input roads: fresh regions with the defaults of a new document, the
 // default units, an empty store and every input family installed.
 void FreshInputJob();
@@ -117,6 +122,11 @@ public:
     // The pages played so far, in order.
     const std::list<ExpectedPage>& playedPages() const { return done_; }
     int32_t unplayed() const { return static_cast<int32_t>(pages_.size()); }
+
+    // When set, masks are played by it (the real mask of a test) in place of the rules, after
+    // the same checks of the descriptor; it fills the page's answers and returns the result.
+    std::function<int32_t(ExpectedPage& page, InputDescriptor& descriptor, int32_t flags)>
+        maskPlayer;
 
     void ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
     void ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
