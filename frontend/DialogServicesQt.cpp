@@ -8,6 +8,7 @@
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
+#include "frontend/ZetMaskInputDlg.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -162,8 +163,16 @@ void QtDialogServices::ShowInputDialog(InputDescriptor& descriptor, int32_t flag
     result = qt::RunModal(dialog);
 }
 
-void QtDialogServices::ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = 2;
+void QtDialogServices::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
+    QWidget* parent = lastActivePopup(mainWindow());
+    CZetMaskInputDlg dialog(parent);
+    dialog.descriptor = &descriptor;
+    dialog.ResolveUnits();
+    dialog.SetFlags(flags);
+    const bool bracket = parent != nullptr && parent == mainWindow();
+    WaitCursorPause pause;
+    Bracket modal(bracket);
+    result = qt::RunModal(dialog);
 }
 
 void QtDialogServices::ShowSelectList(const char16_t* table, int32_t count, int32_t stride,

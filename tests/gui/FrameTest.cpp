@@ -13,6 +13,7 @@
 #include "frontend/TextHelpers.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDlgInputDlg.h"
+#include "frontend/ZetMaskInputDlg.h"
 #include "frontend/ZetSplitterWnd.h"
 #include "frontend/ZetView.h"
 #include "platform/qt/AnsiText.h"
@@ -343,6 +344,36 @@ TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
         EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
     }
     Deallocate(block);
+}
+
+TEST_F(FrameTest, MaskDialogTakesItsRowCommandsFromTheDescriptor) {
+    InputDescriptor descriptor{};
+    descriptor[inputword::MaskFlags] = 8 | 64;
+    int32_t symmetry = -1, fill = -1, insert = -1, erase = -1, wizard = -1, refresh = -1;
+    QWidget* parent = nullptr;
+    answers.onDialog = [&](QDialog& dialog) {
+        if (auto* mask = dynamic_cast<CZetMaskInputDlg*>(&dialog)) {
+            EXPECT_EQ(mask->descriptor, &descriptor);
+            parent = mask->parentWidget();
+            symmetry = mask->symmetryAllowed;
+            fill = mask->fillAllowed;
+            insert = mask->insertAllowed;
+            erase = mask->deleteAllowed;
+            wizard = mask->wizard;
+            refresh = mask->refreshMode;
+        }
+        return 6;
+    };
+    cad->calls.clear();
+    int32_t result = 0;
+    Dialogs().ShowMaskDialog(descriptor, 1 | 64, result);
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(parent, main);
+    EXPECT_EQ((std::vector<int32_t>{symmetry, fill, insert, erase}),
+              (std::vector<int32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(wizard, 0);
+    EXPECT_EQ(refresh, 1);
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
 }
 
 TEST_F(FrameTest, Screenshots) {
