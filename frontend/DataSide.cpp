@@ -7,8 +7,8 @@
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
-#include "core/WideText.h"
 #include "core/entry/AnalysisEntry.h"
+#include "core/entry/TextByCode.h"
 
 #include <algorithm>
 
@@ -39,13 +39,8 @@ void DeleteDocumentData() {
     ruv::DeleteDocumentData();
 }
 
-// TEMPORARY: the plain string-table text, no values filled in.
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
-    if (capacity < 1) {
-        return;
-    }
-    std::fill(text, text + capacity, u'\0');
-    LoadUCString(code, text, capacity);
+    ruv::GetTextByCode(code, text, capacity);
 }
 
 void Analisi(int32_t code, ViewRequest& request) {

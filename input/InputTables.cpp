@@ -5,6 +5,7 @@
 #include "input/CalcSettings.h"
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
+#include "input/JobDataTables.h"
 #include "input/SectionPage.h"
 #include "input/ReinforcementTables.h"
 
@@ -17,6 +18,7 @@ void InstallInputTables() {
     InstallSectionPage();
     InstallBeamGeometry();
     InstallReinforcementTables();
+    InstallJobDataTables();
 }
 
 } // namespace ruv

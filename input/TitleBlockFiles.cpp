@@ -1,22 +1,49 @@
-// Header test and record reader of the title-block heading files.
+// Header tests, record reader and the import and export commands of the title-block heading
+// and sheet layout files.
 #include "input/TitleBlockFiles.h"
 
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
+#include "core/InstallFolders.h"
 #include "core/PacketStore.h"
+#include "core/Regions.h"
 #include "core/records/TitleBlock.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace ruv {
 
 namespace {
-constexpr int32_t HeaderBytes = static_cast<int32_t>(sizeof(FileHeader));
-constexpr int32_t RecordBytes = static_cast<int32_t>(sizeof(TitleBlockHeading));
-} // namespace
 
-void CheckFileICA(int32_t handle, const char* fileName, int32_t mode, int32_t& refused) {
+constexpr int32_t HeaderBytes = static_cast<int32_t>(sizeof(FileHeader));
+constexpr int32_t HeadingBytes = static_cast<int32_t>(sizeof(TitleBlockHeading));
+constexpr int32_t LayoutBytes = static_cast<int32_t>(sizeof(SheetLayout));
+constexpr int32_t ReadMode = 1;
+constexpr int32_t OverwriteMode = 2;
+constexpr int32_t AskBeforeOverwrite = 1;
+
+// What differs between the two kinds of file.
+struct FileKind {
+    void (*expectedHeader)(FileHeader&);
+    void (*checkVersion)(const FileHeader&, const FileHeader&, const char*, int32_t, int32_t&);
+    int32_t filterName;
+    int32_t filterPattern;
+    int32_t openTitle;
+    int32_t saveTitle;
+    int32_t packet;
+    int32_t recordBytes;
+};
+
+constexpr FileKind HeadingFile = {
+    FileHeaderICA, CheckVersionICA,           17081,       17082, 17083,
+    17084,         TitleBlockHeading::Packet, HeadingBytes};
+constexpr FileKind LayoutFile = {FileHeaderPCA, CheckVersionPCA,     17085,      17086, 17087,
+                                 17088,         SheetLayout::Packet, LayoutBytes};
+
+void checkFile(const FileKind& kind, int32_t handle, const char* fileName, int32_t mode,
+               int32_t& refused) {
     if (handle == 0) {
         refused = 1;
         return;
@@ -30,24 +57,123 @@ void CheckFileICA(int32_t handle, const char* fileName, int32_t mode, int32_t& r
         ReadFile(handle, 1, &header, HeaderBytes);
     }
     FileHeader expected;
-    FileHeaderICA(expected);
+    kind.expectedHeader(expected);
     CheckFileHeader(header, expected, fileName, size, mode, refused);
     if (refused == 0) {
-        CheckVersionICA(header, expected, fileName, mode, refused);
+        kind.checkVersion(header, expected, fileName, mode, refused);
     }
+}
+
+// A layout is read only from a file that is exactly a header and a record.
+bool readLayout(int32_t handle) {
+    int32_t size = 0;
+    GetFileSize(handle, size);
+    if (size != HeaderBytes + LayoutBytes) {
+        return false;
+    }
+    std::byte record[LayoutBytes];
+    ReadFile(handle, HeaderBytes + 1, record, LayoutBytes);
+    BoxPacketPut(record, LayoutBytes, 1, SheetLayout::Packet, 0);
+    return true;
+}
+
+void importFile(const FileKind& kind, int32_t& cancelled) {
+    cancelled = 1;
+    const InterfaceRegion& region = Interface();
+    char name[FileNameBytes];
+    OpenFileDialog(region.ownerWindow, region.instance, kind.filterName, kind.filterPattern,
+                   kind.openTitle, name, FileNameBytes);
+    if (name[0] == '\0') {
+        return;
+    }
+    int32_t handle = 0;
+    CreateFileHandle(handle, name, file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        return;
+    }
+    int32_t refused = 1;
+    checkFile(kind, handle, name, ReadMode, refused);
+    if (refused == 0) {
+        if (kind.packet == TitleBlockHeading::Packet) {
+            ReadFileICA(handle);
+            cancelled = 0;
+        } else if (readLayout(handle)) {
+            cancelled = 0;
+        }
+    }
+    CloseFile(handle, name, 0);
+}
+
+void exportFile(const FileKind& kind) {
+    const InterfaceRegion& region = Interface();
+    char name[FileNameBytes];
+    SaveFileDialog(region.ownerWindow, region.instance, kind.filterName, kind.filterPattern,
+                   kind.saveTitle, name, FileNameBytes, AskBeforeOverwrite);
+    if (name[0] == '\0') {
+        return;
+    }
+    // Checked before the file is opened, so that a damaged job neither creates nor cuts a
+    // file.
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, attribute1, kind.packet, attribute2);
+    if (!data || size < kind.recordBytes) {
+        return;
+    }
+    const std::vector<std::byte> record(data, data + kind.recordBytes);
+    int32_t handle = 0;
+    CreateFileHandle(handle, name, file::OpenAlways, file::AccessReadWrite);
+    if (handle == 0) {
+        return;
+    }
+    int32_t refused = 1;
+    checkFile(kind, handle, name, OverwriteMode, refused);
+    if (refused == 0) {
+        FileHeader expected;
+        kind.expectedHeader(expected);
+        WriteFile(handle, 1, &expected, HeaderBytes);
+        WriteFile(handle, 0, record.data(), kind.recordBytes);
+        TruncateFile(handle, 0);
+    }
+    CloseFile(handle, name, 0);
+}
+
+} // namespace
+
+void CheckFileICA(int32_t handle, const char* fileName, int32_t mode, int32_t& refused) {
+    checkFile(HeadingFile, handle, fileName, mode, refused);
+}
+
+void CheckFilePCA(int32_t handle, const char* fileName, int32_t mode, int32_t& refused) {
+    checkFile(LayoutFile, handle, fileName, mode, refused);
 }
 
 void ReadFileICA(int32_t handle) {
     int32_t size = 0;
     GetFileSize(handle, size);
-    std::byte record[RecordBytes] = {};
-    const int32_t count = std::clamp(size - HeaderBytes, 0, RecordBytes);
+    std::byte record[HeadingBytes] = {};
+    const int32_t count = std::clamp(size - HeaderBytes, 0, HeadingBytes);
     ReadFile(handle, HeaderBytes + 1, record, count);
     constexpr int32_t textBytes = TitleBlockHeading::TextUnits * 2;
     for (int32_t text = 0; text < TitleBlockHeading::TextCount; ++text) {
         std::memset(record + text * textBytes + textBytes - 2, 0, 2);
     }
-    BoxPacketPut(record, RecordBytes, 1, TitleBlockHeading::Packet, 0);
+    BoxPacketPut(record, HeadingBytes, 1, TitleBlockHeading::Packet, 0);
+}
+
+void ImportaICA(int32_t& cancelled) {
+    importFile(HeadingFile, cancelled);
+}
+
+void ImportaPCA(int32_t& cancelled) {
+    importFile(LayoutFile, cancelled);
+}
+
+void EsportaICA() {
+    exportFile(HeadingFile);
+}
+
+void EsportaPCA() {
+    exportFile(LayoutFile);
 }
 
 } // namespace ruv

@@ -346,7 +346,7 @@ void InputClassRes_Copy(InputDescriptor& descriptor, int32_t mode, int32_t kind)
     }
 }
 
-void InputClassRes(int32_t kind) {
+int32_t InputClassRes(int32_t kind) {
     // The first row keeps the index as it was, so that a cancel can restore it.
     InputDescriptor original{};
     InputClassRes_Mask(original, kind);
@@ -373,6 +373,7 @@ void InputClassRes(int32_t kind) {
     if (result != DialogConfirmed && result != DialogCancelled) {
         FatalStop("InputClassRes");
     }
+    return result == DialogConfirmed && classIndexOf(kind, "InputClassRes") != 0 ? 1 : 0;
 }
 
 } // namespace ruv

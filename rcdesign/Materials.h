@@ -137,8 +137,9 @@ int32_t GetMatTA(MatTA& block, int32_t packetId);
 void GetMatRecord(MaterialRecord& record, int32_t packetId);
 
 // The class-choice list: runs the dialog for ElementKindConcrete or ElementKindSteel and
-// updates the matching class index of the settings.
-void InputClassRes(int32_t kind);
+// updates the matching class index of the settings. Returns 1 when the user confirmed with a
+// class chosen, 0 otherwise (a cancel keeps the old index, which is then no new choice).
+int32_t InputClassRes(int32_t kind);
 void InputClassRes_Mask(InputDescriptor& descriptor, int32_t kind);
 // mode 1 writes the current class index into the row buffer, any other mode reads it back.
 void InputClassRes_Copy(InputDescriptor& descriptor, int32_t mode, int32_t kind);

@@ -9,6 +9,7 @@
 #include "core/Regions.h"
 #include "core/entry/PendingSteps.h"
 #include "core/records/StationCheck.h"
+#include "input/DesignOptionsPages.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
 
@@ -142,7 +143,7 @@ void designBars(ViewRequest& request) {
         return;
     }
     int32_t confirmed = 0;
-    pending::InputPAM(confirmed);
+    InputPAM(confirmed);
     if (confirmed != 1) {
         return;
     }

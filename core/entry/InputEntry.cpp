@@ -7,13 +7,17 @@
 #include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/entry/AnalysisEntry.h"
-#include "core/entry/PendingSteps.h"
 #include "input/Bars.h"
 #include "input/BeamGeometry.h"
 #include "input/CalcSettings.h"
 #include "input/DocumentName.h"
 #include "input/DrawCodes.h"
+#include "input/LoadPages.h"
+#include "input/MaterialPages.h"
+#include "input/ModelPages.h"
 #include "input/Stirrups.h"
+#include "input/TitleBlockFiles.h"
+#include "input/TitleBlockPages.h"
 #include "rcdesign/BarLists.h"
 
 namespace ruv {
@@ -34,8 +38,7 @@ using Page = void (*)(int32_t condition, int32_t& changed);
 
 struct Step {
     int32_t code;
-    int32_t text; // menu text, named when the page is not available
-    Page page;    // nullptr: not available yet
+    Page page;
     OnChange onChange;
     int32_t view;
     bool viewAlways;
@@ -72,6 +75,42 @@ void documentName(int32_t, int32_t& changed) {
 template <int32_t PageCode> void option(int32_t, int32_t& changed) {
     InputOPZ(PageCode, changed);
 }
+template <void (*Routine)(int32_t&)> void page(int32_t, int32_t& changed) {
+    Routine(changed);
+}
+template <void (*Routine)(int32_t&, int32_t)> void conditionPage(int32_t k, int32_t& changed) {
+    Routine(changed, k);
+}
+// The member properties, then the choice of deriving them from the spans; the choice only
+// after the properties were confirmed.
+void memberProperties(int32_t, int32_t& changed) {
+    InputGE2L(changed);
+    if (changed == 1) {
+        int32_t answer = 0;
+        InputFlagDati(10009, answer);
+    }
+}
+void sectionAtStation(int32_t, int32_t& changed) {
+    int32_t span = Interface().currentSpan;
+    int32_t station = Interface().currentStation;
+    InputSezArmSelect(span, station, changed);
+    if (changed == 1) {
+        Interface().currentSpan = span;
+        Interface().currentStation = station;
+        Document().printListSpan = span;
+        Document().printListStation = station;
+    }
+}
+// The import commands change the job unless they refused; the export commands never do.
+template <void (*Routine)(int32_t&)> void import(int32_t, int32_t& changed) {
+    int32_t cancelled = 1;
+    Routine(cancelled);
+    changed = cancelled == 0 ? 1 : 0;
+}
+template <void (*Routine)()> void exportFile(int32_t, int32_t& changed) {
+    Routine();
+    changed = 0;
+}
 
 void checkStirrupCodes() {
     int32_t errors = 0;
@@ -100,50 +139,55 @@ constexpr auto Nothing = OnChange::Nothing;
 // Items whose page is the same under every parent. The load pages of one condition and the
 // title-block file commands are looked up by their parent as well (below).
 constexpr Step Steps[] = {
-    {10000, 16021, nullptr, Inval, Structure, false, nullptr},
-    {10002, 16025, nullptr, Inval, Structure, false, nullptr},
-    {10004, 16027, nullptr, Inval, Structure, false, nullptr},
-    {10005, 16071, nullptr, Inval, Structure, false, nullptr},
-    {10008, 16031, nullptr, Inval, Structure, false, nullptr},
-    {10009, 16079, nullptr, Inval, Structure, false, nullptr},
-    {10010, 16146, nullptr, Nothing, graphic::SectionWithBars, false, nullptr},
-    {10011, 16009, settingsWizard, Inval, Beam, true, nullptr},
-    {10016, 16041, nullptr, Inval, Structure, false, nullptr},
-    {10018, 16037, uniformLoads, Inval, NoView, false, nullptr},
-    {10025, 16039, nullptr, Inval, LastView, false, nullptr},
-    {10028, 16045, nullptr, Inval, Structure, false, nullptr},
-    {10029, 16043, nullptr, Inval, Structure, false, nullptr},
-    {10048, 16131, stirrups, Inval, Beam, false, checkStirrupCodes},
-    {10068, 16125, laws, Inval, LastView, false, nullptr},
-    {10072, 16255, option<10072>, Clean, NoView, false, nullptr},
-    {10073, 16253, option<10073>, Clean, LastView, false, nullptr},
-    {10074, 16259, option<10074>, Clean, Beam, false, nullptr},
-    {10075, 16257, option<10075>, Clean, Beam, false, nullptr},
-    {10102, 16113, bars, Inval, Beam, false, storeBars},
-    {10103, 16115, barPositions, Inval, Beam, false, nullptr},
-    {10120, 16007, beamType, Inval, Beam, false, nullptr},
-    {10201, 16201, nullptr, Clean, Beam, true, nullptr},
-    {10400, 16005, beamGeometry, Inval, Beam, false, afterGeometry},
-    {10402, 16196, nullptr, Inval, NoView, false, nullptr},
-    {17511, 16019, documentName, Clean, Beam, true, nullptr},
+    {10000, page<InputCN>, Inval, Structure, false, nullptr},
+    {10002, page<InputVN>, Inval, Structure, false, nullptr},
+    {10004, page<InputIE0>, Inval, Structure, false, nullptr},
+    {10005, page<InputGE0L>, Inval, Structure, false, nullptr},
+    {10008, page<InputIE2>, Inval, Structure, false, nullptr},
+    {10009, memberProperties, Inval, Structure, false, nullptr},
+    {10010, sectionAtStation, Nothing, graphic::SectionWithBars, false, nullptr},
+    {10011, settingsWizard, Inval, Beam, true, nullptr},
+    {10016, page<InputDCCS>, Inval, Structure, false, nullptr},
+    {10018, uniformLoads, Inval, NoView, false, nullptr},
+    {10025, page<InputCPAU>, Inval, LastView, false, nullptr},
+    {10028, page<InputCACP>, Inval, Structure, false, nullptr},
+    {10029, page<InputCACV>, Inval, Structure, false, nullptr},
+    {10048, stirrups, Inval, Beam, false, checkStirrupCodes},
+    {10068, laws, Inval, LastView, false, nullptr},
+    {10072, option<10072>, Clean, NoView, false, nullptr},
+    {10073, option<10073>, Clean, LastView, false, nullptr},
+    {10074, option<10074>, Clean, Beam, false, nullptr},
+    {10075, option<10075>, Clean, Beam, false, nullptr},
+    {10102, bars, Inval, Beam, false, storeBars},
+    {10103, barPositions, Inval, Beam, false, nullptr},
+    {10120, beamType, Inval, Beam, false, nullptr},
+    {10201, page<InputTCART>, Clean, Beam, true, nullptr},
+    {10400, beamGeometry, Inval, Beam, false, afterGeometry},
+    {10402, page<InputMAT>, Inval, NoView, false, nullptr},
+    {17511, documentName, Clean, Beam, true, nullptr},
 };
 
 // The six load pages of condition k = parent - 1000.
 constexpr Step ConditionSteps[] = {
-    {10019, 16091, nullptr, Inval, Structure, false, nullptr},
-    {10020, 16093, nullptr, Inval, Structure, false, nullptr},
-    {10021, 16097, nullptr, Inval, Structure, false, nullptr},
-    {10022, 16101, nullptr, Inval, Structure, false, nullptr},
-    {10023, 16103, nullptr, Inval, Structure, false, nullptr},
-    {10024, 16107, nullptr, Inval, Structure, false, nullptr},
+    {10019, conditionPage<InputRA>, Inval, Structure, false, nullptr},
+    {10020, conditionPage<InputQN>, Inval, Structure, false, nullptr},
+    {10021, conditionPage<InputQ2>, Inval, Structure, false, nullptr},
+    {10022, conditionPage<InputQAN>, Inval, Structure, false, nullptr},
+    {10023, conditionPage<InputQA0>, Inval, Structure, false, nullptr},
+    {10024, conditionPage<InputQA2>, Inval, Structure, false, nullptr},
 };
 
 // Edit, load and save of the title-block heading (under 10202) and of the sheet layout
 // (under 10203).
-constexpr Step TitleFileSteps[] = {
-    {16651, 16652, nullptr, Clean, Beam, false, nullptr},
-    {16654, 16655, nullptr, Clean, Beam, false, nullptr},
-    {16657, 16658, nullptr, Nothing, NoView, false, nullptr},
+constexpr Step HeadingFileSteps[] = {
+    {16651, page<InputICART>, Clean, Beam, false, nullptr},
+    {16654, import <ImportaICA>, Clean, Beam, false, nullptr},
+    {16657, exportFile<EsportaICA>, Nothing, NoView, false, nullptr},
+};
+constexpr Step LayoutFileSteps[] = {
+    {16651, page<InputPCART>, Clean, Beam, false, nullptr},
+    {16654, import <ImportaPCA>, Clean, Beam, false, nullptr},
+    {16657, exportFile<EsportaPCA>, Nothing, NoView, false, nullptr},
 };
 
 template <std::size_t N> const Step* find(const Step (&steps)[N], int32_t code) {
@@ -159,8 +203,11 @@ const Step* stepOf(int32_t code, int32_t parent) {
     if (parent > ConditionBase && parent <= ConditionBase + MaxConditions) {
         return find(ConditionSteps, code);
     }
-    if (parent == 10202 || parent == 10203) {
-        return find(TitleFileSteps, code);
+    if (parent == 10202) {
+        return find(HeadingFileSteps, code);
+    }
+    if (parent == 10203) {
+        return find(LayoutFileSteps, code);
     }
     return find(Steps, code);
 }
@@ -168,11 +215,7 @@ const Step* stepOf(int32_t code, int32_t parent) {
 void runStep(const Step& step, int32_t parent, ViewRequest& request) {
     const int32_t last = Document().lastGraphics[0];
     int32_t changed = 0;
-    if (step.page != nullptr) {
-        step.page(parent - ConditionBase, changed);
-    } else {
-        pending::InputNotAvailable(step.text, changed);
-    }
+    step.page(parent - ConditionBase, changed);
     const bool confirmed = changed == 1;
     if (confirmed) {
         if (step.onChange == OnChange::Invalidate) {

@@ -2,7 +2,6 @@
 #include "core/entry/PendingSteps.h"
 
 #include "core/FileMemory.h"
-#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "platform/posix/Cp1252.h"
@@ -12,9 +11,6 @@
 namespace ruv::pending {
 
 namespace {
-
-constexpr int32_t NotAvailableText = 65150; // "Funzione non ancora disponibile: [§V]"
-constexpr int32_t MenuTextCapacity = 128;
 
 void writeLine(const std::string& bytes) {
     const int32_t file = Interface().ReportFile;
@@ -40,16 +36,5 @@ void WriteReportHeading(const char16_t* title, int32_t capacity) {
 void WriteDataReport(int32_t) {}
 
 void WriteResultsReport(int32_t) {}
-
-void InputPAM(int32_t& answer) {
-    answer = 1;
-}
-
-void InputNotAvailable(int32_t itemText, int32_t& changed) {
-    changed = 0;
-    char16_t name[MenuTextCapacity] = {};
-    LoadUCString(itemText, name, MenuTextCapacity);
-    MessageBoxUCString(NotAvailableText, msg::BoxWarning, name, MenuTextCapacity);
-}
 
 } // namespace ruv::pending

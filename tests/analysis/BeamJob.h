@@ -8,6 +8,7 @@
 #include "core/DocumentBlock.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/StartUp.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
@@ -232,6 +233,8 @@ inline void PutBeamJob(const BeamJob& job) {
     block.UniformVariableLoad = job.uniformVariable;
     block.BeamUnitWeight = job.unitWeight;
     block.AutoMemberProps = 1;
+    // Every document has its title texts and sheet layout; the input check asks for them.
+    DefaultTitlePackets();
     PutSpanTable(job);
     PutMaterials(job);
     if (!job.uniformLoads) {

@@ -420,7 +420,7 @@ TEST_F(Materials, ClassChoiceConfirmedTakesTheChosenItem) {
     Document().block.ConcreteClassIndex = 5;
     dialogs.dialogEdits.push_back(choose(9));
     dialogs.dialogResults.push_back(1);
-    InputClassRes(ElementKindConcrete);
+    EXPECT_EQ(InputClassRes(ElementKindConcrete), 1);
     EXPECT_EQ(Document().block.ConcreteClassIndex, 9);
     EXPECT_EQ(posix::LiveBlockCount(), blocks);
 
@@ -434,7 +434,7 @@ TEST_F(Materials, ClassChoiceConfirmedTakesTheChosenItem) {
     // Confirming with nothing ticked clears the index.
     dialogs.dialogEdits.push_back(choose(0));
     dialogs.dialogResults.push_back(1);
-    InputClassRes(ElementKindConcrete);
+    EXPECT_EQ(InputClassRes(ElementKindConcrete), 0);
     EXPECT_EQ(Document().block.ConcreteClassIndex, 0);
 }
 
@@ -454,7 +454,8 @@ TEST_F(Materials, ClassChoiceCancelledKeepsAValidIndexOnly) {
     Document().block.ConcreteClassIndex = 4;
     dialogs.dialogEdits.push_back(choose(12));
     dialogs.dialogResults.push_back(2);
-    InputClassRes(ElementKindConcrete);
+    // The kept index is no choice: the caller must not take it for one.
+    EXPECT_EQ(InputClassRes(ElementKindConcrete), 0);
     EXPECT_EQ(Document().block.ConcreteClassIndex, 4);
 
     Document().block.ConcreteClassIndex = 25;

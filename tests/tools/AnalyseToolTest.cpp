@@ -8,7 +8,11 @@
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/Styles.h"
+#include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
+#include "core/records/TitleBlock.h"
+#include "drawing/TitleBlockGetters.h"
+#include "rcdesign/Materials.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/support/JobDocument.h"
 #include "tests/input/ReinforcementFixture.h"
@@ -186,6 +190,41 @@ TEST_F(AnalyseTool, InputErrorStopsWithItsMessageAndNoResults) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("CONTROLLO DATI"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Grandezze materiale calcestruzzo non assegnato"), std::string::npos);
+}
+
+TEST_F(AnalyseTool, JobDataFindingsStopTheRun) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    struct Case {
+        const char* what;
+        void (*change)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"steel with fyk 0",
+         [] {
+             MaterialRecord steel;
+             GetMatRecord(steel, MaterialRecord::SteelPacket);
+             steel.allowableStress[0] = 0.0;
+             BoxPacketPut(&steel, sizeof steel, 1, MaterialRecord::SteelPacket, 0);
+         },
+         "Tensione caratteristica di snervamento negativa o nulla o incongruente"},
+        {"sheet format 7",
+         [] {
+             SheetLayout layout;
+             GetCartPC(layout);
+             layout.format = 7;
+             BoxPacketPut(&layout, sizeof layout, 1, SheetLayout::Packet, 0);
+         },
+         "Formato non selezionato o errato"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = run(writeDocument(job, "job.ruv", c.change));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 // The checks of the settings and of the beam geometry run before the analysis: a bad

@@ -206,6 +206,10 @@ TEST_F(AnalysisEntryTest, BarDesignReplacesTheBarsAndShowsTheBeam) {
     test::PutDesignBeam(beam);
     Analisi(2, request);
     Document().cleanFlag = 1;
+    dialogs.dialogResults = {2};
+    Analisi(6, request); // the options page cancelled: nothing happens
+    EXPECT_EQ(word(viewrequest::PaneLayout), 0);
+    dialogs.dialogResults = {4, 4, 4, 4, 4, 4, 4, 4, 5};
     Analisi(6, request);
     expectOneGraphic(200, 1, 10012);
     EXPECT_EQ(word(viewrequest::ReportCaption), 0);

@@ -2,6 +2,7 @@
 
 #include "core/PacketStore.h"
 #include "core/entry/AnalysisEntry.h"
+#include "core/entry/TextByCode.h"
 #include "core/records/ModelRecords.h"
 #include "tests/core/entry/EntryFixture.h"
 
@@ -60,12 +61,37 @@ TEST_F(InputEntryTest, CancelledPagesKeepTheResultsAndRebuildTheModel) {
     }
 }
 
-TEST_F(InputEntryTest, PagesNotYetInTheProgramSayWhich) {
-    input(10021, 1001);
-    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
-    EXPECT_EQ(dialogs.messageBoxes[0].text,
-              "Funzione non ancora disponibile: Carichi aste rettilinee");
-    EXPECT_TRUE(dialogs.dialogs.empty());
+TEST_F(InputEntryTest, MemberPropertiesAskForTheDerivationOnlyAfterOk) {
+    dialogs.dialogResults = {2};
+    input(10009, 10007);
+    EXPECT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(Document().resultsState, 6);
+    dialogs.dialogs.clear();
+    dialogs.dialogResults = {1, 2};
+    input(10009, 10007);
+    EXPECT_EQ(dialogs.dialogs.size(), 2u);
+    EXPECT_EQ(Document().resultsState, 0);
+    EXPECT_EQ(word(Kind(9)), 116);
+}
+
+TEST_F(InputEntryTest, SectionAtAStationShowsTheBeamAndTheSection) {
+    dialogs.selectChoices = {81 + 41};
+    dialogs.dialogResults = {4, 4, 5};
+    input(10010, 10007);
+    ASSERT_GE(dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(Interface().currentSpan, 2);
+    EXPECT_EQ(Interface().currentStation, 41);
+    EXPECT_EQ(Document().printListSpan, 2);
+    EXPECT_EQ(Document().printListStation, 41);
+    EXPECT_EQ(word(viewrequest::PaneLayout), viewrequest::TwoPanes);
+    EXPECT_EQ(word(Kind(1)), 200);
+    EXPECT_EQ(word(Kind(8)), 103);
+    EXPECT_EQ(word(Pane(8)), 2);
+    EXPECT_EQ(word(viewrequest::Caption(8)), 11011);
+    char16_t caption[80];
+    GetTextByCode(11011, caption, 80);
+    EXPECT_EQ(std::u16string(caption), u"Campata 2 Sezione 41 : ascissa  5.00 + 2.50 m");
+    EXPECT_EQ(Document().resultsState, 6); // nothing of the job changed
 }
 
 TEST_F(InputEntryTest, ConfirmedPageInvalidatesTheResultsAndShowsTheLastGraphic) {

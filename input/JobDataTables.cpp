@@ -1,0 +1,63 @@
+// The job-data families and checks, installed in one place.
+#include "input/JobDataTables.h"
+
+#include "analysis/CheckRegistry.h"
+#include "core/Regions.h"
+#include "input/DesignOptionsPages.h"
+#include "input/InputProtocol.h"
+#include "input/MaterialPages.h"
+#include "input/SectionAtStation.h"
+#include "input/SectionPage.h"
+#include "input/TitleBlockPages.h"
+
+namespace ruv {
+
+void InstallJobDataTables() {
+    RegisterDocumentReset(ResetMaterialPages);
+    InstallPageFamily(materialpage::Concrete, {InputMAT_Cls_Mask, InputMAT_Cls_Copy,
+                                               [](MessageList& list, const InputDescriptor&) {
+                                                   ControlClsMAT(list, CurrentMaterialRecord());
+                                               },
+                                               nullptr});
+    InstallPageFamily(materialpage::Steel, {InputMAT_Arm_Mask, InputMAT_Arm_Copy,
+                                            [](MessageList& list, const InputDescriptor&) {
+                                                ControlArmMAT(list, CurrentMaterialRecord());
+                                            },
+                                            nullptr});
+    InstallPageFamily(designpage::Caption, {InputPAM_Mask, InputPAM_Copy,
+                                            [](MessageList& list, const InputDescriptor& d) {
+                                                ControlPAM(list, d[inputword::PageId]);
+                                            },
+                                            nullptr});
+    InstallPageFamily(titlepage::Texts,
+                      {[](InputDescriptor& d, int32_t) {
+                           const int32_t rows = d[inputword::RowBuffer];
+                           InputTCART_Mask(d);
+                           d[inputword::RowBuffer] = rows;
+                       },
+                       InputTCART_Copy,
+                       [](MessageList& list, const InputDescriptor&) { ControlTCART(list); },
+                       nullptr});
+    InstallPageFamily(titlepage::Layout, {InputPCART_Mask, InputPCART_Copy,
+                                          [](MessageList& list, const InputDescriptor& d) {
+                                              ControlPCART(list, d[inputword::PageId]);
+                                          },
+                                          nullptr});
+
+    // The section at a station shows the section page read-only under its own caption.
+    InstallSectionView([](InputDescriptor& d, const SectionRecord& section) {
+        SectionPageMode() = sectionmode::ReadOnly;
+        SectionPageTitle() = 18100;
+        CurrentSection() = section;
+        InputSezRuv_Mask(d, 1);
+        d[inputword::CaptionId] = stationpage::Section;
+        AllocatePageRows(d, InputSezRuv_Copy);
+    });
+
+    InstallMaterialCheck(tablecheck::Concrete, ControlClsMAT);
+    InstallMaterialCheck(tablecheck::Steel, ControlArmMAT);
+    InstallTableCheck(tablecheck::TitleTexts, ControlTCART);
+    InstallTableCheck(tablecheck::SheetLayout, [](MessageList& list) { ControlPCART(list, 0); });
+}
+
+} // namespace ruv
