@@ -1,6 +1,7 @@
 // The print-page editor: dialog 131 "Modifica file di stampa".
 #include "frontend/EditTextDlg.h"
 
+#include "core/FileMemory.h"
 #include "core/PrintFont.h"
 #include "core/Regions.h"
 #include "frontend/ErrorMessageDlg.h"
@@ -24,10 +25,6 @@ namespace ruv {
 
 namespace {
 constexpr const char* PlacementSection = "EditPreviewText";
-constexpr int32_t OpenExisting = 3;
-constexpr int32_t CreateAlways = 2;
-constexpr int32_t AccessRead = 1;
-constexpr int32_t AccessWrite = 2;
 constexpr int32_t ExtraCharacters = 5000;
 constexpr int TemplateWidth = 322;
 constexpr int TemplateHeight = 193;
@@ -92,7 +89,7 @@ bool CEditTextDlg::Initialise() {
 }
 
 bool CEditTextDlg::loadText() {
-    const int32_t file = posix::OpenFile(fileName, OpenExisting, AccessRead);
+    const int32_t file = posix::OpenFile(fileName, file::OpenExisting, file::AccessRead);
     if (file == 0) {
         return false;
     }
@@ -130,7 +127,7 @@ bool CEditTextDlg::writeText() {
     // Written beside the page and put in its place only when whole, so that a failed write
     // leaves the page's old text.
     const std::string staged = fileName + "~";
-    const int32_t file = posix::OpenFile(staged, CreateAlways, AccessWrite);
+    const int32_t file = posix::OpenFile(staged, file::CreateAlways, file::AccessWrite);
     bool written = file != 0 && posix::WriteFully(file, bytes.data(), bytes.size());
     written = file != 0 && posix::CloseDescriptor(file) && written;
     std::error_code error;
