@@ -113,7 +113,15 @@ TEST_F(ProceduralMenusTest, PopupsShowTheTreesAtEachOpening) {
 TEST_F(ProceduralMenusTest, CalcoloPiuVerificaRoad) {
     putJob();
     cad->calls.clear();
+    bool drawingThere = false;
+    cad->onCall = [&](const CadCall& call) {
+        if (call.op == cadop::LoadDrawing) {
+            drawingThere = std::filesystem::exists(call.block.c_str());
+        }
+    };
     choose(open(3), QStringLiteral("Calcolo + Verifica"));
+    cad->onCall = nullptr;
+    EXPECT_TRUE(drawingThere);
     EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::BusyOn, cadop::Deactivate,
                                                 cadop::LoadDrawing, cadop::Place, cadop::Activate,
                                                 cadop::ModalOn, cadop::ModalOff, cadop::BusyOff}))
@@ -140,12 +148,9 @@ TEST_F(ProceduralMenusTest, FailedCheckRoadRefreshesNothing) {
     cad->calls.clear();
     const int32_t boxesBefore = static_cast<int32_t>(answers.boxes.size());
     choose(open(3), QStringLiteral("Calcolo + Verifica"));
-    const std::vector<int32_t> ops = cad->ops();
-    ASSERT_GE(ops.size(), 2u);
-    EXPECT_EQ(ops.front(), cadop::BusyOn);
-    EXPECT_EQ(ops.back(), cadop::BusyOff);
-    EXPECT_EQ(cad->count(cadop::LoadDrawing), 0);
-    EXPECT_EQ(cad->count(cadop::Deactivate), 0);
+    // The findings are shown inside the modal bracket; nothing is drawn.
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::BusyOn, cadop::ModalOn, cadop::ModalOff,
+                                                cadop::BusyOff}));
     EXPECT_TRUE(static_cast<int32_t>(answers.boxes.size()) > boxesBefore ||
                 !viewerTitles.isEmpty());
     for (const QString& title : viewerTitles) {
