@@ -158,6 +158,43 @@ TEST_F(ProceduralMenusTest, FailedCheckRoadRefreshesNothing) {
     }
 }
 
+TEST_F(ProceduralMenusTest, GraphItemsDrawInTheirSlotsWithTheirCaptions) {
+    putJob();
+    Document().resultsState = 2;
+    struct Case {
+        const char* opener;
+        int item;
+        int32_t slot;
+        int32_t caption;
+    };
+    const Case cases[] = {{"Grafico sollecitazioni di taglio", 0, 11, 10052},
+                          {"Grafico struttura deformata", 2, 13, 10054},
+                          {"Grafico sollecitazioni flessionali", 1, 15, 10056}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        cad->calls.clear();
+        QMenu* sub = openSub(open(3), QString::fromUtf8(c.opener));
+        ASSERT_NE(sub, nullptr);
+        choose(sub, sub->actions()[c.item]->text());
+        EXPECT_EQ(cad->count(cadop::LoadDrawing), 1);
+        for (const CadCall& call : cad->calls) {
+            if (call.op == cadop::LoadDrawing || call.op == cadop::Activate) {
+                EXPECT_EQ(call.lparam, c.slot);
+            }
+        }
+        EXPECT_EQ(main->views()[0]->captionId(), c.caption);
+        EXPECT_TRUE(viewerTitles.isEmpty());
+    }
+    EXPECT_EQ(Interface().currentCombination, 1);
+}
+
+TEST_F(ProceduralMenusTest, PathOutsideTheTwoPopupsDoesNothing) {
+    emit main->Popups()[0]->aboutToShow();
+    cad->calls.clear();
+    main->RunCommand(16004);
+    EXPECT_TRUE(cad->calls.empty());
+}
+
 TEST_F(ProceduralMenusTest, InputItemRunsItsPageAndShowsTheBeam) {
     putJob();
     cad->calls.clear();
