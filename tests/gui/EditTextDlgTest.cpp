@@ -5,7 +5,6 @@
 #include "frontend/EditTextDlg.h"
 #include "platform/posix/Files.h"
 
-#include <QTest>
 
 #include <cstring>
 #include <fstream>

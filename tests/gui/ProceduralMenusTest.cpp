@@ -12,7 +12,6 @@
 #include "tests/drawing/DrawingFixture.h"
 
 #include <QMenu>
-#include <QTest>
 
 #include <filesystem>
 
