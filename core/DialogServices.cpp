@@ -37,7 +37,30 @@ public:
         return {};
     }
 };
+
+ReportWriterServices* installedWriters = nullptr;
+
+// A report asked for before the front end installed its writers is a fault of the program.
+class NoReportWriters final : public ReportWriterServices {
+public:
+    void WriteMaskReport(const InputDescriptor&, int32_t) override {
+        ruv::FatalStop("WriteMaskReport");
+    }
+    void WriteReportLine(int32_t, int32_t, const void*, const int32_t*, const int32_t*,
+                         const int32_t*, const int32_t*, const int32_t*, int32_t) override {
+        ruv::FatalStop("WriteReportLine");
+    }
+};
 } // namespace
+
+void InstallReportWriters(ReportWriterServices* writers) {
+    installedWriters = writers;
+}
+
+ReportWriterServices& ReportWriters() {
+    static NoReportWriters none;
+    return installedWriters ? *installedWriters : none;
+}
 
 void InstallDialogServices(DialogServices* services) {
     installed = services;

@@ -63,6 +63,26 @@ public:
 void InstallDialogServices(DialogServices* services);
 DialogServices& Dialogs();
 
+// The front end's report writers: they format through its units and text helpers but hold no
+// widget, so programs, tools and tests all install the same real writers. Both write their
+// lines at the current position of the report file, through the data layer's file primitive.
+class ReportWriterServices {
+public:
+    virtual ~ReportWriterServices() = default;
+    // The described table or form.
+    virtual void WriteMaskReport(const InputDescriptor& descriptor, int32_t reportFile) = 0;
+    // One line of the text code with count values packed one after the other in values, each
+    // of its item's size; the five arrays hold count words each.
+    virtual void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
+                                 const int32_t* widths, const int32_t* types, const int32_t* sizes,
+                                 const int32_t* unitCodes, const int32_t* alignments,
+                                 int32_t count) = 0;
+};
+
+// Until writers are installed a report stops the program naming the writer.
+void InstallReportWriters(ReportWriterServices* writers);
+ReportWriterServices& ReportWriters();
+
 // Ends the program naming the failing routine (the first length characters of name).
 [[noreturn]] void FatalStop(const char* name, int32_t length);
 [[noreturn]] void FatalStop(std::string_view name);

@@ -1,10 +1,13 @@
 // The C locale made once and used for the duration of each call.
 #include "frontend/CFormat.h"
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
+#include <string_view>
 #include <vector>
 
 namespace ruv {
@@ -78,6 +81,38 @@ bool isRealFormat(const std::string& format) {
     }
     return conversions == 1;
 }
+// "%.Nf", "%+.Nf", "%.Ne" and "%+.Ne" of a finite value, the formats of the units, without the
+// C library's printf: to_chars gives the same exactly rounded digits and two-digit exponents,
+// and it never looks at a locale. False for any other format or value.
+bool fastFormat(const std::string& format, double value, std::string& text) {
+    std::string_view f(format);
+    if (!std::isfinite(value) || f.size() < 4 || f[0] != '%') {
+        return false;
+    }
+    const bool sign = f[1] == '+';
+    f.remove_prefix(sign ? 2 : 1);
+    if (f.size() < 3 || f[0] != '.' || (f.back() != 'f' && f.back() != 'e')) {
+        return false;
+    }
+    int precision = 0;
+    const auto [end, error] = std::from_chars(f.data() + 1, f.data() + f.size() - 1, precision);
+    if (error != std::errc() || end != f.data() + f.size() - 1 || precision > 30) {
+        return false;
+    }
+    char buffer[400];
+    char* start = buffer + 1;
+    const auto result = std::to_chars(
+        start, buffer + sizeof buffer, value,
+        f.back() == 'f' ? std::chars_format::fixed : std::chars_format::scientific, precision);
+    if (result.ec != std::errc()) {
+        return false;
+    }
+    if (sign && *start != '-') {
+        *--start = '+';
+    }
+    text.assign(start, result.ptr);
+    return true;
+}
 } // namespace
 
 std::string FormatC(const char* format, ...) {
@@ -90,6 +125,10 @@ std::string FormatC(const char* format, ...) {
 }
 
 std::string FormatReal(const std::string& format, double value) {
+    std::string fast;
+    if (fastFormat(format, value, fast)) {
+        return fast;
+    }
     if (!isRealFormat(format)) {
         return {};
     }

@@ -63,13 +63,25 @@ std::vector<MenuItemSpec> MainMenu() {
 }
 
 std::vector<qt::AcceleratorSpec> MainAccelerators() {
-    return {{"Ctrl+N", cmd::FileNew},   {"Ctrl+A", cmd::FileOpen},
-            {"Ctrl+S", cmd::FileSave},  {"Ctrl+P", cmd::FilePrint},
-            {"Ctrl+Z", cmd::EditUndo},  {"Alt+Backspace", cmd::EditUndo},
-            {"Ctrl+X", cmd::EditCut},   {"Shift+Del", cmd::EditCut},
-            {"Ctrl+C", cmd::EditCopy},  {"Ctrl+Ins", cmd::EditCopy},
-            {"Ctrl+V", cmd::EditPaste}, {"Shift+Ins", cmd::EditPaste},
-            {"F6", cmd::NextPane},      {"Shift+F6", cmd::PreviousPane}};
+    return {{"Ctrl+N", cmd::FileNew},
+            {"Ctrl+A", cmd::FileOpen},
+            {"Ctrl+S", cmd::FileSave},
+            {"Ctrl+P", cmd::FilePrint},
+            {"Ctrl+Z", cmd::EditUndo},
+            {"Alt+Backspace", cmd::EditUndo},
+            {"Ctrl+X", cmd::EditCut},
+            {"Shift+Del", cmd::EditCut},
+            {"Ctrl+C", cmd::EditCopy},
+            {"Ctrl+Ins", cmd::EditCopy},
+            {"Ctrl+V", cmd::EditPaste},
+            {"Shift+Ins", cmd::EditPaste},
+            {"F6", cmd::NextPane},
+            {"Shift+F6", cmd::PreviousPane},
+            // The desktop's usual keys, beside the program's own.
+            {"Ctrl+O", cmd::FileOpen},
+            {"Ctrl+Shift+S", cmd::FileSaveAs},
+            {"Ctrl+Q", cmd::AppExit},
+            {"F1", cmd::AppAbout}};
 }
 
 std::vector<int32_t> MainToolBar() {

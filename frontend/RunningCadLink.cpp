@@ -9,11 +9,13 @@
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/WindowIds.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,6 +23,7 @@ namespace ruv {
 
 namespace {
 constexpr int32_t CadStartFailedText = 20248;
+constexpr int32_t CadEndedText = 20249;
 } // namespace
 
 RunningCadLink::RunningCadLink(std::string cadFolder)
@@ -148,6 +151,7 @@ int32_t RunningCadLink::Deliver(const Message& message) {
     int64_t result = 0;
     if (message.op == cadop::Close) {
         // Op 4 with its own time-out; the session forgets the CAD program afterwards.
+        closing_ = true;
         dropNotifier();
         session_->setCloseTimeoutMs(std::min(closeTimeoutMs_, message.timeoutMs));
         session_->Close();
@@ -170,6 +174,7 @@ bool RunningCadLink::TakeDeliveredBlock(int32_t id, void* data, int32_t size) {
 }
 
 void RunningCadLink::CloseTransport() {
+    closing_ = true;
     dropNotifier();
     if (session_) {
         session_->Close();
@@ -185,6 +190,8 @@ void RunningCadLink::pumpIdle() {
     session_->Pump(0);
     --depth_;
     const bool refused = session_->TakeStartupRefusal();
+    // A refused start-up document closed the link on purpose: 20247 says what happened.
+    closing_ = closing_ || refused;
     afterTraffic();
     if (refused) {
         if (auto* frame = dynamic_cast<CZetMainFrame*>(frame_.data())) {
@@ -198,7 +205,16 @@ void RunningCadLink::afterTraffic() {
         return;
     }
     if (!session_->IsRunning()) {
-        // The CAD program ended or was closed: every later op is skipped.
+        // The CAD program ended or was closed: every later op is skipped. An end that we did
+        // not ask for is said once, once the traffic of the moment is over.
+        if (HasWindow() && !closing_ && !endReported_) {
+            endReported_ = true;
+            QTimer::singleShot(0, &notifierOwner_, [] {
+                if (TheApp()) {
+                    TheApp()->MessageBox(qt::FromAnsi(LoadAnsiString(CadEndedText)), 0);
+                }
+            });
+        }
         SetWindow(0);
     }
     if (notifier_ && session_->Descriptor() != notifierDescriptor_) {

@@ -57,6 +57,8 @@ private:
     int notifierDescriptor_ = -1;
     int depth_ = 0;
     bool launching_ = false;
+    bool closing_ = false;     // we told the CAD program to close (or let go of it)
+    bool endReported_ = false; // its unexpected end has been said
     int closeTimeoutMs_ = CadCloseTimeoutMs;
 };
 

@@ -1,8 +1,8 @@
 // The text helpers of the front end; none keeps state.
 #include "frontend/TextHelpers.h"
 
+#include "core/entry/TextByCode.h"
 #include "frontend/CFormat.h"
-#include "frontend/DataSide.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/TempFolder.h"
 
@@ -107,7 +107,7 @@ void TextToWide(std::string_view text, char16_t* buffer, int32_t capacity, uint8
 
 std::string LoadTextByCode(int32_t code) {
     char16_t units[TextByCodeUnits] = {};
-    dataside::GetTextByCode(code, units, TextByCodeUnits);
+    GetTextByCode(code, units, TextByCodeUnits);
     std::string text;
     TextFromWide(text, TextByCodeUnits, units);
     return text;

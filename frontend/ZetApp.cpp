@@ -14,7 +14,10 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetView.h"
+#include "frontend/reportwriters/ReportWriters.h"
+#include "frontend/cadlink/CadExchange.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
@@ -22,7 +25,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -52,6 +59,19 @@ std::string folderOfProgram() {
 
 CZetApp* TheApp() {
     return theApp;
+}
+
+bool LoadQtTranslations() {
+    // Kept for the whole run: the application only refers to it.
+    static QTranslator translator;
+    if (!translator.isEmpty()) {
+        return true;
+    }
+    if (!translator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return false;
+    }
+    return QCoreApplication::installTranslator(&translator);
 }
 
 CZetApp::CZetApp()
@@ -100,6 +120,8 @@ bool CZetApp::InitInstance() {
     // The fatal stop and the data side's boxes reach the user from the very first call.
     dialogs_ = std::make_unique<QtDialogServices>();
     InstallDialogServices(dialogs_.get());
+    // The data side's text reports are written by the widget-free report writers.
+    InstallReportWriters(&FrontReportWriters());
     cadLink_->showWaitCursor = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
     cadLink_->hideWaitCursor = [] {
         if (QGuiApplication::overrideCursor()) {
@@ -113,6 +135,10 @@ bool CZetApp::InitInstance() {
     }
     InstallProfileStore(profile());
     programFolder_ = folderOfProgram();
+    // What runs of ours that died (killed, the X server gone) left behind goes first; the
+    // files and shared objects of runs still going are never touched.
+    posix::RemoveDeadRunsTempFolders(posix::TempFolderParent(std::getenv("TMPDIR")));
+    CCADExchange::RemoveDeadRunsLeftovers();
     posix::MakeTempFolder();
 
     // 3-5: the data layer's start-up, the recent files, the template.
@@ -121,12 +147,29 @@ bool CZetApp::InitInstance() {
     RegisterDocTemplates();
 
     // 7: the command line makes the frame and the first document (or opens the one named).
-    if (!ProcessShellCommand(qt::CommandLineInfo::Parse(arguments_))) {
+    // A named file that cannot be opened at all (missing, a folder, a FIFO, locked) is said
+    // so, and the program starts with a new document instead.
+    qt::CommandLineInfo command = qt::CommandLineInfo::Parse(arguments_);
+    bool namedFileMissing = false;
+    if (command.shell != qt::CommandLineInfo::Shell::FileNew && command.nameUsable) {
+        const int32_t handle =
+            posix::OpenFile(command.fileName, file::OpenExisting, file::AccessRead);
+        namedFileMissing = handle == 0;
+        if (handle != 0) {
+            posix::CloseDescriptor(handle);
+        } else {
+            command.shell = qt::CommandLineInfo::Shell::FileNew;
+        }
+    }
+    if (!ProcessShellCommand(command)) {
         return false;
     }
     CZetMainFrame* frame = mainFrame();
     if (!frame) {
         return false;
+    }
+    if (namedFileMissing) {
+        TellCannotOpenFile(command.fileName);
     }
     // 8: files dropped on the main window are opened.
     frame->setAcceptDrops(true);
@@ -148,15 +191,33 @@ bool CZetApp::createMessageFile() {
                          file::AccessReadWrite);
     }
     if (handle == 0) {
-        std::string text = LoadAnsiString(CannotOpenFileText);
-        ReplaceToken(text, "%S", messageFileName_, 0);
-        MessageBox(qt::FromAnsi(text), 0);
+        TellCannotOpenFile(messageFileName_);
         return false;
     }
     messageFile_ = handle;
     StoreValueGV(&handle, gv::MessageFile);
     messageFileOpen_ = 1;
     return true;
+}
+
+void CZetApp::TellCannotOpenFile(const std::string& name) {
+    std::string text = LoadAnsiString(CannotOpenFileText);
+    ReplaceToken(text, "%S", name, 0);
+    MessageBox(qt::FromAnsi(text), 0);
+}
+
+int32_t CZetApp::MessageBox(const QString& text, uint32_t type) {
+    // The framework's own boxes run inside the modal bracket, as the data side's do.
+    CZetMainFrame* frame = mainFrame();
+    if (frame && frame->IsDestroyed()) {
+        frame = nullptr;
+    }
+    const int32_t previous = frame ? frame->SetModalState(1) : 0;
+    const int32_t answer = qt::Application::MessageBox(text, type);
+    if (frame) {
+        frame->SetModalState(previous);
+    }
+    return answer;
 }
 
 int CZetApp::ExitInstance() {

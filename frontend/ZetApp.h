@@ -30,6 +30,10 @@ public:
     void OnFileOpen() override;
     // The About box (dialog 100) inside the modal bracket.
     void OnAppAbout();
+    // The framework's message box, inside the main frame's modal bracket.
+    int32_t MessageBox(const QString& text, uint32_t type) override;
+    // Message 20501 with the file's name.
+    void TellCannotOpenFile(const std::string& name);
 
     CadLink& cadLink() { return *cadLink_; }
     // Tests put a link of their own before InitInstance.
@@ -74,6 +78,10 @@ public:
     CRuvApp();
     void RegisterDocTemplates() override;
 };
+
+// Loads Qt's own Italian texts (standard buttons, file dialogs) into the running application;
+// false when they are not installed (Qt's English texts stay).
+bool LoadQtTranslations();
 
 // The one application object (nullptr before it is built and after it is gone).
 CZetApp* TheApp();

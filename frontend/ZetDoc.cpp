@@ -2,6 +2,7 @@
 // pre-check and the ".Backup" copy of the previous file.
 #include "frontend/ZetDoc.h"
 
+#include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/Regions.h"
@@ -22,7 +23,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ruv {
 
@@ -46,6 +50,10 @@ int32_t frameworkBox(const QString& text, uint32_t type) {
 
 // A work file could not be made: the user is told with its name.
 void tellCannotOpen(const std::string& name) {
+    if (TheApp()) {
+        TheApp()->TellCannotOpenFile(name);
+        return;
+    }
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
     frameworkBox(qt::FromAnsi(text), 0);
@@ -64,6 +72,37 @@ int32_t makeWorkFile(std::string& name) {
 // The CAD program reads or writes its drawing data through the named file.
 void sendFileName(int32_t op, const std::string& name) {
     cad().PutAndSend(op, 0, name.c_str(), static_cast<int32_t>(name.size() + 1));
+}
+
+// The whole content of a work file; empty when it cannot be read.
+std::string readWorkFile(const std::string& name) {
+    std::string bytes;
+    const int32_t handle = posix::OpenFile(name, file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        return bytes;
+    }
+    char buffer[65536];
+    for (int64_t n; (n = posix::ReadFully(handle, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    posix::CloseDescriptor(handle);
+    return bytes;
+}
+
+// A save through a symbolic link goes to the file it names, so that the link stays a link
+// (and the backup is made of that file). A name that the code page cannot spell stays as given.
+std::string saveTarget(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path system = posix::Cp1252ToUtf8(path);
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(system, error))) {
+        return path;
+    }
+    const std::filesystem::path target = std::filesystem::weakly_canonical(system, error);
+    if (error || target.empty()) {
+        return path;
+    }
+    const std::string ansi = posix::Utf8ToCp1252(target.string());
+    return posix::Cp1252ToUtf8(ansi) == target.string() ? ansi : path;
 }
 
 // 0 no such name, 1 a regular file, -1 something else (a folder, a device).
@@ -130,6 +169,7 @@ bool CZetDoc::OnNewDocument() {
     }
     dataside::NewDocument(work);
     CloseFile(work, name.c_str(), 0);
+    drawingData_ = readWorkFile(name);
     sendFileName(cadop::ReadDrawingData, name);
     posix::RemoveFile(name);
     if (main) {
@@ -157,6 +197,7 @@ bool CZetDoc::OnOpenDocument(const std::string& path) {
         }
         return false;
     }
+    drawingData_ = readWorkFile(workFileName_);
     if (CZetMainFrame* main = frame()) {
         sendFileName(cadop::ReadDrawingData, workFileName_);
         posix::RemoveFile(workFileName_);
@@ -175,9 +216,22 @@ void CZetDoc::Serialize(qt::Archive& archive) {
             workFileName_.clear();
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
-        dataside::NewDocument(work);
-        dataPresent_ = 1;
+        // The reader takes a file over only when all of it holds together, and otherwise
+        // leaves the job exactly as it was: a present job is kept while the file is tried on
+        // it, and once the file has proved whole it is read afresh onto a new job.
+        const bool hadJob = dataPresent_ != 0;
+        if (!hadJob) {
+            dataside::NewDocument(work);
+            dataPresent_ = 1;
+        }
         dataside::LoadZet(archive.handle, work, error);
+        if (hadJob && error == loadresult::Loaded) {
+            dataside::NewDocument(work);
+            dataside::LoadZet(archive.handle, work, error);
+            if (error != loadresult::Loaded) {
+                SetModifiedFlag(true); // the file changed meanwhile: the job is a new one now
+            }
+        }
         CloseFile(work, workFileName_.c_str(), 0);
     } else {
         std::string name;
@@ -186,10 +240,21 @@ void CZetDoc::Serialize(qt::Archive& archive) {
             tellCannotOpen(name);
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
+        // The CAD program writes its drawing data over one zero int32. Without a CAD program
+        // (none started, or it has ended) the data that came with the document go back as
+        // they came, so that no save loses them.
+        const bool cadRuns = cad().HasWindow();
         const int32_t zero = 0;
-        WriteFile(work, 1, &zero, sizeof zero);
+        if (cadRuns || drawingData_.empty()) {
+            WriteFile(work, 1, &zero, sizeof zero);
+        } else {
+            WriteFile(work, 1, drawingData_.data(), static_cast<int32_t>(drawingData_.size()));
+        }
         CloseFile(work, name.c_str(), 0);
-        sendFileName(cadop::WriteDrawingData, name);
+        if (cadRuns) {
+            sendFileName(cadop::WriteDrawingData, name);
+            drawingData_ = readWorkFile(name);
+        }
         work = 0;
         CreateFileHandle(work, name.c_str(), file::OpenExisting, file::AccessRead);
         if (work == 0) {
@@ -238,17 +303,24 @@ bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
     // No file to look at: a new file. Mode 0 touches no file, so an invalid descriptor is
     // passed (0 would be refused as "no file").
     dataside::CheckDocumentFile(-1, path.c_str(), 0, refused);
+    if (!forSave) {
+        // A vanished recent file, a folder, a FIFO: the open fails, and the user is told.
+        tellCannotOpen(path);
+    }
     return forSave;
 }
 
-bool CZetDoc::OnSaveDocument(const std::string& path) {
+bool CZetDoc::OnSaveDocument(const std::string& named) {
     saveStarted_ = 0;
+    const std::string path = saveTarget(named);
     if (!CheckFile(path, true)) {
         return false;
     }
     const std::string backup = path + BackupSuffix;
     bool backedUp = false;
     const int existing = existingFile(path);
+    struct stat before {};
+    const bool keepMode = existing > 0 && ::stat(posix::Cp1252ToUtf8(path).c_str(), &before) == 0;
     if (existing < 0) {
         qt::Document::ReportSaveLoadException(
             path, std::make_exception_ptr(qt::FileException(EISDIR, path)), true);
@@ -263,6 +335,17 @@ bool CZetDoc::OnSaveDocument(const std::string& path) {
             return false;
         }
         backedUp = true;
+        // The new file gets the old one's permissions (a private document stays private),
+        // from its creation on.
+        if (keepMode) {
+            const mode_t mode = before.st_mode & 07777;
+            const int made = ::open(posix::Cp1252ToUtf8(path).c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (made >= 0) {
+                ::fchmod(made, mode);
+                ::close(made);
+            }
+        }
     }
     saveStarted_ = 1;
     SaveUnderWay save{path, backup, backedUp};

@@ -18,6 +18,8 @@ public:
 
     void Serialize(qt::Archive& archive) override;
     void DeleteContents() override;
+    // The data side's reader stages the load: a damaged file leaves the job as it was.
+    bool LoadKeepsContentsOnFailure() const override { return true; }
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
@@ -43,6 +45,9 @@ private:
     int32_t dataPresent_ = 0;
     int32_t saveStarted_ = 0;
     std::string workFileName_;
+    // The CAD program's drawing data as they last came or went: saved as they are while no
+    // CAD program runs.
+    std::string drawingData_;
 };
 
 } // namespace ruv

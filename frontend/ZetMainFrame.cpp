@@ -575,11 +575,17 @@ bool CZetMainFrame::OnCloseFrame() {
 }
 
 void CZetMainFrame::OnDestroyFrame() {
+    // Taken while the window is still shown; the frame goes from the screen before the CAD
+    // program is told to close, since a CAD program that hangs holds the close for a while.
+    const bool twoPanes = splitter_ && !views_.empty();
+    const int splitPosition = twoPanes ? views_[0]->width() : 0;
+    const WindowPlacement placement = PlacementOf(*this);
+    hide();
     cadLinkOfApp().Close();
-    if (splitter_ && !views_.empty()) {
-        CachedWriteProfileInt(MainSection, "SplitPos", views_[0]->width());
+    if (twoPanes) {
+        CachedWriteProfileInt(MainSection, "SplitPos", splitPosition);
     }
-    SaveWindowPlacement(MainSection, PlacementOf(*this));
+    SaveWindowPlacement(MainSection, placement);
 }
 
 void CZetMainFrame::OnMoveFrame() {

@@ -6,10 +6,17 @@
 
 namespace ruv {
 
+namespace {
+constexpr int BarWidth = 10;
+} // namespace
+
 CZetSplitterWnd::CZetSplitterWnd(CZetMainFrame& frame, QWidget* parent)
     : qt::Splitter(Qt::Horizontal, parent), frame_(frame) {
     setObjectName(QStringLiteral("splitter"));
     setOpaqueResize(true);
+    // The CAD windows cover 2 pixels of the bar from each side: it is wide enough to keep a
+    // strip that can be grabbed between them.
+    setHandleWidth(BarWidth);
 }
 
 void CZetSplitterWnd::OnBarMouse() {

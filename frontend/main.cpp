@@ -1,8 +1,15 @@
 // The main program: the Qt application, then the program's application object through its
-// start-up, event loop and shutdown. "--screenshot FILE" writes a picture of the main window
-// once it is on the screen, then closes the program.
+// start-up, event loop and shutdown. "--help" and "--version" print and end before any window
+// is made (they need no display). "--screenshot FILE" writes a picture of the main window once
+// it is on the screen, then closes the program; in that mode nobody is there to answer, so
+// every box is answered with its default button (its text goes to standard error), every
+// dialog is cancelled, and the run ends within a bounded time.
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
+#include "platform/posix/ProcessIdentity.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/MessageBoxes.h"
+#include "platform/qt/Modal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,35 +17,116 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
-// Waits until the main window is shown and exposed, grabs it and closes the program.
+constexpr const char* Usage =
+    "Uso: ruv [--screenshot FILE] [DOCUMENTO]\n"
+    "Analisi e progetto di travi continue in cemento armato.\n"
+    "\n"
+    "  DOCUMENTO          il documento (.ruv) da aprire all'avvio\n"
+    "  --screenshot FILE  scrive in FILE (PNG) un'immagine della finestra principale appena\n"
+    "                     mostrata, poi termina\n"
+    "  --help             mostra questo aiuto e termina\n"
+    "  --version          mostra la versione e termina\n";
+constexpr const char* Version = "Ruv versione 10.31\n";
+
+// How long the main window may take to appear, and how long it is left to settle after.
+constexpr int SettleMs = 700;
+constexpr int ShowLimitMs = 20000;
+// The whole screenshot run, whatever blocks it (a wait outside the event loop included).
+constexpr auto RunLimit = std::chrono::seconds(90);
+constexpr int NotShownStatus = 2;
+constexpr int RunLimitStatus = 3;
+
+bool shotWritten = false;
+
+// Ends the process when the screenshot run has not finished in time. A last resort: the
+// left-overs of the run are removed by the next start.
+class RunWatchdog {
+public:
+    RunWatchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, RunLimit, [this] { return finished_; })) {
+                  static const char text[] = "ruv: the screenshot run did not end in time\n";
+                  [[maybe_unused]] const ssize_t ignored = ::write(2, text, sizeof text - 1);
+                  ::_exit(RunLimitStatus);
+              }
+          }) {}
+    ~RunWatchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    RunWatchdog(const RunWatchdog&) = delete;
+    RunWatchdog& operator=(const RunWatchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// Nobody answers in a screenshot run: boxes take their default button and say what they said
+// on standard error; dialogs and file dialogs are cancelled.
+void answerEverythingByDefault() {
+    ruv::qt::SetMessageBoxResponder([](const ruv::qt::MessageBoxRequest& request) {
+        std::fprintf(stderr, "ruv: %s%s%s\n", request.caption.toLocal8Bit().constData(),
+                     request.caption.isEmpty() ? "" : ": ", request.text.toLocal8Bit().constData());
+        return ruv::qt::DefaultAnswer(request.type);
+    });
+    ruv::qt::SetDialogResponder([](QDialog& dialog) {
+        std::fprintf(stderr, "ruv: dialog \"%s\" cancelled\n",
+                     dialog.windowTitle().toLocal8Bit().constData());
+        return int(QDialog::Rejected);
+    });
+    ruv::qt::SetFileDialogResponder([](const ruv::qt::FileDialogRequest&) { return QString(); });
+}
+
+// Waits until the main window is shown and exposed, grabs it and closes the program. Started
+// before the start-up, so that it also runs in the event loops of the start-up itself.
 void scheduleScreenshot(const QString& file) {
     auto* clock = new QElapsedTimer;
     clock->start();
+    auto* exposedAt = new qint64(-1);
     auto* timer = new QTimer(qApp);
     timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, file] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, exposedAt, file] {
         ruv::CZetApp* app = ruv::TheApp();
         ruv::CZetMainFrame* frame = app ? app->mainFrame() : nullptr;
-        const bool shown = frame && frame->isVisible() && frame->windowHandle() &&
-                           frame->windowHandle()->isExposed();
+        const bool shown = frame && !frame->IsDestroyed() && frame->isVisible() &&
+                           frame->windowHandle() && frame->windowHandle()->isExposed();
+        if (shown && *exposedAt < 0) {
+            *exposedAt = clock->elapsed();
+        }
         // A little time after the first exposure lets the layout settle.
-        if (!shown || clock->elapsed() < 700) {
-            if (clock->elapsed() > 20000) {
+        if (!shown || clock->elapsed() - *exposedAt < SettleMs) {
+            if (clock->elapsed() > ShowLimitMs) {
                 std::fprintf(stderr, "ruv: the main window was not shown\n");
                 timer->stop();
-                QCoreApplication::exit(2);
+                QCoreApplication::exit(NotShownStatus);
             }
             return;
         }
         timer->stop();
-        delete clock;
         // On X11 the CAD windows are X windows of their own inside the frame: only the
         // screen's picture of the frame shows them; elsewhere the frame draws itself.
         QPixmap picture;
@@ -48,24 +136,74 @@ void scheduleScreenshot(const QString& file) {
         if (picture.isNull()) {
             picture = frame->grab();
         }
-        const bool saved = picture.save(file, "PNG");
-        std::fprintf(saved ? stdout : stderr,
-                     saved ? "ruv: screenshot %s\n" : "ruv: cannot write %s\n",
+        shotWritten = picture.save(file, "PNG");
+        std::fprintf(shotWritten ? stdout : stderr,
+                     shotWritten ? "ruv: screenshot %s\n" : "ruv: cannot write %s\n",
                      file.toLocal8Bit().constData());
+        std::fflush(stdout);
         frame->close();
-        if (!saved) {
-            QCoreApplication::exit(2);
+        if (!shotWritten) {
+            QCoreApplication::exit(NotShownStatus);
         }
     });
     timer->start();
 }
 
+// Ends the program's event loop with code once one runs (a stop during the start-up waits
+// for it).
+void exitWhenLooping(int code) {
+    QTimer::singleShot(0, qApp, [code] {
+        if (QThread::currentThread()->loopLevel() > 0) {
+            QCoreApplication::exit(code);
+        } else {
+            exitWhenLooping(code);
+        }
+    });
+}
+
+// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a logout or a lost terminal) close the program
+// as its Esci does, without the save question that nobody may be there to answer: the CAD
+// program is told to close, the profile is written, the temporary files go.
+void closeOnStopSignals(int descriptor) {
+    if (descriptor < 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        const int signal = ruv::posix::TakeStopSignal();
+        if (signal == 0) {
+            return;
+        }
+        std::fprintf(stderr, "ruv: stopped by signal %d\n", signal);
+        if (ruv::CZetApp* app = ruv::TheApp()) {
+            app->DestroyMainWindow();
+        }
+        exitWhenLooping(128 + signal);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop at any moment is a normal close.
+    const int stopSignals = ruv::posix::WatchStopSignals();
+    // Before Qt, which would need a display even to print.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(Version, stdout);
+            return 0;
+        }
+    }
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ruv"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
+    ruv::LoadQtTranslations();
+    closeOnStopSignals(stopSignals);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -79,18 +217,26 @@ int main(int argc, char** argv) {
         screenshot = QFileInfo(arguments.at(option + 1)).absoluteFilePath();
         arguments.remove(option, 2);
     }
+    std::unique_ptr<RunWatchdog> watchdog;
+    if (!screenshot.isEmpty()) {
+        watchdog = std::make_unique<RunWatchdog>();
+        answerEverythingByDefault();
+    }
 
     ruv::CRuvApp app;
     app.SetArguments(arguments);
+    if (!screenshot.isEmpty()) {
+        scheduleScreenshot(screenshot);
+    }
     if (!app.InitInstance()) {
         app.DestroyMainWindow();
         app.ExitInstance();
         return 1;
     }
-    if (!screenshot.isEmpty()) {
-        scheduleScreenshot(screenshot);
-    }
     const int loop = QApplication::exec();
     const int code = app.ExitInstance();
+    if (!screenshot.isEmpty() && !shotWritten) {
+        return loop != 0 ? loop : NotShownStatus;
+    }
     return loop != 0 ? loop : code;
 }

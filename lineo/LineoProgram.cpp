@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -113,6 +114,34 @@ QPoint FromScreen(QWindow& parent, const QPoint& global) {
     return parent.mapFromGlobal(global);
 }
 
+// The keys of the main frame must work wherever the pointer is. Inside the focus window the X
+// server gives a key to the window under the pointer when that window asks for keys, so the
+// slot windows do not ask: a key pressed over them goes on up to the frame's window.
+void PassKeysToTheParent(QWindow& window) {
+#if defined(LINEO_WITH_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    if (attributes == nullptr) {
+        return;
+    }
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    if ((attributes->your_event_mask & keys) != 0) {
+        const uint32_t mask = attributes->your_event_mask & ~keys;
+        xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+    }
+    std::free(attributes);
+#else
+    (void)window;
+#endif
+}
+
 } // namespace
 
 void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
@@ -123,6 +152,9 @@ void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) 
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
     setWindowTitle(QStringLiteral("Lineo %1").arg(slot));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The keyboard stays with the main frame: a click does not take the focus.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void SlotWindow::paintEvent(QPaintEvent*) {
@@ -337,6 +369,9 @@ void LineoProgram::applyState(int slot) {
             if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
                 handle->setParent(parent);
             }
+            if (QWindow* handle = window->windowHandle()) {
+                PassKeysToTheParent(*handle);
+            }
             if (state.hostWindow == 0) {
                 topLeft = FromScreen(*parent, topLeft);
             }
@@ -365,6 +400,8 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
     switch (static_cast<CadOp>(code)) {
     case CadOp::Close:
         if (mode_ == TestMode::Hang) {
+            // Deaf to everything but SIGKILL.
+            std::signal(SIGTERM, SIG_IGN);
             for (;;) {
                 pause();
             }
@@ -532,8 +569,10 @@ int64_t LineoProgram::loadDrawing(int32_t op, const std::vector<int>& chosen, in
     return read ? 1 : 0;
 }
 
-// The data file holds an int32 byte count and the bytes; a file of one zero int32 (what the
-// main program writes before asking) stands for no data.
+// The drawing data are opaque: whatever bytes the main program hands over (its defaults, or
+// the data of a document another CAD program wrote) are kept and given back unchanged, so no
+// save ever loses them. No data at all is given back as the one zero int32 that the main
+// program writes before it asks.
 bool LineoProgram::writeData(const std::string& file) const {
     if (file.empty()) {
         return false;
@@ -542,9 +581,7 @@ bool LineoProgram::writeData(const std::string& file) const {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    QByteArray bytes(4, '\0');
-    PutLittle32(bytes, 0, static_cast<int32_t>(data_.size()));
-    bytes += data_;
+    const QByteArray bytes = data_.isEmpty() ? QByteArray(4, '\0') : data_;
     return out.write(bytes) == bytes.size() && out.flush();
 }
 
@@ -556,16 +593,11 @@ bool LineoProgram::readData(const std::string& file) {
     if (!in.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (bytes.size() < 4) {
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
         return false;
     }
-    int32_t count = 0;
-    std::memcpy(&count, bytes.constData(), 4);
-    if (count < 0 || count > bytes.size() - 4) {
-        return false;
-    }
-    data_ = bytes.mid(4, count);
+    data_ = std::move(bytes);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
-#include "core/entry/PendingSteps.h"
 #include "core/records/StationCheck.h"
+#include "drawing/DataReport.h"
+#include "drawing/ReportLines.h"
+#include "drawing/ResultsReport.h"
 #include "input/DesignOptionsPages.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
@@ -73,8 +75,7 @@ void envelopesIntoChecks() {
 }
 
 void heading() {
-    pending::WriteReportHeading(Interface().banner,
-                                static_cast<int32_t>(std::size(Interface().banner)));
+    WriteReportHeading(Interface().banner);
 }
 
 bool isDiagram(int32_t kind) {
@@ -119,7 +120,7 @@ void analyse(int32_t code, ViewRequest& request) {
         document.resultsState |= CheckedBit;
     }
     heading();
-    pending::WriteResultsReport(1);
+    WriteResultsReport(1);
     request[viewrequest::ReportCaption] = reportcaption::Results;
     // The diagram shown last is shown again, for the combination it showed.
     int32_t kind = graphic::MomentEnvelope;
@@ -234,7 +235,7 @@ void AnalisiRun(int32_t code, ViewRequest& request) {
         return;
     case analysiscode::DataReport:
         heading();
-        pending::WriteDataReport(1);
+        WriteDataReport(1);
         request[viewrequest::ReportCaption] = reportcaption::Data;
         return;
     case analysiscode::ResultsReport:
@@ -243,13 +244,13 @@ void AnalisiRun(int32_t code, ViewRequest& request) {
             return;
         }
         heading();
-        pending::WriteResultsReport(1);
+        WriteResultsReport(1);
         request[viewrequest::ReportCaption] = reportcaption::Results;
         return;
     case analysiscode::DataAndResultsReport:
         heading();
-        pending::WriteDataReport(1);
-        pending::WriteResultsReport(1);
+        WriteDataReport(1);
+        WriteResultsReport(1);
         request[viewrequest::ReportCaption] = reportcaption::DataAndResults;
         return;
     case analysiscode::BarDesign:

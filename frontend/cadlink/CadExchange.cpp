@@ -5,12 +5,45 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <vector>
 
 namespace ruv {
 
 namespace {
 constexpr int64_t HeaderSize = 8;
+constexpr const char* SharedObjectFolder = "/dev/shm";
+constexpr const char* MutexSuffix = "MUX";
+constexpr std::size_t MappingNameLength = 8; // "%08X"
+
+bool isMappingName(const std::string& name) {
+    return name.size() == MappingNameLength &&
+           name.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
 } // namespace
+
+int CCADExchange::RemoveDeadRunsLeftovers() {
+    DIR* dir = ::opendir(SharedObjectFolder);
+    if (dir == nullptr) {
+        return 0;
+    }
+    std::vector<std::string> ended;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::size_t suffix = name.size() - std::strlen(MutexSuffix);
+        if (name.size() > MappingNameLength &&
+            name.compare(suffix, std::string::npos, MutexSuffix) == 0 &&
+            isMappingName(name.substr(0, suffix)) && posix::SharedMutexCreatorEnded(name)) {
+            ended.push_back(name.substr(0, suffix));
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : ended) {
+        posix::RemoveSharedObject(name);
+        posix::RemoveSharedObject(name + MutexSuffix);
+    }
+    return static_cast<int>(ended.size());
+}
 
 CCADExchange::~CCADExchange() {
     CCADExchange::Close();

@@ -37,6 +37,11 @@ public:
     void Coalesce();
 
     bool IsOpen() const { return mutex_ != nullptr; }
+
+    // Removes the exchanges (mapping and mutex) that runs of ours which have died left
+    // behind: only pairs of the exchange's naming whose mutex names an ended creator. Answers
+    // how many went.
+    static int RemoveDeadRunsLeftovers();
     int32_t Size() const { return size_; }
 
 private:

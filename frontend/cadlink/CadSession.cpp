@@ -65,8 +65,10 @@ std::string Substitute(const std::string& text, const std::string* hex,
     return out;
 }
 
+// The start-up document is read by every start of the program at once, so it is shared with
+// other readers: an exclusive open would refuse all but one of them.
 bool CopyFile(const std::string& from, const std::string& to) {
-    const int32_t in = posix::OpenPath(from, 3, 1);
+    const int32_t in = posix::OpenPathForSharedRead(from);
     if (in == 0) {
         return false;
     }
@@ -141,12 +143,20 @@ std::string CadSession::findCadFile() const {
 }
 
 std::string CadSession::ReadCadPath() const {
+    bool unreadable = false;
+    return readCadPath(unreadable);
+}
+
+std::string CadSession::readCadPath(bool& unreadable) const {
+    unreadable = false;
     const std::string file = findCadFile();
     if (file.empty()) {
         return {};
     }
-    const int32_t fd = posix::OpenPath(file, 3, 1);
+    // Shared with other starts of the program reading it at the same moment.
+    const int32_t fd = posix::OpenPathForSharedRead(file);
     if (fd == 0) {
+        unreadable = true;
         return {};
     }
     std::string text;
@@ -188,10 +198,14 @@ bool CadSession::WriteCadPath(const std::string& path) const {
 }
 
 std::string CadSession::ResolveCadPath() const {
-    std::string path = ReadCadPath();
+    bool unreadable = false;
+    std::string path = readCadPath(unreadable);
     if (path.empty()) {
         path = programFolder_ + "/" + DefaultCadRelativePath;
-        WriteCadPath(path);
+        // A file that could not be read now (another start is writing it) keeps its path.
+        if (!unreadable) {
+            WriteCadPath(path);
+        }
     }
     return path;
 }
@@ -378,10 +392,14 @@ void CadSession::Close() {
         answered = channel_.send(CadLinkMessage, static_cast<int32_t>(CadOp::Close), 0, result,
                                  closeTimeoutMs_) == posix::SendStatus::Answered;
     }
+    const bool wasStarted = channel_.isOpen();
     abandon();
-    // A CAD program that agreed to close is given a moment to end, so that it is reaped.
+    // A CAD program that agreed to close is given a moment to end, so that it is reaped; one
+    // that did not answer in time is ended, so that it is not left running without us.
     if (answered) {
         child_.waitForExit(CloseExitWaitMs);
+    } else if (wasStarted) {
+        child_.terminate(CloseExitWaitMs);
     }
 }
 

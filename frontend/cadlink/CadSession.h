@@ -105,6 +105,7 @@ private:
     int64_t notify(int64_t code, int64_t lparam);
     void dispatchPosts();
     std::string findCadFile() const;
+    std::string readCadPath(bool& unreadable) const;
     void abandon();
 
     std::string programFolder_;

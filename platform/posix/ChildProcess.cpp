@@ -220,6 +220,14 @@ bool ChildProcess::kill() {
     return waitForExit(KillWaitMs);
 }
 
+bool ChildProcess::terminate(int graceMs) {
+    if (!started() || reaped_ || hasExited()) {
+        return true;
+    }
+    ::kill(pid_, SIGTERM);
+    return waitForExit(graceMs) || kill();
+}
+
 bool WaitForInputIdle(ChildProcess& child, MessageChannel& channel, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();

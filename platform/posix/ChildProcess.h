@@ -38,6 +38,8 @@ public:
     bool waitForExit(int timeoutMs);
     // Ends the child with SIGKILL and reaps it; true once it is gone.
     bool kill();
+    // Asks the child to end (SIGTERM), waits at most graceMs, then kills it; true once gone.
+    bool terminate(int graceMs);
 
     // After the end: the exit status, or 128 + the signal that ended it; -1 when unknown.
     int exitCode() const { return exitCode_; }

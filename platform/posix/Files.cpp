@@ -36,12 +36,50 @@ int clearOfStandardDescriptors(int fd) {
     return moved;
 }
 
-bool lockExclusive(int fd) {
+bool lockFile(int fd, int operation) {
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd, operation | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
+}
+
+// Opens with flags (O_NONBLOCK among them, so that a FIFO planted under the name cannot hang
+// us before it is refused as not a regular file), then takes the lock without waiting.
+int32_t openLocked(const std::string& path, int flags, int lockOperation, bool truncate) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        errno = ENOENT;
+        return 0;
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return 0;
+    }
+    fd = clearOfStandardDescriptors(fd);
+    if (fd < 0) {
+        return 0;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        closeKeepingErrno(fd);
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return 0;
+    }
+    // The lock comes before any truncation: a file held by someone else is left untouched.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (!lockFile(fd, lockOperation) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+        closeKeepingErrno(fd);
+        return 0;
+    }
+    return fd;
 }
 } // namespace
 
@@ -50,12 +88,6 @@ int32_t OpenFile(std::string_view name, int32_t disposition, int32_t access) {
 }
 
 int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access) {
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        errno = ENOENT;
-        return 0;
-    }
-    // Non-blocking only while opening, so that a FIFO planted under the name cannot hang us
-    // before it is refused as not a regular file.
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const bool writable = access == 2 || access == 3;
     flags |= access == 2 ? O_WRONLY : access == 3 ? O_RDWR : O_RDONLY;
@@ -84,35 +116,11 @@ int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access) {
         errno = EACCES;
         return 0;
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return 0;
-    }
-    fd = clearOfStandardDescriptors(fd);
-    if (fd < 0) {
-        return 0;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        closeKeepingErrno(fd);
-        return 0;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return 0;
-    }
-    // The lock comes before any truncation: a file held by someone else is left untouched.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (!lockExclusive(fd) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
-        (truncate && ::ftruncate(fd, 0) != 0)) {
-        closeKeepingErrno(fd);
-        return 0;
-    }
-    return fd;
+    return openLocked(path, flags, LOCK_EX, truncate);
+}
+
+int32_t OpenPathForSharedRead(const std::string& path) {
+    return openLocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, LOCK_SH, false);
 }
 
 int64_t ReadFully(int32_t fd, void* buffer, std::size_t count) {

@@ -18,6 +18,9 @@ namespace ruv::posix {
 int32_t OpenFile(std::string_view name, int32_t disposition, int32_t access);
 // The same for a path already in the system's form (UTF-8).
 int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access);
+// Opens an existing regular file (UTF-8 path) for reading alongside other readers: a shared
+// lock, so that only a writer's exclusive open keeps it out. 0 when it cannot be opened.
+int32_t OpenPathForSharedRead(const std::string& path);
 
 // Reads up to count bytes; fewer only at the end of the file. -1 on failure.
 int64_t ReadFully(int32_t fd, void* buffer, std::size_t count);

@@ -3,9 +3,13 @@
 // another user, objects others may reach, and objects shorter than the size it means to use.
 #include "platform/posix/SharedMemory.h"
 
+#include "platform/posix/ProcessIdentity.h"
+
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <new>
@@ -31,9 +35,13 @@ void closeKeepingErrno(int fd) {
 
 // The mutex object: ready is set by the creator once the mutex is initialised, so that an
 // attaching side never uses a mutex still being made.
+// The creator's identity lets a later run tell the objects of a run that died from those of
+// one still going.
 struct MutexObject {
     pthread_mutex_t mutex;
     std::atomic<uint32_t> ready;
+    int32_t creatorPid;
+    uint64_t creatorStartTime;
 };
 constexpr uint32_t ReadyMark = 0x52554D58; // "XMUR"
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
@@ -143,6 +151,9 @@ bool SharedMutex::create(const std::string& name) {
         return false;
     }
     auto* object = new (memory_.data()) MutexObject{};
+    const ProcessIdentity self = CurrentProcess();
+    object->creatorPid = self.pid;
+    object->creatorStartTime = self.startTime;
     pthread_mutexattr_t attributes;
     bool made = pthread_mutexattr_init(&attributes) == 0;
     if (made) {
@@ -157,6 +168,36 @@ bool SharedMutex::create(const std::string& name) {
     }
     object->ready.store(ReadyMark, std::memory_order_release);
     return true;
+}
+
+bool SharedMutexCreatorEnded(const std::string& name) {
+    if (!IsSharedObjectName(name)) {
+        return false;
+    }
+    const int fd = ::shm_open(systemName(name).c_str(), O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    unsigned char bytes[sizeof(MutexObject)];
+    const bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_uid == ::geteuid() &&
+                          static_cast<std::size_t>(st.st_size) == sizeof bytes &&
+                          ::pread(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
+    ::close(fd);
+    uint32_t ready = 0;
+    ProcessIdentity creator;
+    if (readable) {
+        std::memcpy(&ready, bytes + offsetof(MutexObject, ready), sizeof ready);
+        std::memcpy(&creator.pid, bytes + offsetof(MutexObject, creatorPid), sizeof creator.pid);
+        std::memcpy(&creator.startTime, bytes + offsetof(MutexObject, creatorStartTime),
+                    sizeof creator.startTime);
+    }
+    return readable && ready == ReadyMark && !ProcessIsRunning(creator);
+}
+
+bool RemoveSharedObject(const std::string& name) {
+    return IsSharedObjectName(name) && ::shm_unlink(systemName(name).c_str()) == 0;
 }
 
 bool SharedMutex::attach(const std::string& name) {

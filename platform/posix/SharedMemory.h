@@ -78,6 +78,12 @@ private:
     bool recovered_ = false;
 };
 
+// Whether the mutex object of that name is one of ours (this user, initialised) whose
+// creator has ended: a left-over of a run that died. False when in any doubt.
+bool SharedMutexCreatorEnded(const std::string& name);
+// Removes the name of a shared object (mapped copies stay valid).
+bool RemoveSharedObject(const std::string& name);
+
 // Holds a SharedMutex for a scope; check owns() before touching what it guards.
 class SharedMutexLock {
 public:

@@ -3,14 +3,18 @@
 #include "platform/posix/TempFolder.h"
 
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/ProcessIdentity.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ruv::posix {
@@ -19,6 +23,11 @@ namespace {
 // Room left below the parent for "/ruv-XXXXXX/" and a name such as "~$1A2B3C.TMP" within the
 // 259 characters of a file-name field.
 constexpr std::size_t MaxParentLength = 200;
+constexpr const char* FolderPrefix = "ruv-";
+constexpr std::size_t FolderNameLength = 10; // "ruv-" and the six characters of mkdtemp
+// The mark inside the folder naming the run that made it: "pid start-time".
+constexpr const char* OwnerMark = "owner";
+
 // Names tried before giving up; the folder is private, so only our own files can be in the way.
 constexpr int MaxAttempts = 1 << 16;
 
@@ -59,6 +68,17 @@ bool makeLocked(State& s) {
     }
     s.path = pattern;
     s.owner = ::getpid();
+    // The mark lets a later run tell this folder from the folder of a run still going.
+    const ProcessIdentity self = CurrentProcess();
+    const std::string mark = s.path + "/" + OwnerMark;
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        char text[64];
+        const int n =
+            std::snprintf(text, sizeof text, "%" PRId32 " %" PRIu64 "\n", self.pid, self.startTime);
+        [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<std::size_t>(n));
+        ::close(fd);
+    }
     if (!s.exitHookSet) {
         s.exitHookSet = std::atexit(removeAtExit) == 0;
     }
@@ -73,6 +93,46 @@ unsigned long tickCount() {
            static_cast<unsigned long>(ts.tv_nsec / 1000000);
 }
 } // namespace
+
+int RemoveDeadRunsTempFolders(const std::string& parent) {
+    DIR* dir = ::opendir(parent.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const std::string own = TempFolderPath();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != FolderNameLength || name.rfind(FolderPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string folder = parent + "/" + name;
+        struct stat st {};
+        if (folder == own || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
+            continue;
+        }
+        const int fd =
+            ::open((folder + "/" + OwnerMark).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue; // no mark: not ours to judge
+        }
+        char text[64] = {};
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        ProcessIdentity owner;
+        if (n <= 0 ||
+            std::sscanf(text, "%" SCNd32 " %" SCNu64, &owner.pid, &owner.startTime) != 2 ||
+            ProcessIsRunning(owner)) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored); // removes links, never follows them
+        removed += ignored ? 0 : 1;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::string TempFolderParent(const char* tmpdir) {
     if (tmpdir == nullptr || tmpdir[0] != '/') {

@@ -19,6 +19,11 @@ std::string CreateTempFile(std::string_view prefix, std::string_view suffix);
 // Removes the folder and its content; also run at exit. A later use makes a new folder.
 void RemoveTempFolder();
 
+// Removes the folders that runs of ours which have ended without removing theirs (killed, or
+// the X server gone) left in parent: only folders of this user, of our naming and mode, whose
+// owner mark names a process that no longer runs. Answers how many went.
+int RemoveDeadRunsTempFolders(const std::string& parent);
+
 // The parent chosen for the folder given the value of TMPDIR (nullptr when unset): TMPDIR
 // when it is an absolute path that Windows-1252 can spell and short enough for the file names
 // below it to fit the data layer's 260-byte name fields, otherwise /tmp.

@@ -164,6 +164,7 @@ CommandLineInfo CommandLineInfo::Parse(const QStringList& arguments) {
             print = true;
         } else if (!argument.startsWith(QLatin1Char('-')) && info.fileName.empty()) {
             const QString absolute = QFileInfo(argument).absoluteFilePath();
+            info.shownName = absolute;
             info.nameUsable = PathToAnsi(absolute, info.fileName);
             if (!info.nameUsable) {
                 info.fileName = ToAnsi(absolute);
@@ -278,7 +279,7 @@ bool Application::ProcessShellCommand(const CommandLineInfo& info) {
     case CommandLineInfo::Shell::FileOpen:
     case CommandLineInfo::Shell::FilePrint:
         if (!info.nameUsable) {
-            MessageBox(QString::fromUtf8(texts::NameNotUsable).arg(FromAnsi(info.fileName)),
+            MessageBox(QString::fromUtf8(texts::NameNotUsable).arg(info.shownName),
                        IconExclamation);
             return false;
         }

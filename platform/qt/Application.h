@@ -85,6 +85,7 @@ struct CommandLineInfo {
     Shell shell = Shell::FileNew;
     std::string fileName;   // Windows-1252
     bool nameUsable = true; // false when the code page cannot spell the named file
+    QString shownName;      // the named file as given, for messages
     // Arguments after the program name; options of the program itself are left out first.
     static CommandLineInfo Parse(const QStringList& arguments);
 };
@@ -130,7 +131,7 @@ public:
 
     // The framework's message box under the program's title, owned by the main window; with
     // no icon given, OK boxes warn and Yes/No boxes ask.
-    int32_t MessageBox(const QString& text, uint32_t type);
+    virtual int32_t MessageBox(const QString& text, uint32_t type);
     // The open or save dialog for document files (the template's filter and every file).
     // The chosen name in name (Windows-1252); false when cancelled.
     virtual bool DoPromptFileName(std::string& name, const QString& title, bool open);

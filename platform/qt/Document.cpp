@@ -84,8 +84,11 @@ bool Document::OnOpenDocument(const std::string& path) {
         ReportSaveLoadException(path, std::make_exception_ptr(FileException(errno, path)), false);
         return false;
     }
-    DeleteContents();
-    SetModifiedFlag(true); // dirty while the contents are being replaced
+    const bool staged = LoadKeepsContentsOnFailure();
+    if (!staged) {
+        DeleteContents();
+        SetModifiedFlag(true); // dirty while the contents are being replaced
+    }
     try {
         Archive archive{false, handle, path};
         Serialize(archive);
@@ -93,7 +96,9 @@ bool Document::OnOpenDocument(const std::string& path) {
     } catch (...) {
         posix::CloseDescriptor(handle);
         ReportSaveLoadException(path, std::current_exception(), false);
-        DeleteContents();
+        if (!staged) {
+            DeleteContents();
+        }
         return false;
     }
     SetModifiedFlag(false);

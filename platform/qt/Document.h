@@ -69,6 +69,9 @@ public:
     virtual void SetModifiedFlag(bool modified = true);
 
     virtual void DeleteContents() {}
+    // True for a document whose Serialize replaces the contents only once the file has proved
+    // whole: an open that fails then keeps the present contents (no DeleteContents first).
+    virtual bool LoadKeepsContentsOnFailure() const { return false; }
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);

@@ -5,7 +5,9 @@
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/Modal.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace ruv::qt {
 
@@ -48,10 +50,43 @@ QString QtFilterOf(const FileFilter& filter) {
     return filter.name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QString RunFileDialog(const FileDialogRequest& request) {
+namespace {
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where a dialog opens: the folder of the last file chosen in one, else the present folder
+// (the examples), else the user's home when the examples folder is empty or not writable.
+QString startFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) {
+        return lastFolder();
+    }
+    const QDir current = QDir::current();
+    const bool empty =
+        current.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+    if (!empty && QFileInfo(current.absolutePath()).isWritable()) {
+        return current.absolutePath();
+    }
+    return QDir::homePath();
+}
+
+QString chosen(const QString& path) {
+    if (!path.isEmpty()) {
+        lastFolder() = QFileInfo(path).absolutePath();
+    }
+    return path;
+}
+} // namespace
+
+QString RunFileDialog(const FileDialogRequest& asked) {
+    FileDialogRequest request = asked;
+    if (!request.initialPath.contains(QLatin1Char('/'))) {
+        request.initialPath = startFolder() + QLatin1Char('/') + request.initialPath;
+    }
     if (responder()) {
         ModalCursor cursor;
-        return responder()(request);
+        return chosen(responder()(request));
     }
     QFileDialog dialog(request.parent, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -71,7 +106,8 @@ QString RunFileDialog(const FileDialogRequest& request) {
     if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
     }
-    if (!request.initialPath.isEmpty()) {
+    dialog.setDirectory(QFileInfo(request.initialPath).absolutePath());
+    if (!QFileInfo(request.initialPath).fileName().isEmpty()) {
         dialog.selectFile(request.initialPath);
     }
     dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(texts::LookIn));
@@ -83,7 +119,7 @@ QString RunFileDialog(const FileDialogRequest& request) {
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().front();
+    return chosen(dialog.selectedFiles().front());
 }
 
 void SetFileDialogResponder(FileDialogResponder r) {

@@ -35,7 +35,9 @@ struct FileDialogRequest {
     bool confirmOverwrite;
 };
 
-// The chosen path, empty when cancelled. Opening needs an existing file.
+// The chosen path, empty when cancelled. Opening needs an existing file. A dialog asked with
+// a name that has no folder opens in the folder of the last file chosen, else in the present
+// folder, else (that one empty or not writable) in the user's home.
 QString RunFileDialog(const FileDialogRequest& request);
 
 // Tests: answers every file dialog with the returned path.

@@ -4,6 +4,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/FrameworkTexts.h"
+#include "platform/qt/LockKeys.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+
+#include <iterator>
 
 namespace ruv::qt {
 
@@ -67,7 +70,10 @@ int32_t CommandIdOf(const QAction* action) {
 FrameWindow::FrameWindow(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(false);
     idleTimer_.setInterval(IdleUpdateMs);
-    connect(&idleTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    connect(&idleTimer_, &QTimer::timeout, this, [this] {
+        UpdateCommandStates();
+        updateLockIndicators();
+    });
     idleTimer_.start();
 }
 
@@ -198,11 +204,24 @@ void FrameWindow::CreateStatusBar(const QStringList& indicators) {
         label->setObjectName(QStringLiteral("indicator") + indicator);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(indicator) + 12);
-        // The lock-key states are not known to the program here: shown as inactive.
         label->setEnabled(false);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         bar->addPermanentWidget(label);
+        indicators_.push_back(label);
+    }
+    updateLockIndicators();
+}
+
+void FrameWindow::updateLockIndicators() {
+    // Where the platform does not tell the lock keys' states, the indicators are left out
+    // rather than shown as if the keys were off.
+    LockKeyStates states;
+    const bool known = QueryLockKeys(states);
+    const bool on[] = {states.caps, states.num, states.scroll};
+    for (std::size_t i = 0; i < indicators_.size(); ++i) {
+        indicators_[i]->setVisible(known);
+        indicators_[i]->setEnabled(known && i < std::size(on) && on[i]);
     }
 }
 

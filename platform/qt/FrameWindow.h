@@ -45,6 +45,7 @@ public:
     // 0 in ids is a separator; tips come from the menu texts of the same commands.
     QToolBar* CreateToolBar(const std::vector<int32_t>& ids,
                             const std::function<QIcon(int32_t)>& iconOf);
+    // The message pane, then the indicators in the order Caps Lock, Num Lock, Scroll Lock.
     void CreateStatusBar(const QStringList& indicators);
 
     QAction* Action(int32_t id) const;
@@ -106,6 +107,7 @@ private:
     QAction* commandAction(int32_t id, const QString& text);
     void updateAction(QAction* action);
     void destroyFrame();
+    void updateLockIndicators();
 
     QHash<int32_t, QAction*> actions_;
     QPointer<QMenu> recentMenu_;
@@ -113,6 +115,7 @@ private:
     std::vector<QAction*> recentActions_;
     QToolBar* toolBar_ = nullptr;
     QLabel* idleLabel_ = nullptr;
+    std::vector<QLabel*> indicators_;
     QTimer idleTimer_;
     Document* document_ = nullptr;
     QString appTitle_;

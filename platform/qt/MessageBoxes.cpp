@@ -60,7 +60,17 @@ QMessageBox::Icon iconOf(uint32_t type) {
         return QMessageBox::NoIcon;
     }
 }
+
+std::size_t defaultIndexOf(uint32_t type, std::size_t count) {
+    const std::size_t index = (type & DefaultButton3) ? 2 : (type & DefaultButton2) ? 1 : 0;
+    return index < count ? index : 0;
+}
 } // namespace
+
+int32_t DefaultAnswer(uint32_t type) {
+    const std::vector<ButtonSpec> specs = buttonsOf(type);
+    return specs[defaultIndexOf(type, specs.size())].answer;
+}
 
 int32_t RunMessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t type) {
     if (responder()) {
@@ -72,10 +82,7 @@ int32_t RunMessageBox(QWidget* parent, const QString& text, const QString& capti
     for (const ButtonSpec& spec : specs) {
         box.addButton(spec.button)->setText(QString::fromUtf8(spec.text));
     }
-    const std::size_t defaultIndex = (type & DefaultButton3) ? 2 : (type & DefaultButton2) ? 1 : 0;
-    if (defaultIndex < specs.size()) {
-        box.setDefaultButton(specs[defaultIndex].button);
-    }
+    box.setDefaultButton(specs[defaultIndexOf(type, specs.size())].button);
     // Escape answers as the system box does: Cancel when there is one, else the only button.
     for (const ButtonSpec& spec : specs) {
         if (spec.answer == IdCancel || specs.size() == 1) {

@@ -32,6 +32,9 @@ constexpr int32_t IdIgnore = 5;
 constexpr int32_t IdYes = 6;
 constexpr int32_t IdNo = 7;
 
+// The answer of the box's default button (the first, or the one bits 8-9 name).
+int32_t DefaultAnswer(uint32_t type);
+
 // Runs the box modally over parent (nullptr: no parent) and answers the pressed button.
 int32_t RunMessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t type);
 

@@ -219,6 +219,8 @@ inline void PutSupports(const BeamJob& job) {
 
 // Puts the job into the current store and settings and generates its model.
 inline void PutBeamJob(const BeamJob& job) {
+    // Every document has its title block and sheet layout, which the job-data checks read.
+    DefaultTitlePackets();
     DocumentBlock& block = Document().block;
     DocumentBlockDefaults(block);
     block.CalcMethod = job.calcMethod;

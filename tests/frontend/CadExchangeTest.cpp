@@ -2,6 +2,7 @@
 // shared memory: fresh layout, put and get, the room a put needs, one coalescing pass, short
 // buffers, closed exchanges, both sides of the name and a corrupt list written by the peer.
 #include "frontend/cadlink/CadExchange.h"
+#include "frontend/cadlink/CadSession.h"
 #include "platform/posix/SharedMemory.h"
 #include "tests/frontend/helpers/PeerSession.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -269,6 +271,33 @@ TEST(CadExchange, BothObjectsAreExclusiveAndForThisUserOnly) {
     EXPECT_FALSE(posix::SharedObjectExists(planted));
 
     EXPECT_FALSE(refused.Create(UniqueObjectName("cad"), 7)); // no room for one header
+}
+
+// A run that died (here a child ending without its destructors) leaves its exchange; the next
+// run removes it, and never the exchange of a run still going.
+TEST(CadExchange, ExchangesOfDeadRunsAreRemovedAndLiveOnesKept) {
+    const uint32_t base = 0xFFFE0000u + static_cast<uint32_t>(::getpid() & 0x7FFF) * 4u;
+    const std::string dead = CadSession::NewMappingNameFrom(base);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CCADExchange left;
+        ::_exit(left.Create(dead, 64) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(posix::SharedObjectExists(dead));
+    CCADExchange live;
+    const std::string liveName = CadSession::NewMappingNameFrom(base + 1);
+    ASSERT_TRUE(live.Create(liveName, 64));
+
+    EXPECT_GE(CCADExchange::RemoveDeadRunsLeftovers(), 1);
+    EXPECT_FALSE(posix::SharedObjectExists(dead));
+    EXPECT_FALSE(posix::SharedObjectExists(dead + "MUX"));
+    EXPECT_TRUE(posix::SharedObjectExists(liveName));
+    EXPECT_TRUE(posix::SharedObjectExists(liveName + "MUX"));
+    EXPECT_TRUE(live.Put(1, "still mine", 10));
 }
 
 TEST(CadExchange, TheJoiningSideSharesTheListAndLeavesTheNames) {

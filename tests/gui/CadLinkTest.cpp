@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 namespace ruv::test {
 namespace {
@@ -73,6 +74,66 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     EXPECT_EQ(session.Child().exitCode(), 0);
     Stop();
     EXPECT_TRUE(newOps().empty());
+}
+
+TEST_F(CadLinkTest, ForeignDrawingDataComeBackByteForByteOverOpenAndSave) {
+    // A document whose drawing data the stand-in has no form for, as another CAD program
+    // (played by a recording link) wrote them.
+    const std::string foreign = std::string("\x64\0\0\0drawn elsewhere\0\xff\x80", 21);
+    const std::string path = scratch("Estranea.ruv");
+    ASSERT_TRUE(Start());
+    cad->onCall = [&](const CadCall& call) {
+        if (call.op == cadop::WriteDrawingData) {
+            std::ofstream(call.block.c_str(), std::ios::binary) << foreign;
+        }
+    };
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&path));
+    Stop();
+    const std::string original = readFile(path);
+    ASSERT_TRUE(original.ends_with(foreign));
+
+    // Opened and saved with the stand-in, then with no CAD program at all.
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    const std::string again = scratch("Ancora.ruv");
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&again));
+    EXPECT_TRUE(readFile(again).ends_with(foreign));
+    EXPECT_EQ(readFile(again).size(), original.size());
+    Stop();
+
+    ASSERT_TRUE(StartWith(std::make_unique<CadLink>()));
+    const std::string third = scratch("Terza.ruv");
+    ASSERT_NE(app->OpenDocumentFile(again), nullptr);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&third));
+    EXPECT_TRUE(readFile(third).ends_with(foreign));
+    EXPECT_EQ(readFile(third).size(), original.size());
+}
+
+TEST_F(CadLinkTest, CadProgramDyingMidRunIsSaidOnceAndTheProgramGoesOn) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    settle(100);
+    ASSERT_TRUE(answers.boxes.empty());
+    ASSERT_EQ(::kill(real->session()->Child().pid(), SIGKILL), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (answers.boxes.empty() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Il CAD si \u00e8 chiuso. Il programma prosegue senza "
+                             "grafica."));
+    EXPECT_FALSE(app->cadLink().HasWindow());
+    // Later operations are skipped without a word; the program works on.
+    app->OnAppAbout();
+    app->OnFileNew();
+    settle(100);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+    EXPECT_FALSE(frame()->IsDestroyed());
 }
 
 TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
@@ -142,9 +203,12 @@ TEST_F(CadLinkTest, UnresponsiveCadProgramHoldsTheExitOnlyForTheCloseTimeOut) {
                            std::chrono::steady_clock::now() - begin)
                            .count();
     EXPECT_GE(spent, 900);
-    EXPECT_LT(spent, 5000);
+    EXPECT_LT(spent, 6000);
     EXPECT_EQ(newOps(), (Ops{"4 0"}));
     EXPECT_FALSE(app->cadLink().HasWindow());
+    // Not left running as an orphan: deaf to SIGTERM, it was killed.
+    EXPECT_TRUE(child.hasExited());
+    EXPECT_EQ(child.exitCode(), 128 + SIGKILL);
 }
 
 TEST_F(CadLinkTest, RightClickInACadWindowOpensTheContextMenuAtItsPoint) {

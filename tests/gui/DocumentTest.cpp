@@ -12,6 +12,7 @@
 #include "platform/qt/AnsiText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace ruv::test {
 namespace {
@@ -165,7 +167,31 @@ TEST_F(DocumentTest, SaveToAFolderIsRefusedAndTouchesNothing) {
     EXPECT_FALSE(doc->DoSave(&path));
     EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
     EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
-    EXPECT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    // The framework's box runs inside the modal bracket, as the data side's do.
+    EXPECT_EQ(answers.boxes[0].modalStateDuring, 1);
+    EXPECT_EQ(frame()->controller().modalState(), 0);
+}
+
+TEST_F(DocumentTest, SaveThroughALinkWritesItsTargetWithTheOldPermissions) {
+    const std::string target = scratch("Vera.ruv");
+    ASSERT_TRUE(doc->DoSave(&target));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::string link = scratch("Collegamento.ruv");
+    std::filesystem::create_symlink("Vera.ruv", link);
+    ASSERT_NE(app->OpenDocumentFile(link), nullptr);
+    playCadDrawingData(*cad, "through the link");
+    ASSERT_TRUE(doc->DoFileSave());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "Vera.ruv");
+    EXPECT_NE(readAll(target).find("through the link"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(target + ".Backup"));
+    EXPECT_FALSE(std::filesystem::exists(link + ".Backup"));
+    EXPECT_EQ(doc->GetPathName(), link);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(DocumentTest, SaveOverAFileOfAnotherKindIsRefused) {
@@ -198,10 +224,34 @@ TEST_F(DocumentTest, OpenRefusedByTheHeaderCheckKeepsThePresentDocument) {
     EXPECT_EQ(cad->count(cadop::ReadDrawingData), 0);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
-    // A name that does not exist fails too, and leaves the document as it was.
+    // A name that does not exist fails too, says so, and leaves the document as it was.
     EXPECT_EQ(app->OpenDocumentFile(scratch("Assente.ruv")), nullptr);
     EXPECT_EQ(doc->GetPathName(), path);
-    EXPECT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[1].text,
+              QStringLiteral("ATTENZIONE! Impossibile aprire il file \"%1\".")
+                  .arg(QString::fromStdString(scratch("Assente.ruv"))));
+}
+
+TEST_F(DocumentTest, DamagedDocumentOpenedOverAnotherKeepsTheOpenJob) {
+    playCadDrawingData(*cad, "drawing data");
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string saved = readAll(path);
+    // A document of the right kind whose body is cut short.
+    const std::string damaged = scratch("Tagliata.ruv");
+    writeAll(damaged, saved.substr(0, saved.size() / 2));
+
+    EXPECT_EQ(app->OpenDocumentFile(damaged), nullptr);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("File incompatibile.")));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv"));
+    EXPECT_EQ(doc->dataPresent(), 1);
+    // The job is the one that was open: saved again, it gives the same file.
+    const std::string again = scratch("Ancora.ruv");
+    ASSERT_TRUE(doc->DoSave(&again));
+    EXPECT_EQ(readAll(again), saved);
 }
 
 TEST_F(DocumentTest, ExchangeFileIsRecognisedAndNotLoaded) {
@@ -271,6 +321,17 @@ TEST_F(DocumentTest, RecentFilesReachTheProfileAndTheNextRun) {
     frame()->RunCommand(cmd::FileRecentFirst + 1);
     EXPECT_EQ(app->docTemplate()->document()->GetPathName(), first);
     EXPECT_EQ(app->recentFiles().entries()[0], first);
+
+    // A recent file that has vanished is said so and leaves the list.
+    std::filesystem::remove(second);
+    answers.boxes.clear();
+    frame()->RunCommand(cmd::FileRecentFirst + 1);
+    EXPECT_EQ(app->docTemplate()->document()->GetPathName(), first);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Impossibile aprire il file \"%1\".")
+                  .arg(QString::fromStdString(second)));
+    EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{first});
 }
 
 TEST_F(DocumentTest, UnsavedChangesAreAskedAboutInsideTheModalBracket) {
@@ -305,10 +366,15 @@ TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
     ASSERT_EQ(answers.fileDialogs.size(), 1u);
     EXPECT_TRUE(answers.fileDialogs[0].save);
     EXPECT_EQ(answers.fileDialogs[0].title, QStringLiteral("Salva con nome"));
-    EXPECT_EQ(answers.fileDialogs[0].initialPath, QStringLiteral("Senza.ruv"));
+    // The proposed name, in the user's home: the examples folder of the tests is empty.
+    EXPECT_EQ(answers.fileDialogs[0].initialPath, QDir::homePath() + QStringLiteral("/Senza.ruv"));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(Document().cleanFlag, 1);
+    // The next dialog opens where the last file was chosen.
+    app->OnFileOpen();
+    ASSERT_EQ(answers.fileDialogs.size(), 2u);
+    EXPECT_EQ(answers.fileDialogs[1].initialPath, QString::fromStdString(folder) + "/");
 }
 
 } // namespace

@@ -139,6 +139,23 @@ TEST_F(FrameTest, SplitterDragDeactivatesAndReactivatesTheWindows) {
     EXPECT_EQ(ops.back(), cadop::Activate);
 }
 
+// The CAD windows grow over their panes by 2 pixels on every side; a strip of the splitter bar
+// between them stays uncovered, so that it can be grabbed.
+TEST_F(FrameTest, SplitterBarStaysFreeBetweenTheCadWindows) {
+    main->Refresh({}, request(201, 1, 10041, 2, 10045));
+    QApplication::processEvents();
+    // The last place of each slot: slot 1 over the left pane, slot 2 over the right one.
+    CadRect placed[3] = {};
+    for (const CadCall& call : cad->calls) {
+        if (call.op == cadop::Place && call.block.size() == sizeof(CadRect) && call.lparam >= 1 &&
+            call.lparam <= 2) {
+            std::memcpy(&placed[call.lparam], call.block.data(), sizeof(CadRect));
+        }
+    }
+    ASSERT_GT(placed[2].right, placed[1].right);
+    EXPECT_GE(placed[2].left - placed[1].right, 4);
+}
+
 TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     QStringList titles;
     for (QAction* action : main->menuBar()->actions()) {
@@ -151,6 +168,13 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("&Apri..."));
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    // The desktop's usual keys come second, beside the program's own.
+    EXPECT_EQ(open->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+A")),
+                                                      QKeySequence(QStringLiteral("Ctrl+O"))}));
+    EXPECT_EQ(main->Action(cmd::FileSaveAs)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    EXPECT_EQ(main->Action(cmd::AppExit)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(main->Action(cmd::AppAbout)->shortcut(), QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(main->Action(cmd::EditUndo)->shortcuts().size(), 2);
     EXPECT_EQ(main->Action(cmd::EditCut)->shortcuts().size(), 2);
     ASSERT_NE(main->toolBar(), nullptr);
@@ -174,7 +198,20 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbarAsTheResourceSays) {
     EXPECT_FALSE(main->Action(cmd::ViewToolBar)->isChecked());
 }
 
+// Qt's own texts (standard buttons, file dialogs) speak Italian like the program's.
+TEST_F(FrameTest, QtsOwnTextsAreItalian) {
+    ASSERT_TRUE(LoadQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Cerca in:"));
+}
+
 TEST_F(FrameTest, StatusLineTexts) {
+    // Without an X server the lock keys' states are unknown: their indicators are left out.
+    for (const char* indicator : {"indicatorMAIUSC", "indicatorNUM", "indicatorSCORR"}) {
+        auto* label = main->findChild<QLabel*>(QString::fromUtf8(indicator));
+        ASSERT_NE(label, nullptr) << indicator;
+        EXPECT_FALSE(label->isVisibleTo(main)) << indicator;
+    }
     main->UpdateCommandStates();
     // Framework commands: the first line of their text, as a plain phrase.
     EXPECT_EQ(main->Action(cmd::FileNew)->statusTip(), QStringLiteral("Nuovo"));

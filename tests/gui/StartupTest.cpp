@@ -87,7 +87,15 @@ TEST_F(StartupTest, StepsRunInOrder) {
 TEST_F(StartupTest, ShutdownDeletesTheMessageFileAndWritesTheProfile) {
     ASSERT_TRUE(Start());
     const std::string messageFile = app->messageFileName();
+    // The frame is off the screen before the CAD program is told to close (which may hang).
+    bool shownAtTheClose = true;
+    cad->onCall = [&](const CadCall& call) {
+        if (call.op == cadop::Close) {
+            shownAtTheClose = frame()->isVisible();
+        }
+    };
     frame()->close();
+    EXPECT_FALSE(shownAtTheClose);
     EXPECT_EQ(cad->calls.back().op, cadop::Close); // the CAD program is told to close
     EXPECT_FALSE(cad->HasWindow());
     app->ExitInstance();

@@ -321,6 +321,18 @@ TEST(TempFolder, RemovalTakesTheContentAndALaterUseMakesANewFolder) {
     RemoveTempFolder();
 }
 
+// The line a forked child wrote into the pipe; both ends are closed here.
+std::string lineFromChild(int pipeEnds[2]) {
+    ::close(pipeEnds[1]);
+    std::string line;
+    char c;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    ::close(pipeEnds[0]);
+    return line;
+}
+
 TEST(TempFolder, EachProcessRemovesOnlyItsOwnFolderAtExit) {
     const std::string mine = TempFolderPath();
     ASSERT_FALSE(mine.empty());
@@ -337,13 +349,7 @@ TEST(TempFolder, EachProcessRemovesOnlyItsOwnFolderAtExit) {
         ::close(pipeEnds[1]);
         std::exit(made && sent ? 0 : 1); // runs the exit hooks
     }
-    ::close(pipeEnds[1]);
-    std::string theirs;
-    char c;
-    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
-        theirs += c;
-    }
-    ::close(pipeEnds[0]);
+    const std::string theirs = lineFromChild(pipeEnds);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -351,6 +357,56 @@ TEST(TempFolder, EachProcessRemovesOnlyItsOwnFolderAtExit) {
     EXPECT_FALSE(theirs.empty());
     EXPECT_FALSE(fs::exists(theirs));
     EXPECT_TRUE(fs::is_directory(mine));
+}
+
+// A run that died (here a child ending without its exit hooks) leaves its folder; the next
+// run removes it, and nothing that is not plainly a dead run's own.
+TEST(TempFolder, FoldersOfDeadRunsGoAndNothingElse) {
+    const std::string mine = TempFolderPath();
+    ASSERT_FALSE(mine.empty());
+    const std::string parent = fs::path(mine).parent_path().string();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RemoveTempFolder(); // forget the parent's folder, make one of its own
+        const std::string theirs = TempFolderPath() + "\n";
+        [[maybe_unused]] const ssize_t sent = ::write(pipeEnds[1], theirs.data(), theirs.size());
+        ::_exit(0); // killed, as it were: no exit hooks
+    }
+    const std::string dead = lineFromChild(pipeEnds);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(fs::is_directory(dead)) << dead;
+    std::ofstream(dead + "/~$000001.TMP") << "left over";
+
+    // Look-alikes that must stay: no owner mark, a mark naming this live run, a mark of the
+    // dead run on a folder of another mode, and a link to the dead run's folder.
+    const std::string ownerOfDead = dead + "/owner";
+    const std::string unmarked = parent + "/ruv-zzzzz1";
+    const std::string live = parent + "/ruv-zzzzz2";
+    const std::string open = parent + "/ruv-zzzzz3";
+    const std::string link = parent + "/ruv-zzzzz4";
+    for (const std::string& folder : {unmarked, live, open}) {
+        fs::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    }
+    fs::copy_file(mine + "/owner", live + "/owner");
+    fs::copy_file(ownerOfDead, open + "/owner");
+    ::chmod(open.c_str(), 0755);
+    fs::remove(link);
+    fs::create_directory_symlink(dead, link);
+
+    EXPECT_GE(RemoveDeadRunsTempFolders(parent), 1);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::is_directory(mine));
+    EXPECT_TRUE(fs::is_directory(unmarked));
+    EXPECT_TRUE(fs::is_directory(live));
+    EXPECT_TRUE(fs::is_directory(open));
+    EXPECT_TRUE(fs::is_symlink(link));
+    for (const std::string& folder : {unmarked, live, open, link}) {
+        fs::remove_all(folder);
+    }
 }
 
 TEST(TempFolder, ParentIsTmpdirOnlyWhenTheDataLayerCanNameFilesInIt) {

@@ -4,13 +4,16 @@
 // error.
 //
 //   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE]
-//               [--export KIND FILE] [--span N] [--station K] [--combination N] document.ruv
+//               [--export KIND FILE] [--span N] [--station K] [--combination N]
+//               [--report FILE] [--data-report FILE] document.ruv
 //
 // --design runs the bar-design command on the options of the document (no options pages),
 // --checks then checks the sections, --save writes the document afterwards. --drawing writes
 // the binary drawing file of a graphic kind after the analysis (and the checks), --export its
 // graphic intermediate file; the section is drawn at span N (1) and station K (41), the
-// per-combination diagrams for combination N (1).
+// per-combination diagrams for combination N (1). --report writes the heading and the results
+// report (with --checks the check tables too) after the analysis, --data-report the heading
+// and the data report.
 //
 // Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
 // the section checks the JSON is still written) or a drawing or the save could not be
@@ -39,6 +42,7 @@
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
+#include "tools/analyse/ReportFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -370,6 +374,8 @@ struct Options {
     int32_t span = 1;
     int32_t station = 41;
     int32_t combination = 1;
+    std::string report;
+    std::string dataReport;
     std::string path;
 };
 
@@ -487,6 +493,8 @@ int run(int argc, char** argv) {
             drawing.file = argv[i + 2];
             options.drawings.push_back(drawing);
             i += 2;
+        } else if ((argument == "--report" || argument == "--data-report") && i + 1 < argc) {
+            (argument == "--report" ? options.report : options.dataReport) = argv[++i];
         } else if (argument == "--span" && i + 1 < argc) {
             wrong = !parseNumber(argv[++i], options.span);
         } else if (argument == "--station" && i + 1 < argc) {
@@ -502,7 +510,8 @@ int run(int argc, char** argv) {
     if (wrong || options.path.empty()) {
         std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
                              "KIND FILE] [--export KIND FILE] [--span N] [--station K] "
-                             "[--combination N] document.ruv\n");
+                             "[--combination N] [--report FILE] [--data-report FILE] "
+                             "document.ruv\n");
         return 2;
     }
     const std::string& path = options.path;
@@ -517,7 +526,11 @@ int run(int argc, char** argv) {
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const int status = loadDocument(path, work.handle) ? analyse(options, work.handle) : 1;
+    const bool loaded = loadDocument(path, work.handle);
+    int status = loaded ? analyse(options, work.handle) : 1;
+    if (loaded && !WriteReports(options.report, options.dataReport)) {
+        status = 1;
+    }
     DeleteDocumentData();
     Interface().MessageFile = 0;
     DiscardWorkFile(messages);

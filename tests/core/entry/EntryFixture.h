@@ -5,6 +5,7 @@
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/entry/ViewRequest.h"
+#include "frontend/reportwriters/ReportWriters.h"
 #include "tests/analysis/ModelFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 
@@ -14,6 +15,7 @@ class EntryStore : public ModelStore {
 protected:
     void SetUp() override {
         ModelStore::SetUp();
+        InstallReportWriters(&FrontReportWriters());
         ASSERT_TRUE(MakeWorkFile(messageFile));
         ASSERT_TRUE(MakeWorkFile(outputFile));
         Interface().MessageFile = messageFile.handle;
@@ -23,6 +25,7 @@ protected:
     void TearDown() override {
         Interface().MessageFile = 0;
         Interface().ReportFile = 0;
+        InstallReportWriters(nullptr);
         DiscardWorkFile(messageFile);
         DiscardWorkFile(outputFile);
         ModelStore::TearDown();

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,6 +112,27 @@ TEST_F(LineoLaunch, ReportsItsWindowAfterTakingTheStartupRecordAndClosesOnOp4) {
     EXPECT_EQ(session.Send(CadOp::Activate, 0), 0);
 }
 
+// Starts of the program side by side read the same start-up document and path file: one that
+// is reading them (a shared lock held) must not make the other's CAD program refuse its
+// start-up document, nor lose the path it names.
+TEST_F(LineoLaunch, StartupFilesReadByAnotherStartAreStillRead) {
+    struct Reader {
+        int fd;
+        explicit Reader(const std::string& file) : fd(::open(file.c_str(), O_RDONLY)) {
+            ::flock(fd, LOCK_SH);
+        }
+        ~Reader() { ::close(fd); }
+    };
+    const Reader document(folder.path("Ruv.GRC"));
+    const Reader path(folder.path("Ruv.CAD"));
+    CadSession session(folder.dir());
+    const CadLaunchResult result = launch(session);
+    EXPECT_EQ(result.outcome, Outcome::Running);
+    EXPECT_EQ(ScratchFolder::get(session.StartupCopy()),
+              ScratchFolder::get(folder.path("Ruv.GRC")));
+    EXPECT_EQ(ScratchFolder::get(folder.path("Ruv.CAD")), LINEO_EXECUTABLE);
+}
+
 TEST_F(LineoLaunch, OpsArriveInTheOrderSentAndPostedAndEveryBlockIsTaken) {
     CadSession session(folder.dir());
     ASSERT_EQ(launch(session).outcome, Outcome::Running);
@@ -173,11 +196,16 @@ TEST_F(LineoLaunch, ViewsAndDrawingDataComeBackAsGiven) {
     EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out.dat")), 1);
     EXPECT_EQ(ScratchFolder::get(folder.path("out.dat")), data);
 
-    // A data file whose count runs past its end is refused and changes nothing.
-    folder.put(folder.path("bad.dat"), Le32(100) + "short");
-    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("bad.dat")), 0);
+    // Bytes of no form the stand-in knows (here a count running past the end) are kept too;
+    // a file that cannot be read changes nothing.
+    const std::string foreign = Le32(100) + std::string("short\0\x80", 7);
+    folder.put(folder.path("foreign.dat"), foreign);
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("foreign.dat")), 1);
     EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out2.dat")), 1);
-    EXPECT_EQ(ScratchFolder::get(folder.path("out2.dat")), data);
+    EXPECT_EQ(ScratchFolder::get(folder.path("out2.dat")), foreign);
+    EXPECT_EQ(sendFileOp(session, CadOp::LoadData, 0, folder.path("missing.dat")), 0);
+    EXPECT_EQ(sendFileOp(session, CadOp::SaveData, 0, folder.path("out3.dat")), 1);
+    EXPECT_EQ(ScratchFolder::get(folder.path("out3.dat")), foreign);
 }
 
 TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
@@ -372,7 +400,8 @@ TEST_F(LineoLaunch, UnresponsiveCadProgramHoldsTheCloseOnlyForItsTimeOut) {
                            std::chrono::steady_clock::now() - start)
                            .count();
     EXPECT_GE(spent, 900);
-    EXPECT_LT(spent, 5000);
+    EXPECT_LT(spent, 6000);
+    EXPECT_TRUE(session.Child().hasExited());
     EXPECT_FALSE(session.IsRunning());
     EXPECT_FALSE(session.Exchange().IsOpen());
     EXPECT_EQ(ops(), std::vector<std::string>{"4 0"});

@@ -13,6 +13,12 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +103,66 @@ std::string BeamLines() {
     return Le32(0) + Le32(0) + Le32(static_cast<int32_t>(std::size(lines))) + body;
 }
 
+// Key presses as the keyboard makes them (the XTEST extension's fake input, sent raw: its
+// client library is not needed for one request), so that the X server routes them as it
+// routes a user's: to the window under the pointer inside the focus window.
+xcb_extension_t xtestExtension = {"XTEST", 0};
+
+#pragma pack(push, 1)
+struct FakeInputRequest {
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint8_t type;
+    uint8_t detail;
+    uint16_t pad0;
+    uint32_t time;
+    uint32_t root;
+    uint8_t pad1[8];
+    int16_t rootX;
+    int16_t rootY;
+    uint8_t pad2[7];
+    uint8_t deviceId;
+};
+#pragma pack(pop)
+static_assert(sizeof(FakeInputRequest) == 36);
+
+void fakeKey(uint8_t keycode, bool press) {
+    FakeInputRequest request{};
+    request.type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    request.detail = keycode;
+    iovec parts[3] = {};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    const xcb_protocol_request_t protocol{1, &xtestExtension, 2 /* FakeInput */, 1};
+    xcb_send_request(connection(), 0, parts + 2, &protocol);
+    xcb_flush(connection());
+}
+
+// The first key code that gives keysym, 0 when none does.
+uint8_t keycodeOf(uint32_t keysym) {
+    xcb_connection_t* c = connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    auto* mapping = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+    if (!mapping) {
+        return 0;
+    }
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+    uint8_t found = 0;
+    for (int code = 0; code < count && found == 0; ++code) {
+        for (int k = 0; k < mapping->keysyms_per_keycode; ++k) {
+            if (syms[code * mapping->keysyms_per_keycode + k] == keysym) {
+                found = static_cast<uint8_t>(setup->min_keycode + code);
+                break;
+            }
+        }
+    }
+    std::free(mapping);
+    return found;
+}
+
 class CadPlacement : public RealCadFixture {
 protected:
     void SetUp() override {
@@ -179,6 +245,69 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
         EXPECT_GT(ink, 300) << "slot " << slot;
         EXPECT_GT(light, 20 * ink) << "slot " << slot;
     }
+}
+
+// The keys of the frame work with the pointer over a CAD window: Alt+F opens the File menu.
+TEST_F(CadPlacement, AltFOverACadWindowOpensTheFileMenu) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    frame()->activateWindow();
+    settle(800);
+    const std::map<int, XRect> windows = cadWindowsInside(frameWindow());
+    ASSERT_FALSE(windows.empty());
+    const XRect over = windows.begin()->second;
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The pointer in the middle of the CAD window (the frame's origin taken from the server).
+    auto* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, frameWindow(), root, 0, 0), nullptr);
+    ASSERT_NE(at, nullptr);
+    xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0,
+                     static_cast<int16_t>(at->dst_x + over.x + over.width / 2),
+                     static_cast<int16_t>(at->dst_y + over.y + over.height / 2));
+    std::free(at);
+    xcb_flush(c);
+    settle(200);
+
+    const uint8_t alt = keycodeOf(0xffe9); // Alt_L
+    const uint8_t f = keycodeOf(0x0066);   // f
+    ASSERT_NE(alt, 0);
+    ASSERT_NE(f, 0);
+    fakeKey(alt, true);
+    fakeKey(f, true);
+    fakeKey(f, false);
+    fakeKey(alt, false);
+    QMenu* shown = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!shown && clock.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("&File"));
+    shown->close();
+}
+
+// The lock indicators of the status bar follow the keyboard.
+TEST_F(CadPlacement, CapsLockIndicatorFollowsTheKey) {
+    ASSERT_TRUE(Start());
+    auto* caps = frame()->findChild<QLabel*>(QStringLiteral("indicatorMAIUSC"));
+    ASSERT_NE(caps, nullptr);
+    settle(400);
+    EXPECT_TRUE(caps->isVisible());
+    const bool before = caps->isEnabled();
+    const uint8_t capsLock = keycodeOf(0xffe5); // Caps_Lock
+    ASSERT_NE(capsLock, 0);
+    fakeKey(capsLock, true);
+    fakeKey(capsLock, false);
+    settle(600);
+    EXPECT_NE(caps->isEnabled(), before);
+    fakeKey(capsLock, true);
+    fakeKey(capsLock, false);
+    settle(600);
+    EXPECT_EQ(caps->isEnabled(), before);
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+// The one way a line reaches a report file, for the data side's line routines and the front
+// end's report writers alike: Windows-1252 bytes, control characters made blanks (so no job
+// text splits a line or breaks a page), CR LF after every line, written at the file's
+// current position. A failed write stops the program, so a report is never shown cut short.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace ruv {
+
+void WriteReportBytes(int32_t reportFile, std::string_view line);
+
+} // namespace ruv

@@ -1,0 +1,41 @@
+// The installation sequence: medium and target folders, the options page until the folders
+// pass their checks, the folder tree, the copy of the program files, the file naming the CAD
+// program, and the shortcuts. Paths are Windows-1252 bytes with "/" as separator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ruv::setup {
+
+// Below the staging root of SetupSystem.
+constexpr const char* ProgramsBase = "/opt/VelmoraSoftware";
+constexpr const char* DataBase = "/var/opt/VelmoraSoftware";
+
+void RunInstallation();
+// The medium holds <tag>/System/<tag> with or without ".Exe" (any letter case); the name
+// found is kept in SetupState.programFile.
+bool FindProgramOnMedium();
+void InstallFiles();
+void CreateFolderPath(const std::string& path);
+void CreateFolder(const std::string& path);
+void CreateEmptyFile(const std::string& path, int32_t overwrite);
+void WriteCadPathFile();
+// Answers the medium's files that exist but could not be copied.
+std::vector<std::string> CopyMediumFolders();
+// source: a folder followed by "/*.*"; destination: a folder followed by "/". Regular files
+// whose names do not begin with "." are copied with their mode, each to a temporary name
+// in the destination then renamed over the old one; what fails is added to failed.
+void CopyFolderFiles(const std::string& source, const std::string& destination,
+                     std::vector<std::string>& failed);
+// which: 1 program folder, 2 data folder; repeat is set when the page must come back.
+void CheckInstallFolder(const std::string& base, int32_t which, int32_t& repeat);
+
+// The CAD executable's name rule: "VTRL", two characters, then ".EXE" or nothing, ignoring
+// letter case.
+bool IsCadExecutableName(const std::string& name);
+// The installed program file: programBase + folderName + "/System/" + the file found.
+std::string InstalledProgramFile();
+
+} // namespace ruv::setup

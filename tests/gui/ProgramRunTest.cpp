@@ -1,0 +1,254 @@
+// The program itself, started as a user starts it, in an installation tree of its own: the
+// screenshot run ends, answering each box that start-up can meet on standard error, with the
+// status that says whether the main window was shown; --help and --version need no display.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace ruv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            c = c == '/' ? '_' : c;
+        }
+        root = std::string(RUV_GUI_TEST_ROOT) + "/runs/" + name;
+        fs::remove_all(root);
+        fs::create_directories(root + "/Ruv/System");
+        fs::create_directories(root + "/Ruv/Esempi");
+        fs::create_directories(root + "/config");
+        fs::create_directories(root + "/tmp");
+        program = root + "/Ruv/System/ruv";
+        fs::copy_file(RUV_PROGRAM, program);
+        fs::copy_file(std::string(RUV_GUI_TEST_ROOT) + "/Ruv/System/Ruv.GRC",
+                      root + "/Ruv/System/Ruv.GRC");
+        namesCad(LINEO_EXECUTABLE);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    void namesCad(const std::string& path) {
+        std::ofstream(root + "/Ruv/System/Ruv.CAD", std::ios::binary) << path;
+    }
+    QProcessEnvironment environmentOfRun() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           QString::fromStdString(root) + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TMPDIR"),
+                           QString::fromStdString(root) + QStringLiteral("/tmp"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("LINEO_OP_LOG"));
+        environment.remove(QStringLiteral("LINEO_TEST_MODE"));
+        return environment;
+    }
+    RunResult run(const QStringList& arguments, const QString& lineoMode = QString()) {
+        QProcessEnvironment environment = environmentOfRun();
+        if (!lineoMode.isEmpty()) {
+            environment.insert(QStringLiteral("LINEO_TEST_MODE"), lineoMode);
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QString::fromStdString(root));
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QString::fromStdString(program), arguments);
+        RunResult result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.elapsedMs = clock.elapsed();
+        result.crashed = process.exitStatus() != QProcess::NormalExit;
+        result.status = process.exitCode();
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+    QString path(const std::string& name) const {
+        return QString::fromStdString(root + "/" + name);
+    }
+
+    std::string root;
+    std::string program;
+};
+
+TEST_F(ProgramRun, HelpAndVersionPrintWithoutADisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // Qt would find no display
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(program), {QString::fromUtf8(option)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QString::fromUtf8(option) == QStringLiteral("--help")
+                                       ? QStringLiteral("Uso: ruv ")
+                                       : QStringLiteral("Ruv versione 10.31")))
+            << out.toStdString();
+    }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The shared objects a process has mapped.
+std::vector<std::string> sharedObjectsOf(qint64 pid) {
+    std::vector<std::string> names;
+    std::istringstream maps(fileText("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t at = line.find("/dev/shm/");
+        if (at != std::string::npos &&
+            std::find(names.begin(), names.end(), line.substr(at)) == names.end()) {
+            names.push_back(line.substr(at));
+        }
+    }
+    return names;
+}
+
+TEST_F(ProgramRun, StopSignalClosesTheProgramAndLeavesNothingBehind) {
+    const std::string ops = root + "/ops.log";
+    QProcess process;
+    QProcessEnvironment environment = environmentOfRun();
+    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(process.waitForStarted());
+    // Up once the first document has handed its drawing data to the CAD program.
+    QElapsedTimer clock;
+    clock.start();
+    while (fileText(ops).find("9 0") == std::string::npos && clock.elapsed() < 30000) {
+        process.waitForFinished(50);
+    }
+    ASSERT_NE(fileText(ops).find("202 0"), std::string::npos);
+    const std::vector<std::string> objects = sharedObjectsOf(process.processId());
+    ASSERT_EQ(objects.size(), 2u); // the exchange and its mutex
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
+        folders.push_back(entry.path().string());
+    }
+    ASSERT_EQ(folders.size(), 1u);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    for (const std::string& object : objects) {
+        EXPECT_FALSE(fs::exists(object)) << object;
+    }
+    EXPECT_FALSE(fs::exists(folders.front()));
+    EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+    const std::string profile = fileText(root + "/config/Velmora Software/Ruv.ini");
+    EXPECT_NE(profile.find("[MainZet]"), std::string::npos) << profile;
+}
+
+// What a screenshot run meets at start-up, and how it ends.
+struct StartupCase {
+    const char* name;
+    // The document named on the command line ("" none), made by make before the run.
+    const char* document;
+    void (*make)(const std::string& path);
+    const char* lineoMode; // LINEO_TEST_MODE, or ""
+    bool cadMissing;       // "Ruv.CAD" names a program that does not exist
+    const char* said;      // what standard error must hold ("" nothing asked)
+    bool shown;            // the main window was shown: screenshot written, status 0
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void nothing(const std::string&) {}
+void damaged(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "not a document of this program";
+}
+void folder(const std::string& path) {
+    fs::create_directories(path);
+}
+void fifo(const std::string& path) {
+    ::mkfifo(path.c_str(), 0600);
+}
+
+class ScreenshotRun : public ProgramRun, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(ScreenshotRun, EveryBoxIsAnsweredAndTheRunEnds) {
+    const StartupCase& c = GetParam();
+    if (c.cadMissing) {
+        namesCad(root + "/no-such-cad");
+    }
+    QStringList arguments{QStringLiteral("--screenshot"), path("shot.png")};
+    QString document;
+    if (*c.document != '\0') {
+        document = path(c.document);
+        c.make(document.toStdString());
+        arguments << document;
+    }
+    const RunResult result = run(arguments, QString::fromUtf8(c.lineoMode));
+    const QString said = QString::fromUtf8(c.said).arg(document);
+    EXPECT_FALSE(result.crashed);
+    EXPECT_LT(result.elapsedMs, 60000);
+    EXPECT_TRUE(result.err.contains(said)) << result.err.toStdString();
+    if (*c.said == '\0') {
+        EXPECT_FALSE(result.err.contains(QStringLiteral("ruv: "))) << result.err.toStdString();
+    }
+    EXPECT_EQ(result.status == 0, c.shown) << result.status << "\n" << result.err.toStdString();
+    EXPECT_EQ(fs::exists(root + "/shot.png"), c.shown);
+    EXPECT_EQ(result.out.contains(QStringLiteral("ruv: screenshot ")), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, ScreenshotRun,
+    ::testing::Values(
+        StartupCase{"Plain", "", nothing, "", false, "", true},
+        StartupCase{"CadMissing", "", nothing, "", true,
+                    "ATTENZIONE! Impossibile avviare il CAD. Errore N. 00000002", true},
+        StartupCase{"StartupDocumentRefused", "", nothing, "refuse-startup", false,
+                    "ATTENZIONE! Impossibile aprire il documento di inizializzazione", false},
+        StartupCase{"DamagedDocument", "Trave.ruv", damaged, "", false, "File incompatibile.",
+                    false},
+        StartupCase{"NameTheCodePageCannotSpell", "\u0422\u0440\u0430\u0432\u0430.ruv", damaged, "",
+                    false, "Il nome \"%1\" contiene caratteri", false},
+        StartupCase{"MissingDocument", "Assente.ruv", nothing, "", false,
+                    "ATTENZIONE! Impossibile aprire il file \"%1\".", true},
+        StartupCase{"FolderAsDocument", "Cartella", folder, "", false,
+                    "ATTENZIONE! Impossibile aprire il file \"%1\".", true},
+        StartupCase{"FifoAsDocument", "Coda", fifo, "", false,
+                    "ATTENZIONE! Impossibile aprire il file \"%1\".", true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+} // namespace
+} // namespace ruv::test

@@ -1,0 +1,307 @@
+// The installation sequence on a staging root in a scratch folder, with a medium made by the
+// test, scripted pages and boxes, and the home and XDG folders inside the scratch folder.
+#include "setup/Installation.h"
+#include "setup/SetupOptions.h"
+#include "tests/setup/SetupFixture.h"
+
+#include <sys/stat.h>
+
+namespace ruv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using setup::OptionsRow;
+
+class InstallationTest : public SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        medium = scratch.path("medium");
+        root = scratch.path("root");
+        home = scratch.path("home");
+        PutFile(medium + "/zelvano", "setup", 0755);
+        PutFile(medium + "/Ruv/System/ruv", "program", 0755);
+        PutFile(medium + "/Ruv/System/Ruv.GRC", "grc");
+        PutFile(medium + "/Ruv/Leggimi.txt", "top");
+        PutFile(medium + "/Ruv/.nascosto", "hidden");
+        PutFile(medium + "/Ruv/sotto/dentro.txt", "nested");
+        ::mkfifo((medium + "/Ruv/tubo").c_str(), 0644);
+        PutFile(medium + "/Ruv/Manuale/manuale.pdf", "manual");
+        PutFile(medium + "/Ruv/Esempi/trave.ruv", "example");
+        PutFile(medium + "/Vettra/leggimi", "cad notes");
+        PutFile(medium + "/Vettra/vtrlq7.exe", "cad", 0755);
+        fs::create_directories(home + "/Desktop");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        setup::System().root = root;
+        setup::System().mediumFolder = medium;
+        program = root + "/opt/VelmoraSoftware";
+        data = root + "/var/opt/VelmoraSoftware";
+    }
+
+    // A page the user confirms: the mode chosen, the name typed, the boxes as given.
+    void confirmPage(int32_t mode, const std::string& name = "", int boxes = 1) {
+        dialogs.dialogEdits.push_back([=](InputDescriptor& page) {
+            OptionsRow r = ReadPageRow<OptionsRow>(page);
+            r.newInstallation = mode == 1;
+            r.modifyInstallation = mode == 2;
+            if (!name.empty()) {
+                setup::SetField(r.folderName, name);
+            }
+            r.desktopIcon = boxes;
+            r.startMenuIcon = boxes;
+            WritePageRow(page, r);
+            int32_t error = 0;
+            setup::InputControl(page, error);
+            EXPECT_EQ(error, 0);
+        });
+        dialogs.dialogResults.push_back(1);
+    }
+    void cancelPage() {
+        dialogs.dialogEdits.push_back([](InputDescriptor&) {});
+        dialogs.dialogResults.push_back(2);
+    }
+    std::string desktopEntry() const { return home + "/Desktop/Ruv.desktop"; }
+    std::string menuEntry() const {
+        return home + "/.local/share/applications/VelmoraSoftware/Ruv.desktop";
+    }
+
+    ScratchFolder scratch;
+    std::string medium, root, home, program, data;
+};
+
+TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) {
+    confirmPage(1);
+    setup::RunInstallation();
+
+    const std::string install = program + "/Ruv";
+    EXPECT_EQ(ScratchFolder::get(install + "/System/ruv"), "program");
+    EXPECT_EQ(ModeOf(install + "/System/ruv"), 0755u);
+    EXPECT_EQ(ModeOf(install + "/System/Ruv.GRC"), 0644u);
+    EXPECT_EQ(ScratchFolder::get(install + "/Leggimi.txt"), "top");
+    EXPECT_EQ(ScratchFolder::get(install + "/Manuale/manuale.pdf"), "manual");
+    EXPECT_EQ(ScratchFolder::get(install + "/Esempi/trave.ruv"), "example");
+    EXPECT_EQ(ModeOf(program + "/Vettra/vtrlq7.exe"), 0755u);
+    for (const char* skipped : {"/.nascosto", "/sotto", "/tubo"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(install + skipped))) << skipped;
+    }
+    for (const std::string& folder :
+         {install, install + "/System", program + "/Vettra", data + "/Ruv"}) {
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_EQ(ModeOf(folder), 0755u) << folder;
+    }
+    EXPECT_TRUE(fs::is_empty(data + "/Ruv"));
+    // No temporary file is left behind.
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".zelvano", 0), std::string::npos);
+    }
+
+    const std::string cad = ScratchFolder::get(install + "/System/Ruv.Cad");
+    EXPECT_EQ(cad, program + "/Vettra/vtrlq7.exe" + std::string(1, '\0'));
+    EXPECT_EQ(ModeOf(install + "/System/Ruv.Cad"), 0644u);
+
+    EXPECT_NE(ScratchFolder::get(desktopEntry()).find("Exec=\"" + install + "/System/ruv\"\n"),
+              std::string::npos);
+    EXPECT_NE(ScratchFolder::get(menuEntry()).find("Comment=Analisi della trave continua\n"),
+              std::string::npos);
+    EXPECT_NE(ScratchFolder::get(desktopEntry())
+                  .find("Comment=Percorso:\\r\\n(" + install + "/System)\n"),
+              std::string::npos);
+    EXPECT_EQ(ModeOf(desktopEntry()), 0755u);
+
+    // Progress: open, 5, 5, 10, 15 ... 90, 100, close; never with a cancel button.
+    std::vector<int32_t> values;
+    for (const ProgressCall& call : progress) {
+        if (call.mode == 2) {
+            values.push_back(call.value);
+            EXPECT_EQ(call.text, "Copia files");
+        }
+    }
+    std::vector<int32_t> expected = {5, 5, 10};
+    for (int32_t p = 15; p <= 90; p += 5) {
+        expected.push_back(p);
+    }
+    expected.push_back(100);
+    EXPECT_EQ(values, expected);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front().mode, 0);
+    EXPECT_EQ(progress.front().text, "Installazione");
+    EXPECT_EQ(progress.back().mode, 3);
+    EXPECT_TRUE(dialogs.messageBoxes.empty()) << "no question as administrator";
+}
+
+TEST_F(InstallationTest, MediumWithoutTheProgramEndsBeforeThePage) {
+    fs::remove(medium + "/Ruv/System/ruv");
+    PutFile(medium + "/Ruv/System/ruvx", "not it", 0755);
+    setup::RunInstallation();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10402)});
+    EXPECT_TRUE(dialogs.dialogs.empty());
+    EXPECT_FALSE(fs::exists(root));
+}
+
+TEST_F(InstallationTest, ProgramFileWithExtensionInAnyCaseIsFoundAndStarted) {
+    fs::rename(medium + "/Ruv/System/ruv", medium + "/Ruv/System/RUV.exe");
+    confirmPage(1);
+    setup::RunInstallation();
+    EXPECT_NE(ScratchFolder::get(menuEntry()).find("/Ruv/System/RUV.exe\"\n"), std::string::npos);
+}
+
+TEST_F(InstallationTest, NotAdministratorAsksAndCancelEnds) {
+    setup::System().effectiveUid = [] { return 1000u; };
+    dialogs.messageBoxAnswers.push_back(mb::IdCancel);
+    setup::RunInstallation();
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.messageBoxes[0].text, text(10121));
+    EXPECT_EQ(dialogs.messageBoxes[0].caption, "Attenzione");
+    EXPECT_EQ(dialogs.messageBoxes[0].type, 0x1u | mb::IconWarning);
+    EXPECT_TRUE(dialogs.dialogs.empty());
+}
+
+TEST_F(InstallationTest, ExistingFoldersAskWithTheFullPathAndNoShowsThePageAgain) {
+    fs::create_directories(program + "/Prova");
+    fs::create_directories(data + "/Prova");
+    confirmPage(1, "Prova");
+    dialogs.messageBoxAnswers = {mb::IdNo, mb::IdYes, mb::IdYes, mb::IdYes};
+    // The page comes back with the name typed; then both questions are answered Yes.
+    dialogs.dialogEdits.push_back([](InputDescriptor& page) {
+        EXPECT_STREQ(ReadPageRow<OptionsRow>(page).folderName, "Prova");
+    });
+    dialogs.dialogResults.push_back(1);
+    setup::RunInstallation();
+    ASSERT_EQ(dialogs.dialogs.size(), 2u);
+    const std::vector<std::string> expected = {
+        "La directory specificata:\n" + program + "/Prova\n\xE8 esistente.\nSovrascrivere?",
+        "La directory specificata:\n" + data + "/Prova\n\xE8 esistente.\nSovrascrivere?",
+    };
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{expected[0], expected[1], expected[0], expected[1]}));
+    EXPECT_EQ(dialogs.messageBoxes[0].type, mb::YesNo | mb::IconWarning);
+    EXPECT_EQ(dialogs.messageBoxes[0].caption, "Attenzione");
+    EXPECT_EQ(ScratchFolder::get(program + "/Prova/System/ruv"), "program");
+}
+
+TEST_F(InstallationTest, ModifyNeedsBothFoldersAndTheSystemFolder) {
+    fs::create_directories(program + "/Ruv");
+    confirmPage(2);
+    cancelPage();
+    setup::RunInstallation();
+    const std::vector<std::string> expected = {
+        "Installazione esistente incompleta: manca la cartella System:\n" + program + "/Ruv/System",
+        "La directory specificata:\n" + data + "/Ruv\nnon esiste.",
+    };
+    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(dialogs.dialogs.size(), 2u);
+    EXPECT_FALSE(fs::exists(program + "/Ruv/System"));
+}
+
+TEST_F(InstallationTest, ModifyRewritesALongerPathFileAndTheCopiedFiles) {
+    fs::create_directories(program + "/Ruv/System");
+    fs::create_directories(data + "/Ruv");
+    PutFile(program + "/Ruv/System/Ruv.CAD", std::string(300, 'o'));
+    PutFile(program + "/Ruv/System/ruv", "old program", 0700);
+    // The medium's own path file must not replace the one written for this installation.
+    PutFile(medium + "/Ruv/System/Ruv.Cad", "/somewhere/else");
+    confirmPage(2);
+    setup::RunInstallation();
+    for (const char* name : {"/Ruv/System/Ruv.CAD", "/Ruv/System/Ruv.Cad"}) {
+        EXPECT_EQ(ScratchFolder::get(program + name),
+                  program + "/Vettra/vtrlq7.exe" + std::string(1, '\0'))
+            << name;
+    }
+    EXPECT_EQ(ScratchFolder::get(program + "/Ruv/System/ruv"), "program");
+    EXPECT_EQ(ModeOf(program + "/Ruv/System/ruv"), 0755u);
+}
+
+TEST_F(InstallationTest, CadExecutableRule) {
+    struct Case {
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {{"vtrlq7.exe", true}, {"VTRL01", true},     {"Vtrl01.Exe", true},
+                          {"vtrl1.exe", false}, {"vtrl012", false},   {"vtrl01.exe.bak", false},
+                          {"xtrl01", false},    {"vtrl01.com", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(setup::IsCadExecutableName(c.name), c.matches) << c.name;
+    }
+}
+
+TEST_F(InstallationTest, NoCadExecutableWritesNoPathFile) {
+    fs::remove(medium + "/Vettra/vtrlq7.exe");
+    confirmPage(1);
+    setup::RunInstallation();
+    EXPECT_TRUE(fs::exists(program + "/Ruv/System/ruv"));
+    EXPECT_FALSE(fs::exists(program + "/Ruv/System/Ruv.Cad"));
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+}
+
+TEST_F(InstallationTest, FailedCopiesAreReportedOnceAtTheEnd) {
+    // A folder where a file must go cannot be replaced by it.
+    fs::create_directories(program + "/Ruv/Esempi/trave.ruv");
+    fs::create_directories(program + "/Ruv/Manuale/manuale.pdf");
+    confirmPage(1, "", 1);
+    dialogs.messageBoxAnswers.push_back(mb::IdYes); // the program folder exists
+    setup::RunInstallation();
+    const std::vector<std::string> expected = {"La directory specificata:\n" + program +
+                                                   "/Ruv\n\xE8 esistente.\nSovrascrivere?",
+                                               text(10503)};
+    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(text(10503), "ERRORE. Installazione non completata (CP).");
+    // The rest is installed, the entries too.
+    EXPECT_EQ(ScratchFolder::get(program + "/Ruv/System/ruv"), "program");
+    EXPECT_TRUE(fs::exists(desktopEntry()));
+}
+
+TEST_F(InstallationTest, FolderThatCannotBeMadeStops) {
+    PutFile(program, "a file where the maker folder goes");
+    confirmPage(1);
+    EXPECT_FATAL_STOP(setup::RunInstallation(), "CreateDirectory");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10501)});
+}
+
+TEST_F(InstallationTest, EntriesFollowTheLastInstallationAndClearedBoxesWriteNone) {
+    confirmPage(1, "", 0);
+    setup::RunInstallation();
+    EXPECT_TRUE(fs::exists(program + "/Ruv/System/ruv"));
+    EXPECT_FALSE(fs::exists(desktopEntry()));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/applications/VelmoraSoftware"));
+
+    setup::ResetSetupState();
+    confirmPage(1, "Ruv", 1);
+    dialogs.messageBoxAnswers = {mb::IdYes, mb::IdYes};
+    setup::RunInstallation();
+    setup::ResetSetupState();
+    confirmPage(1, "Prova", 1);
+    setup::RunInstallation();
+    for (const std::string& entry : {desktopEntry(), menuEntry()}) {
+        const std::string content = ScratchFolder::get(entry);
+        EXPECT_NE(content.find("/Prova/System/ruv\"\n"), std::string::npos) << entry;
+        EXPECT_EQ(content.find("/Ruv/System/ruv"), std::string::npos) << entry;
+    }
+}
+
+TEST_F(InstallationTest, ExpertPrefixOpensTheBasesForEditing) {
+    dialogs.dialogEdits.push_back([](InputDescriptor& page) {
+        OptionsRow r = ReadPageRow<OptionsRow>(page);
+        setup::SetField(r.folderName, "=[QX]=");
+        WritePageRow(page, r);
+    });
+    dialogs.dialogResults.push_back(1);
+    const std::string base = root + "/altrove";
+    dialogs.dialogEdits.push_back([base](InputDescriptor& page) {
+        EXPECT_EQ(ItemWord(page, inputword::ItemControls, 11), 0);
+        OptionsRow r = ReadPageRow<OptionsRow>(page);
+        EXPECT_STREQ(r.folderName, "Ruv");
+        r.newInstallation = 1;
+        setup::SetField(r.programFolder, base + "/prog");
+        setup::SetField(r.dataFolder, base + "/dati");
+        WritePageRow(page, r);
+    });
+    dialogs.dialogResults.push_back(1);
+    setup::RunInstallation();
+    EXPECT_TRUE(fs::exists(base + "/prog/Ruv/System/ruv"));
+    EXPECT_TRUE(fs::is_directory(base + "/dati/Ruv"));
+}
+
+} // namespace
+} // namespace ruv::test

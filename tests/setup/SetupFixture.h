@@ -1,0 +1,75 @@
+// A setup run for tests: the setup string table, fresh state, scripted boxes and pages, no
+// pauses, a recorded progress window and, for the sequence, a medium, a staging root and a
+// home with its XDG folders inside one scratch folder.
+#pragma once
+
+#include "core/StringTable.h"
+#include "core/WideText.h"
+#include "platform/posix/Cp1252.h"
+#include "setup/SetupState.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ruv::test {
+
+struct ProgressCall {
+    std::string text;
+    int32_t value;
+    int32_t mode;
+};
+
+class SetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SelectStringTable(StringTableKind::Setup);
+        setup::ResetSetupState();
+        setup::ResetSetupSystem();
+        setup::System().pause = [](int32_t) {};
+        setup::System().effectiveUid = [] { return 0u; };
+        setup::System().isFixedDisk = [this](const std::string&) { return fixedDisk; };
+        setup::System().showProgress = [this](const std::string& text, int32_t value, int32_t mode,
+                                              int32_t& cancelled) {
+            progress.push_back({text, value, mode});
+            cancelled = 0;
+        };
+    }
+    void TearDown() override {
+        setup::ResetSetupSystem();
+        SelectStringTable(StringTableKind::Main);
+    }
+
+    // The texts of the boxes shown so far, as the string table gives them.
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const MessageBoxCall& call : dialogs.messageBoxes) {
+            texts.push_back(call.text);
+        }
+        return texts;
+    }
+    static std::string text(int32_t id) { return LoadAnsiString(id); }
+
+    ScriptedDialogs dialogs;
+    bool fixedDisk = true;
+    std::vector<ProgressCall> progress;
+};
+
+// Files for a medium: relative path and bytes; mode applied after writing.
+inline void PutFile(const std::string& path, const std::string& bytes, unsigned mode = 0644) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ScratchFolder::put(path, bytes);
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode),
+                                 std::filesystem::perm_options::replace);
+}
+
+inline unsigned ModeOf(const std::string& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;
+}
+
+} // namespace ruv::test
