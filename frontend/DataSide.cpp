@@ -1,6 +1,4 @@
-// The data layer's entry points for the front end. Bodies marked TEMPORARY stand in for data
-// routines that do not exist yet; they keep the program running and are replaced by plain
-// calls once the routines are there.
+// The data layer's entry points for the front end, each a plain call into the data layer.
 #include "frontend/DataSide.h"
 
 #include "analysis/DataLayerStart.h"
