@@ -11,6 +11,7 @@
 #include "analysis/EquationNumbering.h"
 #include "analysis/GuardMoments.h"
 #include "analysis/InputChecks.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/Stiffness.h"
@@ -30,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace ruv {
@@ -238,12 +240,17 @@ bool solveCase(MessageList& list, int32_t headingId, int32_t value1, int32_t val
 
 // The cases of the span-by-span mode for combination i: the permanent loads, then the
 // variable loads of each node and of each member on their own.
-bool spanBySpanCases(MessageList& list, const Associations& associations, int32_t i) {
+// permanent holds the permanent case once it was solved: every combination has the same.
+bool spanBySpanCases(MessageList& list, const Associations& associations, int32_t i,
+                     std::optional<SavedCase>& permanent) {
     const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
     int32_t nonEmpty = 0;
-    CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
-    if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
-        return false;
+    if (!permanent || !RestoreCaseBlocks(*permanent)) {
+        CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
+        if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
+            return false;
+        }
+        permanent = SaveCaseBlocks();
     }
     StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
@@ -303,8 +310,9 @@ bool solveCombinations(MessageList& list) {
         // The settings check refuses any other mode before an analysis.
         DataStop("AnalysisDrive", datastop::NotComputed);
     }
+    std::optional<SavedCase> permanent;
     for (int32_t i = 1; i <= combinations; ++i) {
-        const bool solved = mode == 1 ? spanBySpanCases(list, associations, i)
+        const bool solved = mode == 1 ? spanBySpanCases(list, associations, i, permanent)
                                       : userCombinationCase(list, associations, i);
         if (!solved) {
             return false;
@@ -386,6 +394,7 @@ void AnalysisDrive(int32_t mode, int32_t& error) {
     {
         // What a document can bring ends this run with a message, never the program.
         const DataStopsFailTheAnalysis dataStops;
+        const ModelScope model;
         try {
             numberEquations();
             if (mode != 0) {
@@ -428,6 +437,7 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     bool refused = false;
     {
         const DataStopsFailTheAnalysis dataStops;
+        const CaseMemberData members;
         try {
             ResetCaseBlocks();
             SolveCombination(
@@ -472,37 +482,54 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     error = failed ? 1 : 0;
 }
 
-void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,
-                  std::span<const double, 81> diagram, std::span<const double, 81> distances,
-                  double length) {
-    Diagram minima{}, maxima{};
+ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length) {
+    ShiftWindows windows;
     if (!std::isfinite(length) || !(length > 0.0)) {
-        std::copy(diagram.begin(), diagram.end(), shiftedMinima.begin());
-        std::copy(diagram.begin(), diagram.end(), shiftedMaxima.begin());
-        return;
+        return windows;
     }
-    constexpr int32_t Intervals = StationCount - 1;
+    windows.valid = true;
+    static constexpr int32_t Intervals = StationCount - 1;
     const double b = length / Intervals;
-    const auto M = [&diagram](int32_t station) {
-        return diagram[static_cast<std::size_t>(station - 1)];
-    };
-    // The interval that holds x and the diagram interpolated there.
-    const auto interpolate = [&](double x, int32_t& interval) {
+    windows.step = b;
+    // The interval that holds x and the offset of x in it.
+    const auto place = [b](double x, int32_t& interval, double& offset) {
         interval = std::min(static_cast<int32_t>(std::floor(x / b)) + 1, Intervals);
-        return M(interval) + (M(interval + 1) - M(interval)) * (x - (interval - 1) * b) / b;
+        offset = x - (interval - 1) * b;
     };
     for (int32_t k = 1; k <= StationCount; ++k) {
         const double distance = distances[static_cast<std::size_t>(k - 1)];
         const double a = std::isfinite(distance) && distance > 0.0 ? distance : 0.0;
         const double x = (k - 1) * b;
-        const double x1 = std::max(0.0, x - a);
-        const double x2 = std::min(x + a, length);
-        int32_t s1 = 0, s2 = 0;
-        const double ma = interpolate(x1, s1);
-        const double mb = interpolate(x2, s2);
+        ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
+        place(std::max(0.0, x - a), w.first, w.firstOffset);
+        place(std::min(x + a, length), w.last, w.lastOffset);
+    }
+    return windows;
+}
+
+void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
+                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram) {
+    if (!windows.valid) {
+        std::copy(diagram.begin(), diagram.end(), shiftedMinima.begin());
+        std::copy(diagram.begin(), diagram.end(), shiftedMaxima.begin());
+        return;
+    }
+    Diagram minima{}, maxima{};
+    const double b = windows.step;
+    const auto M = [&diagram](int32_t station) {
+        return diagram[static_cast<std::size_t>(station - 1)];
+    };
+    // The diagram interpolated linearly in an interval.
+    const auto interpolate = [&](int32_t interval, double offset) {
+        return M(interval) + (M(interval + 1) - M(interval)) * offset / b;
+    };
+    for (int32_t k = 1; k <= StationCount; ++k) {
+        const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
+        const double ma = interpolate(w.first, w.firstOffset);
+        const double mb = interpolate(w.last, w.lastOffset);
         double low = std::min({ma, mb, M(k)});
         double high = std::max({ma, mb, M(k)});
-        for (int32_t s = s1 + 1; s <= s2; ++s) {
+        for (int32_t s = w.first + 1; s <= w.last; ++s) {
             low = std::min(low, M(s));
             high = std::max(high, M(s));
         }
@@ -511,6 +538,12 @@ void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shi
     }
     std::copy(minima.begin(), minima.end(), shiftedMinima.begin());
     std::copy(maxima.begin(), maxima.end(), shiftedMaxima.begin());
+}
+
+void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,
+                  std::span<const double, 81> diagram, std::span<const double, 81> distances,
+                  double length) {
+    ShiftDiagramIn(ShiftWindowsOf(distances, length), shiftedMinima, shiftedMaxima, diagram);
 }
 
 void StoreMomentEnvelope(StationChecks records) {

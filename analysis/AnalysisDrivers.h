@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/records/StationCheck.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -79,6 +80,22 @@ void ShiftEnvelope(StationChecks records);
 void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,
                   std::span<const double, 81> diagram, std::span<const double, 81> distances,
                   double length);
+// ShiftDiagram in two steps: the windows of one member's distances and length, and their use
+// on a diagram; the windows of a member serve all its diagrams.
+struct ShiftWindows {
+    struct Window {
+        int32_t first = 1; // the intervals that hold the two ends of the window
+        int32_t last = 1;
+        double firstOffset = 0.0; // where the ends lie in them
+        double lastOffset = 0.0;
+    };
+    bool valid = false; // false: the length shifts nothing
+    double step = 0.0;
+    std::array<Window, 81> windows{};
+};
+ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length);
+void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
+                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram);
 
 // Values 0 and 1 of every record from the moment envelopes (the guard moments in place of the
 // maximum where a member's guard flag is 1), and values 5 and 6 from the shear envelopes.

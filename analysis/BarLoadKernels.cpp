@@ -102,6 +102,12 @@ struct EndPair {
     double M = 0.0;
 };
 
+UniformEndFactors uniformFactors(const Side& s, double g) {
+    const double c = 1.0 - 6.0 * g;
+    const double* P = s.P;
+    return {P[3] - P[4] / 2.0 + 6.0 * g * P[2], P[4] / 4.0 - c * P[3] / 3.0 - 3.0 * g * P[2]};
+}
+
 EndPair ForceEnd(const BarLoad& load, const Side& s, double L, double g) {
     const double phi = 1.0 / (1.0 + 12.0 * g);
     const double c = 1.0 - 6.0 * g;
@@ -114,10 +120,12 @@ EndPair ForceEnd(const BarLoad& load, const Side& s, double L, double g) {
         e.M = load.q1 * L * phi * x * (x * x - c * x - 6.0 * g);
         break;
     }
-    case LoadType::Uniform:
-        e.W = load.q1 * L * phi * (P[3] - P[4] / 2.0 + 6.0 * g * P[2]);
-        e.M = load.q1 * L * L * phi * (P[4] / 4.0 - c * P[3] / 3.0 - 3.0 * g * P[2]);
+    case LoadType::Uniform: {
+        const UniformEndFactors f = uniformFactors(s, g);
+        e.W = load.q1 * L * phi * f.w;
+        e.M = load.q1 * L * L * phi * f.m;
         break;
+    }
     case LoadType::Linear:
         e.W = L * phi *
               (s.origin * (P[3] - P[4] / 2.0 + 6.0 * g * P[2]) +
@@ -194,6 +202,10 @@ BendingEnds ForceFixedEndsAt(const BarLoad& load, double L, double g, EndSide si
     }
     const EndPair atEnd = ForceEnd(load, EndSideOf(load, L), L, g);
     return {0.0, atEnd.W, 0.0, atEnd.M};
+}
+
+UniformEndFactors UniformFactorsAt(const BarLoad& load, double L, double g, EndSide side) {
+    return uniformFactors(side == EndSide::Start ? StartSideOf(load, L) : EndSideOf(load, L), g);
 }
 
 BendingEnds CoupleFixedEndsAt(const BarLoad& load, double L, double g, EndSide side) {

@@ -34,6 +34,14 @@ BendingEnds CoupleFixedEnds(const BarLoad& load, double L, double g);
 enum class EndSide { Start, End };
 BendingEnds ForceFixedEndsAt(const BarLoad& load, double L, double g, EndSide side);
 BendingEnds CoupleFixedEndsAt(const BarLoad& load, double L, double g, EndSide side);
+// The shape factors of a uniform load's fixed-end force and moment at one end, which depend on
+// where the load lies but not on its intensity q: ForceFixedEndsAt gives W = q·L·φ·w and
+// M = q·L·L·φ·m there, φ = 1 / (1 + 12 g), evaluated in this order.
+struct UniformEndFactors {
+    double w = 0.0;
+    double m = 0.0;
+};
+UniformEndFactors UniformFactorsAt(const BarLoad& load, double L, double g, EndSide side);
 
 // The same with the input check first and a finite result after, both stopping with the name
 // of the fixed-end routine of the direction ("AstaIIReazQz", "AstaIIReazQy", "AstaIIReazQxx").

@@ -13,6 +13,7 @@
 #include "analysis/SupportMoments.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -269,7 +270,14 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
     if (!forces.empty()) {
         for (std::size_t k = 0; k < Stations; ++k) {
             curvature[k] = forces[2 * Stations + k] / ej;
-            strain[k] = forces[Stations + k] / ea;
+        }
+        // A member without axial force (every value +0) has no strain: +0 / EA is +0.
+        const bool axialFree =
+            std::isfinite(ea) && ea > 0.0 &&
+            std::all_of(forces.begin() + Stations, forces.begin() + 2 * Stations,
+                        [](double n) { return std::bit_cast<uint64_t>(n) == 0; });
+        for (std::size_t k = 0; k < Stations; ++k) {
+            strain[k] = axialFree ? 0.0 : forces[Stations + k] / ea;
         }
     }
     if (data.hasDistortion) {

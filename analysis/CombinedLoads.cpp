@@ -36,10 +36,22 @@ template <class Row> void putRows(const std::vector<Row>& rows, int32_t id) {
 
 // Node-keyed triples (settlements, node loads, support distortions): for every owner in table
 // order, the sum over the conditions of c(k) times its rows; one row per owner that has any.
+// Which owners' rows a case keeps: all, none, or those of one code.
+struct Selection {
+    enum class Kind { All, None, Code };
+    Kind kind = Kind::All;
+    int32_t code = 0;
+    bool keeps(int32_t c) const { return kind == Kind::All || (kind == Kind::Code && c == code); }
+};
+
 template <class Row, class Owner>
 std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
-                                const LoadCoefficients& c, int32_t conditions) {
+                                const LoadCoefficients& c, int32_t conditions,
+                                const Selection& keep) {
     std::vector<Row> out;
+    if (keep.kind == Selection::Kind::None) {
+        return out;
+    }
     // The condition tables are read once for all owners.
     std::array<PacketRows<Row>, MaxLoadConditions> tables{};
     for (int32_t k = 1; k <= conditions; ++k) {
@@ -51,6 +63,9 @@ std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
         const Owner owner = *owners.row(i);
         int32_t code = 0;
         std::memcpy(&code, &owner, sizeof code); // the first word of every model row
+        if (!keep.keeps(code)) {
+            continue;
+        }
         double sums[3] = {0.0, 0.0, 0.0};
         bool marked = false;
         for (int32_t k = 1; k <= conditions; ++k) {
@@ -96,30 +111,22 @@ template <class Owner> std::optional<int32_t> codeOfRow(int32_t r) {
     return code;
 }
 
-// Keeps the rows of packet id the selector asks for: all, none, or those of the code of row n
-// of the owning table. true when any row is kept.
-template <class Row, class Owner> bool selectRows(int32_t id, int32_t selector) {
-    const auto rows = PacketRows<Row>::Stored(id);
-    std::vector<Row> kept;
+// The rows a selector keeps: all, none, or those of the code of row n of the owning table.
+// Combining only those gives the rows, in their order, that selecting them afterwards would.
+template <class Owner> Selection selectionOf(int32_t selector) {
     if (selector == combined::AllRows) {
-        for (int32_t r = 1; r <= rows.count(); ++r) {
-            kept.push_back(*rows.row(r));
-        }
-    } else if (selector >= 1) {
+        return {};
+    }
+    if (selector >= 1) {
         if (const std::optional<int32_t> code = codeOfRow<Owner>(selector)) {
-            for (int32_t r = 1; r <= rows.count(); ++r) {
-                const Row row = *rows.row(r);
-                int32_t rowCode = 0;
-                std::memcpy(&rowCode, &row, sizeof rowCode);
-                if (rowCode == *code) {
-                    kept.push_back(row);
-                }
-            }
+            return {Selection::Kind::Code, *code};
         }
     }
-    putRows(kept, id);
-    return !kept.empty();
+    return {Selection::Kind::None, 0};
 }
+
+bool combineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions,
+                        const Selection& keep);
 
 bool isFinite(std::span<const double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -198,27 +205,36 @@ void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
     const auto nodes = PacketRows<NodeRecord>::Stored();
     const auto springs = PacketRows<SpringRecord>::Stored();
 
-    putRows(combineTriples<NodeSettlementRow>(nodes, NodeSettlementRow::PacketBase, coefficients,
-                                              conditions),
-            combined::Settlements);
-    putRows(combineTriples<NodeLoadRow>(nodes, NodeLoadRow::PacketBase, coefficients, conditions),
-            combined::NodeLoads);
-    putRows(combineTriples<SpringDistortionRow>(springs, SpringDistortionRow::PacketBase,
-                                                coefficients, conditions),
-            combined::SpringDistortions);
-    CombineMemberLoads(coefficients, conditions);
-
+    const Selection nodesKept = selectionOf<NodeRecord>(nodeSelector);
+    const Selection springsKept = selectionOf<SpringRecord>(nodeSelector);
     bool any = false;
-    any |= selectRows<NodeSettlementRow, NodeRecord>(combined::Settlements, nodeSelector);
-    any |= selectRows<NodeLoadRow, NodeRecord>(combined::NodeLoads, nodeSelector);
-    any |= selectRows<SpringDistortionRow, SpringRecord>(combined::SpringDistortions, nodeSelector);
-    any |= selectRows<MemberLoadRow, MemberRecord>(combined::MemberLoads, memberSelector);
-    any |=
-        selectRows<MemberDistortionRow, MemberRecord>(combined::MemberDistortions, memberSelector);
+    const auto put = [&any](const auto& rows, int32_t id) {
+        putRows(rows, id);
+        any = any || !rows.empty();
+    };
+    put(combineTriples<NodeSettlementRow>(nodes, NodeSettlementRow::PacketBase, coefficients,
+                                          conditions, nodesKept),
+        combined::Settlements);
+    put(combineTriples<NodeLoadRow>(nodes, NodeLoadRow::PacketBase, coefficients, conditions,
+                                    nodesKept),
+        combined::NodeLoads);
+    put(combineTriples<SpringDistortionRow>(springs, SpringDistortionRow::PacketBase, coefficients,
+                                            conditions, springsKept),
+        combined::SpringDistortions);
+    if (combineMemberLoads(coefficients, conditions, selectionOf<MemberRecord>(memberSelector))) {
+        any = true;
+    }
     nonEmpty = any ? 1 : 0;
 }
 
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions) {
+    combineMemberLoads(coefficients, conditions, Selection{});
+}
+
+namespace {
+
+bool combineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions,
+                        const Selection& keep) {
     conditions = std::clamp(conditions, 0, MaxLoadConditions);
     const auto members = PacketRows<MemberRecord>::Stored();
     for (int32_t m = 1; m <= members.count(); ++m) {
@@ -241,9 +257,13 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
 
     std::vector<MemberLoadRow> loads;
     const auto props = PacketRows<MemberProps>::Stored();
-    const std::vector<MemberLength> lengths = MemberLengths();
-    for (int32_t m = 1; m <= members.count(); ++m) {
+    const std::vector<MemberLength> lengths =
+        keep.kind == Selection::Kind::None ? std::vector<MemberLength>{} : MemberLengths();
+    for (int32_t m = 1; m <= members.count() && keep.kind != Selection::Kind::None; ++m) {
         const MemberRecord member = *members.row(m);
+        if (!keep.keeps(member.code)) {
+            continue;
+        }
         const std::optional<MemberProps> p = props.row(props.findCode(member.linearCode));
         const double length = lengths[static_cast<std::size_t>(m - 1)].length;
         const int32_t flag = lengths[static_cast<std::size_t>(m - 1)].flag;
@@ -277,7 +297,7 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
         memberCodes.push_back(members.row(m)->code);
     }
     std::sort(memberCodes.begin(), memberCodes.end());
-    for (int32_t k = 1; k <= conditions; ++k) {
+    for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
             continue;
@@ -287,7 +307,8 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
         for (int32_t r = 1; r <= rows.count(); ++r) {
             MemberLoadRow row = *rows.row(r);
             const int32_t code = row.memberCode;
-            if (!std::binary_search(memberCodes.begin(), memberCodes.end(), code)) {
+            if (!keep.keeps(code) ||
+                !std::binary_search(memberCodes.begin(), memberCodes.end(), code)) {
                 continue;
             }
             row.q1 = row.q1 * c;
@@ -307,6 +328,9 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
     }
     for (int32_t m = 1; m <= members.count(); ++m) {
         const int32_t code = members.row(m)->code;
+        if (!keep.keeps(code)) {
+            continue;
+        }
         double strain = 0.0;
         double curvature = 0.0;
         bool marked = false;
@@ -331,7 +355,10 @@ void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions
         }
     }
     putRows(distortions, combined::MemberDistortions);
+    return !loads.empty() || !distortions.empty();
 }
+
+} // namespace
 
 void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
                           const PacketRows<MemberRecord>& members, int32_t memberRow) {
@@ -369,7 +396,45 @@ BarLoadCase MemberCase::barCase() const {
     return bar;
 }
 
+namespace {
+// The case being solved, while a CaseMemberData scope is open.
+CaseMemberData* openCase = nullptr;
+void nodeLoadTerms(std::span<double> restraintForces);
+
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine);
+} // namespace
+
+CaseMemberData::CaseMemberData() : previous_(openCase) {
+    openCase = this;
+}
+
+CaseMemberData::~CaseMemberData() {
+    openCase = previous_;
+}
+
+std::optional<MemberCase>& CaseMemberData::member(int32_t row) {
+    const auto at = static_cast<std::size_t>(row - 1);
+    if (members_.size() <= at) {
+        members_.resize(at + 1);
+    }
+    return members_[at];
+}
+
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine) {
+    if (!openCase || memberRow < 1) {
+        return memberCaseOf(members, memberRow, routine);
+    }
+    std::optional<MemberCase>& cached = openCase->member(memberRow);
+    if (!cached) {
+        cached = memberCaseOf(members, memberRow, routine);
+    }
+    return *cached;
+}
+
+namespace {
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine) {
     MemberCase data;
     const std::optional<MemberRecord> member = members.row(memberRow);
@@ -403,6 +468,7 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
     data.valid = true;
     return data;
 }
+} // namespace
 
 void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
     force = {0.0, 0.0, 0.0};
@@ -483,6 +549,26 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
 }
 
 void NodeLoadTerms(std::span<double> restraintForces) {
+    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
+    // that a copy is what adding them again would give).
+    const bool fromZeros =
+        openCase && std::all_of(restraintForces.begin(), restraintForces.end(),
+                                [](double v) { return v == 0.0 && !std::signbit(v); });
+    if (fromZeros) {
+        std::optional<std::vector<double>>& kept = openCase->nodeTerms();
+        if (kept && kept->size() == restraintForces.size()) {
+            std::copy(kept->begin(), kept->end(), restraintForces.begin());
+            return;
+        }
+        nodeLoadTerms(restraintForces);
+        kept.emplace(restraintForces.begin(), restraintForces.end());
+        return;
+    }
+    nodeLoadTerms(restraintForces);
+}
+
+namespace {
+void nodeLoadTerms(std::span<double> restraintForces) {
     const auto rowsIn = static_cast<int32_t>(restraintForces.size() / dof::PerNode);
     const auto add = [&](int32_t nodeRow, const double* values) {
         if (nodeRow < 1 || nodeRow > rowsIn) {
@@ -523,6 +609,7 @@ void NodeLoadTerms(std::span<double> restraintForces) {
         }
     }
 }
+} // namespace
 
 bool LoadVector(std::span<double> rightHandSide) {
     std::fill(rightHandSide.begin(), rightHandSide.end(), 0.0);
@@ -546,6 +633,11 @@ bool LoadVector(std::span<double> rightHandSide) {
 }
 
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide) {
+    ApplyPrescribedToRhs(profile, rightHandSide);
+    ApplyPrescribedToProfile(profile, static_cast<int32_t>(rightHandSide.size()));
+}
+
+void ApplyPrescribedToRhs(std::span<double> profile, std::span<double> rightHandSide) {
     const Profile k = storedProfile(profile);
     const int32_t band = k.bandWidth();
     const auto rhsRows = static_cast<int32_t>(rightHandSide.size());
@@ -555,7 +647,6 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
     const auto usable = [&](int32_t q) {
         return q >= 1 && q <= k.neq && q <= rhsRows && k.stores(q, q);
     };
-
     // Every cross term moves to the right-hand side before any column is cleared.
     forEachPrescribed([&](int32_t q, double v) {
         if (!usable(q)) {
@@ -573,6 +664,19 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
         }
     });
     forEachPrescribed([&](int32_t q, double v) {
+        if (usable(q)) {
+            b(q) = -v;
+        }
+    });
+}
+
+void ApplyPrescribedToProfile(std::span<double> profile, int32_t rhsRows) {
+    const Profile k = storedProfile(profile);
+    const int32_t band = k.bandWidth();
+    const auto usable = [&](int32_t q) {
+        return q >= 1 && q <= k.neq && q <= rhsRows && k.stores(q, q);
+    };
+    forEachPrescribed([&](int32_t q, double) {
         if (!usable(q)) {
             return;
         }
@@ -585,7 +689,6 @@ void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide)
         for (int32_t c = q + 1; k.stores(q, c); ++c) {
             k.at(q, c) = 0.0;
         }
-        b(q) = -v;
     });
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -62,9 +63,30 @@ struct MemberCase {
     double curvature = 0.0;
     BarLoadCase barCase() const;
 };
-// The member's data; a class other than 1 stops with routine.
+// The member's data; a class other than 1 stops with routine. members is the stored table.
 MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                         const char* routine);
+
+// While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
+// terms once: the solution of one case, whose combined loads and model do not change until
+// it is done.
+class CaseMemberData {
+public:
+    CaseMemberData();
+    ~CaseMemberData();
+    CaseMemberData(const CaseMemberData&) = delete;
+    CaseMemberData& operator=(const CaseMemberData&) = delete;
+
+    // The members' data, kept for the scope (row 1-based; grows on demand).
+    std::optional<MemberCase>& member(int32_t row);
+    // NodeLoadTerms of a zero array of this size, once it was formed.
+    std::optional<std::vector<double>>& nodeTerms() { return nodeTerms_; }
+
+private:
+    std::vector<std::optional<MemberCase>> members_;
+    std::optional<std::vector<double>> nodeTerms_;
+    CaseMemberData* previous_;
+};
 
 // Minus the combined load of node row nodeRow; found 0 with zeros when it has none.
 void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found);
@@ -85,6 +107,11 @@ void NodeLoadTerms(std::span<double> restraintForces);
 // Turns every prescribed DOF into a unit row and column holding its settlement, moving the
 // cross terms to the right-hand side first.
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide);
+// The two halves of ApplyPrescribed, which runs them in this order: the right-hand side from
+// the assembled profile (every cross term, then the prescribed values), and the profile's
+// prescribed rows and columns made unit rows. The second depends on the model alone.
+void ApplyPrescribedToRhs(std::span<double> profile, std::span<double> rightHandSide);
+void ApplyPrescribedToProfile(std::span<double> profile, int32_t rhsRows);
 // The settlement of component (1 y, 2 z, 3 xx) of the node of the given code, 0 when absent.
 void PrescribedValue(double& value, int32_t component, int32_t nodeCode);
 

@@ -7,6 +7,7 @@
 #include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
+#include <array>
 #include <cmath>
 
 namespace ruv {
@@ -290,11 +291,22 @@ void EndForcesToStations(const double* K, const double* d, double* result) {
     double* V = result;
     double* N = result + StationsPerBar;
     double* M = result + 2 * StationsPerBar;
+    // k / 80 of every station, the quotients once.
+    static const std::array<double, StationsPerBar> ratios = [] {
+        std::array<double, StationsPerBar> r{};
+        for (int32_t k = 0; k < StationsPerBar; ++k) {
+            r[static_cast<std::size_t>(k)] = static_cast<double>(k) / 80.0;
+        }
+        return r;
+    }();
+    const double dV = f[3] + f[0];
+    const double dN = f[4] + f[1];
+    const double dM = f[5] + f[2];
     for (int32_t k = 0; k < StationsPerBar; ++k) {
-        const double r = static_cast<double>(k) / 80.0;
-        V[k] = -f[0] + r * (f[3] + f[0]);
-        N[k] = -f[1] + r * (f[4] + f[1]);
-        M[k] = -f[2] + r * (f[5] + f[2]);
+        const double r = ratios[static_cast<std::size_t>(k)];
+        V[k] = -f[0] + r * dV;
+        N[k] = -f[1] + r * dN;
+        M[k] = -f[2] + r * dM;
     }
     if (!AllFinite(result, BarForceValues)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);

@@ -8,7 +8,10 @@
 #include "analysis/DataStops.h"
 #include "core/DialogServices.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ruv {
 
@@ -83,12 +86,133 @@ BendingEnds CheckedEnds(const BarLoad& load, bool couple, double L, double g) {
     return couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
 }
 
+constexpr int32_t KeptStations = 81;
+
+// Values derived from a member's 81 stations and a few parameters, kept for the keys met last:
+// a job has few members and every case meets them again.
+template <typename Value> class StationKeyed {
+public:
+    // The value for these stations and parameters, made by make(value) when it is not kept.
+    template <typename Make>
+    const Value& of(const double* stations, const std::array<double, 3>& parameters, Make make) {
+        Key probe{};
+        probe.parameters = parameters;
+        std::memcpy(probe.stations.data(), stations, sizeof probe.stations);
+        for (Entry& entry : entries_) {
+            if (entry.used && std::memcmp(&entry.key, &probe, sizeof probe) == 0) {
+                return entry.value;
+            }
+        }
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.key = probe;
+        entry.used = true;
+        make(entry.value);
+        return entry.value;
+    }
+
+private:
+    struct Key {
+        std::array<double, 3> parameters;
+        std::array<double, KeptStations> stations;
+    };
+    struct Entry {
+        bool used = false;
+        Key key{};
+        Value value{};
+    };
+    std::array<Entry, 32> entries_{};
+    std::size_t next_ = 0;
+};
+
+// The factors of the two parts into which each station splits a uniform load (the end of the
+// part before it, the start of the part after it).
+struct SplitFactors {
+    UniformEndFactors before;
+    UniformEndFactors after;
+};
+using StationSplits = std::array<SplitFactors, KeptStations>;
+
+// The splits of a uniform load at 81 stations, or nullptr at other counts.
+const SplitFactors* uniformSplits(const BarLoad& load, const double* stations, int32_t n,
+                                  double g) {
+    static StationKeyed<StationSplits> kept;
+    if (n != KeptStations) {
+        return nullptr;
+    }
+    const double L = stations[n - 1];
+    return kept
+        .of(stations, {load.a, load.b, g},
+            [&](StationSplits& splits) {
+                for (int32_t i = 0; i < n; ++i) {
+                    BarLoad before = load;
+                    BarLoad after = load;
+                    before.b = stations[i];
+                    after.a = stations[i];
+                    splits[static_cast<std::size_t>(i)] = {
+                        UniformFactorsAt(before, L, g, EndSide::End),
+                        UniformFactorsAt(after, L, g, EndSide::Start)};
+                }
+            })
+        .data();
+}
+
+bool keepStationTerms = true;
+
+// The terms of the end-displacement shapes at one station that depend on where it lies.
+struct BendingShape {
+    double xi = 0.0;
+    double eta = 0.0;
+    double startDeflection = 0.0; // eta² - c·eta - 6g
+    double endDeflection = 0.0;   // xi² - c·xi - 6g
+    double startSlope = 0.0;      // 3 eta - 2c
+    double endSlope = 0.0;        // 3 xi - 2c
+};
+using BendingShapes = std::array<BendingShape, KeptStations>;
+
+const BendingShapes& bendingShapes(const double* stations, double g) {
+    static StationKeyed<BendingShapes> kept;
+    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& shapes) {
+        const double L = stations[KeptStations - 1];
+        const double c = 1.0 - 6.0 * g;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            BendingShape& s = shapes[i];
+            s.xi = stations[i] / L;
+            s.eta = 1.0 - s.xi;
+            s.startDeflection = s.eta * s.eta - c * s.eta - 6.0 * g;
+            s.endDeflection = s.xi * s.xi - c * s.xi - 6.0 * g;
+            s.startSlope = 3.0 * s.eta - 2.0 * c;
+            s.endSlope = 3.0 * s.xi - 2.0 * c;
+        }
+    });
+}
+
+// A uniform force load inside its stretch at station i, from the kept factors: the same
+// products as DeflectionAt forms through ForceFixedEndsAt.
+Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, double L, double g) {
+    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double q = load.q1;
+    const double WL = q * L * phi * f.before.w;
+    const double ML = q * L * L * phi * f.before.m;
+    const double V0 = q * L * phi * f.after.w;
+    const double M0 = q * L * L * phi * f.after.m;
+    const Deflection d1 = EndSide(WL, ML, x, L, g);
+    const Deflection d2 = StartSide(V0, M0, x, L, g);
+    return {d1.EJv + d2.EJv, d1.EJpsi + d2.EJpsi};
+}
+
 // thetaSign +1 adds E·J·ψ to the second array, -1 subtracts it (E·J·θ).
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
+    const SplitFactors* splits = keepStationTerms && !couple && load.type == LoadType::Uniform
+                                     ? uniformSplits(load, stations, n, g)
+                                     : nullptr;
     for (int32_t i = 0; i < n; ++i) {
-        const Deflection d = DeflectionAt(load, e, couple, stations[i], L, g);
+        const double x = stations[i];
+        const Deflection d = splits && FixedEndZone(load, x) == Zone::Inside
+                                 ? UniformInside(load, splits[i], x, L, g)
+                                 : DeflectionAt(load, e, couple, x, L, g);
         if (!std::isfinite(d.EJv) || !std::isfinite(d.EJpsi)) {
             DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
@@ -130,6 +254,10 @@ void SingleBending(const BarLoad& load, bool couple, double* EJv, double* EJpsi,
 }
 
 } // namespace
+
+void KeepStationTerms(bool keep) {
+    keepStationTerms = keep;
+}
 
 void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n) {
     if (n < 1) {
@@ -194,6 +322,25 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
+    if (n == KeptStations && keepStationTerms) {
+        // The shape terms of the stations, kept; the products are taken in the order of the
+        // loop below.
+        const BendingShapes& shapes = bendingShapes(stations, g);
+        const double LAphi = L * A * phi;
+        const double LBphi = L * B * phi;
+        const double Aphi = A * phi;
+        const double Bphi = B * phi;
+        for (int32_t i = 0; i < n; ++i) {
+            const BendingShape& s = shapes[static_cast<std::size_t>(i)];
+            v[i] = vO + chord * stations[i] - LAphi * s.eta * s.startDeflection +
+                   LBphi * s.xi * s.endDeflection;
+            psi[i] = chord + Aphi * s.eta * s.startSlope + Bphi * s.xi * s.endSlope;
+        }
+        if (!AllFinite(v, n) || !AllFinite(psi, n)) {
+            DataStop("EndBendingToStations", datastop::ResultsNotFinite);
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         const double x = stations[i];
         const double xi = x / L;
@@ -213,6 +360,11 @@ void EndAxialToStations(const double* ends, double* u, const double* stations, i
         return;
     }
     const double L = stations[n - 1];
+    // Both ends still: every station gets +0, which the formula gives for any signs of zero.
+    if (ends[0] == 0.0 && ends[1] == 0.0 && std::isfinite(L) && L > 0.0) {
+        std::fill(u, u + n, 0.0);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         u[i] = ends[0] + stations[i] * (ends[1] - ends[0]) / L;
     }

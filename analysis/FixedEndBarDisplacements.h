@@ -33,4 +33,10 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
+// The terms that depend only on a member's 81 stations (the split factors of uniform loads,
+// the shapes of the end displacements) are kept from one case to the next (on by default);
+// off, every call computes them again. The results are the same to the bit, which the tests
+// check by comparing the two.
+void KeepStationTerms(bool keep);
+
 } // namespace ruv

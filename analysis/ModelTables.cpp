@@ -3,11 +3,13 @@
 #include "analysis/ModelTables.h"
 
 #include "analysis/DataStops.h"
+#include "analysis/ModelScope.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -97,12 +99,9 @@ void memberLength(const std::optional<MemberRecord>& member, const PacketRows<No
 
 } // namespace
 
-void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
-    memberLength(PacketRows<MemberRecord>::Stored().row(memberRow),
-                 PacketRows<NodeRecord>::Stored(), length, flag);
-}
+namespace {
 
-std::vector<MemberLength> MemberLengths() {
+std::vector<MemberLength> derivedLengths() {
     const auto members = PacketRows<MemberRecord>::Stored();
     const auto nodes = PacketRows<NodeRecord>::Stored();
     std::vector<MemberLength> lengths(static_cast<std::size_t>(members.count()));
@@ -113,12 +112,55 @@ std::vector<MemberLength> MemberLengths() {
     return lengths;
 }
 
+ScopedModelValue<std::vector<MemberLength>> keptLengths;
+
+} // namespace
+
+void GetAstaLength(double& length, int32_t memberRow, int32_t& flag) {
+    if (ModelScopeId() != 0) {
+        const std::vector<MemberLength>& lengths = keptLengths.get(derivedLengths);
+        // Only usable lengths are taken; the rest keep the plain derivation's outputs.
+        if (memberRow >= 1 && static_cast<std::size_t>(memberRow) <= lengths.size() &&
+            lengths[static_cast<std::size_t>(memberRow - 1)].flag == 0) {
+            length = lengths[static_cast<std::size_t>(memberRow - 1)].length;
+            flag = 0;
+            return;
+        }
+    }
+    memberLength(PacketRows<MemberRecord>::Stored().row(memberRow),
+                 PacketRows<NodeRecord>::Stored(), length, flag);
+}
+
+std::vector<MemberLength> MemberLengths() {
+    if (ModelScopeId() != 0) {
+        return keptLengths.get(derivedLengths);
+    }
+    return derivedLengths();
+}
+
 void StationAbscissae(std::span<double> abscissae, double length, int32_t count) {
     if (count < 1) {
         return;
     }
     if (static_cast<std::size_t>(count) > abscissae.size()) {
         FatalStop("StationAbscissae");
+    }
+    // The members of a job have few lengths, met again by every case: the 81 stations of the
+    // lengths met last are kept.
+    struct Kept {
+        double length = 0.0;
+        std::array<double, StationCount> stations{};
+    };
+    static std::array<Kept, 32> kept{};
+    static std::size_t used = 0;
+    static std::size_t next = 0;
+    if (count == StationCount) {
+        for (std::size_t k = 0; k < used; ++k) {
+            if (std::memcmp(&kept[k].length, &length, sizeof length) == 0) {
+                std::copy(kept[k].stations.begin(), kept[k].stations.end(), abscissae.begin());
+                return;
+            }
+        }
     }
     abscissae[0] = 0.0;
     if (count == 1) {
@@ -129,6 +171,13 @@ void StationAbscissae(std::span<double> abscissae, double length, int32_t count)
         abscissae[static_cast<std::size_t>(i - 1)] = (i - 1) * step;
     }
     abscissae[static_cast<std::size_t>(count - 1)] = length;
+    if (count == StationCount) {
+        Kept& entry = kept[next];
+        next = (next + 1) % kept.size();
+        used = std::max(used, next == 0 ? kept.size() : next);
+        entry.length = length;
+        std::copy(abscissae.begin(), abscissae.begin() + StationCount, entry.stations.begin());
+    }
 }
 
 void ClampStationZ(double& z, int32_t memberRow, double distance) {

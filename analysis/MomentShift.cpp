@@ -43,26 +43,25 @@ double shiftDistance(double leverArm, double cotTheta) {
 }
 
 // Shifts the moments of member j in a minima (takeMaxima false) or maxima block in place.
-void shiftBlockMember(int32_t id, int32_t j, const Diagram& distances, double length,
-                      bool takeMaxima) {
+void shiftBlockMember(int32_t id, int32_t j, const ShiftWindows& windows, bool takeMaxima) {
     double* row = momentRow(StoredResultValues(id), j);
     if (!row) {
         return;
     }
     Diagram values{}, minima{}, maxima{};
     std::copy_n(row, Stations, values.begin());
-    ShiftDiagram(minima, maxima, values, distances, length);
+    ShiftDiagramIn(windows, minima, maxima, values);
     const Diagram& shifted = takeMaxima ? maxima : minima;
     std::copy(shifted.begin(), shifted.end(), row);
 }
 
-void shiftGuardMember(int32_t id, int32_t j, const Diagram& distances, double length) {
+void shiftGuardMember(int32_t id, int32_t j, const ShiftWindows& windows) {
     GuardBlock block = GuardBlock::Stored(id);
     if (block.flag(j) == 0) {
         return;
     }
     Diagram minima{}, maxima{};
-    ShiftDiagram(minima, maxima, block.diagram(j), distances, length);
+    ShiftDiagramIn(windows, minima, maxima, block.diagram(j));
     block.setDiagram(j, maxima);
 }
 
@@ -97,19 +96,17 @@ void ShiftEnvelope(StationChecks records) {
                 records[static_cast<std::size_t>(StationCheckIndex(j, k) - 1)];
             distances[static_cast<std::size_t>(k - 1)] = shiftDistance(z, record.cotTheta);
         }
+        const ShiftWindows windows = ShiftWindowsOf(distances, length);
         for (int32_t i = 1; i <= combinations; ++i) {
-            shiftBlockMember(result::MinimaId(result::MemberForces, i), j, distances, length,
-                             false);
-            shiftBlockMember(result::MaximaId(result::MemberForces, i), j, distances, length, true);
+            shiftBlockMember(result::MinimaId(result::MemberForces, i), j, windows, false);
+            shiftBlockMember(result::MaximaId(result::MemberForces, i), j, windows, true);
         }
-        shiftBlockMember(result::EnvelopeMinimaId(result::MemberForces), j, distances, length,
-                         false);
-        shiftBlockMember(result::EnvelopeMaximaId(result::MemberForces), j, distances, length,
-                         true);
+        shiftBlockMember(result::EnvelopeMinimaId(result::MemberForces), j, windows, false);
+        shiftBlockMember(result::EnvelopeMaximaId(result::MemberForces), j, windows, true);
         for (int32_t i = 1; i <= combinations; ++i) {
-            shiftGuardMember(result::GuardCombinationId(i), j, distances, length);
+            shiftGuardMember(result::GuardCombinationId(i), j, windows);
         }
-        shiftGuardMember(result::GuardEnvelopeId, j, distances, length);
+        shiftGuardMember(result::GuardEnvelopeId, j, windows);
     }
 }
 

@@ -68,6 +68,15 @@ bool consistent(std::span<double> profile, std::span<double> rhs,
 void ProfileSolve(std::span<double> profile, std::span<double> rhs,
                   std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
                   int32_t& error, int32_t& equation) {
+    ProfileFactor(profile, rhs, addresses, neq, bandWidth, error, equation);
+    if (error == solve::Solved) {
+        ProfileSubstitute(profile, rhs, addresses, neq, bandWidth, error, equation);
+    }
+}
+
+void ProfileFactor(std::span<double> profile, std::span<double> rhs,
+                   std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
+                   int32_t& error, int32_t& equation) {
     error = solve::Solved;
     equation = 0;
     if (neq < 1) {
@@ -77,8 +86,6 @@ void ProfileSolve(std::span<double> profile, std::span<double> rhs,
         FatalStop("ProfileSolve");
     }
     const Profile K(profile, addresses);
-    auto b = [&rhs](int32_t m) -> double& { return rhs[static_cast<std::size_t>(m - 1)]; };
-
     for (int32_t m = 1; m <= neq; ++m) {
         if (!positive(K.at(m, m))) {
             error = solve::GivenDiagonal;
@@ -86,7 +93,6 @@ void ProfileSolve(std::span<double> profile, std::span<double> rhs,
             return;
         }
     }
-
     for (int32_t m = 2; m <= neq; ++m) {
         for (int32_t r = std::max(1, m - bandWidth); r < m; ++r) {
             const int32_t lastR = K.last(r);
@@ -104,7 +110,20 @@ void ProfileSolve(std::span<double> profile, std::span<double> rhs,
             return;
         }
     }
+}
 
+void ProfileSubstitute(std::span<const double> profile, std::span<double> rhs,
+                       std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
+                       int32_t& error, int32_t& equation) {
+    error = solve::Solved;
+    equation = 0;
+    if (neq < 1) {
+        return;
+    }
+    // The factors are read only.
+    const Profile K(std::span<double>(const_cast<double*>(profile.data()), profile.size()),
+                    addresses);
+    auto b = [&rhs](int32_t m) -> double& { return rhs[static_cast<std::size_t>(m - 1)]; };
     for (int32_t m = 1; m <= neq; ++m) {
         double d = -b(m);
         for (int32_t r = std::max(1, m - bandWidth); r < m; ++r) {

@@ -30,6 +30,16 @@ void ProfileSolve(std::span<double> profile, std::span<double> rhs,
 
 // The error box of a failed solution (14700 for error 1, 14701 for error 2, with the
 // equation); nothing for any other code.
+// ProfileSolve in its two steps: the factorisation of the profile in place (consistency and
+// pivots checked), and the substitution of a right-hand side with factors from it. A profile
+// factorised once serves every right-hand side of the same matrix.
+void ProfileFactor(std::span<double> profile, std::span<double> rhs,
+                   std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
+                   int32_t& error, int32_t& equation);
+void ProfileSubstitute(std::span<const double> profile, std::span<double> rhs,
+                       std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
+                       int32_t& error, int32_t& equation);
+
 void ShowProfileSolveError(int32_t error, int32_t equation);
 
 } // namespace ruv

@@ -9,6 +9,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ruv {
 
@@ -104,7 +109,42 @@ void AllocResultBlocks() {
 }
 
 void ResetCaseBlocks() {
-    allocateCaseBlocks();
+    // Blocks of the kind's size are cleared in place: a case needs zeros, not new blocks.
+    for (const ResultBlock& kind : ResultBlocks) {
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            continue;
+        }
+        int32_t size = 0, attribute1 = 0, attribute2 = 0;
+        std::byte* data = BoxPacketControl(size, attribute1, kind.base, attribute2);
+        if (!data || size != kind.rowBytes() * rows || attribute1 != rows || attribute2 != 0) {
+            allocateCaseBlocks();
+            return;
+        }
+        std::memset(data, 0, static_cast<std::size_t>(size));
+    }
+}
+
+SavedCase SaveCaseBlocks() {
+    SavedCase saved;
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const std::span<double> values = StoredResultValues(ResultBlocks[k].base);
+        saved.blocks[k].assign(values.begin(), values.end());
+    }
+    return saved;
+}
+
+bool RestoreCaseBlocks(const SavedCase& saved) {
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        if (StoredResultValues(ResultBlocks[k].base).size() != saved.blocks[k].size()) {
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const std::span<double> values = StoredResultValues(ResultBlocks[k].base);
+        std::copy(saved.blocks[k].begin(), saved.blocks[k].end(), values.begin());
+    }
+    return true;
 }
 
 void StoreCaseResults(int32_t mode, int32_t combination) {
@@ -136,7 +176,25 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
 void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
                       int32_t components, int32_t stations) {
     const int32_t count = valueCount(rows, components, stations);
-    for (int32_t k = 0; k < count; ++k) {
+    // 0, -0 and NaN change neither side.
+    int32_t k = 0;
+#if defined(__SSE2__)
+    // Two values at a time, the sum taken only where the sign asks for it (a mask, so that
+    // a -0 already held stays as it is).
+    const __m128d zero = _mm_setzero_pd();
+    for (; k + 2 <= count; k += 2) {
+        const __m128d v = _mm_loadu_pd(caseValues + k);
+        const __m128d low = _mm_loadu_pd(minima + k);
+        const __m128d high = _mm_loadu_pd(maxima + k);
+        const __m128d negative = _mm_cmplt_pd(v, zero);
+        const __m128d positive = _mm_cmpgt_pd(v, zero);
+        _mm_storeu_pd(minima + k, _mm_or_pd(_mm_and_pd(negative, _mm_add_pd(low, v)),
+                                            _mm_andnot_pd(negative, low)));
+        _mm_storeu_pd(maxima + k, _mm_or_pd(_mm_and_pd(positive, _mm_add_pd(high, v)),
+                                            _mm_andnot_pd(positive, high)));
+    }
+#endif
+    for (; k < count; ++k) {
         const double v = caseValues[k];
         if (v < 0.0) {
             minima[k] += v;

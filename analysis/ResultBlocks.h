@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ruv {
 
@@ -94,6 +95,16 @@ void ResetCaseBlocks();
 // 1..MaxCombinations, or a block missing or not of the kind's size, stops with
 // "StoreCaseResults".
 void StoreCaseResults(int32_t mode, int32_t combination);
+
+// The base blocks of the case just solved, kept to stand again for a case that gives the
+// same results (the permanent loads of every combination).
+struct SavedCase {
+    std::array<std::vector<double>, ResultBlocks.size()> blocks;
+};
+SavedCase SaveCaseBlocks();
+// Writes the saved values back into the base blocks, which must have the saved sizes; false
+// (nothing written) when one has not.
+bool RestoreCaseBlocks(const SavedCase& saved);
 
 // v < 0 is added to the minimum, v > 0 to the maximum of the same element.
 void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,

@@ -5,11 +5,14 @@
 
 #include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
+#include "analysis/ModelScope.h"
 #include "core/DialogServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace ruv {
 
@@ -53,8 +56,38 @@ double MemberShearParameter(const MemberProps& props, double length) {
            (props.shearModulus * props.area * length * length);
 }
 
+namespace {
+struct KeptMatrix3 {
+    Matrix3 matrix;
+    int32_t error;
+};
+ScopedModelValue<std::vector<std::optional<KeptMatrix3>>> keptSpringMatrices;
+void springMatrix(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
+                  int32_t& error);
+} // namespace
+
 void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
               int32_t& error) {
+    if (ModelScopeId() == 0 || supportRow < 1 || supportRow > springs.count()) {
+        springMatrix(springs, matrix, supportRow, error);
+        return;
+    }
+    auto& kept = keptSpringMatrices.get([&springs] {
+        return std::vector<std::optional<KeptMatrix3>>(static_cast<std::size_t>(springs.count()));
+    });
+    std::optional<KeptMatrix3>& entry = kept[static_cast<std::size_t>(supportRow - 1)];
+    if (!entry) {
+        KeptMatrix3 value{};
+        springMatrix(springs, value.matrix, supportRow, value.error);
+        entry = value;
+    }
+    matrix = entry->matrix;
+    error = entry->error;
+}
+
+namespace {
+void springMatrix(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t supportRow,
+                  int32_t& error) {
     matrix.fill(0.0);
     error = 0;
     const std::optional<SpringRecord> spring = springs.row(supportRow);
@@ -79,9 +112,40 @@ void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t 
         error = AssemblyRefused;
     }
 }
+} // namespace
+
+namespace {
+struct KeptMatrix6 {
+    Matrix6 matrix;
+    int32_t error;
+};
+ScopedModelValue<std::vector<std::optional<KeptMatrix6>>> keptMemberMatrices;
+void memberMatrix(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t memberRow,
+                  int32_t& error);
+} // namespace
 
 void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t memberRow,
               int32_t& error) {
+    if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count()) {
+        memberMatrix(members, matrix, memberRow, error);
+        return;
+    }
+    auto& kept = keptMemberMatrices.get([&members] {
+        return std::vector<std::optional<KeptMatrix6>>(static_cast<std::size_t>(members.count()));
+    });
+    std::optional<KeptMatrix6>& entry = kept[static_cast<std::size_t>(memberRow - 1)];
+    if (!entry) {
+        KeptMatrix6 value{};
+        memberMatrix(members, value.matrix, memberRow, value.error);
+        entry = value;
+    }
+    matrix = entry->matrix;
+    error = entry->error;
+}
+
+namespace {
+void memberMatrix(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t memberRow,
+                  int32_t& error) {
     matrix.fill(0.0);
     error = 0;
     const std::optional<MemberRecord> member = members.row(memberRow);
@@ -135,6 +199,7 @@ void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t 
         error = AssemblyRefused;
     }
 }
+} // namespace
 
 bool AddBlock(std::span<const int32_t> equationTable, std::span<const int32_t> profileAddresses,
               std::span<double> profile, const Matrix3& block, int32_t rowNode,

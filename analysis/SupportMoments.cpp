@@ -6,6 +6,7 @@
 
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
@@ -43,25 +44,13 @@ public:
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
             FatalStop(routine);
         }
-        const std::vector<MemberLength> lengths = MemberLengths();
-        lengths_.resize(static_cast<std::size_t>(members_));
-        for (std::size_t m = 0; m < lengths_.size(); ++m) {
-            lengths_[m] = lengths[m].flag == 0 ? lengths[m].length : 0.0;
-        }
-        // The span records are large: the two values used are taken out once.
-        const PacketRows<SpanRecord> spans = supportRecords();
-        betas_.resize(static_cast<std::size_t>(spans.count()));
-        halfWidths_.resize(betas_.size());
-        for (int32_t i = 1; i <= spans.count(); ++i) {
-            const SpanRecord row = *spans.row(i);
-            betas_[static_cast<std::size_t>(i - 1)] = row.reductionCoefficient;
-            halfWidths_[static_cast<std::size_t>(i - 1)] = row.supportWidth / 2.0;
-        }
+        // A copy: the kept values are derived anew by the next Beam outside an analysis.
+        values_ = keptValues.get([this] { return derivedValues(members_); });
     }
 
     int32_t members() const { return members_; }
     // 0 for a member without a usable length: it is left alone.
-    double length(int32_t m) const { return lengths_[static_cast<std::size_t>(m - 1)]; }
+    double length(int32_t m) const { return values_.lengths[static_cast<std::size_t>(m - 1)]; }
 
     // A node without a restraint row has no restraint.
     bool vertical(int32_t node) const {
@@ -73,8 +62,8 @@ public:
         return row && row->dofXX != 0;
     }
     // A support without a record is neither reduced nor rounded.
-    double beta(int32_t support) const { return supportValue(betas_, support); }
-    double halfWidth(int32_t support) const { return supportValue(halfWidths_, support); }
+    double beta(int32_t support) const { return supportValue(values_.betas, support); }
+    double halfWidth(int32_t support) const { return supportValue(values_.halfWidths, support); }
 
     double* moments(int32_t m) const { return row(m) + MomentOffset; }
     double* shears(int32_t m) const { return row(m) + ShearOffset; }
@@ -89,12 +78,36 @@ private:
         return forces_.data() + static_cast<std::size_t>(m - 1) * BarForceValues;
     }
 
+    // What the model gives, the same for every case of an analysis.
+    struct BeamValues {
+        std::vector<double> lengths;
+        std::vector<double> betas;
+        std::vector<double> halfWidths;
+    };
+    static BeamValues derivedValues(int32_t members) {
+        BeamValues values;
+        const std::vector<MemberLength> lengths = MemberLengths();
+        values.lengths.resize(static_cast<std::size_t>(members));
+        for (std::size_t m = 0; m < values.lengths.size(); ++m) {
+            values.lengths[m] = lengths[m].flag == 0 ? lengths[m].length : 0.0;
+        }
+        // The span records are large: the two values used are taken out once.
+        const PacketRows<SpanRecord> spans = supportRecords();
+        values.betas.resize(static_cast<std::size_t>(spans.count()));
+        values.halfWidths.resize(values.betas.size());
+        for (int32_t i = 1; i <= spans.count(); ++i) {
+            const SpanRecord row = *spans.row(i);
+            values.betas[static_cast<std::size_t>(i - 1)] = row.reductionCoefficient;
+            values.halfWidths[static_cast<std::size_t>(i - 1)] = row.supportWidth / 2.0;
+        }
+        return values;
+    }
+    static inline ScopedModelValue<BeamValues> keptValues;
+
     PacketRows<NodeRestraint> restraints_;
     int32_t members_;
     std::span<double> forces_;
-    std::vector<double> lengths_;
-    std::vector<double> betas_;
-    std::vector<double> halfWidths_;
+    BeamValues values_;
 };
 
 struct EndReduction {

@@ -823,6 +823,7 @@ void trimCells(std::vector<QPointer<CLVLeftNumber>>& cells, std::size_t count) {
     while (cells.size() > count) {
         if (CLVLeftNumber* cell = cells.back()) {
             cell->hide();
+            cell->setObjectName(QString()); // its id is the next cell's
             cell->deleteLater();
         }
         cells.pop_back();
@@ -843,6 +844,19 @@ CLVLeftNumber* CLVGridWnd::headerCell(std::vector<QPointer<CLVLeftNumber>>& cell
     cell->index = index;
     cell->setObjectName(QStringLiteral("ctl%1").arg(objectId));
     return cell;
+}
+
+void CLVGridWnd::HeaderDrag(bool active, const QPoint& globalPoint) {
+    if (!active) {
+        dragging_ = false;
+        dragPace_.stop();
+        return;
+    }
+    dragging_ = true;
+    dragPoint_ = viewport()->mapFromGlobal(globalPoint);
+    if (!dragPace_.isActive()) {
+        dragTo(dragPoint_);
+    }
 }
 
 void CLVGridWnd::LayoutHeaders() {
@@ -1026,6 +1040,10 @@ int CLVLeftNumber::barX(int x) const {
 
 void CLVLeftNumber::mouseMoveEvent(QMouseEvent* event) {
     const int x = event->position().toPoint().x();
+    if (headerDrag_ && (event->buttons() & Qt::LeftButton)) {
+        grid_.HeaderDrag(true, event->globalPosition().toPoint());
+        return;
+    }
     if (resizeColumn >= 0) {
         grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
         lastX_ = x;
@@ -1036,6 +1054,10 @@ void CLVLeftNumber::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CLVLeftNumber::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && headerDrag_) {
+        headerDrag_ = false;
+        grid_.HeaderDrag(false, {});
+    }
     if (event->button() != Qt::LeftButton || resizeColumn < 0) {
         return;
     }
@@ -1056,7 +1078,11 @@ void CLVLeftNumber::mousePressEvent(QMouseEvent* event) {
         grid_.HeaderRequest(request::ResizeBar, barX(lastX_));
         return;
     }
-    grid_.HeaderRequest(kind == 0 ? request::SelectRow : request::SelectColumn, index);
+    // A selected header captures the mouse, so that a drag extends the selection, unless
+    // whole rows are the default kind.
+    headerDrag_ =
+        grid_.HeaderRequest(kind == 0 ? request::SelectRow : request::SelectColumn, index) != 0 &&
+        (grid_.style() & gridstyle::WholeRows) == 0;
     update();
 }
 

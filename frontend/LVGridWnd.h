@@ -57,6 +57,7 @@ private:
     CLVGridWnd& grid_;
     int dragStartX_ = 0;
     int lastX_ = 0;
+    bool headerDrag_ = false;
 };
 
 class CLVGridWnd : public QAbstractScrollArea {
@@ -97,6 +98,8 @@ public:
     // A column dragged wider or narrower by distance pixels: the new width in characters goes
     // to the owner (request 24), which answers 1 to take it.
     int32_t ResizeColumn(int32_t column, int32_t distance);
+    // A drag begun on a row or column header: the selection follows the mouse (screen point).
+    void HeaderDrag(bool active, const QPoint& globalPoint);
     // Requests of the header cells to the grid.
     int32_t HeaderRequest(int32_t code, int32_t argument);
     // The focus is the grid's or its editor's.

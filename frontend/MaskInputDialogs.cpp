@@ -111,6 +111,10 @@ CMaskInputSerieIntercalataDlg::CMaskInputSerieIntercalataDlg(QWidget* parent,
     AddButton(qt::IdCancel, QStringLiteral("Annulla"), QRect(94, 30, 50, 14));
 }
 
+CMaskInputSerieIntercalataDlg::~CMaskInputSerieIntercalataDlg() {
+    delete grid_;
+}
+
 void CMaskInputSerieIntercalataDlg::OnInitDialog() {
     const QFontMetrics metrics(font());
     const int cy = metrics.height();

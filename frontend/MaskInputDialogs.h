@@ -42,6 +42,8 @@ protected:
 class CMaskInputSerieIntercalataDlg : public qt::Dialog, public pagerules::GridOwner {
 public:
     CMaskInputSerieIntercalataDlg(QWidget* parent, pagerules::GridOwner& mask);
+    // The grid goes first: it asks this dialog until it is gone.
+    ~CMaskInputSerieIntercalataDlg() override;
     int32_t rowStep = 1;
     int32_t maxStep = 1;
     int32_t firstColumn = 0;

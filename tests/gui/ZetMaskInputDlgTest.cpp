@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -428,6 +430,38 @@ TEST_F(MaskDialog, TheMenuOffersWhatTheFlagsAllow) {
     EXPECT_FALSE(command(maskcmd::Paste, 0)); // an integer and a text column
 }
 
+// Picks the item of the popup menu once it is up, as a user does with the keyboard.
+void pickFromMenu(int id) {
+    QTimer::singleShot(0, [id] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            pickFromMenu(id); // not up yet
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == id) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+}
+
+TEST_F(MaskDialog, TheContextMenuOfARightClickRunsItsCommand) {
+    table(2, {CountColumn});
+    open();
+    remember();
+    grid()->SetCurrentCell(1, 0);
+    pickFromMenu(maskcmd::InsertRow);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cellRect(1, 0).center(),
+                            grid()->viewport()->mapToGlobal(cellRect(1, 0).center()));
+    QApplication::sendEvent(grid()->viewport(), &click);
+    EXPECT_EQ(dialog->menuRow(), 1);
+    EXPECT_EQ(d[inputword::RowCount], 3);
+}
+
 TEST_F(MaskDialog, RowCommandsReplaceTheBufferAndFreeTheOld) {
     table(2, {CountColumn});
     put<int32_t>(0, 0, 1);
@@ -469,6 +503,11 @@ TEST_F(MaskDialog, RowCommandsReplaceTheBufferAndFreeTheOld) {
         add.findChild<QPushButton*>(qt::Dialog::ObjectNameOf(1))->click();
     });
     ASSERT_TRUE(command(maskcmd::InsertRows, 7));
+    EXPECT_EQ(d[inputword::RowCount], 10);
+    // At the maximum: no "+" and no insertion.
+    EXPECT_FALSE(control(maskctl::Plus)->isVisible());
+    EXPECT_FALSE(command(maskcmd::InsertRow, 0));
+    dialog->OnCommand(maskcmd::AppendRow);
     EXPECT_EQ(d[inputword::RowCount], 10);
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].text, qt::FromAnsi(LoadTextByCode(20330)));
@@ -743,6 +782,17 @@ TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
     EXPECT_EQ(
         (std::vector<int32_t>{0, 2, 2, 2}),
         (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    // A drag from a row header over the next ones selects those rows.
+    QWidget* first = find("ctl2000");
+    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(first, first->mapFromGlobal(find("ctl2002")->mapToGlobal(QPoint(3, 3))));
+    QTest::mouseRelease(first, Qt::LeftButton, {},
+                        first->mapFromGlobal(find("ctl2002")->mapToGlobal(QPoint(3, 3))));
+    block = grid()->GetSelection();
+    EXPECT_EQ(
+        (std::vector<int32_t>{0, 0, 2, 2}),
+        (std::vector<int32_t>{block.firstRow, block.firstColumn, block.lastColumn, block.lastRow}));
+    QTest::mouseClick(find("ctl1002"), Qt::LeftButton, {}, QPoint(10, 3));
     // The commands see the whole column: copied top to bottom.
     put<int32_t>(0, 2, 4);
     put<int32_t>(2, 2, 6);
@@ -753,6 +803,8 @@ TEST_F(MaskDialog, HeaderClicksSelectWholeRowsAndColumns) {
 // An owner that lets its columns be resized by their headers' edges.
 class ResizableTable : public QWidget, public pagerules::GridOwner {
 public:
+    // The grid asks its owner until it is gone.
+    ~ResizableTable() override { delete findChild<CLVGridWnd*>(); }
     std::vector<int32_t> widths{8, 8};
     int32_t OnGridRequest(int32_t code, pagerules::GridRequestRecord& record) override {
         switch (code) {
@@ -880,16 +932,21 @@ TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
     const auto milliseconds = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    const auto start = Clock::now();
-    dialog = std::make_unique<CZetMaskInputDlg>(nullptr, hooks);
-    dialog->descriptor = &d;
-    dialog->ResolveUnits();
-    dialog->SetFlags(dialogflag::Simple);
-    dialog->resize(1200, 800);
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    QImage painted = dialog->grab().toImage(); // the dialog with its grid and headers
-    const double opened = milliseconds(start);
+    // The first window of the process pays for the fonts and the style once: timed apart.
+    double opened[2] = {0, 0};
+    QImage painted;
+    for (double& time : opened) {
+        const auto start = Clock::now();
+        dialog = std::make_unique<CZetMaskInputDlg>(nullptr, hooks);
+        dialog->descriptor = &d;
+        dialog->ResolveUnits();
+        dialog->SetFlags(dialogflag::Simple);
+        dialog->resize(1200, 800);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        painted = dialog->grab().toImage(); // the dialog with its grid and headers
+        time = milliseconds(start);
+    }
     std::vector<double> repaints;
     for (int k = 0; k < 21; ++k) {
         const auto before = Clock::now();
@@ -904,8 +961,9 @@ TEST_F(MaskDialog, TimedOpenAndRepaintOfAHundredRowsByTwentyColumns) {
     grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     painted = grid()->viewport()->grab().toImage();
     const double scroll = milliseconds(scrolled);
-    std::cout << "[ timing ] mask of 100 rows by 20 columns: opened and painted in " << opened
-              << " ms; repaint of the grid " << median << " ms (median of 21), at most " << worst
+    std::cout << "[ timing ] mask of 100 rows by 20 columns: opened and painted in " << opened[1]
+              << " ms (the first window of the process " << opened[0]
+              << " ms); repaint of the grid " << median << " ms (median of 21), at most " << worst
               << " ms; scroll to the end and "
               << "repaint " << scroll << " ms (" << grid()->navigation().visibleRows << " rows by "
               << grid()->navigation().visibleColumns << " columns shown)\n";

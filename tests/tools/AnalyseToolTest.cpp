@@ -1,12 +1,8 @@
 // The command-line analysis run as a program on documents written by the document writer:
 // its JSON against the statics of continuous beams, and its refusals (a damaged or missing
 // document, an input error) with nothing on standard output.
-#include "core/DocumentFile.h"
-#include "core/FileHeaders.h"
-#include "core/FileMemory.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
-#include "core/StartUp.h"
 #include "core/Styles.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
@@ -17,12 +13,10 @@
 #include "tests/input/ReinforcementFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/tools/AnalyseToolFixture.h"
 #include "tests/tools/JsonValue.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -33,57 +27,10 @@
 namespace ruv {
 namespace {
 
+using test::AnalyseTool;
 using test::BeamJob;
 using test::JsonValue;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    JsonValue json;
-    bool parsed = false;
-};
-
-class AnalyseTool : public ::testing::Test {
-protected:
-    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
-
-    // Writes the job as a document, as the program saves one.
-    // damage, when given, changes the store after the job was put, as a damaged file would.
-    std::string writeDocument(const BeamJob& job, const std::string& file = "job.ruv",
-                              const std::function<void()>& damage = {}) {
-        return test::SaveJobDocument(folder.path(file), [&] {
-            test::PutBeamJob(job);
-            if (damage) {
-                damage();
-            }
-        });
-    }
-
-    ToolRun run(const std::string& arguments) {
-        ToolRun result;
-        const std::string out = folder.path("out.json"), err = folder.path("err.txt");
-        const std::string command =
-            std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out + " 2>" + err;
-        const int status = std::system(command.c_str());
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = test::ScratchFolder::get(out);
-        result.err = test::ScratchFolder::get(err);
-        result.parsed = test::JsonParser(result.out).parse(result.json);
-        return result;
-    }
-
-    ToolRun analyse(const BeamJob& job) {
-        ToolRun result = run(writeDocument(job));
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(result.parsed) << result.out;
-        EXPECT_EQ(result.err, "");
-        return result;
-    }
-
-    test::ScriptedDialogs dialogs;
-    test::ScratchFolder folder;
-};
+using test::ToolRun;
 
 TEST_F(AnalyseTool, TwoEqualSpansUnderAFullLoad) {
     // Both spans loaded: -qL^2/8 at the middle support, reactions 3qL/8, 10qL/8, 3qL/8 and

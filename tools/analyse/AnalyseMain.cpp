@@ -277,8 +277,9 @@ void writeDesign(JsonWriter& json, const DesignSummary& summary) {
     json.endObject();
 }
 
-std::string resultsJson(const DesignSummary* design) {
-    JsonWriter json;
+// Streams the results to standard output; false when the output could not be written.
+bool writeResultsJson(const DesignSummary* design) {
+    JsonWriter json(stdout);
     json.beginObject();
     if (design != nullptr) {
         writeDesign(json, *design);
@@ -302,7 +303,7 @@ std::string resultsJson(const DesignSummary* design) {
     }
     json.endArray();
     json.endObject();
-    return json.text();
+    return json.flush() && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
 }
 
 // The file of path opened in the given mode as the program opens its documents (the name in
@@ -455,12 +456,13 @@ int analyse(const Options& options, int32_t workFile) {
         status = failed != 0 ? 1 : 0;
     }
     // Before the save: the stream form keeps no design working fields.
-    const std::string json = resultsJson(options.design ? &summary : nullptr);
+    if (!writeResultsJson(options.design ? &summary : nullptr)) {
+        say("cannot write the results");
+        return 1;
+    }
     if (!options.save.empty() && !saveDocument(options.save, workFile)) {
         status = 1;
     }
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    std::fputc('\n', stdout);
     Interface().currentSpan = options.span;
     Interface().currentStation = options.station;
     Interface().currentCombination = options.combination;

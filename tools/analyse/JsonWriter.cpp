@@ -6,7 +6,26 @@
 
 namespace ruv::tool {
 
+namespace {
+constexpr std::size_t PieceBytes = 1 << 16;
+} // namespace
+
+bool JsonWriter::flush() {
+    if (!text_.empty() && !failed_) {
+        failed_ = std::fwrite(text_.data(), 1, text_.size(), out_) != text_.size();
+    }
+    text_.clear();
+    return !failed_;
+}
+
+void JsonWriter::pending() {
+    if (text_.size() >= PieceBytes) {
+        flush();
+    }
+}
+
 void JsonWriter::separate() {
+    pending();
     if (afterKey_) {
         afterKey_ = false;
         return;

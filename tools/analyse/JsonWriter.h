@@ -1,9 +1,11 @@
 // A minimal JSON writer for the analysis tool: objects, arrays, integers and doubles written
 // in their shortest form that reads back to the same value (null for a value that is not a
-// finite number, which valid JSON cannot hold).
+// finite number, which valid JSON cannot hold). The text goes to a stream as it is made, in
+// pieces of a few kilobytes, so that a large result is never held whole.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +15,11 @@ namespace ruv::tool {
 
 class JsonWriter {
 public:
+    explicit JsonWriter(std::FILE* out) : out_(out) {}
+    ~JsonWriter() { flush(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -25,10 +32,14 @@ public:
     // A text of UTF-8 bytes; quotes, backslashes and control characters escaped.
     void text(std::string_view utf8);
 
-    const std::string& text() const { return text_; }
+    // Writes what is pending; false once any write to the stream failed.
+    bool flush();
 
 private:
     void separate();
+    void pending();
+    std::FILE* out_;
+    bool failed_ = false;
     std::string text_;
     std::vector<bool> first_; // per open container: no element written yet
     bool afterKey_ = false;

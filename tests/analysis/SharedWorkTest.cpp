@@ -1,0 +1,228 @@
+// The work that an analysis shares between its cases gives the bits of the work done case by
+// case: the fold two values at a time against the plain loop, the kept split factors of
+// uniform loads against their computation at every station, the kept stiffness against its
+// assembly per case, and the loads combined for a selector against all of them selected.
+#include "analysis/AnalysisDrivers.h"
+#include "analysis/CombinedLoads.h"
+#include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/ModelScope.h"
+#include "analysis/ModelTables.h"
+#include "analysis/ResultBlocks.h"
+#include "core/Messages.h"
+#include "core/Styles.h"
+#include "tests/analysis/BeamJob.h"
+#include "tests/analysis/ModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(SharedWork, FoldTwoAtATimeIsThePlainLoopToTheBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    for (int32_t count : {1, 2, 7, 243}) {
+        std::vector<double> in(static_cast<std::size_t>(count)), low(in.size()), high(in.size());
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            in[k] = value(random);
+            low[k] = value(random);
+            high[k] = value(random);
+        }
+        const double specials[] = {0.0, -0.0, nan, inf, -inf, 1e-320, -1e-320};
+        for (std::size_t k = 0; k < in.size() && k < 7; ++k) {
+            in[k] = specials[k];
+            low[k] = k % 2 ? -0.0 : 0.0;
+        }
+        std::vector<double> plainLow = low, plainHigh = high;
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            if (in[k] < 0.0) {
+                plainLow[k] += in[k];
+            } else if (in[k] > 0.0) {
+                plainHigh[k] += in[k];
+            }
+        }
+        AccumulateSigned(in.data(), low.data(), high.data(), 1, count, 1);
+        EXPECT_TRUE(sameBits(low, plainLow)) << count;
+        EXPECT_TRUE(sameBits(high, plainHigh)) << count;
+    }
+}
+
+TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
+    const double L = 5.3, g = 0.004;
+    std::array<double, 81> x{};
+    StationAbscissae(x, L, 81);
+    struct Case {
+        const char* what;
+        LoadDirection direction;
+        BarLoad load;
+    };
+    const Case cases[] = {
+        {"uniform", LoadDirection::Y, {LoadType::Uniform, 0.0, L, 12345.6, 12345.6}},
+        {"partial", LoadDirection::Y, {LoadType::Uniform, 1.1, 3.7, -7000.3, -7000.3}},
+        {"partial on stations", LoadDirection::Y, {LoadType::Uniform, x[10], x[50], 900.0, 900.0}},
+        {"linear", LoadDirection::Y, {LoadType::Linear, 0.4, 4.9, 1000.0, 25000.0}},
+        {"point", LoadDirection::Y, {LoadType::Concentrated, 2.2, 0.0, 40000.0, 0.0}},
+        {"couple", LoadDirection::XX, {LoadType::Uniform, 0.0, L, 3000.0, 3000.0}},
+        {"axial", LoadDirection::Z, {LoadType::Uniform, 0.5, 2.5, 5000.0, 5000.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemberLoadItem item;
+        item.direction = c.direction;
+        item.load = c.load;
+        std::vector<double> kept[3], plain[3];
+        for (bool keep : {true, false}) {
+            KeepStationTerms(keep);
+            std::vector<double>* out = keep ? kept : plain;
+            for (int repeat = 0; repeat < 2; ++repeat) { // the second call meets kept factors
+                for (std::vector<double>& v : std::span(out, 3)) {
+                    v.assign(81, 0.0);
+                }
+                LoadDisplacementsE2(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
+                                    81, g);
+            }
+        }
+        KeepStationTerms(true);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(sameBits(kept[k], plain[k])) << k;
+        }
+    }
+}
+
+TEST(SharedWork, KeptShapesGiveTheEndDisplacementsOfEveryStation) {
+    std::array<double, 81> x{};
+    StationAbscissae(x, 4.7, 81);
+    const double ends[][4] = {{0.0, 0.0, 1e-3, -2e-3}, {1e-3, -4e-3, 0.0, 5e-4}, {0, 0, 0, 0}};
+    for (double g : {0.0, 0.0123}) {
+        for (const auto& end : ends) {
+            std::vector<double> v[2], psi[2];
+            for (int keep = 0; keep < 2; ++keep) {
+                KeepStationTerms(keep == 1);
+                v[keep].assign(81, 0.0);
+                psi[keep].assign(81, 0.0);
+                EndBendingToStations(end, v[keep].data(), psi[keep].data(), x.data(), 81, g);
+            }
+            KeepStationTerms(true);
+            EXPECT_TRUE(sameBits(v[0], v[1])) << g;
+            EXPECT_TRUE(sameBits(psi[0], psi[1])) << g;
+        }
+    }
+}
+
+class SharedWorkBeam : public test::ModelStore {
+protected:
+    void SetUp() override {
+        ModelStore::SetUp();
+        ASSERT_TRUE(MakeWorkFile(messageFile));
+        Interface().MessageFile = messageFile.handle;
+    }
+    void TearDown() override {
+        Interface().MessageFile = 0;
+        DiscardWorkFile(messageFile);
+        ModelStore::TearDown();
+    }
+    // Three spans with every kind of load, a settlement and a rotational spring; analysed
+    // once so that the profile addresses are formed.
+    void putBeam() {
+        test::BeamJob job;
+        job.spans = {4.0, 5.5, 3.0};
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 1.5}};
+        job.loads = {{1, 1, 9000.0}, {1, 2, 9000.0}, {1, 3, 9000.0}, {2, 2, 15000.0}};
+        job.memberLoads = {
+            {2,
+             {1, MemberLoadRow::ReferenceRelative, MemberLoadRow::DirectionY,
+              MemberLoadRow::TypeLinear, MemberLoadRow::ModeFromTo, 0.5, 3.5, 2e3, 9e3}},
+            {1,
+             {3, MemberLoadRow::ReferenceRelative, MemberLoadRow::DirectionXX,
+              MemberLoadRow::TypeConcentrated, 0, 1.0, 0.0, 2e4, 0.0}},
+        };
+        job.settlements = {{1, 3, 0.002}};
+        job.rotationalSprings = {1.0e7, 0.0, 0.0, 0.0};
+        test::PutBeamJob(job);
+        int32_t error = -1;
+        AnalysisDrive(2, error); // keeps the profile addresses
+        ASSERT_EQ(error, 0);
+    }
+    // The seven base blocks after the solution of the case whose loads are combined.
+    std::vector<double> solved() {
+        MessageList list;
+        MessageListInit(list);
+        int32_t error = -1;
+        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, error);
+        MessageListFree(list);
+        EXPECT_EQ(error, 0);
+        std::vector<double> all;
+        for (const ResultBlock& kind : ResultBlocks) {
+            const std::span<double> values = StoredResultValues(kind.base);
+            all.insert(all.end(), values.begin(), values.end());
+        }
+        return all;
+    }
+    WorkFile messageFile;
+};
+
+TEST_F(SharedWorkBeam, KeptStiffnessSolvesEachCaseToTheBitsOfItsOwnAssembly) {
+    putBeam();
+    const LoadCoefficients cases[] = {{1.0, 0.0}, {1.0, 1.5}, {0.0, 1.5}};
+    std::vector<std::vector<double>> plain;
+    for (const LoadCoefficients& c : cases) {
+        int32_t nonEmpty = 0;
+        CombineLoads(c, combined::AllRows, combined::AllRows, nonEmpty);
+        plain.push_back(solved());
+    }
+    const ModelScope scope;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        int32_t nonEmpty = 0;
+        CombineLoads(cases[i], combined::AllRows, combined::AllRows, nonEmpty);
+        EXPECT_TRUE(sameBits(solved(), plain[i])) << i;
+    }
+}
+
+TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
+    putBeam();
+    const LoadCoefficients c = {1.0, 1.5};
+    int32_t nonEmpty = 0;
+    CombineLoads(c, combined::AllRows, combined::AllRows, nonEmpty);
+    const auto rowsOf = [](int32_t id) {
+        int32_t size = 0, rows = 0, attribute2 = 0;
+        const std::byte* data = BoxPacketControl(size, rows, id, attribute2);
+        return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    const std::string allLoads = rowsOf(combined::MemberLoads);
+    const std::string allSettlements = rowsOf(combined::Settlements);
+    for (int32_t member = 1; member <= 3; ++member) {
+        std::string expected;
+        for (std::size_t at = 0; at + sizeof(MemberLoadRow) <= allLoads.size();
+             at += sizeof(MemberLoadRow)) {
+            int32_t code = 0;
+            std::memcpy(&code, allLoads.data() + at, sizeof code);
+            if (code == member) {
+                expected += allLoads.substr(at, sizeof(MemberLoadRow));
+            }
+        }
+        CombineLoads(c, 0, member, nonEmpty);
+        EXPECT_EQ(rowsOf(combined::MemberLoads), expected) << member;
+        EXPECT_EQ(rowsOf(combined::Settlements), "") << member;
+        EXPECT_EQ(nonEmpty, expected.empty() ? 0 : 1);
+    }
+    CombineLoads(c, 3, 0, nonEmpty); // node 3 settles
+    EXPECT_EQ(rowsOf(combined::Settlements), allSettlements);
+    EXPECT_EQ(rowsOf(combined::MemberLoads), "");
+    EXPECT_EQ(nonEmpty, 1);
+}
+
+} // namespace
+} // namespace ruv
