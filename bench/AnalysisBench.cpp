@@ -9,6 +9,7 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
 #include "drawing/GraphicDispatch.h"
+#include "frontend/reportwriters/ReportWriters.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +57,7 @@ BENCHMARK(WholeAnalysis)->Unit(benchmark::kMillisecond);
 void AnalysisCommand(benchmark::State& state) {
     tool::ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
+    InstallReportWriters(&FrontReportWriters());
     StartDataLayer();
     WorkFile messages, output, drawing;
     MakeWorkFile(messages);
@@ -83,6 +85,7 @@ void AnalysisCommand(benchmark::State& state) {
     DiscardWorkFile(messages);
     DiscardWorkFile(output);
     DiscardWorkFile(drawing);
+    InstallReportWriters(nullptr);
 }
 BENCHMARK(AnalysisCommand)->Unit(benchmark::kMillisecond);
 
