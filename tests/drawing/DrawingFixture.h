@@ -97,6 +97,8 @@ inline std::vector<DrawingJob> DrawingJobs() {
 // it; failures are reported to the test.
 inline void AnalyseJob(const DrawingJob& fixture) {
     PutBeamJob(fixture.job);
+    // The title texts and sheet layout every new document has; the input check reads them.
+    DefaultTitlePackets();
     if (!fixture.bars.empty()) {
         BoxPacketPut(fixture.bars.data(),
                      static_cast<int32_t>(fixture.bars.size() * sizeof(RebarRecord)),

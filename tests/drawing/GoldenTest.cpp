@@ -1,14 +1,17 @@
 // Every kind of every fixture job: the invariants of each drawing, the binary and text forms
 // agreeing entity for entity, and canonical dumps against the goldens. RUV_UPDATE_GOLDEN=1
 // rewrites the goldens; a mismatch leaves the actual text beside the expected file.
+#include "drawing/TitleBlockGetters.h"
 #include "drawing/format/IntermediateReader.h"
 #include "drawing/format/StyleTables.h"
+#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace ruv {
 namespace {
@@ -112,18 +115,13 @@ void compareGolden(const std::string& name, const std::string& actual) {
     }
 }
 
-using EveryDrawing = DrawingTest;
-
-TEST_F(EveryDrawing, InvariantsBothFormsAndGoldens) {
-    for (const test::DrawingJob& fixture : test::DrawingJobs()) {
-        SCOPED_TRACE(fixture.name);
-        BoxPacketListFree(TheStore());
-        ResetDocumentRegion();
-        BoxPacketListInit(TheStore());
-        analyse(fixture);
-        Interface().currentCombination = 1;
+class EveryDrawing : public DrawingTest {
+protected:
+    // Each kind drawn in both forms: the invariants of every entity, the text form agreeing
+    // with the binary one, and the dump of the binary form.
+    std::string checkedDumps(const std::vector<int32_t>& kinds) {
         std::string dumps;
-        for (int32_t kind : test::WindowKinds()) {
+        for (int32_t kind : kinds) {
             SCOPED_TRACE(kind);
             // Pens left by an earlier drawing never reach this one.
             TheDrawState().colourPen = 99;
@@ -144,16 +142,83 @@ TEST_F(EveryDrawing, InvariantsBothFormsAndGoldens) {
                     EXPECT_EQ(e.dimensionScale, 1.0);
                 }
             }
+            EXPECT_EQ(TheDrawState().coordinateScale, 1.0);
             const std::string text = exportText(kind);
             drawfile::IntermediateDrawing read;
             std::string error;
-            ASSERT_TRUE(drawfile::ReadIntermediateFile(text, read, error)) << error;
-            ASSERT_EQ(read.entities.size(), binary.size());
-            for (std::size_t i = 0; i < binary.size(); ++i) {
+            EXPECT_TRUE(drawfile::ReadIntermediateFile(text, read, error)) << error;
+            EXPECT_EQ(read.entities.size(), binary.size());
+            for (std::size_t i = 0; i < binary.size() && i < read.entities.size(); ++i) {
                 expectSame(binary[i], read.entities[i], kind);
             }
         }
-        compareGolden(std::string(fixture.name) + ".dump", dumps);
+        return dumps;
+    }
+};
+
+TEST_F(EveryDrawing, InvariantsBothFormsAndGoldens) {
+    for (const test::DrawingJob& fixture : test::DrawingJobs()) {
+        SCOPED_TRACE(fixture.name);
+        BoxPacketListFree(TheStore());
+        ResetDocumentRegion();
+        BoxPacketListInit(TheStore());
+        analyse(fixture);
+        Interface().currentCombination = 1;
+        compareGolden(std::string(fixture.name) + ".dump", checkedDumps(test::WindowKinds()));
+    }
+}
+
+// The beam drawing's four kinds: a new document, one span on columns with beam ends, and the
+// rich job in the single and the paged form (boxes on pages 1 and 3), for screen and print.
+TEST_F(EveryDrawing, BeamSheetGoldens) {
+    struct Fixture {
+        const char* name;
+        std::function<void()> put;
+        int32_t paged;
+        int32_t screen;
+    };
+    const auto oneSpan = [] {
+        test::PutSheetSpans({{5.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                              SpanRecord::SupportColumn, 0.3, 0.0, u"1", true},
+                             {0, 0, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.4, 0.0, u"2", false}});
+        Document().block.BeamEndLeft = 0.2;
+        Document().block.BeamEndRight = 0.1;
+    };
+    const auto richPaged = [] {
+        test::PutRichSheetJob();
+        SheetLayout layout{};
+        GetCartPC(layout);
+        const double anchors[4][2] = {{0.015, 0.28}, {0.015, 0.28}, {0.22, 0.15}, {0.21, 0.005}};
+        for (int32_t k = 0; k < 4; ++k) {
+            layout.boxes[k].pageNumber = k < 2 ? 1 : 3;
+            layout.boxes[k].x = anchors[k][0];
+            layout.boxes[k].y = anchors[k][1];
+        }
+        layout.boxes[1].x = 0.3;
+        BoxPacketPut(&layout, sizeof layout, 1, SheetLayout::Packet, 0);
+    };
+    const Fixture fixtures[] = {
+        {"sheet-new-document", [] {}, 1, 1},
+        {"sheet-one-span", oneSpan, 0, 1},
+        {"sheet-rich-single-screen", test::PutRichSheetJob, 0, 1},
+        {"sheet-rich-single-print", test::PutRichSheetJob, 0, 0},
+        {"sheet-rich-paged-screen", richPaged, 1, 1},
+        {"sheet-rich-paged-print", richPaged, 1, 0},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        BoxPacketListFree(TheStore());
+        ResetDocumentRegion();
+        BoxPacketListInit(TheStore());
+        DocumentRegionDefaults();
+        DefaultTitlePackets();
+        f.put();
+        Document().block.PagedDrawing = f.paged;
+        Document().drawingPurpose = f.screen;
+        // The single form ignores the page (tested apart): one kind stands for all four.
+        const std::vector<int32_t> kinds =
+            f.paged == 1 ? std::vector<int32_t>{200, 201, 202, 203} : std::vector<int32_t>{200};
+        compareGolden(std::string(f.name) + ".dump", checkedDumps(kinds));
     }
 }
 
@@ -193,7 +258,7 @@ TEST_F(EveryDrawing, PensStartAtOneInEveryDrawing) {
         TheDrawState().pointStylePen = 9;
         TheDrawState().fillStylePen = 9;
         draw(kind);
-        if (kind == 101 || kind == 102 || (kind >= 200 && kind <= 203)) {
+        if (kind == 101 || kind == 102) {
             // Nothing drawn: the pens stay as the reset left them.
             EXPECT_EQ(TheDrawState().colourPen, 1) << kind;
             EXPECT_EQ(TheDrawState().lineStylePen, 1) << kind;

@@ -4,6 +4,8 @@
 #include "RealCadFixture.h"
 
 #include "frontend/ViewRequestWords.h"
+#include "frontend/ZetDoc.h"
+#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 
 namespace ruv::test {
@@ -54,6 +56,26 @@ TEST_F(DrawingRefreshTest, RefreshLoadsTheDrawingsTheDispatchWrites) {
     };
     EXPECT_TRUE(logged("20 9 " + std::to_string(structure))) << ::testing::PrintToString(ops);
     EXPECT_TRUE(logged("20 12 " + std::to_string(moments))) << ::testing::PrintToString(ops);
+}
+
+// The default view of an opened document is its beam drawing, loaded into slot 1 with every
+// entity the dispatch writes for it.
+TEST_F(DrawingRefreshTest, AnOpenedDocumentShowsItsBeamDrawing) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    settle();
+    auto* doc = static_cast<CZetDoc*>(app->docTemplate()->document());
+    PutRichSheetJob();
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    newOps();
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    settle();
+    const std::vector<std::string> ops = newOps();
+    const int32_t sheet = writtenEntities(200);
+    ASSERT_GT(sheet, 100);
+    EXPECT_NE(std::find(ops.begin(), ops.end(), "21 1 " + std::to_string(sheet)), ops.end())
+        << ::testing::PrintToString(ops);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // document written, ruv_analyse writing the drawing file and the intermediate file, and
 // drawing2png painting both. Only a non-uniform picture and the entity count are asserted;
 // the pictures stay in the build tree to be looked at.
+#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -80,6 +82,72 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
             }
         }
     }
+}
+
+// The beam drawing of the rich job in the single and the paged form, for the screen (bar
+// numbers, effectiveness) and for print, drawn in this process and painted by the tool.
+TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    DefaultTitlePackets();
+    Document().steelSpecificWeight = 77000.0;
+    test::PutRichSheetJob();
+    for (int32_t paged : {0, 1}) {
+        for (int32_t screen : {1, 0}) {
+            Document().block.PagedDrawing = paged;
+            Document().drawingPurpose = screen;
+            const std::string base =
+                out + "/rich-" + (paged ? "paged" : "single") + "-" + (screen ? "screen" : "print");
+            const std::string binary = draw(200);
+            ScratchFolder::put(base + ".dis", binary);
+            int32_t written = 0;
+            std::memcpy(&written, binary.data() + 8, 4);
+            EXPECT_GT(written, 100) << base;
+            EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base +
+                          ".dis " + base + ".png >/dev/null 2>&1"),
+                      0);
+            EXPECT_TRUE(nonUniform(base + ".png")) << base;
+        }
+    }
+}
+
+// A beam whose bars and stirrups the design made, drawn by the tool after the design.
+TEST_F(PngRender, BeamSheetOfADesignedJob) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    test::DesignBeam beam;
+    beam.job.spans = {5.0, 6.0, 5.0};
+    beam.job.calcMethod = 2;
+    beam.job.permanent = {1.3, 0.0};
+    beam.job.variable = {{0.0, 1.5}};
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= 3; ++i) {
+        beam.job.loads.push_back({1, i, 20e3});
+        beam.job.loads.push_back({2, i, 10e3});
+    }
+    beam.params.topBars = RebarDesignParams::BarsInterrupted;
+    beam.params.hairpins = RebarDesignParams::HairpinStraight;
+    beam.params.bottomBars = RebarDesignParams::BarsPassing;
+    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    const std::string document = test::SaveJobDocument(out + "/designed.ruv", [&] {
+        test::PutDesignBeam(beam);
+        int32_t size = 0, spans = 0, extra = 0;
+        std::byte* data = BoxPacketControl(size, spans, SpanRecord::Packet, extra);
+        SpanRecord middle{};
+        std::memcpy(&middle, data + sizeof(SpanRecord), sizeof middle);
+        middle.flags = SpanRecord::FlagDrawSection;
+        std::memcpy(data + sizeof(SpanRecord), &middle, sizeof middle);
+    });
+    const std::string base = out + "/designed-200";
+    ASSERT_EQ(run(std::string(RUV_ANALYSE_TOOL) + " --design --drawing 200 " + base + ".dis " +
+                  document + " >/dev/null 2>" + base + ".err"),
+              0)
+        << ScratchFolder::get(base + ".err");
+    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +
+                  base + ".png >/dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(nonUniform(base + ".png"));
 }
 
 TEST_F(PngRender, RefusedFilesAreSaidSoAndPaintNothing) {

@@ -1,7 +1,8 @@
 // drawing2png: renders a binary drawing file or a graphic intermediate file to a PNG with the
 // painter the CAD stand-in uses, and says how many entities it read.
 //
-//   drawing2png [--kind K] IN OUT.png
+//   drawing2png [--kind K] [--view X Y ZOOM] [--size W H] IN OUT.png
+// --view centres the picture on (X, Y) of the drawing, magnified ZOOM times the fitted view.
 //
 // K is the graphic kind of a binary file, which chooses the style slots of its pens; an
 // intermediate file names its styles itself. Exit status: 0 written, 1 the file was refused
@@ -23,14 +24,15 @@
 
 namespace {
 
-constexpr int Width = 1200;
-constexpr int Height = 900;
+constexpr int DefaultWidth = 1200;
+constexpr int DefaultHeight = 900;
 constexpr int Margin = 20;
 constexpr std::string_view StartMark = "START_GRAPHIC_INTERMEDIATE_FILE";
 constexpr std::size_t MarkWindow = 1024;
 
 int usage() {
-    std::fprintf(stderr, "usage: drawing2png [--kind K] IN OUT.png\n");
+    std::fprintf(stderr,
+                 "usage: drawing2png [--kind K] [--view X Y ZOOM] [--size W H] IN OUT.png\n");
     return 2;
 }
 
@@ -38,6 +40,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     int32_t kind = 0;
+    int width = DefaultWidth;
+    int height = DefaultHeight;
+    ruv::drawpaint::View view;
+    bool viewGiven = false;
     std::string in;
     std::string out;
     for (int i = 1; i < argc; ++i) {
@@ -47,6 +53,21 @@ int main(int argc, char** argv) {
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), kind);
             if (error != std::errc() || end != value.data() + value.size()) {
+                return usage();
+            }
+        } else if (argument == "--view" && i + 3 < argc) {
+            char* end = nullptr;
+            view.x = std::strtod(argv[++i], &end);
+            view.y = std::strtod(argv[++i], &end);
+            view.scale = std::strtod(argv[++i], &end);
+            if (!(view.scale > 0)) {
+                return usage();
+            }
+            viewGiven = true;
+        } else if (argument == "--size" && i + 2 < argc) {
+            width = std::atoi(argv[++i]);
+            height = std::atoi(argv[++i]);
+            if (width < 100 || height < 100 || width > 8000 || height > 8000) {
                 return usage();
             }
         } else if (in.empty()) {
@@ -93,12 +114,17 @@ int main(int argc, char** argv) {
         drawing = ruv::drawpaint::FromPens(std::move(entities), kind);
     }
 
-    QImage image(Width, Height, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        ruv::drawpaint::Paint(painter, drawing,
-                              QRectF(Margin, Margin, Width - 2 * Margin, Height - 2 * Margin));
+        const QRectF area(Margin, Margin, width - 2 * Margin, height - 2 * Margin);
+        if (viewGiven && drawing.extents.valid) {
+            // The view offsets the fitted drawing's centre.
+            view.x -= (drawing.extents.minX + drawing.extents.maxX) / 2;
+            view.y -= (drawing.extents.minY + drawing.extents.maxY) / 2;
+        }
+        ruv::drawpaint::Paint(painter, drawing, area, viewGiven ? view : ruv::drawpaint::View{});
     }
     if (!image.save(QString::fromStdString(out), "PNG")) {
         std::fprintf(stderr, "drawing2png: cannot write %s\n", out.c_str());

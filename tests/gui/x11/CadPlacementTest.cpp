@@ -4,7 +4,9 @@
 #include "RealCadFixture.h"
 
 #include "frontend/ViewRequestWords.h"
+#include "frontend/ZetDoc.h"
 #include "frontend/ZetView.h"
+#include "tests/drawing/BeamSheetFixture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -245,6 +247,34 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
         EXPECT_GT(ink, 300) << "slot " << slot;
         EXPECT_GT(light, 20 * ink) << "slot " << slot;
     }
+}
+
+// An opened document's default view: its beam drawing in slot 1's window over the pane.
+TEST_F(CadPlacement, OpenedDocumentShowsItsBeamDrawing) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    settle(800);
+    auto* doc = static_cast<CZetDoc*>(app->docTemplate()->document());
+    PutRichSheetJob();
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    settle(1200);
+    const std::map<int, XRect> placed = cadWindowsInside(frameWindow());
+    ASSERT_EQ(placed.count(1), 1u);
+    const XRect rect = placed.at(1);
+    const QImage shot = frame()->screen()->grabWindow(frame()->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("beam-drawing-default-view.png"))));
+    int ink = 0;
+    for (int y = rect.y + 40; y < rect.y + rect.height - 2; ++y) {
+        for (int x = rect.x + 2; x < rect.x + rect.width - 2; ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            ink += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 1000);
 }
 
 // The keys of the frame work with the pointer over a CAD window: Alt+F opens the File menu.

@@ -1,0 +1,169 @@
+// The bars in their place in the beam's elevation, and the stirrups as rows of zones under it,
+// ordered by their drawing codes ORDINA and ALLINEA, with a dimension chain of every zone
+// boundary under the rows.
+#include "drawing/BeamDrawing.h"
+
+#include "drawing/Primitives.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+constexpr double RowStep = 0.3;
+constexpr double RowHeight = 0.25;
+constexpr double BoundaryTolerance = 0.01;
+constexpr int32_t MaxOrder = 100;
+
+} // namespace
+
+void DrawBarsElevation(double x0, double y0) {
+    const beamdrawing::BarList list = beamdrawing::ReadBarList();
+    DrawState& s = TheDrawState();
+    s.colourPen = 11;
+    s.lineStylePen = 3;
+    for (const RebarRecord& bar : list.records) {
+        if (beamdrawing::BarKind(bar) == 0 || !beamdrawing::DrawableBar(bar)) {
+            continue;
+        }
+        BarVertices local{};
+        ArmYZ(bar.shape, local, RebarDimensions(bar));
+        int32_t dimensions = 0;
+        int32_t vertices = 0;
+        ArmGetNumDim(bar.shape, dimensions, vertices);
+        beamdrawing::BarPoints points{};
+        for (int32_t k = 0; k < vertices; ++k) {
+            const BarVertex v = local[static_cast<std::size_t>(k)];
+            points[static_cast<std::size_t>(k)] = {x0 + bar.originZ + v.z,
+                                                   y0 - 1.5 - bar.originY - v.y};
+        }
+        DrawPolylineXY(points.data(), vertices, sizeof(PlacedPoint), 0);
+    }
+}
+
+void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0) {
+    DrawState& s = TheDrawState();
+    double start = 0.0;
+    StaZoneStartX(stirrup, start);
+    double a = x0 + start;
+    const beamdrawing::FieldText<16> label(stirrup, offsetof(StirrupRecord, label));
+    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
+    const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
+    for (int32_t k = 0; k < zones; ++k) {
+        const double length = stirrup.zoneLengths[k];
+        const double spacing = stirrup.zoneSpacings[k];
+        const double xs[4] = {a, a + length, a + length, a};
+        const double ys[4] = {y, y, y + RowHeight, y + RowHeight};
+        s.colourPen = 22;
+        s.lineStylePen = 2;
+        DrawPolyline(xs, ys, 4, 1);
+
+        const double tx = a + length / 2 - 0.1;
+        const double ty = y + RowHeight / 2;
+        s.colourPen = 25;
+        s.textStylePen = 6;
+        s.textSize = 1.0;
+        s.textAlignment = 8;
+        label.draw(tx, ty, 0.0);
+        const int32_t millimetre = beamdrawing::TruncateToInt(spacing * 1000) % 10;
+        const std::u16string text = beamdrawing::Joined(
+            {u" ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)), u"/",
+             beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100)),
+             millimetre != 0 ? u"." : u"",
+             millimetre != 0 ? beamdrawing::Digits(std::abs(millimetre)) : std::u16string()});
+        s.textSize = 0.8;
+        s.textAlignment = 2;
+        DrawText(tx, ty, 0.0, text.data(), static_cast<int32_t>(text.size()));
+        a += length;
+    }
+    s.textSize = 1.0;
+}
+
+void DrawStirrupZones(double x0, DrawBox& box, double y) {
+    beamdrawing::StirrupList list = beamdrawing::ReadStirrupList();
+    if (list.records.empty()) {
+        return;
+    }
+    // Kept stirrups and their codes; ORDINA and ALLINEA count positions in this list.
+    std::vector<const StirrupRecord*> kept;
+    std::vector<StaDrawCodeEntry> codes;
+    for (std::size_t i = 0; i < list.records.size(); ++i) {
+        if (beamdrawing::StirrupKind(list.records[i]) != 0) {
+            kept.push_back(&list.records[i]);
+            codes.push_back(list.codes[i]);
+        }
+    }
+    const std::size_t count = kept.size();
+    std::vector<bool> drawn(count, false);
+    // A shape the program cannot draw gets no row, as a code error does.
+    const auto waiting = [&](std::size_t i) {
+        return !drawn[i] && codes[i].error == 0 && beamdrawing::DrawableStirrup(*kept[i]);
+    };
+    const auto drawRowOf = [&](std::size_t i) {
+        y -= RowStep;
+        DrawStirrupZoneRow(*kept[i], y, x0);
+        drawn[i] = true;
+        const auto position = static_cast<int32_t>(i) + 1;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (waiting(j) && codes[j].alignStirrup == position) {
+                DrawStirrupZoneRow(*kept[j], y, x0);
+                drawn[j] = true;
+            }
+        }
+    };
+    for (int32_t d = 1; d <= MaxOrder; ++d) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (waiting(i) && codes[i].order == d) {
+                drawRowOf(i);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (waiting(i)) {
+            drawRowOf(i);
+        }
+    }
+
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!beamdrawing::DrawableStirrup(*kept[i])) {
+            continue;
+        }
+        double at = 0.0;
+        StaZoneStartX(*kept[i], at);
+        values.push_back(at);
+        const int32_t zoneCount = kept[i]->zoneCount;
+        const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
+        for (int32_t k = 0; k < zones; ++k) {
+            at += kept[i]->zoneLengths[k];
+            values.push_back(at);
+        }
+    }
+    std::sort(values.begin(), values.end());
+    std::vector<double> boundaries;
+    for (double v : values) {
+        if (boundaries.empty() || v - boundaries.back() >= BoundaryTolerance - 1e-9) {
+            boundaries.push_back(v);
+        }
+    }
+    if (boundaries.size() >= 2) {
+        std::vector<double> distances;
+        for (std::size_t k = 1; k < boundaries.size(); ++k) {
+            distances.push_back(boundaries[k] - boundaries[k - 1]);
+        }
+        TheDrawState().dimensionStylePen = 1;
+        DrawDimension(x0 + boundaries.front(), y - 0.25, 0.0, distances.data(),
+                      static_cast<int32_t>(distances.size()));
+    }
+    box.bottom = y - 0.5;
+    // Without a boundary the box keeps its right end.
+    if (!boundaries.empty()) {
+        box.right = x0 + boundaries.back();
+    }
+}
+
+} // namespace ruv

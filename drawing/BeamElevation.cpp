@@ -1,0 +1,273 @@
+// Box 1 of the beam drawing: the job's name, the beam's outline over its supports with the
+// face and axis dimension chains, then, each below what came before, the bars, the stirrup
+// rows, the bar details, the support labels with their axes and the marked cross sections.
+#include "drawing/BeamDrawing.h"
+
+#include "core/Regions.h"
+#include "drawing/Primitives.h"
+#include "rcdesign/SectionGeometry.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+constexpr double TitleToTopEdge = 1.5;
+constexpr double ColumnStub = 0.5;
+constexpr double BreakLineOverhang = 0.25;
+
+SpanRecord spanRow(const SpanBuffer& spans, int32_t row) {
+    SpanRecord record;
+    std::memcpy(&record, spans.data() + static_cast<std::size_t>(row - 1) * sizeof record,
+                sizeof record);
+    return record;
+}
+
+int32_t supportKind(const SpanRecord& record) {
+    return (record.support & SpanRecord::SupportTypeMask) >> SpanRecord::SupportTypeShift;
+}
+
+// Top and bottom of a span's section in drawing y (up), and the smallest outline y.
+struct SectionLevels {
+    double top = 0.0;
+    double bottom = 0.0;
+    double minimumY = 0.0;
+};
+
+SectionLevels sectionLevels(int32_t span) {
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    double low = 0.0;
+    double high = 0.0;
+    GetSezYRange(section, low, high);
+    return {-low, -high, low};
+}
+
+// Spans on the two sides of support i (1..n+1): the first and last supports see one span.
+int32_t leftSpan(int32_t i) {
+    return std::max(i - 1, 1);
+}
+int32_t rightSpan(int32_t i, int32_t n) {
+    return std::min(i, n);
+}
+
+int32_t spanCountOf(const SpanBuffer& /*spans*/) {
+    int32_t spans = 0;
+    SpanTableRows(spans);
+    return std::clamp(spans, 0, SpanRecord::MaxSpans);
+}
+
+void drawChain(double x, double y, const std::vector<double>& distances) {
+    std::vector<double> kept;
+    for (double d : distances) {
+        if (d > 0) {
+            kept.push_back(d);
+        }
+    }
+    DrawDimension(x, y, 0.0, kept.data(), static_cast<int32_t>(kept.size()));
+}
+
+double keptSum(const std::vector<double>& distances) {
+    double sum = 0.0;
+    for (double d : distances) {
+        sum += d > 0 ? d : 0.0;
+    }
+    return sum;
+}
+
+} // namespace
+
+void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans, int32_t n) {
+    DrawState& s = TheDrawState();
+    // Copies: the block is packed, and the chains take references.
+    const double beamEndLeft = Document().block.BeamEndLeft;
+    const double beamEndRight = Document().block.BeamEndRight;
+    s.colourPen = 25;
+    s.textStylePen = 1;
+    s.textAlignment = 3;
+    beamdrawing::DrawWide(x0, y0, 0.0, Document().documentName, 128);
+
+    std::vector<SectionLevels> levels(static_cast<std::size_t>(n) + 1);
+    for (int32_t k = 1; k <= n; ++k) {
+        levels[static_cast<std::size_t>(k)] = sectionLevels(k);
+    }
+    const std::size_t points = 4 * (static_cast<std::size_t>(n) + 1);
+    std::vector<PlacedPoint> top(points);
+    std::vector<PlacedPoint> bottom(points);
+    std::vector<int32_t> columns;
+    double axis = 0.0;
+    for (int32_t i = 1; i <= n + 1; ++i) {
+        const SpanRecord record = spanRow(spans, i);
+        const SectionLevels& a = levels[static_cast<std::size_t>(leftSpan(i))];
+        const SectionLevels& b = levels[static_cast<std::size_t>(rightSpan(i, n))];
+        const double w = record.supportWidth;
+        const double higher = std::max(a.top, b.top);
+        const double lower = std::min(a.bottom, b.bottom);
+        const double xs[4] = {axis - w / 2, axis - w / 2, axis + w / 2, axis + w / 2};
+        double tops[4] = {a.top, higher, higher, b.top};
+        double bottoms[4] = {a.bottom, lower, lower, b.bottom};
+        const int32_t kind = supportKind(record);
+        if (kind == SpanRecord::SupportColumn) {
+            bottoms[1] -= ColumnStub;
+            bottoms[2] -= ColumnStub;
+            columns.push_back(i);
+        } else if (kind == SpanRecord::SupportBeam) {
+            const double h = record.supportHeight;
+            if (h < 0) {
+                tops[1] -= h;
+                tops[2] -= h;
+            } else if (h > 0) {
+                bottoms[1] -= h;
+                bottoms[2] -= h;
+            }
+        }
+        for (int32_t j = 0; j < 4; ++j) {
+            const std::size_t p = 4 * static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j);
+            top[p] = {xs[j], tops[j]};
+            bottom[p] = {xs[j], bottoms[j]};
+        }
+        if (i <= n) {
+            axis += record.length;
+        }
+    }
+    if (beamEndLeft < 0) {
+        top[0].x -= beamEndLeft;
+        bottom[0].x -= beamEndLeft;
+    }
+    if (beamEndRight < 0) {
+        top[points - 1].x += beamEndRight;
+        bottom[points - 1].x += beamEndRight;
+    }
+    for (std::size_t p = 0; p < points; ++p) {
+        top[p].x += x0;
+        top[p].y += y0 - TitleToTopEdge;
+        bottom[p].x += x0;
+        bottom[p].y += y0 - TitleToTopEdge;
+    }
+
+    s.colourPen = 22;
+    s.lineStylePen = 2;
+    DrawPolylineXY(top.data(), static_cast<int32_t>(points), sizeof(PlacedPoint), 0);
+    // The bottom edge breaks at every column: a piece runs down the left face of the stub, the
+    // next one starts up its right face, and a break line crosses the cut.
+    std::size_t start = 0;
+    for (int32_t c : columns) {
+        const std::size_t left = 4 * static_cast<std::size_t>(c - 1) + 1;
+        DrawPolylineXY(&bottom[start], static_cast<int32_t>(left - start + 1), sizeof(PlacedPoint),
+                       0);
+        s.lineStylePen = 6;
+        DrawLine(bottom[left].x - BreakLineOverhang, bottom[left].y,
+                 bottom[left + 1].x + BreakLineOverhang, bottom[left + 1].y);
+        s.lineStylePen = 2;
+        start = left + 1;
+    }
+    DrawPolylineXY(&bottom[start], static_cast<int32_t>(points - start), sizeof(PlacedPoint), 0);
+
+    const double endLeft = std::max(beamEndLeft, 0.0);
+    const double endRight = std::max(beamEndRight, 0.0);
+    const PlacedPoint leftEnd[4] = {
+        top[0], {top[0].x - endLeft, top[0].y}, {top[0].x - endLeft, bottom[0].y}, bottom[0]};
+    DrawPolylineXY(leftEnd, 4, sizeof(PlacedPoint), 0);
+    const PlacedPoint& tr = top[points - 1];
+    const PlacedPoint& br = bottom[points - 1];
+    const PlacedPoint rightEnd[4] = {tr, {tr.x + endRight, tr.y}, {tr.x + endRight, br.y}, br};
+    DrawPolylineXY(rightEnd, 4, sizeof(PlacedPoint), 0);
+
+    double lowest = bottom[0].y;
+    for (const PlacedPoint& p : bottom) {
+        lowest = std::min(lowest, p.y);
+    }
+    const double w1 = spanRow(spans, 1).supportWidth;
+    const double wLast = spanRow(spans, n + 1).supportWidth;
+    std::vector<double> faces;
+    if (beamEndLeft > 0) {
+        faces.push_back(beamEndLeft);
+    }
+    for (int32_t k = 1; k <= n; ++k) {
+        const SpanRecord record = spanRow(spans, k);
+        const double next = spanRow(spans, k + 1).supportWidth;
+        const double width = record.supportWidth;
+        faces.push_back(width);
+        faces.push_back(record.length - (width + next) / 2);
+    }
+    faces.push_back(wLast);
+    if (beamEndRight > 0) {
+        faces.push_back(beamEndRight);
+    }
+    if (beamEndLeft < 0) {
+        faces.front() += beamEndLeft;
+    }
+    if (beamEndRight < 0) {
+        faces.back() += beamEndRight;
+    }
+    const double y1 = lowest - 0.5;
+    s.dimensionStylePen = 1;
+    drawChain(x0 - w1 / 2 - beamEndLeft, y1, faces);
+
+    std::vector<double> axes;
+    axes.push_back(w1 / 2 + endLeft);
+    for (int32_t k = 1; k <= n; ++k) {
+        const double length = spanRow(spans, k).length;
+        axes.push_back(length);
+    }
+    axes.push_back(wLast / 2 + endRight);
+    const double y2 = y1 - 0.5;
+    drawChain(x0 - axes.front(), y2, axes);
+
+    box.left = x0 - axes.front();
+    box.bottom = y2 - 0.25;
+    box.right = box.left + keptSum(axes);
+    box.top = y0;
+}
+
+void DrawBeamElevation(double x0, double y0, double& rightEnd) {
+    SpanBuffer spans;
+    GetCampate(spans);
+    const int32_t n = spanCountOf(spans);
+    if (n == 0) {
+        return;
+    }
+    DrawBox box;
+    DrawBeamOutline(x0, box, y0, spans, n);
+    rightEnd = box.right;
+    DrawBarsElevation(x0, y0);
+    DrawStirrupZones(x0, box, box.bottom - 0.25);
+    rightEnd = std::max(rightEnd, box.right);
+    DrawBarDetails(x0, box.bottom - 1.0, box);
+    rightEnd = std::max(rightEnd, box.right);
+
+    DrawState& s = TheDrawState();
+    s.lineStylePen = 5;
+    s.textStylePen = 1;
+    s.textAlignment = 4;
+    double axis = x0;
+    for (int32_t i = 1; i <= n + 1; ++i) {
+        const SpanRecord record = spanRow(spans, i);
+        const double m = std::min(
+            {0.0, sectionLevels(leftSpan(i)).minimumY, sectionLevels(rightSpan(i, n)).minimumY});
+        const double y = y0 - 1.25 - m;
+        s.colourPen = 25;
+        beamdrawing::FieldText<64>(record, offsetof(SpanRecord, supportLabel)).draw(axis, y, 0.0);
+        s.colourPen = 21;
+        DrawLine(axis, y, axis, box.bottom - 0.5);
+        if (i <= n) {
+            axis += record.length;
+        }
+    }
+
+    double along = 0.0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const SpanRecord record = spanRow(spans, k);
+        along += record.length;
+        if ((record.flags & SpanRecord::FlagDrawSection) != 0) {
+            const double middle = along - record.length / 2;
+            DrawSpanSection(x0 + middle, box.bottom - 1.0, k, middle);
+        }
+    }
+}
+
+} // namespace ruv
