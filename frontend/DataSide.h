@@ -3,6 +3,8 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
+#include "core/entry/InputEntry.h"
+#include "core/entry/ViewRequest.h"
 #include "drawing/GraphicDispatch.h"
 
 #include <array>
@@ -10,8 +12,8 @@
 
 namespace ruv::dataside {
 
-// A command's answer to the frame: 130 words (indices in frontend/ViewRequestWords.h).
-using ViewRequest = std::array<int32_t, 130>;
+// A command's answer to the frame: 130 words (indices in core/entry/ViewRequest.h).
+using ViewRequest = ruv::ViewRequest;
 
 // What the drawing writer needs to know of the target of one graphic.
 using DrawRequest = ruv::DrawRequest;
@@ -30,8 +32,10 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
 void DeleteDocumentData();
 // The text of a code with the current values filled in, at most capacity - 1 units and a 0.
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
-// The analysis entry (code 10: the default view).
+// The analysis entry: every command of the analysis menu and the default view (code 10).
 void Analisi(int32_t code, ViewRequest& request);
+// The input entry: runs the page of an item of the input tree.
+void Input(const ruv::MenuItem& item, ViewRequest& request);
 // Writes the drawing file of one graphic (technology 1, a raster display).
 void CadFile_Sub(DrawRequest& request);
 

@@ -10,6 +10,7 @@
 #include "frontend/Icons.h"
 #include "frontend/MenuResource.h"
 #include "frontend/PlacementQt.h"
+#include "frontend/ProceduralMenus.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/UnitsCommands.h"
@@ -73,7 +74,8 @@ void addToMenu(QMenu& menu, const std::vector<qt::MenuItemSpec>& items, CZetMain
 }
 } // namespace
 
-CZetMainFrame::CZetMainFrame() : controller_(*this, cadLinkOfApp()) {
+CZetMainFrame::CZetMainFrame()
+    : controller_(*this, cadLinkOfApp()), procedural_(new CProceduralMenus(*this)) {
     setObjectName(QStringLiteral("mainFrame"));
     readMargins();
 }
@@ -439,6 +441,9 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     if (IsUnitsCommand(id)) {
         return true;
     }
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        return procedural_->State(id).enabled;
+    }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && TheApp()) {
         return static_cast<std::size_t>(id - cmd::FileRecentFirst) <
                TheApp()->recentFiles().entries().size();
@@ -507,6 +512,12 @@ bool CZetMainFrame::OnCommand(int32_t id) {
         RunUnitsCommand(*this, id);
         return true;
     }
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        if (procedural_->State(id).enabled) {
+            procedural_->RunProceduralCommand(id);
+        }
+        return true;
+    }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && app) {
         app->OpenRecentFile(static_cast<std::size_t>(id - cmd::FileRecentFirst));
         return true;
@@ -538,6 +549,10 @@ void CZetMainFrame::OnMenuSelect(int32_t id) {
     if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
         lastMessageId_ = id;
     }
+}
+
+void CZetMainFrame::OnMenuPopup(QMenu* popup, int index) {
+    procedural_->OnTopPopup(popup, index);
 }
 
 void CZetMainFrame::OnDropFiles(const QStringList& paths) {
