@@ -5,8 +5,11 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
+#include "core/entry/AnalysisEntry.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
+#include "drawing/GraphicDispatch.h"
+#include "frontend/reportwriters/ReportWriters.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +51,43 @@ void WholeAnalysis(benchmark::State& state) {
     DiscardWorkFile(messages);
 }
 BENCHMARK(WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+// "Calcolo + Verifica" as the menu runs it, up to the viewer: the analysis entry with its
+// report into the output file, then the drawing file of the graphic it asks for.
+void AnalysisCommand(benchmark::State& state) {
+    tool::ConsoleDialogs dialogs;
+    InstallDialogServices(&dialogs);
+    InstallReportWriters(&FrontReportWriters());
+    StartDataLayer();
+    WorkFile messages, output, drawing;
+    MakeWorkFile(messages);
+    MakeWorkFile(output);
+    MakeWorkFile(drawing);
+    Interface().MessageFile = messages.handle;
+    BoxPacketListInit(TheStore());
+    ResetDocumentRegion();
+    test::PutBeamJob(LargestJob());
+    for (auto _ : state) {
+        ViewRequest request{};
+        request[viewrequest::OutputFile] = output.handle;
+        Analisi(analysiscode::AnalysisAndChecks, request);
+        const int32_t kind = request[static_cast<std::size_t>(viewrequest::Kind(12))];
+        if (request[viewrequest::PaneLayout] == 0 || kind == 0) {
+            state.SkipWithError("the command answered nothing");
+            break;
+        }
+        DrawRequest draw{drawing.handle, kind, 1, 1200, 800, 96, 96};
+        CadFile_Sub(draw);
+        benchmark::ClobberMemory();
+    }
+    BoxPacketListFree(TheStore());
+    Interface().MessageFile = 0;
+    DiscardWorkFile(messages);
+    DiscardWorkFile(output);
+    DiscardWorkFile(drawing);
+    InstallReportWriters(nullptr);
+}
+BENCHMARK(AnalysisCommand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace ruv

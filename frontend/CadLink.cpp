@@ -3,6 +3,7 @@
 
 #include "platform/posix/Files.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ruv {
@@ -39,6 +40,50 @@ void CadLink::Post(int32_t op, int32_t lparam) {
 
 bool CadLink::TakeBlock(int32_t id, void* data, int32_t size) {
     return HasWindow() && size > 0 && TakeDeliveredBlock(id, data, size);
+}
+
+namespace {
+// A name cut to the field, always ended by a zero.
+template <std::size_t N> void putName(char (&field)[N], const std::string& name) {
+    std::memset(field, 0, N);
+    std::memcpy(field, name.data(), std::min(name.size(), N - 1));
+}
+} // namespace
+
+bool CadLink::ExportPage(double& viewX, double& viewY, int32_t slot, const std::string& pictureFile,
+                         const PagePrinter& printer, const CadRect& pageMillimetres,
+                         const CadRect& pagePixels, double& viewScale, int32_t flags) {
+    CadPageExportRecord record{};
+    // A cut name would make the CAD program write some other file.
+    if (pictureFile.size() >= sizeof record.pictureFile ||
+        pictureFile.find('\0') != std::string::npos) {
+        return false;
+    }
+    record.flags = flags;
+    record.view[0] = viewX;
+    record.view[1] = viewY;
+    record.view[2] = viewScale;
+    record.pageMillimetres = pageMillimetres;
+    record.pagePixels = pagePixels;
+    putName(record.pictureFile, pictureFile);
+    putName(record.driverName, printer.driver);
+    putName(record.deviceName, printer.device);
+    putName(record.portName, printer.port);
+    std::memcpy(record.deviceMode, printer.deviceMode.data(), sizeof record.deviceMode);
+    if (showWaitCursor) {
+        showWaitCursor();
+    }
+    PutAndSend(cadop::ExportPage, slot, &record, static_cast<int32_t>(sizeof record));
+    TakeBlock(cadop::ExportPage, &record, static_cast<int32_t>(sizeof record));
+    if ((record.flags & 1) != 0) {
+        viewX = record.view[0];
+        viewY = record.view[1];
+        viewScale = record.view[2];
+    }
+    if (hideWaitCursor) {
+        hideWaitCursor();
+    }
+    return true;
 }
 
 void CadLink::BeginWait() {

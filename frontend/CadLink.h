@@ -8,6 +8,7 @@
 
 #include "frontend/cadlink/CadProtocol.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,7 +35,19 @@ constexpr int32_t Deactivate = 31;
 constexpr int32_t WriteDrawingData = 201;
 constexpr int32_t ReadDrawingData = 202;
 constexpr int32_t ExportPage = 203;
+constexpr int32_t ViewReport = 204;
+constexpr int32_t ViewRestore = 205;
+constexpr int32_t ViewOfPage = 206;
 } // namespace cadop
+
+// The printer a page is exported for: its names (Windows-1252) and the fixed part of its
+// device mode.
+struct PagePrinter {
+    std::string driver;
+    std::string device;
+    std::string port;
+    std::array<unsigned char, 156> deviceMode{};
+};
 
 // Notifications from the CAD program to the main frame.
 namespace cadnote {
@@ -71,6 +84,14 @@ public:
     // A block the CAD program left under id (a right click's point, a view report); false
     // when there is none.
     bool TakeBlock(int32_t id, void* data, int32_t size);
+
+    // The page of window slot is written as a picture into pictureFile (op 203), with the
+    // view (x, y, scale) and the page rectangles; when the answer carries the window's view
+    // (flags bit 0), it comes back into x, y and scale. false, sending nothing, when the
+    // file name does not fit the record.
+    bool ExportPage(double& viewX, double& viewY, int32_t slot, const std::string& pictureFile,
+                    const PagePrinter& printer, const CadRect& pageMillimetres,
+                    const CadRect& pagePixels, double& viewScale, int32_t flags);
 
     // Busy state and wait cursor of a running command.
     void BeginWait();

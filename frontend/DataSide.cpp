@@ -1,24 +1,16 @@
-// The data layer's entry points for the front end. Bodies marked TEMPORARY stand in for data
-// routines that do not exist yet; they keep the program running and are replaced by plain
-// calls once the routines are there.
+// The data layer's entry points for the front end, each a plain call into the data layer.
 #include "frontend/DataSide.h"
 
 #include "analysis/DataLayerStart.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
+#include "core/entry/AnalysisEntry.h"
 #include "core/entry/TextByCode.h"
-#include "frontend/ViewRequestWords.h"
 
 #include <algorithm>
 
 namespace ruv::dataside {
-
-namespace {
-constexpr int32_t BeamDrawingKind = 200;
-constexpr int32_t BeamDrawingCaption = 10012; // "DISEGNO TRAVE"
-constexpr int32_t DefaultViewCode = 10;
-} // namespace
 
 void InitProgram(int32_t instance) {
     StartDataLayer();
@@ -57,17 +49,12 @@ void ExportCommand(int32_t kind, int32_t slot) {
     ruv::ExportCommand(kind, slot);
 }
 
-// TEMPORARY: only the default view (the beam drawing alone in one pane) is answered.
 void Analisi(int32_t code, ViewRequest& request) {
-    const int32_t file = request[viewrequest::OutputFile];
-    request.fill(0);
-    request[viewrequest::OutputFile] = file;
-    if (code == DefaultViewCode) {
-        request[viewrequest::PaneLayout] = viewrequest::OnePane;
-        request[static_cast<std::size_t>(viewrequest::Kind(1))] = BeamDrawingKind;
-        request[static_cast<std::size_t>(viewrequest::Pane(1))] = 1;
-        request[static_cast<std::size_t>(viewrequest::Caption(1))] = BeamDrawingCaption;
-    }
+    ruv::Analisi(code, request);
+}
+
+void Input(const ruv::MenuItem& item, ViewRequest& request) {
+    ruv::Input(item, request);
 }
 
 void CadFile_Sub(DrawRequest& request) {

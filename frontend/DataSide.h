@@ -3,7 +3,9 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
+#include "core/entry/InputEntry.h"
 #include "core/entry/PrintList.h"
+#include "core/entry/ViewRequest.h"
 #include "drawing/GraphicDispatch.h"
 
 #include <array>
@@ -11,8 +13,8 @@
 
 namespace ruv::dataside {
 
-// A command's answer to the frame: 130 words (indices in frontend/ViewRequestWords.h).
-using ViewRequest = std::array<int32_t, 130>;
+// A command's answer to the frame: 130 words (indices in core/entry/ViewRequest.h).
+using ViewRequest = ruv::ViewRequest;
 
 // What the drawing writer needs to know of the target of one graphic.
 using DrawRequest = ruv::DrawRequest;
@@ -35,8 +37,10 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
 void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& title, int32_t& caption);
 // Export of a window's graphic (kind 2) or the exchange file (kind 1).
 void ExportCommand(int32_t kind, int32_t slot);
-// The analysis entry (code 10: the default view).
+// The analysis entry: every command of the analysis menu and the default view (code 10).
 void Analisi(int32_t code, ViewRequest& request);
+// The input entry: runs the page of an item of the input tree.
+void Input(const ruv::MenuItem& item, ViewRequest& request);
 // Writes the drawing file of one graphic (technology 1, a raster display).
 void CadFile_Sub(DrawRequest& request);
 

@@ -5,8 +5,10 @@
 #include "frontend/FrontTexts.h"
 #include "frontend/SelectListDlg.h"
 #include "frontend/ZetApp.h"
+#include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
+#include "frontend/ZetMaskInputDlg.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -15,6 +17,7 @@
 #include "platform/qt/WindowIds.h"
 
 #include <QApplication>
+#include <QCursor>
 
 #include <cstdlib>
 
@@ -36,6 +39,30 @@ QWidget* lastActivePopup(QWidget* w) {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal : w;
 }
+
+// The wait cursor of a running command is taken off while a dialog asks the user, and put
+// back afterwards.
+class WaitCursorPause {
+public:
+    WaitCursorPause() {
+        if (const QCursor* cursor = QApplication::overrideCursor()) {
+            saved_ = *cursor;
+            paused_ = true;
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~WaitCursorPause() {
+        if (paused_) {
+            QApplication::setOverrideCursor(saved_);
+        }
+    }
+    WaitCursorPause(const WaitCursorPause&) = delete;
+    WaitCursorPause& operator=(const WaitCursorPause&) = delete;
+
+private:
+    QCursor saved_;
+    bool paused_ = false;
+};
 
 // The modal bracket of the main frame for the duration of one dialog.
 class Bracket {
@@ -118,21 +145,40 @@ void QtDialogServices::ShowErrorReport(int32_t fileHandle, int32_t captionId) {
     dialog.handle = fileHandle;
     dialog.captionId = captionId;
     dialog.Initialise();
+    WaitCursorPause pause;
     Bracket modal(true);
     qt::RunModal(dialog);
 }
 
-void QtDialogServices::ShowInputDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = 2;
+void QtDialogServices::ShowInputDialog(InputDescriptor& descriptor, int32_t flags,
+                                       int32_t& result) {
+    QWidget* parent = lastActivePopup(mainWindow());
+    CZetDlgInputDlg dialog(parent);
+    dialog.descriptor = &descriptor;
+    dialog.ResolveUnits();
+    dialog.SetButtonMode(flags);
+    const bool bracket = parent != nullptr && parent == mainWindow();
+    WaitCursorPause pause;
+    Bracket modal(bracket);
+    result = qt::RunModal(dialog);
 }
 
-void QtDialogServices::ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = 2;
+void QtDialogServices::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
+    QWidget* parent = lastActivePopup(mainWindow());
+    CZetMaskInputDlg dialog(parent);
+    dialog.descriptor = &descriptor;
+    dialog.ResolveUnits();
+    dialog.SetFlags(flags);
+    const bool bracket = parent != nullptr && parent == mainWindow();
+    WaitCursorPause pause;
+    Bracket modal(bracket);
+    result = qt::RunModal(dialog);
 }
 
 void QtDialogServices::ShowSelectList(const char16_t* table, int32_t count, int32_t stride,
                                       int32_t captionId, int32_t& choice) {
     const bool bracket = mainWindow() && lastActivePopup(mainWindow()) == mainWindow();
+    WaitCursorPause pause;
     Bracket modal(bracket);
     CSelectListDlg dialog(lastActivePopup(mainWindow()), captionId, count, stride, table,
                           choice - 1);

@@ -11,6 +11,8 @@ inline constexpr const char* IndicatorScroll = "SCORR";
 // %1 the file's name.
 inline constexpr const char* ExchangeFileNotDocument =
     "Il file \"%1\" \u00e8 un file di scambio dati e non pu\u00f2 essere aperto come documento.";
+// %1 the file's name.
+inline constexpr const char* PageNotWritten = "ATTENZIONE! Impossibile scrivere il file \"%1\".";
 inline constexpr const char* AboutCaption = "Informazioni su Ruv...";
 inline constexpr const char* AboutVersion = "Ruv versione 10.31";
 

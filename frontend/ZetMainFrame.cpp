@@ -11,6 +11,7 @@
 #include "frontend/MenuResource.h"
 #include "frontend/PlacementQt.h"
 #include "frontend/PrintCommands.h"
+#include "frontend/ProceduralMenus.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/UnitsCommands.h"
@@ -75,7 +76,8 @@ void addToMenu(QMenu& menu, const std::vector<qt::MenuItemSpec>& items, CZetMain
 }
 } // namespace
 
-CZetMainFrame::CZetMainFrame() : controller_(*this, cadLinkOfApp()) {
+CZetMainFrame::CZetMainFrame()
+    : controller_(*this, cadLinkOfApp()), procedural_(new CProceduralMenus(*this)) {
     setObjectName(QStringLiteral("mainFrame"));
     readMargins();
     printing_ = std::make_unique<PrintCommands>(*this);
@@ -432,6 +434,9 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     if (IsUnitsCommand(id)) {
         return true;
     }
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        return procedural_->State(id).enabled;
+    }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && TheApp()) {
         return static_cast<std::size_t>(id - cmd::FileRecentFirst) <
                TheApp()->recentFiles().entries().size();
@@ -510,6 +515,12 @@ bool CZetMainFrame::OnCommand(int32_t id) {
         RunUnitsCommand(*this, id);
         return true;
     }
+    if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
+        if (procedural_->State(id).enabled) {
+            procedural_->RunProceduralCommand(id);
+        }
+        return true;
+    }
     if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast && app) {
         app->OpenRecentFile(static_cast<std::size_t>(id - cmd::FileRecentFirst));
         return true;
@@ -541,6 +552,10 @@ void CZetMainFrame::OnMenuSelect(int32_t id) {
     if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
         lastMessageId_ = id;
     }
+}
+
+void CZetMainFrame::OnMenuPopup(QMenu* popup, int index) {
+    procedural_->OnTopPopup(popup, index);
 }
 
 void CZetMainFrame::OnDropFiles(const QStringList& paths) {

@@ -16,6 +16,7 @@
 
 namespace ruv {
 
+class CProceduralMenus;
 class CZetDoc;
 class CZetView;
 class CZetSplitterWnd;
@@ -46,6 +47,7 @@ public:
     int32_t lastShownMessageId() const { return lastMessageId_; }
     const std::array<int32_t, 4>& margins() const { return margins_; }
     PrintCommands& printing() { return *printing_; }
+    CProceduralMenus& proceduralMenus() { return *procedural_; }
 
     // The status-line text of a command.
     QString MessageStringFor(int32_t id) override;
@@ -74,6 +76,7 @@ protected:
     void OnUpdateCommand(int32_t id, qt::CommandState& state) override;
     bool HasHandler(int32_t id) const override;
     void OnMenuSelect(int32_t id) override;
+    void OnMenuPopup(QMenu* popup, int index) override;
     void OnDropFiles(const QStringList& paths) override;
     bool OnCloseFrame() override;
     void OnDestroyFrame() override;
@@ -96,6 +99,7 @@ private:
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
     std::unique_ptr<PrintCommands> printing_;
+    CProceduralMenus* procedural_ = nullptr; // a child of the frame
 };
 
 } // namespace ruv

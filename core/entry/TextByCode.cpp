@@ -76,8 +76,13 @@ void SpanStationText(int32_t span, int32_t station, char16_t* text, int32_t capa
     const int32_t values[2] = {span, station};
     LoadUCString(textcode::SpanStation, text, capacity);
     InsertValuesToUCString(text, capacity, values, 2);
-    const double start = nodeZ(span);
-    const double offset = (station - 1) * (nodeZ(span + 1) - start) / StationIntervals;
+    // A span without both its nodes (none chosen yet, or a stale one after the beam lost
+    // spans) has no abscissa.
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    const bool known = span >= 1 && span <= nodes - 1;
+    const double start = known ? nodeZ(span) : 0.0;
+    const double offset =
+        known ? (station - 1) * (nodeZ(span + 1) - start) / StationIntervals : 0.0;
     const double reals[2] = {start, offset};
     InsertRValuesToUCString(text, capacity, reals, 2, 1, 2);
 }

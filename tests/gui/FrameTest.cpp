@@ -4,6 +4,7 @@
 #include "GuiFixture.h"
 
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/Messages.h"
 #include "core/Regions.h"
 #include "frontend/CommandIds.h"
@@ -11,6 +12,8 @@
 #include "frontend/ErrorMessageDlg.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/ViewRequestWords.h"
+#include "frontend/ZetDlgInputDlg.h"
+#include "frontend/ZetMaskInputDlg.h"
 #include "frontend/ZetSplitterWnd.h"
 #include "frontend/ZetView.h"
 #include "platform/qt/AnsiText.h"
@@ -337,14 +340,77 @@ TEST_F(FrameTest, SelectListAnswersTheChosenElement) {
     EXPECT_EQ(choice, 0);
 }
 
-TEST_F(FrameTest, ParameterAndMaskDialogsAnswerCancelled) {
+TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
+    // One real item on a page of its own.
     InputDescriptor descriptor{};
+    descriptor[inputword::ItemCount] = 1;
+    descriptor[inputword::RowCount] = 1;
+    descriptor[inputword::RowSize] = 4;
+    int32_t block = 0;
+    Allocate(block, 4);
+    descriptor[inputword::RowBuffer] = block;
+    struct Case {
+        int32_t flags, answer, wizard, back, next, finish;
+    };
+    for (const Case c :
+         {Case{3, 2, 0, 0, 0, 0}, Case{0x18, 5, 1, 0, 1, 1}, Case{0x04, 3, 1, 1, 0, 0}}) {
+        int32_t wizard = -1, back = -1, next = -1, finish = -1;
+        int32_t modalDuring = -1;
+        answers.onDialog = [&](QDialog& dialog) {
+            auto* page = dynamic_cast<CZetDlgInputDlg*>(&dialog);
+            if (page) {
+                EXPECT_EQ(page->descriptor, &descriptor);
+                EXPECT_EQ(page->parentWidget(), main);
+                wizard = page->wizard;
+                back = page->backEnabled;
+                next = page->nextEnabled;
+                finish = page->finishEnabled;
+                modalDuring = main->controller().modalState();
+            }
+            return c.answer;
+        };
+        cad->calls.clear();
+        int32_t result = 0;
+        Dialogs().ShowInputDialog(descriptor, c.flags, result);
+        EXPECT_EQ(result, c.answer);
+        EXPECT_EQ(wizard, c.wizard);
+        EXPECT_EQ(back != 0, c.back != 0);
+        EXPECT_EQ(next != 0, c.next != 0);
+        EXPECT_EQ(finish != 0, c.finish != 0);
+        EXPECT_EQ(modalDuring, 1);
+        EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
+    }
+    Deallocate(block);
+}
+
+TEST_F(FrameTest, MaskDialogTakesItsRowCommandsFromTheDescriptor) {
+    InputDescriptor descriptor{};
+    descriptor[inputword::MaskFlags] = 8 | 64;
+    int32_t symmetry = -1, fill = -1, insert = -1, erase = -1, wizard = -1, refresh = -1;
+    QWidget* parent = nullptr;
+    answers.onDialog = [&](QDialog& dialog) {
+        if (auto* mask = dynamic_cast<CZetMaskInputDlg*>(&dialog)) {
+            EXPECT_EQ(mask->descriptor, &descriptor);
+            parent = mask->parentWidget();
+            symmetry = mask->symmetryAllowed;
+            fill = mask->fillAllowed;
+            insert = mask->insertAllowed;
+            erase = mask->deleteAllowed;
+            wizard = mask->wizard;
+            refresh = mask->refreshMode;
+        }
+        return 6;
+    };
+    cad->calls.clear();
     int32_t result = 0;
-    Dialogs().ShowInputDialog(descriptor, 0, result);
-    EXPECT_EQ(result, 2);
-    result = 0;
-    Dialogs().ShowMaskDialog(descriptor, 0, result);
-    EXPECT_EQ(result, 2);
+    Dialogs().ShowMaskDialog(descriptor, 1 | 64, result);
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(parent, main);
+    EXPECT_EQ((std::vector<int32_t>{symmetry, fill, insert, erase}),
+              (std::vector<int32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(wizard, 0);
+    EXPECT_EQ(refresh, 1);
+    EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
 }
 
 TEST_F(FrameTest, Screenshots) {

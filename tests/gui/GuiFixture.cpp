@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace ruv::test {
@@ -35,6 +36,16 @@ int32_t RecordingCadLink::Deliver(const Message& message) {
         onCall(call);
     }
     return 0;
+}
+
+bool RecordingCadLink::TakeDeliveredBlock(int32_t id, void* data, int32_t size) {
+    const auto found = answerBlocks.find(id);
+    if (found == answerBlocks.end() || found->second.size() < static_cast<std::size_t>(size)) {
+        return false;
+    }
+    std::memcpy(data, found->second.data(), static_cast<std::size_t>(size));
+    answerBlocks.erase(found);
+    return true;
 }
 
 std::vector<int32_t> RecordingCadLink::ops() const {

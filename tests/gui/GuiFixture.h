@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +42,15 @@ public:
     bool launched = false;
     // Run at each delivered op (to play the CAD program's part).
     std::function<void(const CadCall&)> onCall;
+    // Blocks the CAD program leaves for the program to take, by id.
+    std::map<int32_t, std::string> answerBlocks;
     // The ops only, in order.
     std::vector<int32_t> ops() const;
     int count(int32_t op) const;
 
 protected:
     int32_t Deliver(const Message& message) override;
+    bool TakeDeliveredBlock(int32_t id, void* data, int32_t size) override;
 };
 
 struct RecordedBox {

@@ -110,10 +110,12 @@ TEST_F(TextByCode, SpanAndStation) {
     Interface().currentSpan = 2;
     Interface().currentStation = 81;
     EXPECT_EQ(textOf(11011), u"Campata 2 Sezione 81 : ascissa  5.00 + 7.00 m");
-    // A node beyond the table counts as 0.
+    // A span without both its nodes (none chosen, or stale) has no abscissa.
     char16_t text[80];
     SpanStationText(3, 41, text, 80);
-    EXPECT_EQ(std::u16string(text), u"Campata 3 Sezione 41 : ascissa  12.00 + -6.00 m");
+    EXPECT_EQ(std::u16string(text), u"Campata 3 Sezione 41 : ascissa  0.00 + 0.00 m");
+    SpanStationText(0, 1, text, 80);
+    EXPECT_EQ(std::u16string(text), u"Campata 0 Sezione 1 : ascissa  0.00 + 0.00 m");
 }
 
 TEST_F(TextByCode, TinyCapacities) {
