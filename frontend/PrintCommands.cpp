@@ -1,9 +1,11 @@
 // The print commands of the frame.
 #include "frontend/PrintCommands.h"
 
+#include "frontend/CadLink.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
+#include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/PrintPreview.h"
 
@@ -31,6 +33,18 @@ print::Margins fromLayout(const QPageLayout& layout) {
 PrintCommands::PrintCommands(CZetMainFrame& frame)
     : frame_(frame), printer_(QPrinter::HighResolution) {
     margins_ = print::ParseMargins(LoadPageMargins());
+    run_.exportPage = [](int32_t slot, const std::string& file, const PageGeometry& page,
+                         double& viewX, double& viewY, double& viewScale, int32_t flag) {
+        CZetApp* app = TheApp();
+        if (!app) {
+            return;
+        }
+        const auto rect = [](const QRect& r) {
+            return CadRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        };
+        app->cadLink().ExportPage(viewX, viewY, slot, file, PagePrinter{}, rect(page.page001mm),
+                                  rect(page.pagePx), viewScale, flag);
+    };
 }
 
 PrintCommands::~PrintCommands() {

@@ -66,6 +66,8 @@ bool PrintRun::BuildPrintList() {
     DeletePageFiles();
     entries_.clear();
     viewScale_.fill(1.0);
+    viewX_.fill(0.0);
+    viewY_.fill(0.0);
     int32_t step = 0, title = 0, caption = 0;
     PrintItem item;
     dataside::NextPrintItem(step, 0, item, title, caption);
@@ -121,7 +123,8 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
             scale = entry.scale;
         }
         int32_t flag = 1;
-        double& view = viewScale_[static_cast<std::size_t>(entry.slot - 1)];
+        const auto index = static_cast<std::size_t>(entry.slot - 1);
+        double& view = viewScale_[index];
         if (kind >= BeamDrawingFirst && kind <= BeamDrawingLast) {
             view = scale != 0.0 ? scale : 1.0;
             flag = 0;
@@ -129,7 +132,7 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
         removeFile(entry.file);
         entry.file = MakeTempFileName(".EMF");
         if (exportPage && !entry.file.empty()) {
-            exportPage(entry.slot, entry.file, geometry_, view, flag);
+            exportPage(entry.slot, entry.file, geometry_, viewX_[index], viewY_[index], view, flag);
         }
     }
 }

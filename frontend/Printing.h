@@ -55,8 +55,9 @@ public:
 
     // Writes the page picture of a slot into file (the CAD program's page export); without
     // it the graphic pages stay blank.
+    // The view of the slot goes in and, with flag 1, comes back from the CAD program.
     std::function<void(int32_t slot, const std::string& file, const PageGeometry& page,
-                       double viewScale, int32_t flag)>
+                       double& viewX, double& viewY, double& viewScale, int32_t flag)>
         exportPage;
     // The frame's last view request for a slot.
     std::function<SlotPrintView(int32_t slot)> slotView;
@@ -87,6 +88,8 @@ private:
     PageGeometry geometry_;
     int32_t linesPerPage_ = 1;
     std::array<double, 21> viewScale_{};
+    std::array<double, 21> viewX_{};
+    std::array<double, 21> viewY_{};
 };
 
 } // namespace ruv

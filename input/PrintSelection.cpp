@@ -22,7 +22,6 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t Blank = 18100;
 constexpr int32_t CheckBox = 501;
 constexpr int32_t Disabled = 502;
 constexpr int32_t NotNegative = 101;

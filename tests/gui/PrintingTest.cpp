@@ -137,8 +137,8 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     confirmWizard();
     PrintRun list;
     int exported = 0;
-    list.exportPage = [&](int32_t slot, const std::string& file, const PageGeometry& page, double,
-                          int32_t) {
+    list.exportPage = [&](int32_t slot, const std::string& file, const PageGeometry& page, double&,
+                          double&, double&, int32_t) {
         ++exported;
         EXPECT_EQ(slot, 9);
         writePicture(file, page.pagePx);
