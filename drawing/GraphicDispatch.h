@@ -2,6 +2,8 @@
 // is made by CadFile_Sub from the request's file, kind and sink technology.
 #pragma once
 
+#include "core/GraphicKinds.h"
+
 #include <cstdint>
 
 namespace ruv {
@@ -17,21 +19,6 @@ struct DrawRequest {
     int32_t dpiY = 0;
 };
 static_assert(sizeof(DrawRequest) == 28);
-
-namespace graphickind {
-constexpr int32_t Material = 101;
-constexpr int32_t GeometricSection = 102;
-constexpr int32_t SectionWithBars = 103;
-constexpr int32_t Structure = 116;
-constexpr int32_t DeformedEnvelope = 120;
-constexpr int32_t ShearEnvelope = 121;
-constexpr int32_t MomentEnvelope = 123;
-constexpr int32_t BeamDrawing = 200;
-constexpr int32_t BeamSheetLast = 203;
-constexpr int32_t DeformedCombination = 200200;
-constexpr int32_t ShearCombination = 200300;
-constexpr int32_t MomentCombination = 200500;
-} // namespace graphickind
 
 // True for the kinds CadFile_Sub draws.
 bool IsDrawnGraphicKind(int32_t graphicKind);

@@ -2,19 +2,12 @@
 // the nodes, supports and members, and the check tables of the sections.
 #pragma once
 
+#include "core/entry/PrintList.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace ruv {
-
-// Indices of the PrintSelection words (the 17 words of the print-selection pages, 0-based).
-namespace printword {
-constexpr int32_t BeamData = 0;
-constexpr int32_t BarsData = 1;
-constexpr int32_t StructureData = 2;
-constexpr int32_t StructureResults = 3;
-constexpr int32_t CheckResults = 4;
-} // namespace printword
 
 // With argument 1 every section; with 0 the sections whose PrintSelection word is set.
 bool ReportSectionSelected(int32_t argument, int32_t word);

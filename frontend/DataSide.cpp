@@ -41,6 +41,14 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
     ruv::GetTextByCode(code, text, capacity);
 }
 
+void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& title, int32_t& caption) {
+    ruv::NextPrintItem(step, file, item, title, caption);
+}
+
+void ExportCommand(int32_t kind, int32_t slot) {
+    ruv::ExportCommand(kind, slot);
+}
+
 void Analisi(int32_t code, ViewRequest& request) {
     ruv::Analisi(code, request);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/entry/InputEntry.h"
+#include "core/entry/PrintList.h"
 #include "core/entry/ViewRequest.h"
 #include "drawing/GraphicDispatch.h"
 
@@ -32,6 +33,10 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
 void DeleteDocumentData();
 // The text of a code with the current values filled in, at most capacity - 1 units and a 0.
 void GetTextByCode(int32_t code, char16_t* text, int32_t capacity);
+// The next page of the print list (step 0 runs the selection wizard; 0 again at the end).
+void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& title, int32_t& caption);
+// Export of a window's graphic (kind 2) or the exchange file (kind 1).
+void ExportCommand(int32_t kind, int32_t slot);
 // The analysis entry: every command of the analysis menu and the default view (code 10).
 void Analisi(int32_t code, ViewRequest& request);
 // The input entry: runs the page of an item of the input tree.

@@ -10,6 +10,7 @@
 #include "frontend/Icons.h"
 #include "frontend/MenuResource.h"
 #include "frontend/PlacementQt.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/ProceduralMenus.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
@@ -19,6 +20,7 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetSplitterWnd.h"
 #include "frontend/ZetView.h"
+#include "frontend/printplan/PrintPlan.h"
 #include "platform/posix/Files.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -78,30 +80,15 @@ CZetMainFrame::CZetMainFrame()
     : controller_(*this, cadLinkOfApp()), procedural_(new CProceduralMenus(*this)) {
     setObjectName(QStringLiteral("mainFrame"));
     readMargins();
+    printing_ = std::make_unique<PrintCommands>(*this);
 }
 
 CZetMainFrame::~CZetMainFrame() = default;
 
 void CZetMainFrame::readMargins() {
-    // "left,right,top,bottom" in the profile.
-    const std::string text = LoadPageMargins();
-    int32_t values[4] = {};
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (int i = 0; i < 4 && p < end; ++i) {
-        while (p < end && *p == ' ') {
-            ++p;
-        }
-        const auto result = std::from_chars(p, end, values[i]);
-        p = result.ptr;
-        while (p < end && *p != ',') {
-            ++p;
-        }
-        if (p < end) {
-            ++p;
-        }
-    }
-    margins_ = {values[0], values[2], values[1], values[3]};
+    // "left,right,top,bottom" in the profile; anything but four integers gives no margins.
+    const print::Margins m = print::ParseMargins(LoadPageMargins());
+    margins_ = {m.left, m.top, m.right, m.bottom};
 }
 
 bool CZetMainFrame::Create(CZetDoc& document) {
@@ -248,7 +235,7 @@ int CZetMainFrame::ActivePane() const {
 }
 
 bool CZetMainFrame::InPrintPreview() const {
-    return previewView_ != nullptr;
+    return previewView_ != nullptr || (printing_ && printing_->inPreview());
 }
 
 bool CZetMainFrame::PaneHasWindow(int pane) const {
@@ -431,7 +418,13 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     case cmd::AppAbout:
     case cmd::ViewToolBar:
     case cmd::ViewStatusBar:
+    case cmd::FilePageSetup:
         return true;
+    case cmd::FilePrint:
+    case cmd::FilePrintDirect:
+    case cmd::FilePrintPreview:
+        // Printing waits for the end of the start-up state.
+        return !startupState();
     case cmd::NextPane:
     case cmd::PreviousPane:
         return PaneCount() == 2;
@@ -484,6 +477,16 @@ bool CZetMainFrame::OnCommand(int32_t id) {
         return true;
     case cmd::AppExit:
         close();
+        return true;
+    case cmd::FilePageSetup:
+        printing_->PageSetup();
+        return true;
+    case cmd::FilePrint:
+    case cmd::FilePrintDirect:
+        printing_->Print(id == cmd::FilePrint);
+        return true;
+    case cmd::FilePrintPreview:
+        printing_->Preview();
         return true;
     case cmd::AppAbout:
         if (app) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class CProceduralMenus;
 class CZetDoc;
 class CZetView;
 class CZetSplitterWnd;
+class PrintCommands;
 
 class CZetMainFrame : public qt::FrameWindow, public FrameHost {
 public:
@@ -44,6 +46,7 @@ public:
     bool startupState() const { return controller_.startupState(); }
     int32_t lastShownMessageId() const { return lastMessageId_; }
     const std::array<int32_t, 4>& margins() const { return margins_; }
+    PrintCommands& printing() { return *printing_; }
     CProceduralMenus& proceduralMenus() { return *procedural_; }
 
     // The status-line text of a command.
@@ -95,6 +98,7 @@ private:
     CZetView* previewView_ = nullptr;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
+    std::unique_ptr<PrintCommands> printing_;
     CProceduralMenus* procedural_ = nullptr; // a child of the frame
 };
 

@@ -6,8 +6,9 @@
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 #include "input/JobDataTables.h"
-#include "input/SectionPage.h"
+#include "input/PrintSelection.h"
 #include "input/ReinforcementTables.h"
+#include "input/SectionPage.h"
 
 namespace ruv {
 
@@ -19,6 +20,7 @@ void InstallInputTables() {
     InstallBeamGeometry();
     InstallReinforcementTables();
     InstallJobDataTables();
+    InstallPrintSelection();
 }
 
 } // namespace ruv

@@ -17,6 +17,13 @@ inline constexpr const char* Ready = "Pronto";
 inline constexpr const char* RecentFile = "File recente";
 inline constexpr const char* AskToSave = "Salvare le modifiche a %1?";
 
+// The print preview's toolbar (the print button's own text comes from the caller).
+inline constexpr const char* PreviewNextPage = "Pagina successiva";
+inline constexpr const char* PreviewPreviousPage = "Pagina precedente";
+inline constexpr const char* PreviewZoomIn = "Zoom avanti";
+inline constexpr const char* PreviewZoomOut = "Zoom indietro";
+inline constexpr const char* PreviewClose = "Chiudi";
+
 inline constexpr const char* AllFiles = "Tutti i file (*.*)";
 inline constexpr const char* OpenTitle = "Apri";
 inline constexpr const char* SaveAsTitle = "Salva con nome";

@@ -83,7 +83,8 @@ std::vector<std::string> DescriptorProblems(const InputDescriptor& d) {
     if (items < 0 || items > inputword::MaxItems) {
         fail("item count " + std::to_string(items));
     }
-    if (rows < 0 || rowSize <= 0) {
+    // A page without items (the printer page of the print selection) has an empty row.
+    if (rows < 0 || rowSize < 0 || (rowSize == 0 && items > 0)) {
         fail("rows " + std::to_string(rows) + " of " + std::to_string(rowSize) + " bytes");
     }
     if (d[inputword::MaxRows] < 0 || (d[inputword::MaxRows] > 0 && rows > d[inputword::MaxRows])) {

@@ -1,0 +1,56 @@
+// The frame's print, print preview and page setup commands over one print run: the list is
+// asked of the data side once per print or preview; a print from the preview and a reopened
+// preview reuse its files; every file goes once nothing needs it any more.
+#pragma once
+
+#include "frontend/Printing.h"
+#include "frontend/printplan/PrintPlan.h"
+#include "platform/qt/PrintJob.h"
+#include "platform/qt/PrintPreview.h"
+
+#include <QPointer>
+#include <QPrinter>
+
+#include <memory>
+
+class QWidget;
+
+namespace ruv {
+
+class CZetMainFrame;
+
+class PrintCommands {
+public:
+    explicit PrintCommands(CZetMainFrame& frame);
+    ~PrintCommands();
+
+    // 57607 with the print dialog, 57608 (the shell's direct print) without.
+    void Print(bool withDialog);
+    void Preview();
+    // The preview's Chiudi: the files go, the CAD windows come back.
+    void ClosePreview();
+    // A new print font or an edited text page: the same list paginated again.
+    void ReopenPreview();
+    // 57605: the printer's page dialog; the margins kept for the next print.
+    void PageSetup();
+    // The margins (0.01 mm) for the next print, written to the profile.
+    void SetMargins(const print::Margins& margins);
+
+    bool inPreview() const { return !preview_.isNull(); }
+    const print::Margins& margins() const { return margins_; }
+    QPrinter& printer() { return printer_; }
+    PrintRun& run() { return run_; }
+    qt::PrintPreview* preview() const { return preview_.data(); }
+
+private:
+    qt::PrintCallbacks callbacks(bool prepare);
+    void printFromPreview();
+
+    CZetMainFrame& frame_;
+    QPrinter printer_;
+    PrintRun run_;
+    print::Margins margins_;
+    QPointer<qt::PrintPreview> preview_;
+};
+
+} // namespace ruv

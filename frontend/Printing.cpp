@@ -1,0 +1,222 @@
+// The printout's list, page pictures, pagination and pages.
+#include "frontend/Printing.h"
+
+#include "core/FileMemory.h"
+#include "core/PrintFont.h"
+#include "core/Regions.h"
+#include "frontend/DataSide.h"
+#include "frontend/TextHelpers.h"
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/MetafilePlayer.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace ruv {
+
+namespace {
+
+constexpr int32_t CaptionGap = 10;
+constexpr int32_t BeamDrawingFirst = 200;
+constexpr int32_t BeamDrawingLast = 299;
+
+void removeFile(const std::string& name) {
+    if (!name.empty()) {
+        std::remove(name.c_str());
+    }
+}
+
+int32_t lineHeight(QPainter& painter, const QFont& font) {
+    return QFontMetrics(font, painter.device()).height();
+}
+
+} // namespace
+
+PrintRun::~PrintRun() {
+    DeletePageFiles();
+}
+
+void PrintRun::DeletePageFiles() {
+    for (PrintEntry& entry : entries_) {
+        removeFile(entry.file);
+        entry.file.clear();
+    }
+}
+
+int32_t PrintRun::totalPages() const {
+    int32_t total = 0;
+    for (const PrintEntry& entry : entries_) {
+        total += entry.pages;
+    }
+    return total;
+}
+
+double PrintRun::viewScale(int32_t slot) const {
+    return slot >= 1 && slot <= 21 ? viewScale_[static_cast<std::size_t>(slot - 1)] : 1.0;
+}
+
+bool PrintRun::BuildPrintList() {
+    // The files of the last list would stay behind otherwise.
+    DeletePageFiles();
+    entries_.clear();
+    viewScale_.fill(1.0);
+    viewX_.fill(0.0);
+    viewY_.fill(0.0);
+    int32_t step = 0, title = 0, caption = 0;
+    PrintItem item;
+    dataside::NextPrintItem(step, 0, item, title, caption);
+    while (step != 0) {
+        const std::string name = MakeTempFileName(".TMP");
+        int32_t handle = 0;
+        if (!name.empty()) {
+            CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessReadWrite);
+        }
+        dataside::NextPrintItem(step, handle, item, title, caption);
+        bool keep = false;
+        if (step != 0) {
+            PrintEntry entry;
+            entry.menuText = LoadTextByCode(caption);
+            entry.title = entry.menuText;
+            if (item.slot != 0) {
+                entry.slot = item.slot;
+                entry.kind = item.kind;
+                entry.flag = item.flag;
+                entry.scale = item.scale;
+            } else if (handle != 0) {
+                entry.file = name;
+                keep = true;
+            }
+            entries_.push_back(entry);
+        }
+        if (handle != 0) {
+            CloseFile(handle, name.c_str(), 0);
+        }
+        if (!keep) {
+            removeFile(name);
+        }
+    }
+    return !entries_.empty();
+}
+
+void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& margins) {
+    const print::PrinterPage page{printer.logicalDpiX(), printer.logicalDpiY(), printer.width(),
+                                  printer.height()};
+    const print::PixelRect area = print::TextArea(margins, page);
+    geometry_.textArea = QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom));
+    geometry_.pagePx = QRect(0, 0, page.widthPx, page.heightPx);
+    geometry_.page001mm = QRect(0, 0, printer.widthMM() * 100, printer.heightMM() * 100);
+    for (PrintEntry& entry : entries_) {
+        if (entry.slot <= 0 || entry.slot > 21) {
+            continue;
+        }
+        const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
+        int32_t kind = shown.kind;
+        double scale = shown.printScale;
+        if (entry.kind != 0) {
+            kind = entry.kind;
+            scale = entry.scale;
+        }
+        int32_t flag = 1;
+        const auto index = static_cast<std::size_t>(entry.slot - 1);
+        double& view = viewScale_[index];
+        if (kind >= BeamDrawingFirst && kind <= BeamDrawingLast) {
+            view = scale != 0.0 ? scale : 1.0;
+            flag = 0;
+        }
+        removeFile(entry.file);
+        entry.file = MakeTempFileName(".EMF");
+        if (exportPage && !entry.file.empty()) {
+            exportPage(entry.slot, entry.file, geometry_, viewX_[index], viewY_[index], view, flag);
+        }
+    }
+}
+
+QFont PrintRun::PrintFont(int32_t dpiY) {
+    PrintFontRecord record{};
+    LoadValueGV(&record, gv::PrintFont);
+    char face[sizeof record.faceName + 1] = {};
+    std::memcpy(face, record.faceName, sizeof record.faceName);
+    QFont font(qt::FromAnsi(face));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(std::max(print::FontPixelHeight(record.height, dpiY), 1));
+    font.setBold(record.weight >= 600);
+    font.setItalic(record.italic != 0);
+    return font;
+}
+
+int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
+    const print::PixelRect area{geometry_.textArea.left(), geometry_.textArea.top(),
+                                geometry_.textArea.left() + geometry_.textArea.width(),
+                                geometry_.textArea.top() + geometry_.textArea.height()};
+    linesPerPage_ = print::LinesPerPage(area, lineHeight(painter, font));
+    for (PrintEntry& entry : entries_) {
+        entry.lines = 0;
+        entry.pages = 0;
+        if (entry.slot != 0) {
+            entry.pages = 1;
+            continue;
+        }
+        std::ifstream in(entry.file, std::ios::binary);
+        if (!in) {
+            continue; // a report that cannot be read prints nothing
+        }
+        const print::TextPages counted = print::CountTextPages(in, linesPerPage_);
+        entry.lines = counted.lines;
+        entry.pages = counted.pages;
+    }
+    return totalPages();
+}
+
+void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
+    std::vector<int32_t> pages;
+    for (const PrintEntry& entry : entries_) {
+        pages.push_back(entry.pages);
+    }
+    const auto found = print::FindPage(pages, n);
+    if (!found) {
+        return;
+    }
+    const PrintEntry& entry = entries_[static_cast<std::size_t>(found->item)];
+    painter.save();
+    painter.setFont(font);
+    if (entry.slot == 0) {
+        std::ifstream in(entry.file, std::ios::binary);
+        if (in) {
+            const int32_t cy = lineHeight(painter, font);
+            const QFontMetrics metrics(font, painter.device());
+            painter.setClipRect(geometry_.textArea);
+            int32_t y = geometry_.textArea.top();
+            for (const std::string& line :
+                 print::TextPageLines(in, linesPerPage_, found->pageInItem)) {
+                painter.drawText(geometry_.textArea.left(), y + metrics.ascent(),
+                                 qt::FromAnsi(line));
+                y += cy;
+            }
+        }
+    } else {
+        const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
+        if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), geometry_.pagePx)) {
+            if ((shown.printFlags & 1) != 0) {
+                painter.drawRect(geometry_.pagePx.adjusted(0, 0, -1, -1));
+            }
+            const std::string caption = print::ScaleCaption(viewScale(entry.slot));
+            if ((shown.printFlags & 2) != 0 && !caption.empty()) {
+                const QFontMetrics metrics(font, painter.device());
+                const QString text = QString::fromStdString(caption);
+                const int x = (geometry_.pagePx.right() - metrics.horizontalAdvance(text)) / 2;
+                const int y = geometry_.pagePx.bottom() - metrics.height() - CaptionGap;
+                painter.drawText(x, y + metrics.ascent(), text);
+            }
+        }
+    }
+    painter.restore();
+}
+
+} // namespace ruv

@@ -1,0 +1,95 @@
+// The printout of the chosen pages: the list the data side answers (text items with their
+// report files, graphic items by window slot), the page pictures of the graphic items, the
+// pagination of the text items in the print font and the painting of one printed page.
+#pragma once
+
+#include "frontend/printplan/PrintPlan.h"
+
+#include <QFont>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace ruv {
+
+struct PrintEntry {
+    std::string file; // text item: its report; graphic item: its page picture
+    std::string menuText;
+    std::string title;
+    int32_t slot = 0;
+    int32_t kind = 0;
+    int32_t flag = 0;
+    double scale = 0.0;
+    int32_t lines = 0;
+    int32_t pages = 0;
+};
+
+// The geometry of the page as the CAD program gets it for a page picture.
+struct PageGeometry {
+    QRect pagePx;    // 0, 0, printable width and height in pixels
+    QRect page001mm; // the same in 0.01 mm
+    QRect textArea;  // the page less the margins
+};
+
+// What the frame knows of a window slot: the kind shown, its print flags (bit 0 a frame
+// around the page, bit 1 the scale caption) and its print scale.
+struct SlotPrintView {
+    int32_t kind = 0;
+    int32_t printFlags = 0;
+    double printScale = 0.0;
+};
+
+class PrintRun {
+public:
+    PrintRun() = default;
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    // Writes the page picture of a slot into file (the CAD program's page export); without
+    // it the graphic pages stay blank.
+    // The view of the slot goes in and, with flag 1, comes back from the CAD program.
+    std::function<void(int32_t slot, const std::string& file, const PageGeometry& page,
+                       double& viewX, double& viewY, double& viewScale, int32_t flag)>
+        exportPage;
+    // The frame's last view request for a slot.
+    std::function<SlotPrintView(int32_t slot)> slotView;
+
+    // Deletes the files of the present list, then asks the data side for a new one; true
+    // when it has pages.
+    bool BuildPrintList();
+    // Margins to the text area, the page rectangles, the graphic pages exported.
+    void PreparePrintPages(const QPrinter& printer, const print::Margins& margins);
+    // The print font measured on the printer and every item paginated; answers the pages.
+    int32_t Paginate(QPainter& painter, const QFont& font);
+    void PrintPage(QPainter& painter, const QFont& font, int32_t n);
+    // Every page file deleted, the list kept.
+    void DeletePageFiles();
+
+    const std::vector<PrintEntry>& entries() const { return entries_; }
+    const PageGeometry& geometry() const { return geometry_; }
+    int32_t linesPerPage() const { return linesPerPage_; }
+    int32_t totalPages() const;
+    double viewScale(int32_t slot) const;
+
+    // The data side's print font for a printer of dpiY: a fixed-pitch font of the stored face
+    // and size.
+    static QFont PrintFont(int32_t dpiY);
+
+private:
+    std::vector<PrintEntry> entries_;
+    PageGeometry geometry_;
+    int32_t linesPerPage_ = 1;
+    std::array<double, 21> viewScale_{};
+    std::array<double, 21> viewX_{};
+    std::array<double, 21> viewY_{};
+};
+
+} // namespace ruv

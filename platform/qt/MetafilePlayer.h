@@ -1,0 +1,24 @@
+// The player of a page picture: a 108-byte header with " EMF" at offset 40, a comment record
+// carrying a Qt picture of the page, and the end record. The picture is scaled into the
+// page rectangle; a file that is missing, unsigned or damaged plays nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace ruv::qt {
+
+constexpr int PictureHeaderBytes = 108;
+constexpr int PictureSignatureOffset = 40;
+constexpr quint32 PictureSignature = 0x464D4520; // " EMF"
+
+bool HasPictureSignature(const QByteArray& bytes);
+// The Qt picture inside the file's bytes; empty when the records do not hold one.
+QByteArray PictureOfMetafile(const QByteArray& bytes);
+// Plays the picture file into target; false (nothing drawn) when it cannot.
+bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& target);
+
+} // namespace ruv::qt

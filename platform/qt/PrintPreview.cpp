@@ -1,0 +1,100 @@
+// The preview host.
+#include "platform/qt/PrintPreview.h"
+
+#include "platform/qt/FrameworkTexts.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ruv::qt {
+
+PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QString& printText,
+                           QWidget* parent)
+    : QWidget(parent), printer_(printer), callbacks_(std::move(callbacks)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    toolbar_ = new QToolBar(this);
+    preview_ = new QPrintPreviewWidget(&printer_, this);
+    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    layout->addWidget(toolbar_);
+    layout->addWidget(preview_, 1);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* target) { paintAll(target); });
+    toolbar_->addAction(printText, this, [this] {
+        if (onPrint) {
+            onPrint();
+        }
+    });
+    toolbar_->addAction(QString::fromUtf8(texts::PreviewPreviousPage), this,
+                        [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    toolbar_->addAction(QString::fromUtf8(texts::PreviewNextPage), this,
+                        [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    toolbar_->addAction(QString::fromUtf8(texts::PreviewZoomIn), this,
+                        [this] { preview_->zoomIn(); });
+    toolbar_->addAction(QString::fromUtf8(texts::PreviewZoomOut), this,
+                        [this] { preview_->zoomOut(); });
+    toolbar_->addAction(QString::fromUtf8(texts::PreviewClose), this, [this] { ClosePreview(); });
+}
+
+PrintPreview::~PrintPreview() {
+    if (begun_ && !ended_ && callbacks_.end) {
+        callbacks_.end();
+    }
+}
+
+void PrintPreview::SetEditMenu(const QString& text, QMenu* menu) {
+    auto* button = new QToolButton(toolbar_);
+    button->setText(text);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    toolbar_->addWidget(button);
+}
+
+int PrintPreview::currentPage() const {
+    return preview_->currentPage();
+}
+
+void PrintPreview::paintAll(QPrinter* target) {
+    QPainter painter;
+    if (!painter.begin(target)) {
+        return;
+    }
+    if (!begun_) {
+        begun_ = true;
+        pages_ = callbacks_.begin ? callbacks_.begin(painter) : 0;
+    }
+    for (int n = 1; n <= pages_; ++n) {
+        if (n > 1) {
+            target->newPage();
+        }
+        if (callbacks_.paint) {
+            callbacks_.paint(painter, n);
+        }
+    }
+    painter.end();
+}
+
+void PrintPreview::Repaginate() {
+    begun_ = false;
+    preview_->updatePreview();
+}
+
+void PrintPreview::ClosePreview() {
+    if (!ended_) {
+        ended_ = true;
+        if (begun_ && callbacks_.end) {
+            callbacks_.end();
+        }
+        if (onClosed) {
+            onClosed();
+        }
+    }
+    close();
+}
+
+} // namespace ruv::qt

@@ -1,0 +1,55 @@
+// The print preview hosted in the frame: the pages on a preview widget with a toolbar
+// (print, previous and next page, zoom, an optional menu button, close). The printout is
+// begun once at opening and ended once at closing; a repaint only paints the pages again.
+#pragma once
+
+#include "platform/qt/PrintJob.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolBar;
+
+namespace ruv::qt {
+
+class PrintPreview : public QWidget {
+public:
+    // printer: the printer whose page the preview shows, kept by the caller.
+    PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QString& printText,
+                 QWidget* parent = nullptr);
+    ~PrintPreview() override;
+
+    // A button with this text showing the menu (the pages to edit); none without it.
+    void SetEditMenu(const QString& text, QMenu* menu);
+    // Paginates again (begin once more) and repaints, for a new font or an edited page.
+    void Repaginate();
+    // Ends the printout (once) and closes.
+    void ClosePreview();
+
+    int pageCount() const { return pages_; }
+    int currentPage() const;
+    QPrintPreviewWidget* previewWidget() const { return preview_; }
+    QToolBar* toolBar() const { return toolbar_; }
+
+    // The toolbar's print button and the end of the preview.
+    std::function<void()> onPrint;
+    std::function<void()> onClosed;
+
+private:
+    void paintAll(QPrinter* printer);
+
+    QPrinter& printer_;
+    PrintCallbacks callbacks_;
+    QPrintPreviewWidget* preview_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    bool begun_ = false;
+    bool ended_ = false;
+    int pages_ = 0;
+};
+
+} // namespace ruv::qt

@@ -1,0 +1,243 @@
+// The printout on a PDF printer: a text report paginated in the print font and a graphic
+// page played from its page picture; the files of a list gone on a rebuild and at the end.
+#include "frontend/Printing.h"
+
+#include "core/FileMemory.h"
+#include "core/PrintFont.h"
+#include "core/Regions.h"
+#include "core/StartUp.h"
+#include "core/entry/PrintList.h"
+#include "input/PrintSelection.h"
+#include "platform/qt/MetafilePlayer.h"
+#include "platform/qt/PrintJob.h"
+#include "platform/qt/PrintPreview.h"
+#include "tests/support/PageScript.h"
+#include "tests/support/PrintWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace ruv {
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, got);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+void writeLE(QByteArray& bytes, int at, qint32 value) {
+    for (int k = 0; k < 4; ++k) {
+        bytes[at + k] = static_cast<char>((static_cast<quint32>(value) >> (8 * k)) & 0xFF);
+    }
+}
+
+// A page picture as the CAD program writes it: header, comment record with the picture, end.
+void writePicture(const std::string& file, const QRect& page, bool signed_ = true) {
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(0, 0, page.width() / 2, page.height() / 2), Qt::black);
+    }
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer);
+    }
+    while (data.size() % 4 != 0) {
+        data.append('\0');
+    }
+    QByteArray bytes(108, '\0');
+    writeLE(bytes, 0, 1);
+    writeLE(bytes, 4, 108);
+    writeLE(bytes, 16, page.width());
+    writeLE(bytes, 20, page.height());
+    writeLE(bytes, 40, signed_ ? 0x464D4520 : 0);
+    QByteArray comment(12, '\0');
+    writeLE(comment, 0, 70);
+    writeLE(comment, 4, 12 + static_cast<qint32>(data.size()));
+    writeLE(comment, 8, static_cast<qint32>(data.size()));
+    QByteArray end(20, '\0');
+    writeLE(end, 0, 14);
+    writeLE(end, 4, 20);
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes + comment + data + end);
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::FreshInputJob();
+        DefaultTitlePackets();
+        PrintFontDefaults();
+        Document().resultsState = 2 | 4;
+        installed = InstalledPrintListServices();
+        PrintListServices services = installed;
+        services.dataReport = [](int32_t) {
+            std::string text;
+            for (int k = 1; k <= ReportLines; ++k) {
+                text += "riga " + std::to_string(k) + "\r\n";
+            }
+            WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
+        };
+        InstallPrintListServices(services);
+        pdf = std::filesystem::temp_directory_path() /
+              ("print-" + std::to_string(::getpid()) + ".pdf");
+    }
+    void TearDown() override {
+        InstallPrintListServices(installed);
+        std::filesystem::remove(pdf);
+        test::EndInputJob();
+    }
+    void confirmWizard() { test::ExpectConfirmedPrintWizard(script); }
+    // Prints the list to the PDF file; answers the pages printed.
+    int print(PrintRun& list) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        list.PreparePrintPages(printer, {1000, 1000, 1000, 1000});
+        const QFont font = PrintRun::PrintFont(printer.logicalDpiY());
+        int pages = 0;
+        qt::RunPrintJob(printer,
+                        {[&](QPainter& painter) { return pages = list.Paginate(painter, font); },
+                         [&](QPainter& painter, int n) { list.PrintPage(painter, font, n); },
+                         nullptr},
+                        false);
+        return pages;
+    }
+
+    static constexpr int ReportLines = 150;
+    PrintListServices installed;
+    test::PageScript script;
+    std::filesystem::path pdf;
+};
+
+TEST_F(Printing, TextReportAndGraphicPageToPdf) {
+    Interface().PrintSelection[printword::BeamData] = 1;
+    Interface().PrintSelection[printword::Structure] = 1;
+    confirmWizard();
+    PrintRun list;
+    int exported = 0;
+    list.exportPage = [&](int32_t slot, const std::string& file, const PageGeometry& page, double&,
+                          double&, double&, int32_t) {
+        ++exported;
+        EXPECT_EQ(slot, 9);
+        writePicture(file, page.pagePx);
+    };
+    list.slotView = [](int32_t) { return SlotPrintView{116, 1 | 2, 0.0}; };
+    ASSERT_TRUE(list.BuildPrintList());
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[0].title, "Stampa dati e risultati");
+    const int pages = print(list);
+    EXPECT_EQ(exported, 1);
+    const int32_t perPage = list.linesPerPage();
+    ASSERT_GT(perPage, 1);
+    const int textPages = (ReportLines + perPage - 1) / perPage;
+    EXPECT_EQ(pages, textPages + 1);
+    const std::string info = run("pdfinfo '" + pdf.string() + "'");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(at + 6)), textPages + 1) << info;
+    const std::string text = run("pdftotext '" + pdf.string() + "' -");
+    EXPECT_NE(text.find("riga 1\n"), std::string::npos);
+    EXPECT_NE(text.find("riga " + std::to_string(ReportLines)), std::string::npos);
+    // The scale caption of the graphic page (bit 1 of its print flags).
+    EXPECT_NE(text.find("Scala 1:1"), std::string::npos);
+    // The graphic page is not blank: its gray image holds black pixels.
+    const std::string last = std::to_string(textPages + 1);
+    const std::string gray = run("pdftoppm -gray -r 10 -f " + last + " -l " + last + " '" +
+                                 pdf.string() + "' | tail -c 2000");
+    EXPECT_NE(gray.find('\0'), std::string::npos);
+
+    // The list's files go with a rebuild (here cancelled) and at its end.
+    std::vector<std::string> files;
+    for (const PrintEntry& e : list.entries()) {
+        files.push_back(e.file);
+        EXPECT_TRUE(std::filesystem::exists(e.file)) << e.file;
+    }
+    script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
+        .press(dialogresult::Cancel);
+    EXPECT_FALSE(list.BuildPrintList());
+    for (const std::string& f : files) {
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    }
+}
+
+TEST_F(Printing, MissingOrUnsignedPictureLeavesTheFileBlank) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::string file = (std::filesystem::temp_directory_path() / "unsigned.EMF").string();
+    writePicture(file, QRect(0, 0, 200, 100), false);
+    {
+        QPainter painter(&image);
+        EXPECT_FALSE(qt::PlayPagePicture(painter, QString::fromStdString(file), image.rect()));
+        EXPECT_FALSE(qt::PlayPagePicture(painter, "/nonexistent/page.EMF", image.rect()));
+    }
+    EXPECT_EQ(image.pixel(10, 10), QColor(Qt::white).rgb());
+    writePicture(file, QRect(0, 0, 200, 100), true);
+    {
+        QPainter painter(&image);
+        EXPECT_TRUE(qt::PlayPagePicture(painter, QString::fromStdString(file), image.rect()));
+    }
+    EXPECT_EQ(image.pixel(10, 10), QColor(Qt::black).rgb());
+    EXPECT_EQ(image.pixel(150, 80), QColor(Qt::white).rgb());
+    std::filesystem::remove(file);
+}
+
+TEST_F(Printing, EmptyListPrintsNothing) {
+    confirmWizard();
+    PrintRun list;
+    EXPECT_FALSE(list.BuildPrintList());
+    EXPECT_TRUE(list.entries().empty());
+}
+
+// The preview paginates once at opening and ends once at closing, whatever its repaints.
+TEST(PrintPreviewHost, BeginsAtOpeningAndEndsAtClosing) {
+    QPrinter printer;
+    int begins = 0, ends = 0, paints = 0;
+    qt::PrintPreview preview(printer,
+                             {[&](QPainter&) {
+                                  ++begins;
+                                  return 3;
+                              },
+                              [&](QPainter&, int) { ++paints; }, [&] { ++ends; }},
+                             "Stampa");
+    bool closed = false;
+    preview.onClosed = [&] { closed = true; };
+    preview.show();
+    for (int k = 0; k < 3; ++k) {
+        preview.previewWidget()->updatePreview();
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(preview.pageCount(), 3);
+    EXPECT_GE(paints, 9);
+    EXPECT_EQ(ends, 0);
+    preview.Repaginate();
+    EXPECT_EQ(begins, 2);
+    preview.ClosePreview();
+    preview.ClosePreview();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
+} // namespace ruv

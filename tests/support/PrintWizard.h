@@ -1,0 +1,18 @@
+// The print-selection wizard confirmed at once on its last page, the selection as it is.
+#pragma once
+
+#include "input/PrintSelection.h"
+#include "tests/support/PageScript.h"
+
+namespace ruv::test {
+
+inline void ExpectConfirmedPrintWizard(PageScript& script) {
+    script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
+        .press(dialogresult::Next);
+    script.expectParameterPage(printpage::Caption, printpage::Graphs, 14).press(dialogresult::Next);
+    script.expectParameterPage(printpage::Caption, printpage::Sections, 14)
+        .press(dialogresult::Next);
+    script.expectParameterPage(printpage::Caption, printpage::Printer, 35).press(dialogresult::Ok);
+}
+
+} // namespace ruv::test
