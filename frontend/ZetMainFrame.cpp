@@ -114,19 +114,8 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     if (TheApp()) {
         SetRecentFiles(TheApp()->recentFiles().entries(), cmd::FileRecentFirst);
     }
-    // The input and analysis popups are filled from the data side's menu trees; until
-    // they are, their placeholder is not shown and the popups are greyed.
-    for (const int32_t placeholder : {cmd::InputPlaceholder, cmd::AnalysisPlaceholder}) {
-        if (QAction* action = Action(placeholder)) {
-            action->setVisible(false);
-        }
-    }
-    const QList<QMenu*> popups = Popups();
-    for (const int position : {InputPopupPosition, AnalysisPopupPosition}) {
-        if (position < popups.size()) {
-            popups[position]->menuAction()->setEnabled(false);
-        }
-    }
+    // The input and analysis popups are filled from the data side's menu trees each time they
+    // open; their placeholder keeps them openable until then and is removed at the first fill.
 
     // At three quarters of the screen, placed before the CAD program takes the frame's
     // rectangle from its start-up record.

@@ -76,6 +76,21 @@ protected:
     QStringList viewerTitles, viewerTexts;
 };
 
+// The menu bar lets the user open both popups from the start: a greyed or empty popup would
+// never reach the fill at its opening.
+TEST_F(ProceduralMenusTest, BothPopupsCanBeOpenedFromTheMenuBar) {
+    for (const int index : {2, 3}) {
+        QMenu* popup = main->Popups()[index];
+        EXPECT_TRUE(popup->menuAction()->isEnabled()) << index;
+        EXPECT_TRUE(popup->menuAction()->isVisible()) << index;
+        bool anyVisible = false;
+        for (QAction* action : popup->actions()) {
+            anyVisible = anyVisible || action->isVisible();
+        }
+        EXPECT_TRUE(anyVisible) << index;
+    }
+}
+
 TEST_F(ProceduralMenusTest, PopupsShowTheTreesAtEachOpening) {
     QMenu* analysis = open(3);
     QStringList texts;
