@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace ruv {
@@ -173,33 +177,96 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
     }
 }
 
-void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
-                      int32_t components, int32_t stations) {
-    const int32_t count = valueCount(rows, components, stations);
-    // 0, -0 and NaN change neither side.
-    int32_t k = 0;
+namespace {
+
+// min(v, -0) is v where v < 0 and -0 elsewhere, max(v, -0) is v where v > 0 and -0 elsewhere;
+// and x + -0 is x for every x (a -0 held stays -0), so adding them folds by sign exactly.
+void foldSigned2(const double* caseValues, double* minima, double* maxima, int32_t& k,
+                 int32_t count) {
 #if defined(__SSE2__)
-    // Two values at a time, the sum taken only where the sign asks for it (a mask, so that
-    // a -0 already held stays as it is).
-    const __m128d zero = _mm_setzero_pd();
+    const __m128d negativeZero = _mm_set1_pd(-0.0);
     for (; k + 2 <= count; k += 2) {
         const __m128d v = _mm_loadu_pd(caseValues + k);
-        const __m128d low = _mm_loadu_pd(minima + k);
-        const __m128d high = _mm_loadu_pd(maxima + k);
-        const __m128d negative = _mm_cmplt_pd(v, zero);
-        const __m128d positive = _mm_cmpgt_pd(v, zero);
-        _mm_storeu_pd(minima + k, _mm_or_pd(_mm_and_pd(negative, _mm_add_pd(low, v)),
-                                            _mm_andnot_pd(negative, low)));
-        _mm_storeu_pd(maxima + k, _mm_or_pd(_mm_and_pd(positive, _mm_add_pd(high, v)),
-                                            _mm_andnot_pd(positive, high)));
+        _mm_storeu_pd(minima + k,
+                      _mm_add_pd(_mm_loadu_pd(minima + k), _mm_min_pd(v, negativeZero)));
+        _mm_storeu_pd(maxima + k,
+                      _mm_add_pd(_mm_loadu_pd(maxima + k), _mm_max_pd(v, negativeZero)));
+    }
+#else
+    static_cast<void>(caseValues);
+    static_cast<void>(minima);
+    static_cast<void>(maxima);
+    static_cast<void>(k);
+    static_cast<void>(count);
+#endif
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define RUV_WIDE_FOLD 1
+__attribute__((target("avx2"))) void foldSigned4(const double* caseValues, double* minima,
+                                                 double* maxima, int32_t& k, int32_t count) {
+    const __m256d negativeZero = _mm256_set1_pd(-0.0);
+    for (; k + 4 <= count; k += 4) {
+        const __m256d v = _mm256_loadu_pd(caseValues + k);
+        _mm256_storeu_pd(
+            minima + k, _mm256_add_pd(_mm256_loadu_pd(minima + k), _mm256_min_pd(v, negativeZero)));
+        _mm256_storeu_pd(
+            maxima + k, _mm256_add_pd(_mm256_loadu_pd(maxima + k), _mm256_max_pd(v, negativeZero)));
+    }
+}
+const bool wideFold = __builtin_cpu_supports("avx2");
+#endif
+
+// Whether every value is +0 or -0: such values change neither side. The bits but the sign
+// are or-ed, without a branch a value.
+bool allZero(const double* values, int32_t count) {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    int32_t k = 0;
+    const auto at = [values](int32_t i) {
+        uint64_t b = 0;
+        std::memcpy(&b, values + i, sizeof b);
+        return b;
+    };
+    for (; k + 4 <= count; k += 4) {
+        bits[0] |= at(k);
+        bits[1] |= at(k + 1);
+        bits[2] |= at(k + 2);
+        bits[3] |= at(k + 3);
+    }
+    for (; k < count; ++k) {
+        bits[0] |= at(k);
+    }
+    return ((bits[0] | bits[1] | bits[2] | bits[3]) << 1) == 0;
+}
+
+void foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
+    int32_t k = 0;
+#if defined(RUV_WIDE_FOLD)
+    if (wideFold) {
+        foldSigned4(caseValues, minima, maxima, k, count);
     }
 #endif
+    foldSigned2(caseValues, minima, maxima, k, count);
     for (; k < count; ++k) {
         const double v = caseValues[k];
         if (v < 0.0) {
             minima[k] += v;
         } else if (v > 0.0) {
             maxima[k] += v;
+        }
+    }
+}
+
+} // namespace
+
+void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                      int32_t components, int32_t stations) {
+    const int32_t count = valueCount(rows, components, stations);
+    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
+    // ones of a beam without axial loads) is passed over.
+    for (int32_t at = 0; at < count; at += stations) {
+        if (!allZero(caseValues + at, stations)) {
+            foldSigned(caseValues + at, minima + at, maxima + at, stations);
         }
     }
 }

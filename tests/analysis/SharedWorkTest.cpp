@@ -28,6 +28,17 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// The fold by sign as written in words, one value at a time.
+void plainFold(const std::vector<double>& in, std::vector<double>& low, std::vector<double>& high) {
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        if (in[k] < 0.0) {
+            low[k] += in[k];
+        } else if (in[k] > 0.0) {
+            high[k] += in[k];
+        }
+    }
+}
+
 TEST(SharedWork, FoldTwoAtATimeIsThePlainLoopToTheBit) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -46,17 +57,30 @@ TEST(SharedWork, FoldTwoAtATimeIsThePlainLoopToTheBit) {
             low[k] = k % 2 ? -0.0 : 0.0;
         }
         std::vector<double> plainLow = low, plainHigh = high;
-        for (std::size_t k = 0; k < in.size(); ++k) {
-            if (in[k] < 0.0) {
-                plainLow[k] += in[k];
-            } else if (in[k] > 0.0) {
-                plainHigh[k] += in[k];
-            }
+        plainFold(in, plainLow, plainHigh);
+        // As rows of one value and as one row of count values (the vector path).
+        for (const int32_t stations : {1, count}) {
+            std::vector<double> l = low, h = high;
+            AccumulateSigned(in.data(), l.data(), h.data(), 1, count / stations, stations);
+            EXPECT_TRUE(sameBits(l, plainLow)) << count << " " << stations;
+            EXPECT_TRUE(sameBits(h, plainHigh)) << count << " " << stations;
         }
-        AccumulateSigned(in.data(), low.data(), high.data(), 1, count, 1);
-        EXPECT_TRUE(sameBits(low, plainLow)) << count;
-        EXPECT_TRUE(sameBits(high, plainHigh)) << count;
     }
+}
+
+TEST(SharedWork, FoldPassesOverRowsOfZerosAndKeepsTheirSignedZeros) {
+    // Three components of 81 stations: the middle one all zeros of both signs.
+    std::vector<double> in(243), low(243), high(243);
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        in[k] = k / 81 == 1 ? (k % 2 ? -0.0 : 0.0) : (k % 3 ? -1.5 : 2.25) * static_cast<double>(k);
+        low[k] = k % 4 ? -0.0 : -3.0;
+        high[k] = k % 5 ? -0.0 : 0.0;
+    }
+    std::vector<double> plainLow = low, plainHigh = high;
+    plainFold(in, plainLow, plainHigh);
+    AccumulateSigned(in.data(), low.data(), high.data(), 1, 3, 81);
+    EXPECT_TRUE(sameBits(low, plainLow));
+    EXPECT_TRUE(sameBits(high, plainHigh));
 }
 
 TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
