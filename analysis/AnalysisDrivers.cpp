@@ -254,7 +254,12 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
     }
     StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    // Nodes without variable loads have no case: their tables are not built.
+    const std::vector<bool> nodeCases = NodeCasesWithLoads(variable);
     for (int32_t k = 1; k <= nodes; ++k) {
+        if (!nodeCases[static_cast<std::size_t>(k - 1)]) {
+            continue;
+        }
         CombineLoads(variable, k, 0, nonEmpty);
         if (nonEmpty == 0) {
             continue;
@@ -507,14 +512,13 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
     return windows;
 }
 
-void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
-                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram) {
+void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted,
+                      std::span<const double, 81> diagram, bool maxima) {
     if (!windows.valid) {
-        std::copy(diagram.begin(), diagram.end(), shiftedMinima.begin());
-        std::copy(diagram.begin(), diagram.end(), shiftedMaxima.begin());
+        std::copy(diagram.begin(), diagram.end(), shifted.begin());
         return;
     }
-    Diagram minima{}, maxima{};
+    Diagram values{};
     const double b = windows.step;
     const auto M = [&diagram](int32_t station) {
         return diagram[static_cast<std::size_t>(station - 1)];
@@ -527,17 +531,25 @@ void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMi
         const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
         const double ma = interpolate(w.first, w.firstOffset);
         const double mb = interpolate(w.last, w.lastOffset);
-        double low = std::min({ma, mb, M(k)});
-        double high = std::max({ma, mb, M(k)});
+        double value = maxima ? std::max({ma, mb, M(k)}) : std::min({ma, mb, M(k)});
         for (int32_t s = w.first + 1; s <= w.last; ++s) {
-            low = std::min(low, M(s));
-            high = std::max(high, M(s));
+            value = maxima ? std::max(value, M(s)) : std::min(value, M(s));
         }
-        minima[static_cast<std::size_t>(k - 1)] = low;
-        maxima[static_cast<std::size_t>(k - 1)] = high;
+        values[static_cast<std::size_t>(k - 1)] = value;
     }
-    std::copy(minima.begin(), minima.end(), shiftedMinima.begin());
-    std::copy(maxima.begin(), maxima.end(), shiftedMaxima.begin());
+    std::copy(values.begin(), values.end(), shifted.begin());
+}
+
+void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
+                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram) {
+    // Both from the unshifted values, whichever output the diagram is.
+    const Diagram values = [&diagram] {
+        Diagram copy{};
+        std::copy(diagram.begin(), diagram.end(), copy.begin());
+        return copy;
+    }();
+    ShiftDiagramSide(windows, shiftedMinima, values, false);
+    ShiftDiagramSide(windows, shiftedMaxima, values, true);
 }
 
 void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,

@@ -227,6 +227,55 @@ void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
     nonEmpty = any ? 1 : 0;
 }
 
+namespace {
+
+// The codes (first words) of the rows of the condition tables base + k whose coefficient is
+// not 0.
+template <class Row>
+std::vector<int32_t> codesWithRows(int32_t base, const LoadCoefficients& c, int32_t conditions) {
+    std::vector<int32_t> codes;
+    for (int32_t k = 1; k <= conditions; ++k) {
+        if (c[static_cast<std::size_t>(k - 1)] == 0.0) {
+            continue;
+        }
+        const auto rows = PacketRows<Row>::Stored(base + k);
+        for (int32_t r = 1; r <= rows.count(); ++r) {
+            const Row row = *rows.row(r);
+            int32_t code = 0;
+            std::memcpy(&code, &row, sizeof code);
+            codes.push_back(code);
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+template <class Owner> bool rowCodeIn(const std::vector<int32_t>& codes, int32_t r) {
+    const std::optional<int32_t> code = codeOfRow<Owner>(r);
+    return code && std::binary_search(codes.begin(), codes.end(), *code);
+}
+
+} // namespace
+
+std::vector<bool> NodeCasesWithLoads(const LoadCoefficients& coefficients) {
+    const int32_t conditions = conditionCount();
+    std::vector<int32_t> nodeCodes =
+        codesWithRows<NodeSettlementRow>(NodeSettlementRow::PacketBase, coefficients, conditions);
+    const std::vector<int32_t> loadCodes =
+        codesWithRows<NodeLoadRow>(NodeLoadRow::PacketBase, coefficients, conditions);
+    nodeCodes.insert(nodeCodes.end(), loadCodes.begin(), loadCodes.end());
+    std::sort(nodeCodes.begin(), nodeCodes.end());
+    const std::vector<int32_t> springCodes = codesWithRows<SpringDistortionRow>(
+        SpringDistortionRow::PacketBase, coefficients, conditions);
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    std::vector<bool> loaded(static_cast<std::size_t>(std::max(nodes, 0)));
+    for (int32_t k = 1; k <= nodes; ++k) {
+        loaded[static_cast<std::size_t>(k - 1)] =
+            rowCodeIn<NodeRecord>(nodeCodes, k) || rowCodeIn<SpringRecord>(springCodes, k);
+    }
+    return loaded;
+}
+
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions) {
     combineMemberLoads(coefficients, conditions, Selection{});
 }

@@ -246,6 +246,15 @@ TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
     EXPECT_EQ(rowsOf(combined::Settlements), allSettlements);
     EXPECT_EQ(rowsOf(combined::MemberLoads), "");
     EXPECT_EQ(nonEmpty, 1);
+    // Which node cases hold a row, told without building their tables.
+    for (const LoadCoefficients& coefficients : {c, LoadCoefficients{0.0, 1.5}}) {
+        const std::vector<bool> loaded = NodeCasesWithLoads(coefficients);
+        ASSERT_EQ(loaded.size(), 4u);
+        for (int32_t node = 1; node <= 4; ++node) {
+            CombineLoads(coefficients, node, 0, nonEmpty);
+            EXPECT_EQ(loaded[static_cast<std::size_t>(node - 1)], nonEmpty == 1) << node;
+        }
+    }
 }
 
 } // namespace
