@@ -264,6 +264,7 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::NodeCaseHeading, i, k)) {
             return false;
         }
@@ -282,6 +283,7 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::MemberCaseHeading, i, k)) {
             return false;
         }

@@ -12,6 +12,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(RUV_WIDE_VECTORS)
+#include <immintrin.h>
+#endif
+
 namespace ruv::barkernel {
 namespace {
 
@@ -266,29 +273,67 @@ bool AllFinite(const BendingEnds& ends) {
            std::isfinite(ends.ML);
 }
 
-bool AllFinite(const double* values, int32_t n) {
-    // A value is not finite when all its exponent bits are set, and then only adding the
-    // lowest exponent bit to them carries into the sign bit. Three operations a value and no
-    // early exit: the values are nearly always all finite.
-    constexpr uint64_t Exponent = 0x7FF0000000000000u;
-    constexpr uint64_t LowestExponentBit = 0x0010000000000000u;
-    const auto carry = [values](int32_t i) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, values + i, sizeof bits);
-        return (bits & Exponent) + LowestExponentBit;
-    };
-    uint64_t carries[4] = {0, 0, 0, 0};
-    int32_t i = 0;
+namespace {
+
+// x·0 is ±0 for a finite x and NaN for an infinity or a NaN, and a sum that meets a NaN stays
+// NaN: the sum of the products tells whether all were finite, with no branch a value. Only a
+// check: no result is formed from it.
+bool finiteByProducts2(const double* values, int32_t& i, int32_t n) {
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128d a = zero, b = zero;
     for (; i + 4 <= n; i += 4) {
-        carries[0] |= carry(i);
-        carries[1] |= carry(i + 1);
-        carries[2] |= carry(i + 2);
-        carries[3] |= carry(i + 3);
+        a = _mm_add_pd(a, _mm_mul_pd(_mm_loadu_pd(values + i), zero));
+        b = _mm_add_pd(b, _mm_mul_pd(_mm_loadu_pd(values + i + 2), zero));
     }
+    const __m128d sum = _mm_add_pd(a, b);
+    return _mm_movemask_pd(_mm_cmpeq_pd(sum, sum)) == 3;
+#else
+    static_cast<void>(values);
+    static_cast<void>(i);
+    static_cast<void>(n);
+    return true;
+#endif
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) bool finiteByProducts4(const double* values, int32_t& i,
+                                                       int32_t n) {
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d a = zero, b = zero;
+    for (; i + 8 <= n; i += 8) {
+        a = _mm256_add_pd(a, _mm256_mul_pd(_mm256_loadu_pd(values + i), zero));
+        b = _mm256_add_pd(b, _mm256_mul_pd(_mm256_loadu_pd(values + i + 4), zero));
+    }
+    const __m256d sum = _mm256_add_pd(a, b);
+    return _mm256_movemask_pd(_mm256_cmp_pd(sum, sum, _CMP_EQ_OQ)) == 15;
+}
+#endif
+
+} // namespace
+
+bool WideVectors() {
+#if defined(RUV_WIDE_VECTORS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+bool AllFinite(const double* values, int32_t n) {
+    int32_t i = 0;
+    bool finite = true;
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        finite = finiteByProducts4(values, i, n);
+    }
+#endif
+    finite = finiteByProducts2(values, i, n) && finite;
     for (; i < n; ++i) {
-        carries[0] |= carry(i);
+        finite = finite && std::isfinite(values[i]);
     }
-    return ((carries[0] | carries[1] | carries[2] | carries[3]) >> 63) == 0;
+    return finite;
 }
 
 Zone FixedEndZone(const BarLoad& load, double x) {

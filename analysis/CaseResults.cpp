@@ -209,6 +209,18 @@ void MemberDisplacements() {
         memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
                                nodes.findCode(member.nodeX));
         MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
+        if (DirectMemberFold* fold = DirectMemberFold::Open()) {
+            // Straight into the combination, where the case blocks would have had the row.
+            if (!displacements.empty()) {
+                fold->fold(MemberDisplacementsBlock, m, displacementRow.data(),
+                           MemberDisplacementValues);
+            }
+            if (!deformations.empty()) {
+                fold->fold(MemberDeformationsBlock, m, deformationRow.data(),
+                           MemberDeformationValues);
+            }
+            continue;
+        }
         if (!displacements.empty()) {
             copyTo(displacements, displacementRow.data());
         }
@@ -400,10 +412,15 @@ void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
 }
 
 bool CaseResultsFinite() {
-    for (int32_t id :
-         {NodeReactionsBlock, NodeDisplacementsBlock, SpringForcesBlock, SpringDisplacementsBlock,
-          MemberForcesBlock, MemberDisplacementsBlock, MemberDeformationsBlock}) {
-        const std::span<double> values = wholeBlock(id);
+    const DirectMemberFold* fold = DirectMemberFold::Open();
+    if (fold && !fold->finite()) {
+        return false;
+    }
+    for (const ResultBlock& kind : ResultBlocks) {
+        if (DirectMemberFold::Takes(kind)) {
+            continue;
+        }
+        const std::span<double> values = wholeBlock(kind.base);
         if (!barkernel::AllFinite(values.data(), static_cast<int32_t>(values.size()))) {
             return false;
         }

@@ -3,6 +3,8 @@
 // block as one flat array, after checking that the block holds what its kind says.
 #include "analysis/ResultBlocks.h"
 
+#include "analysis/BarLoadKernels.h"
+
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -15,7 +17,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(RUV_WIDE_VECTORS)
 #include <immintrin.h>
 #endif
 
@@ -112,7 +114,51 @@ void AllocResultBlocks() {
     allocateCaseBlocks();
 }
 
+namespace {
+DirectMemberFold* openFold = nullptr;
+} // namespace
+
+DirectMemberFold::DirectMemberFold(int32_t combination)
+    : combination_(combination), previous_(openFold) {
+    if (combination < 1 || combination > result::MaxCombinations) {
+        FatalStop("StoreCaseResults");
+    }
+    openFold = this;
+}
+
+DirectMemberFold::~DirectMemberFold() {
+    openFold = previous_;
+}
+
+DirectMemberFold* DirectMemberFold::Open() {
+    return openFold;
+}
+
+bool DirectMemberFold::Takes(const ResultBlock& kind) {
+    return openFold &&
+           (kind.base == result::MemberDisplacements || kind.base == result::MemberDeformations);
+}
+
+void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, int32_t rowValues) {
+    const ResultBlock* kind = kindOfBase(kindBase);
+    if (!kind || r < 1 || r > ResultBlockRowCount(*kind) || rowValues != kind->rowValues()) {
+        FatalStop("StoreCaseResults");
+    }
+    if (!barkernel::AllFinite(values, rowValues)) {
+        finite_ = false;
+    }
+    const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(rowValues);
+    double* minima =
+        blockOfKind(result::MinimaId(kindBase, combination_), *kind, "StoreCaseResults");
+    double* maxima =
+        blockOfKind(result::MaximaId(kindBase, combination_), *kind, "StoreCaseResults");
+    AccumulateSigned(values, minima + at, maxima + at, 1, kind->components, kind->stations);
+}
+
 void ResetCaseBlocks() {
+    if (openFold) {
+        openFold->startCase();
+    }
     // Blocks of the kind's size are cleared in place: a case needs zeros, not new blocks.
     for (const ResultBlock& kind : ResultBlocks) {
         const int32_t rows = ResultBlockRowCount(kind);
@@ -125,7 +171,9 @@ void ResetCaseBlocks() {
             allocateCaseBlocks();
             return;
         }
-        std::memset(data, 0, static_cast<std::size_t>(size));
+        if (!DirectMemberFold::Takes(kind)) {
+            std::memset(data, 0, static_cast<std::size_t>(size));
+        }
     }
 }
 
@@ -168,7 +216,7 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
         if (mode == 2) {
             copyBlock(kind.base, minimaId, kind, "StoreCaseResults");
             copyBlock(kind.base, maximaId, kind, "StoreCaseResults");
-        } else {
+        } else if (!DirectMemberFold::Takes(kind)) {
             const double* caseValues = blockOfKind(kind.base, kind, "StoreCaseResults");
             double* minima = blockOfKind(minimaId, kind, "StoreCaseResults");
             double* maxima = blockOfKind(maximaId, kind, "StoreCaseResults");
@@ -201,8 +249,7 @@ void foldSigned2(const double* caseValues, double* minima, double* maxima, int32
 #endif
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define RUV_WIDE_FOLD 1
+#if defined(RUV_WIDE_VECTORS)
 __attribute__((target("avx2"))) void foldSigned4(const double* caseValues, double* minima,
                                                  double* maxima, int32_t& k, int32_t count) {
     const __m256d negativeZero = _mm256_set1_pd(-0.0);
@@ -214,7 +261,6 @@ __attribute__((target("avx2"))) void foldSigned4(const double* caseValues, doubl
             maxima + k, _mm256_add_pd(_mm256_loadu_pd(maxima + k), _mm256_max_pd(v, negativeZero)));
     }
 }
-const bool wideFold = __builtin_cpu_supports("avx2");
 #endif
 
 // Whether every value is +0 or -0: such values change neither side. The bits but the sign
@@ -241,8 +287,8 @@ bool allZero(const double* values, int32_t count) {
 
 void foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
     int32_t k = 0;
-#if defined(RUV_WIDE_FOLD)
-    if (wideFold) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
         foldSigned4(caseValues, minima, maxima, k, count);
     }
 #endif

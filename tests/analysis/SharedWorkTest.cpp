@@ -3,6 +3,7 @@
 // uniform loads against their computation at every station, the kept stiffness against its
 // assembly per case, and the loads combined for a selector against all of them selected.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/ModelScope.h"
@@ -81,6 +82,26 @@ TEST(SharedWork, FoldPassesOverRowsOfZerosAndKeepsTheirSignedZeros) {
     AccumulateSigned(in.data(), low.data(), high.data(), 1, 3, 81);
     EXPECT_TRUE(sameBits(low, plainLow));
     EXPECT_TRUE(sameBits(high, plainHigh));
+}
+
+TEST(SharedWork, FinitenessByVectorsTellsEveryPosition) {
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    for (int32_t n : {0, 1, 3, 4, 7, 8, 9, 81, 243}) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            values[k] = k % 3 ? 1e300 * static_cast<double>(k) : -0.0;
+        }
+        EXPECT_TRUE(barkernel::AllFinite(values.data(), n)) << n;
+        for (std::size_t at = 0; at < values.size(); ++at) {
+            for (double special : specials) {
+                std::vector<double> spoiled = values;
+                spoiled[at] = special;
+                EXPECT_FALSE(barkernel::AllFinite(spoiled.data(), n)) << n << " " << at;
+            }
+        }
+    }
 }
 
 TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
