@@ -161,14 +161,18 @@ void MemberForces() {
         Matrix6 k{};
         int32_t error = 0;
         MatrixE2(members, k, m, error);
-        const MemberCase data = MemberCaseOf(members, m, "SollCarE2");
+        MemberCase scratch;
+        const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (row.empty() || error != 0 || !data.valid) {
             continue;
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
         std::array<double, MemberForceValues> fixedEnds{};
-        SollCarE2(data.barCase(), fixedEnds.data());
+        // Without loads or distortion the fixed-end forces are all +0, as they start.
+        if (!data.loads.empty() || data.hasDistortion) {
+            SollCarE2(data.barCase(), fixedEnds.data());
+        }
         std::array<double, MemberForceValues> ends{};
         EndForcesToStations(k.data(), u.data(), ends.data());
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -236,7 +240,8 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
                                 std::span<double> deformationRow, int32_t memberRow) {
     std::fill(displacementRow.begin(), displacementRow.end(), 0.0);
     std::fill(deformationRow.begin(), deformationRow.end(), 0.0);
-    const MemberCase data = MemberCaseOf(members, memberRow, "SollCarE2");
+    MemberCase scratch;
+    const MemberCase& data = MemberCaseOf(members, memberRow, "SollCarE2", scratch);
     if (!data.valid ||
         displacementRow.size() < static_cast<std::size_t>(MemberDisplacementValues) ||
         deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {

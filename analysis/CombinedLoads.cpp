@@ -470,10 +470,11 @@ std::optional<MemberCase>& CaseMemberData::member(int32_t row) {
     return members_[at];
 }
 
-MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine) {
+const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                               const char* routine, MemberCase& scratch) {
     if (!openCase || memberRow < 1) {
-        return memberCaseOf(members, memberRow, routine);
+        scratch = memberCaseOf(members, memberRow, routine);
+        return scratch;
     }
     std::optional<MemberCase>& cached = openCase->member(memberRow);
     if (!cached) {
@@ -570,7 +571,8 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
                           int32_t memberRow, int32_t& found) {
     forces.fill(0.0);
     found = 0;
-    const MemberCase data = MemberCaseOf(members, memberRow, "*");
+    MemberCase scratch;
+    const MemberCase& data = MemberCaseOf(members, memberRow, "*", scratch);
     if (!data.valid) {
         return;
     }

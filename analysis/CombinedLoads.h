@@ -67,8 +67,9 @@ struct MemberCase {
     BarLoadCase barCase() const;
 };
 // The member's data; a class other than 1 stops with routine. members is the stored table.
-MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine);
+// The data kept for the case while a CaseMemberData scope is open, else scratch filled.
+const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                               const char* routine, MemberCase& scratch);
 
 // While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
 // terms once: the solution of one case, whose combined loads and model do not change until
