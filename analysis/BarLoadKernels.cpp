@@ -275,19 +275,26 @@ bool AllFinite(const BendingEnds& ends) {
 
 namespace {
 
-// x·0 is ±0 for a finite x and NaN for an infinity or a NaN, and a sum that meets a NaN stays
-// NaN: the sum of the products tells whether all were finite, with no branch a value. Only a
-// check: no result is formed from it.
+// x·0 is ±0 for a finite x and NaN for an infinity or a NaN: the bits of the products or-ed
+// together have every exponent bit set only when some value was not finite. No branch a value
+// and no chain of long latencies. Only a check: no result is formed from it.
+constexpr uint64_t ExponentBits = 0x7FF0000000000000u;
+
+bool exponentFull(uint64_t bits) {
+    return (bits & ExponentBits) == ExponentBits;
+}
+
 bool finiteByProducts2(const double* values, int32_t& i, int32_t n) {
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd();
     __m128d a = zero, b = zero;
     for (; i + 4 <= n; i += 4) {
-        a = _mm_add_pd(a, _mm_mul_pd(_mm_loadu_pd(values + i), zero));
-        b = _mm_add_pd(b, _mm_mul_pd(_mm_loadu_pd(values + i + 2), zero));
+        a = _mm_or_pd(a, _mm_mul_pd(_mm_loadu_pd(values + i), zero));
+        b = _mm_or_pd(b, _mm_mul_pd(_mm_loadu_pd(values + i + 2), zero));
     }
-    const __m128d sum = _mm_add_pd(a, b);
-    return _mm_movemask_pd(_mm_cmpeq_pd(sum, sum)) == 3;
+    uint64_t bits[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bits), _mm_castpd_si128(_mm_or_pd(a, b)));
+    return !exponentFull(bits[0] | bits[1]);
 #else
     static_cast<void>(values);
     static_cast<void>(i);
@@ -302,11 +309,12 @@ __attribute__((target("avx2"))) bool finiteByProducts4(const double* values, int
     const __m256d zero = _mm256_setzero_pd();
     __m256d a = zero, b = zero;
     for (; i + 8 <= n; i += 8) {
-        a = _mm256_add_pd(a, _mm256_mul_pd(_mm256_loadu_pd(values + i), zero));
-        b = _mm256_add_pd(b, _mm256_mul_pd(_mm256_loadu_pd(values + i + 4), zero));
+        a = _mm256_or_pd(a, _mm256_mul_pd(_mm256_loadu_pd(values + i), zero));
+        b = _mm256_or_pd(b, _mm256_mul_pd(_mm256_loadu_pd(values + i + 4), zero));
     }
-    const __m256d sum = _mm256_add_pd(a, b);
-    return _mm256_movemask_pd(_mm256_cmp_pd(sum, sum, _CMP_EQ_OQ)) == 15;
+    uint64_t bits[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(_mm256_or_pd(a, b)));
+    return !exponentFull(bits[0] | bits[1] | bits[2] | bits[3]);
 }
 #endif
 

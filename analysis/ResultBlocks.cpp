@@ -139,20 +139,31 @@ bool DirectMemberFold::Takes(const ResultBlock& kind) {
            (kind.base == result::MemberDisplacements || kind.base == result::MemberDeformations);
 }
 
+void DirectMemberFold::startCase() {
+    finite_ = true;
+    minima_.fill(nullptr);
+    maxima_.fill(nullptr);
+}
+
 void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, int32_t rowValues) {
     const ResultBlock* kind = kindOfBase(kindBase);
-    if (!kind || r < 1 || r > ResultBlockRowCount(*kind) || rowValues != kind->rowValues()) {
+    if (!kind || !Takes(*kind) || r < 1 || r > ResultBlockRowCount(*kind) ||
+        rowValues != kind->rowValues()) {
         FatalStop("StoreCaseResults");
     }
     if (!barkernel::AllFinite(values, rowValues)) {
         finite_ = false;
     }
+    const std::size_t which = kindBase == result::MemberDisplacements ? 0 : 1;
+    if (!minima_[which]) {
+        minima_[which] =
+            blockOfKind(result::MinimaId(kindBase, combination_), *kind, "StoreCaseResults");
+        maxima_[which] =
+            blockOfKind(result::MaximaId(kindBase, combination_), *kind, "StoreCaseResults");
+    }
     const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(rowValues);
-    double* minima =
-        blockOfKind(result::MinimaId(kindBase, combination_), *kind, "StoreCaseResults");
-    double* maxima =
-        blockOfKind(result::MaximaId(kindBase, combination_), *kind, "StoreCaseResults");
-    AccumulateSigned(values, minima + at, maxima + at, 1, kind->components, kind->stations);
+    AccumulateSigned(values, minima_[which] + at, maxima_[which] + at, 1, kind->components,
+                     kind->stations);
 }
 
 void ResetCaseBlocks() {

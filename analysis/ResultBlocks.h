@@ -118,11 +118,15 @@ public:
     void fold(int32_t kindBase, int32_t r, const double* values, int32_t rowValues);
     // Whether every row folded since the case blocks were reset was finite.
     bool finite() const { return finite_; }
-    void startCase() { finite_ = true; }
+    // Before each case: nothing folded yet, the combination's blocks to be looked up again.
+    void startCase();
 
 private:
     int32_t combination_;
     bool finite_ = true;
+    // The minima and maxima of the two kinds, looked up at the first row of a case.
+    std::array<double*, 2> minima_{};
+    std::array<double*, 2> maxima_{};
     DirectMemberFold* previous_;
 };
 
