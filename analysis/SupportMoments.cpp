@@ -173,12 +173,21 @@ int32_t intervalsWithin(double w, double L) {
 void roundMoments(double* M, const std::array<double, StationCount>& x, double L, double w,
                   double faceValue, double meanFace, double axisValue, bool fromStart) {
     const double h = 0.5 * (axisValue - meanFace);
-    for (int32_t k = 0; k < StationCount; ++k) {
+    // The stations ascend: those within w of the support are a run from its end of the member.
+    const auto round = [&](int32_t k) {
         const double d =
             fromStart ? x[static_cast<std::size_t>(k)] : L - x[static_cast<std::size_t>(k)];
-        if (d <= w) {
-            const double t = d / w;
-            M[k] = meanFace + (faceValue - meanFace) * t + (1.0 - t * t) * h;
+        if (!(d <= w)) {
+            return false;
+        }
+        const double t = d / w;
+        M[k] = meanFace + (faceValue - meanFace) * t + (1.0 - t * t) * h;
+        return true;
+    };
+    const int32_t step = fromStart ? 1 : -1;
+    for (int32_t k = fromStart ? 0 : StationCount - 1; k >= 0 && k < StationCount; k += step) {
+        if (!round(k)) {
+            break;
         }
     }
 }
