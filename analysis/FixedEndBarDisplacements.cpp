@@ -95,17 +95,26 @@ public:
     // The value for these stations and parameters, made by make(value) when it is not kept.
     template <typename Make>
     const Value& of(const double* stations, const std::array<double, 3>& parameters, Make make) {
-        Key probe{};
-        probe.parameters = parameters;
-        std::memcpy(probe.stations.data(), stations, sizeof probe.stations);
-        for (Entry& entry : entries_) {
-            if (entry.used && std::memcmp(&entry.key, &probe, sizeof probe) == 0) {
+        // From the entry met last; the parameters and the last station tell most keys apart
+        // before the whole of them is compared.
+        for (std::size_t n = 0; n < entries_.size(); ++n) {
+            const std::size_t at = (last_ + n) % entries_.size();
+            const Entry& entry = entries_[at];
+            if (entry.used &&
+                std::memcmp(entry.key.parameters.data(), parameters.data(), sizeof parameters) ==
+                    0 &&
+                std::memcmp(&entry.key.stations[KeptStations - 1], &stations[KeptStations - 1],
+                            sizeof(double)) == 0 &&
+                std::memcmp(entry.key.stations.data(), stations, sizeof entry.key.stations) == 0) {
+                last_ = at;
                 return entry.value;
             }
         }
+        last_ = next_;
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % entries_.size();
-        entry.key = probe;
+        entry.key.parameters = parameters;
+        std::memcpy(entry.key.stations.data(), stations, sizeof entry.key.stations);
         entry.used = true;
         make(entry.value);
         return entry.value;
@@ -123,6 +132,7 @@ private:
     };
     std::array<Entry, 32> entries_{};
     std::size_t next_ = 0;
+    std::size_t last_ = 0;
 };
 
 // The factors of the two parts into which each station splits a uniform load (the end of the
