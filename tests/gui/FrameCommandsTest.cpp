@@ -2,6 +2,7 @@
 // drawing data, the exports and the print setup, in the running program with a recording CAD
 // link.
 #include "GuiFixture.h"
+#include "RealCadFixture.h"
 
 #include "core/FileHeaders.h"
 #include "core/Regions.h"
@@ -11,6 +12,7 @@
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDlgInputDlg.h"
+#include "frontend/ZetDoc.h"
 #include "platform/posix/TempFolder.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
@@ -39,6 +41,13 @@ constexpr int32_t ColourStyles = 21150;
 // The file named by an op's block (the name and its terminating zero).
 std::string fileOf(const CadCall& call) {
     return call.block.substr(0, call.block.find('\0'));
+}
+
+// A styles file of the given drawing data.
+std::string stylesFile(const std::string& data) {
+    FileHeader header;
+    FileHeaderSTI(header);
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + data;
 }
 
 class FrameCommands : public AppFixture {
@@ -179,10 +188,7 @@ TEST_F(FrameCommands, StylesSavedThenLoadedBackThroughTheDrawingData) {
     const std::string path = scratch("mine.STI");
     answers.fileNames.push_back(QString::fromStdString(path));
     frame()->RunCommand(cmd::SaveStyles);
-    FileHeader header;
-    FileHeaderSTI(header);
-    EXPECT_EQ(ScratchFolder::get(path),
-              std::string(reinterpret_cast<const char*>(&header), sizeof header) + data);
+    EXPECT_EQ(ScratchFolder::get(path), stylesFile(data));
     ASSERT_EQ(callsOf({cadop::WriteDrawingData, cadop::ModalOn, cadop::ModalOff}).front().first,
               cadop::WriteDrawingData); // the CAD program writes before the dialog
 
@@ -286,6 +292,58 @@ TEST_F(FrameCommands, PrintSetupFromTheWizardsPrinterButtonPrintsNothing) {
     EXPECT_EQ(setups, 2);
     EXPECT_EQ(modalAtSetup, 0);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+using StandInCommands = RealCadFixture;
+using FrameCommandsWithoutCad = AppFixture;
+
+TEST_F(StandInCommands, ZoomAndStylesReachTheCadProgram) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    settle();
+    newOps();
+    frame()->RunCommand(21141);
+    settle(100);
+    EXPECT_TRUE(newOps().empty()); // the start-up state
+
+    frame()->RunDefaultView(); // the beam drawing in slot 1
+    newOps();
+    frame()->RunCommand(21141);
+    settle(200);
+    EXPECT_EQ(newOps(), (std::vector<std::string>{"303 1"}));
+
+    // A styles file's data go into the CAD program and come back out of it.
+    const std::string data("styles\0\x01\x02\xFF of the stand-in", 26);
+    const std::string loaded = scratch("loaded.STI");
+    ScratchFolder::put(loaded, stylesFile(data));
+    answers.fileNames.push_back(QString::fromStdString(loaded));
+    frame()->RunCommand(cmd::LoadStyles);
+    EXPECT_EQ(newOps(), (std::vector<std::string>{"11 0", "6 1", "7 1", "202 0", "31 1", "21 1 0",
+                                                  "3 1", "30 1", "11 1"}));
+    const std::string saved = scratch("saved.STI");
+    answers.fileNames.push_back(QString::fromStdString(saved));
+    frame()->RunCommand(cmd::SaveStyles);
+    EXPECT_EQ(newOps(), (std::vector<std::string>{"201 0", "6 1", "7 1"}));
+    EXPECT_EQ(ScratchFolder::get(saved), stylesFile(data));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(FrameCommandsWithoutCad, LoadedStylesAreKeptByTheDocument) {
+    // With no CAD program the loaded data stay with the document: a styles file saved next,
+    // and the document saved, carry them.
+    ASSERT_TRUE(StartWith(std::make_unique<CadLink>()));
+    const std::string data("kept styles\0\x7F", 13);
+    const std::string loaded = scratch("loaded.STI");
+    ScratchFolder::put(loaded, stylesFile(data));
+    answers.fileNames.push_back(QString::fromStdString(loaded));
+    frame()->RunCommand(cmd::LoadStyles);
+    const std::string saved = scratch("saved.STI");
+    answers.fileNames.push_back(QString::fromStdString(saved));
+    frame()->RunCommand(cmd::SaveStyles);
+    EXPECT_EQ(ScratchFolder::get(saved), stylesFile(data));
+    const std::string document = scratch("Trave.ruv");
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&document));
+    EXPECT_TRUE(ScratchFolder::get(document).ends_with(data));
 }
 
 } // namespace
