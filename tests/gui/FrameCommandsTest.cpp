@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 
 #include <filesystem>
@@ -264,10 +265,14 @@ TEST_F(FrameCommands, PrintSetupFromTheWizardsPrinterButtonPrintsNothing) {
     int setups = 0;
     int32_t modalAtSetup = -1;
     QString title;
+    QString okText;
     answers.onDialog = [&](QDialog& dialog) -> int {
         if (qobject_cast<QPrintDialog*>(&dialog)) {
             ++setups;
             title = dialog.windowTitle();
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+                okText = buttons->button(QDialogButtonBox::Ok)->text();
+            }
             modalAtSetup = frame()->controller().modalState();
             return QDialog::Rejected;
         }
@@ -284,7 +289,8 @@ TEST_F(FrameCommands, PrintSetupFromTheWizardsPrinterButtonPrintsNothing) {
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(title, QStringLiteral("Imposta stampante"));
-    EXPECT_EQ(modalAtSetup, 1); // the wizard's own bracket; the setup adds none
+    EXPECT_EQ(okText, QStringLiteral("OK")); // a setup: nothing is printed from here
+    EXPECT_EQ(modalAtSetup, 1);              // the wizard's own bracket; the setup adds none
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
     // From the frame directly, outside any bracket.
