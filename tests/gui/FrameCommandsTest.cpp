@@ -315,8 +315,12 @@ TEST_F(StandInCommands, ZoomAndStylesReachTheCadProgram) {
     frame()->RunDefaultView(); // the beam drawing in slot 1
     newOps();
     frame()->RunCommand(21141);
-    settle(200);
-    EXPECT_EQ(newOps(), (std::vector<std::string>{"303 1"}));
+    std::vector<std::string> posted; // a posted op arrives when the CAD program gets to it
+    for (int wait = 0; wait < 100 && posted.empty(); ++wait) {
+        settle(50);
+        posted = newOps();
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{"303 1"}));
 
     // A styles file's data go into the CAD program and come back out of it.
     const std::string data("styles\0\x01\x02\xFF of the stand-in", 26);
