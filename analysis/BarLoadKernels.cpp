@@ -6,18 +6,12 @@
 #include "analysis/BarLoadKernels.h"
 
 #include "analysis/DataStops.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(RUV_WIDE_VECTORS)
-#include <immintrin.h>
-#endif
 
 namespace ruv::barkernel {
 namespace {
@@ -275,46 +269,9 @@ bool AllFinite(const BendingEnds& ends) {
 
 namespace {
 
-// x·0 is ±0 for a finite x and NaN for an infinity or a NaN: the bits of the products or-ed
-// together have every exponent bit set only when some value was not finite. No branch a value
-// and no chain of long latencies. Only a check: no result is formed from it.
-constexpr uint64_t ExponentBits = 0x7FF0000000000000u;
-
-bool exponentFull(uint64_t bits) {
-    return (bits & ExponentBits) == ExponentBits;
-}
-
-bool finiteByProducts2(const double* values, int32_t& i, int32_t n) {
-#if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd();
-    __m128d a = zero, b = zero;
-    for (; i + 4 <= n; i += 4) {
-        a = _mm_or_pd(a, _mm_mul_pd(_mm_loadu_pd(values + i), zero));
-        b = _mm_or_pd(b, _mm_mul_pd(_mm_loadu_pd(values + i + 2), zero));
-    }
-    uint64_t bits[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bits), _mm_castpd_si128(_mm_or_pd(a, b)));
-    return !exponentFull(bits[0] | bits[1]);
-#else
-    static_cast<void>(values);
-    static_cast<void>(i);
-    static_cast<void>(n);
-    return true;
-#endif
-}
-
 #if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) bool finiteByProducts4(const double* values, int32_t& i,
-                                                       int32_t n) {
-    const __m256d zero = _mm256_setzero_pd();
-    __m256d a = zero, b = zero;
-    for (; i + 8 <= n; i += 8) {
-        a = _mm256_or_pd(a, _mm256_mul_pd(_mm256_loadu_pd(values + i), zero));
-        b = _mm256_or_pd(b, _mm256_mul_pd(_mm256_loadu_pd(values + i + 4), zero));
-    }
-    uint64_t bits[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(_mm256_or_pd(a, b)));
-    return !exponentFull(bits[0] | bits[1] | bits[2] | bits[3]);
+__attribute__((target("avx2"))) bool finiteWide(const double* values, int32_t& i, int32_t n) {
+    return stationvectors::FiniteRun<stationvectors::Double4>(values, i, n);
 }
 #endif
 
@@ -334,10 +291,10 @@ bool AllFinite(const double* values, int32_t n) {
     bool finite = true;
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        finite = finiteByProducts4(values, i, n);
+        finite = finiteWide(values, i, n);
     }
 #endif
-    finite = finiteByProducts2(values, i, n) && finite;
+    finite = stationvectors::FiniteRun<stationvectors::Double2>(values, i, n) && finite;
     for (; i < n; ++i) {
         finite = finite && std::isfinite(values[i]);
     }

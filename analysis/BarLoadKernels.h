@@ -58,9 +58,6 @@ bool AllFinite(const double* values, int32_t n);
 
 // Whether the processor runs the 256-bit variants of the station loops (x86-64 with AVX2).
 // Lane by lane they do the operations of the 128-bit ones, so the results are the same.
-#if defined(__GNUC__) && defined(__x86_64__)
-#define RUV_WIDE_VECTORS 1
-#endif
 bool WideVectors();
 
 // Where a station lies with respect to a load of the fixed-end bar: a station exactly at a

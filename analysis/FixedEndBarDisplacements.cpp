@@ -231,16 +231,7 @@ void UniformDeflections(const BarLoad& load, const BendingEnds& e, const Station
         const double startV =
             gLL * V0 * x[i] - M0 * x[i] * x[i] / 2.0 - V0 * x[i] * x[i] * x[i] / 6.0;
         EJv[i] = endV + startV;
-    }
-    for (std::size_t i = inside; i < after; ++i) {
-        const double WL = qLphi * f.beforeW[i];
-        const double ML = qLLphi * f.beforeM[i];
-        const double V0 = qLphi * f.afterW[i];
-        const double M0 = qLLphi * f.afterM[i];
-        const double r = L - x[i];
-        const double endPsi = ML * r + WL * r * r / 2.0;
-        const double startPsi = -(M0 * x[i] + V0 * x[i] * x[i] / 2.0);
-        EJpsi[i] = endPsi + startPsi;
+        EJpsi[i] = (ML * r + WL * r * r / 2.0) + -(M0 * x[i] + V0 * x[i] * x[i] / 2.0);
     }
     for (std::size_t i = after; i < KeptStations; ++i) {
         const double r = L - x[i];

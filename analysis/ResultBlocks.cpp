@@ -4,6 +4,7 @@
 #include "analysis/ResultBlocks.h"
 
 #include "analysis/BarLoadKernels.h"
+#include "analysis/StationVectors.h"
 
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
@@ -13,13 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(RUV_WIDE_VECTORS)
-#include <immintrin.h>
-#endif
 
 namespace ruv {
 
@@ -238,39 +232,10 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
 
 namespace {
 
-// min(v, -0) is v where v < 0 and -0 elsewhere, max(v, -0) is v where v > 0 and -0 elsewhere;
-// and x + -0 is x for every x (a -0 held stays -0), so adding them folds by sign exactly.
-void foldSigned2(const double* caseValues, double* minima, double* maxima, int32_t& k,
-                 int32_t count) {
-#if defined(__SSE2__)
-    const __m128d negativeZero = _mm_set1_pd(-0.0);
-    for (; k + 2 <= count; k += 2) {
-        const __m128d v = _mm_loadu_pd(caseValues + k);
-        _mm_storeu_pd(minima + k,
-                      _mm_add_pd(_mm_loadu_pd(minima + k), _mm_min_pd(v, negativeZero)));
-        _mm_storeu_pd(maxima + k,
-                      _mm_add_pd(_mm_loadu_pd(maxima + k), _mm_max_pd(v, negativeZero)));
-    }
-#else
-    static_cast<void>(caseValues);
-    static_cast<void>(minima);
-    static_cast<void>(maxima);
-    static_cast<void>(k);
-    static_cast<void>(count);
-#endif
-}
-
 #if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) void foldSigned4(const double* caseValues, double* minima,
-                                                 double* maxima, int32_t& k, int32_t count) {
-    const __m256d negativeZero = _mm256_set1_pd(-0.0);
-    for (; k + 4 <= count; k += 4) {
-        const __m256d v = _mm256_loadu_pd(caseValues + k);
-        _mm256_storeu_pd(
-            minima + k, _mm256_add_pd(_mm256_loadu_pd(minima + k), _mm256_min_pd(v, negativeZero)));
-        _mm256_storeu_pd(
-            maxima + k, _mm256_add_pd(_mm256_loadu_pd(maxima + k), _mm256_max_pd(v, negativeZero)));
-    }
+__attribute__((target("avx2"))) void foldWide(const double* caseValues, double* minima,
+                                              double* maxima, int32_t& k, int32_t count) {
+    stationvectors::FoldRun<stationvectors::Double4>(caseValues, minima, maxima, k, count);
 }
 #endif
 
@@ -300,10 +265,10 @@ void foldSigned(const double* caseValues, double* minima, double* maxima, int32_
     int32_t k = 0;
 #if defined(RUV_WIDE_VECTORS)
     if (barkernel::WideVectors()) {
-        foldSigned4(caseValues, minima, maxima, k, count);
+        foldWide(caseValues, minima, maxima, k, count);
     }
 #endif
-    foldSigned2(caseValues, minima, maxima, k, count);
+    stationvectors::FoldRun<stationvectors::Double2>(caseValues, minima, maxima, k, count);
     for (; k < count; ++k) {
         const double v = caseValues[k];
         if (v < 0.0) {
