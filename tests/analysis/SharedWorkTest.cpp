@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -234,6 +235,51 @@ TEST_F(SharedWorkBeam, KeptStiffnessSolvesEachCaseToTheBitsOfItsOwnAssembly) {
         CombineLoads(cases[i], combined::AllRows, combined::AllRows, nonEmpty);
         EXPECT_TRUE(sameBits(solved(), plain[i])) << i;
     }
+}
+
+TEST_F(SharedWorkBeam, DirectFoldGivesTheCombinationOfTheCaseBlocks) {
+    putBeam();
+    const ModelScope scope;
+    AllocResultBlocks();
+    // The permanent loads start the combination; then cases of one member, of all members and
+    // of the settling node are added by sign, through the case blocks and then straight.
+    const LoadCoefficients permanent = {1.0, 0.0};
+    struct Case {
+        LoadCoefficients c;
+        int32_t nodes;
+        int32_t members;
+    };
+    const Case cases[] = {{{0.0, 1.5}, 0, 1},
+                          {{0.3, 1.5}, 0, 2},
+                          {{1.0, -1.5}, 0, 3},
+                          {{0.5, 1.0}, combined::AllRows, combined::AllRows},
+                          {{2.0, 0.0}, 3, 0}};
+    std::vector<double> combination[2];
+    for (int32_t direct = 0; direct < 2; ++direct) {
+        int32_t nonEmpty = 0;
+        CombineLoads(permanent, combined::AllRows, combined::AllRows, nonEmpty);
+        solved();
+        StoreCaseResults(2, 1);
+        for (const Case& c : cases) {
+            CombineLoads(c.c, c.nodes, c.members, nonEmpty);
+            ASSERT_EQ(nonEmpty, 1);
+            std::optional<DirectMemberFold> fold;
+            if (direct == 1) {
+                fold.emplace(1);
+            }
+            solved();
+            StoreCaseResults(3, 1);
+        }
+        for (const ResultBlock& kind : ResultBlocks) {
+            for (const int32_t id :
+                 {result::MinimaId(kind.base, 1), result::MaximaId(kind.base, 1)}) {
+                const std::span<double> values = StoredResultValues(id);
+                combination[direct].insert(combination[direct].end(), values.begin(), values.end());
+            }
+        }
+    }
+    EXPECT_FALSE(combination[0].empty());
+    EXPECT_TRUE(sameBits(combination[0], combination[1]));
 }
 
 TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
