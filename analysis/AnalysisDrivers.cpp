@@ -514,6 +514,29 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
     return windows;
 }
 
+namespace {
+
+// One side of the shift; the side a parameter of the loops, not a test in them.
+template <bool Maxima>
+void shiftSide(const ShiftWindows& windows, Diagram& shifted, std::span<const double, 81> diagram) {
+    const double b = windows.step;
+    const double* values = diagram.data();
+    const auto M = [values](int32_t station) { return values[station - 1]; };
+    for (int32_t k = 1; k <= StationCount; ++k) {
+        const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
+        // The diagram interpolated linearly at the two ends of the window.
+        const double ma = M(w.first) + (M(w.first + 1) - M(w.first)) * w.firstOffset / b;
+        const double mb = M(w.last) + (M(w.last + 1) - M(w.last)) * w.lastOffset / b;
+        double value = Maxima ? std::max({ma, mb, M(k)}) : std::min({ma, mb, M(k)});
+        for (int32_t s = w.first + 1; s <= w.last; ++s) {
+            value = Maxima ? std::max(value, M(s)) : std::min(value, M(s));
+        }
+        shifted[static_cast<std::size_t>(k - 1)] = value;
+    }
+}
+
+} // namespace
+
 void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted,
                       std::span<const double, 81> diagram, bool maxima) {
     if (!windows.valid) {
@@ -521,23 +544,10 @@ void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted
         return;
     }
     Diagram values{};
-    const double b = windows.step;
-    const auto M = [&diagram](int32_t station) {
-        return diagram[static_cast<std::size_t>(station - 1)];
-    };
-    // The diagram interpolated linearly in an interval.
-    const auto interpolate = [&](int32_t interval, double offset) {
-        return M(interval) + (M(interval + 1) - M(interval)) * offset / b;
-    };
-    for (int32_t k = 1; k <= StationCount; ++k) {
-        const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
-        const double ma = interpolate(w.first, w.firstOffset);
-        const double mb = interpolate(w.last, w.lastOffset);
-        double value = maxima ? std::max({ma, mb, M(k)}) : std::min({ma, mb, M(k)});
-        for (int32_t s = w.first + 1; s <= w.last; ++s) {
-            value = maxima ? std::max(value, M(s)) : std::min(value, M(s));
-        }
-        values[static_cast<std::size_t>(k - 1)] = value;
+    if (maxima) {
+        shiftSide<true>(windows, values, diagram);
+    } else {
+        shiftSide<false>(windows, values, diagram);
     }
     std::copy(values.begin(), values.end(), shifted.begin());
 }
