@@ -6,6 +6,7 @@
 #include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "input/LoadModel.h"
@@ -484,33 +485,81 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
 }
 
 namespace {
-MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine) {
-    MemberCase data;
+
+// What a member's case data takes from the model alone: the same for every case of an
+// analysis. usable is false when the member, its property row or its length is missing.
+struct MemberModel {
+    bool present = false;
+    bool linear = false;
+    bool usable = false;
+    int32_t code = 0;
+    MemberCase data; // without loads and distortion
+};
+
+MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    MemberModel model;
     const std::optional<MemberRecord> member = members.row(memberRow);
     if (!member) {
-        return data;
+        return model;
     }
-    if (member->memberClass != MemberRecord::ClassLinear) {
-        DataStop(routine, datastop::ElementRefused);
+    model.present = true;
+    model.code = member->code;
+    model.linear = member->memberClass == MemberRecord::ClassLinear;
+    if (!model.linear) {
+        return model;
     }
+    MemberCase& data = model.data;
     const auto props = PacketRows<MemberProps>::Stored();
     const std::optional<MemberProps> p = props.row(props.findCode(member->linearCode));
     int32_t flag = 0;
     GetAstaLength(data.length, memberRow, flag);
     if (!p || flag != 0) {
-        return data;
+        return model;
     }
     data.props = *p;
     data.shear = MemberShearParameter(*p, data.length);
     const auto nodes = PacketRows<NodeRecord>::Stored();
     data.startRow = nodes.findCode(member->nodeO);
     data.endRow = nodes.findCode(member->nodeX);
+    model.usable = true;
+    return model;
+}
+
+ScopedModelValue<std::vector<MemberModel>> keptMemberModels;
+
+// The member's model part, kept for the analysis inside a model scope.
+MemberModel memberModel(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count()) {
+        return memberModelOf(members, memberRow);
+    }
+    const std::vector<MemberModel>& kept = keptMemberModels.get([&members] {
+        std::vector<MemberModel> models;
+        for (int32_t m = 1; m <= members.count(); ++m) {
+            models.push_back(memberModelOf(members, m));
+        }
+        return models;
+    });
+    return kept[static_cast<std::size_t>(memberRow - 1)];
+}
+
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine) {
+    const MemberModel model = memberModel(members, memberRow);
+    if (!model.present) {
+        return {};
+    }
+    if (!model.linear) {
+        DataStop(routine, datastop::ElementRefused);
+    }
+    MemberCase data = model.data;
+    if (!model.usable) {
+        return data;
+    }
     int32_t count = 0;
     CarichiCombinatiQQE2(data.loads, count, members, memberRow);
     const auto distortions = PacketRows<MemberDistortionRow>::Stored(combined::MemberDistortions);
     if (const std::optional<MemberDistortionRow> d =
-            distortions.row(distortions.findCode(member->code))) {
+            distortions.row(distortions.findCode(model.code))) {
         data.hasDistortion = true;
         data.strain = d->axialStrain;
         data.curvature = d->curvature;
