@@ -39,6 +39,13 @@ public:
     int32_t SlotOfPane(int pane) const { return controller_.SlotOfPane(pane); }
     // Carries a command's request out: layout, graphics, captions, the report in the viewer.
     void Refresh(const std::string& reportFile, const dataside::ViewRequest& request);
+    // Every graphic of the last request drawn again (new units or styles), with no report.
+    void RegenerateGraphics();
+    CadLink& cad();
+    CZetDoc* document() const { return document_; }
+    // The window slot of the page last edited in a print preview; 0 until one was.
+    int32_t previewSlot() const { return previewSlot_; }
+    void SetPreviewSlot(int32_t slot) { previewSlot_ = slot; }
 
     const std::vector<CZetView*>& views() const { return views_; }
     CZetSplitterWnd* splitter() const { return splitter_; }
@@ -47,6 +54,7 @@ public:
     int32_t lastShownMessageId() const { return lastMessageId_; }
     const std::array<int32_t, 4>& margins() const { return margins_; }
     PrintCommands& printing() { return *printing_; }
+    const PrintCommands& printing() const { return *printing_; }
     CProceduralMenus& proceduralMenus() { return *procedural_; }
 
     // The status-line text of a command.
@@ -96,6 +104,7 @@ private:
     int32_t printFromPreview_ = 0;
     int32_t reopenPreview_ = 0;
     CZetView* previewView_ = nullptr;
+    int32_t previewSlot_ = 0;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
     std::unique_ptr<PrintCommands> printing_;
