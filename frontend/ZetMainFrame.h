@@ -39,6 +39,12 @@ public:
     int32_t SlotOfPane(int pane) const { return controller_.SlotOfPane(pane); }
     // Carries a command's request out: layout, graphics, captions, the report in the viewer.
     void Refresh(const std::string& reportFile, const dataside::ViewRequest& request);
+    // The graphic written into a drawing file as the screen shows it and loaded into the slot's
+    // window with loadOp (20 or 21); a page flag k > 0 sends 400 + k before the load.
+    void LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag = 0);
+    // The slot of the page last edited in a print preview (0 until one was).
+    int32_t previewSlot() const { return previewSlot_; }
+    void setPreviewSlot(int32_t slot) { previewSlot_ = slot; }
 
     const std::vector<CZetView*>& views() const { return views_; }
     CZetSplitterWnd* splitter() const { return splitter_; }
@@ -95,6 +101,7 @@ private:
     int32_t previewRequested_ = 0;
     int32_t printFromPreview_ = 0;
     int32_t reopenPreview_ = 0;
+    int32_t previewSlot_ = 0;
     CZetView* previewView_ = nullptr;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
