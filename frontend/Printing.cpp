@@ -218,6 +218,7 @@ int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
     for (PrintEntry& entry : entries_) {
         entry.lines = 0;
         entry.pages = 0;
+        entry.pageStarts.clear();
         if (entry.slot != 0) {
             entry.pages = 1;
             continue;
@@ -229,6 +230,7 @@ int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
         const print::TextPages counted = print::CountTextPages(in, linesPerPage_);
         entry.lines = counted.lines;
         entry.pages = counted.pages;
+        entry.pageStarts = counted.starts;
     }
     return totalPages();
 }
@@ -247,13 +249,19 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
     painter.setFont(font);
     if (entry.slot == 0) {
         std::ifstream in(entry.file, std::ios::binary);
+        // Straight to the page's first line when the pagination saw where it begins.
+        int32_t skip = found->pageInItem;
+        const auto page = static_cast<std::size_t>(found->pageInItem);
+        if (in && page < entry.pageStarts.size() && entry.pageStarts[page] >= 0) {
+            in.seekg(entry.pageStarts[page]);
+            skip = 0;
+        }
         if (in) {
             const int32_t cy = lineHeight(painter, font);
             const QFontMetrics metrics(font, painter.device());
             painter.setClipRect(geometry_.textArea);
             int32_t y = geometry_.textArea.top();
-            for (const std::string& line :
-                 print::TextPageLines(in, linesPerPage_, found->pageInItem)) {
+            for (const std::string& line : print::TextPageLines(in, linesPerPage_, skip)) {
                 painter.drawText(geometry_.textArea.left(), y + metrics.ascent(),
                                  qt::FromAnsi(line));
                 y += cy;

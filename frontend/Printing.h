@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct PrintEntry {
     double scale = 0.0;
     int32_t lines = 0;
     int32_t pages = 0;
+    std::vector<std::streamoff> pageStarts; // text item: where each page begins in its file
 };
 
 // The geometry of the page as the CAD program gets it for a page picture.

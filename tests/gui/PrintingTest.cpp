@@ -51,6 +51,9 @@ void writePicture(const std::string& file, const QRect& page, bool signed_ = tru
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer);
     }
+    const auto length = static_cast<qint32>(data.size());
+    // One byte more than the picture, so that the record's padding is never part of it.
+    data.append('\x7f');
     while (data.size() % 4 != 0) {
         data.append('\0');
     }
@@ -63,7 +66,7 @@ void writePicture(const std::string& file, const QRect& page, bool signed_ = tru
     QByteArray comment(12, '\0');
     writeLE(comment, 0, 70);
     writeLE(comment, 4, 12 + static_cast<qint32>(data.size()));
-    writeLE(comment, 8, static_cast<qint32>(data.size()));
+    writeLE(comment, 8, length);
     QByteArray end(20, '\0');
     writeLE(end, 0, 14);
     writeLE(end, 4, 20);
