@@ -41,5 +41,9 @@ constexpr int32_t SaveUnits = 21161;
 constexpr int32_t LoadStyles = 21182;
 constexpr int32_t SaveStyles = 21183;
 constexpr int32_t Redraw = 21158;
+constexpr int32_t DrawingOptions = 21157; // no handler: stays disabled
+constexpr int32_t ExportCad = 21184;
+constexpr int32_t StartCad = 21185;
+constexpr int32_t ExportDrawing = 21186;
 
 } // namespace ruv::cmd

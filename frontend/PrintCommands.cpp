@@ -238,7 +238,7 @@ void PrintCommands::EditPage(int32_t index) {
     if (entry.slot > 0) {
         editor.linkMode = 1;
         editor.slot = entry.slot;
-        frame_.setPreviewSlot(entry.slot);
+        frame_.SetPreviewSlot(entry.slot);
         editor.printer = &printer;
         editor.pageRect001mm = cadRect(run_.geometry().page001mm);
         editor.pageRectPx = cadRect(run_.geometry().pagePx);

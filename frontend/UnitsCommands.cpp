@@ -4,7 +4,6 @@
 #include "core/FileMemory.h"
 #include "core/UnitsFile.h"
 #include "frontend/CommandIds.h"
-#include "frontend/ViewRequestWords.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
@@ -24,14 +23,6 @@ constexpr int32_t WinklerCommand = 21128; // 1409 has no unit record
 constexpr const char* UnitsFilterName = "Unit\u00e0 di Misura (*.UdM) ";
 constexpr const char* UnitsFilterPattern = "*.UDM";
 constexpr const char* UnitsExtension = "UDM";
-
-// The graphics of the last request again, in the units now chosen, with no report.
-void regenerate(CZetMainFrame& frame) {
-    dataside::ViewRequest request = frame.controller().lastViewRequest();
-    request[viewrequest::ReportCaption] = 0;
-    frame.controller().SetLastViewRequest(request);
-    frame.Refresh(std::string(), request);
-}
 } // namespace
 
 bool IsUnitsCommand(int32_t command) {
@@ -67,7 +58,7 @@ void RunUnitsCommand(CZetMainFrame& frame, int32_t command) {
     }
     if (command == cmd::LoadUnits) {
         UnitFileDialog(FilterUnitsLoad, frame);
-        regenerate(frame);
+        frame.RegenerateGraphics();
         return;
     }
     std::unique_ptr<UnitDialogBase> dialog = MakeUnitDialog(command, &frame);
@@ -78,7 +69,7 @@ void RunUnitsCommand(CZetMainFrame& frame, int32_t command) {
     dialog->DoModal();
     frame.SetModalState(previous);
     // OK and Annulla alike: the views show the units of the records as they now are.
-    regenerate(frame);
+    frame.RegenerateGraphics();
 }
 
 void UnitFileDialog(int32_t saveFlag, CZetMainFrame& frame) {

@@ -65,6 +65,9 @@ int32_t makeWorkFile(std::string& name) {
     int32_t handle = 0;
     if (!name.empty()) {
         CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
+        if (handle == 0) {
+            posix::RemoveFile(name);
+        }
     }
     return handle;
 }
@@ -235,30 +238,8 @@ void CZetDoc::Serialize(qt::Archive& archive) {
         CloseFile(work, workFileName_.c_str(), 0);
     } else {
         std::string name;
-        int32_t work = makeWorkFile(name);
+        const int32_t work = OpenDrawingDataFile(name);
         if (work == 0) {
-            tellCannotOpen(name);
-            throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
-        }
-        // The CAD program writes its drawing data over one zero int32. Without a CAD program
-        // (none started, or it has ended) the data that came with the document go back as
-        // they came, so that no save loses them.
-        const bool cadRuns = cad().HasWindow();
-        const int32_t zero = 0;
-        if (cadRuns || drawingData_.empty()) {
-            WriteFile(work, 1, &zero, sizeof zero);
-        } else {
-            WriteFile(work, 1, drawingData_.data(), static_cast<int32_t>(drawingData_.size()));
-        }
-        CloseFile(work, name.c_str(), 0);
-        if (cadRuns) {
-            sendFileName(cadop::WriteDrawingData, name);
-            drawingData_ = readWorkFile(name);
-        }
-        work = 0;
-        CreateFileHandle(work, name.c_str(), file::OpenExisting, file::AccessRead);
-        if (work == 0) {
-            posix::RemoveFile(name);
             tellCannotOpen(name);
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
@@ -268,6 +249,38 @@ void CZetDoc::Serialize(qt::Archive& archive) {
     if (error > 0) {
         throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
     }
+}
+
+int32_t CZetDoc::OpenDrawingDataFile(std::string& name) {
+    int32_t work = makeWorkFile(name);
+    if (work == 0) {
+        return 0;
+    }
+    // The CAD program writes its drawing data over one zero int32. Without a CAD program
+    // (none started, or it has ended) the data that came with the document go back as they
+    // came, so that nothing written from here loses them.
+    const bool cadRuns = cad().HasWindow();
+    const int32_t zero = 0;
+    if (cadRuns || drawingData_.empty()) {
+        WriteFile(work, 1, &zero, sizeof zero);
+    } else {
+        WriteFile(work, 1, drawingData_.data(), static_cast<int32_t>(drawingData_.size()));
+    }
+    CloseFile(work, name.c_str(), 0);
+    if (cadRuns) {
+        sendFileName(cadop::WriteDrawingData, name);
+        drawingData_ = readWorkFile(name);
+    }
+    work = 0;
+    CreateFileHandle(work, name.c_str(), file::OpenExisting, file::AccessRead);
+    if (work == 0) {
+        posix::RemoveFile(name);
+    }
+    return work;
+}
+
+void CZetDoc::TakeDrawingData(const std::string& workFileName) {
+    drawingData_ = readWorkFile(workFileName);
 }
 
 void CZetDoc::ReportSaveLoadException(const std::string& path, std::exception_ptr failure,

@@ -34,6 +34,13 @@ public:
     // file goes back under its name, or the incomplete new file goes. Run by the fatal stop.
     static void RecoverInterruptedSave();
 
+    // A work file with the CAD program's drawing data, open for reading at its start; 0 when
+    // it cannot be made (name then names it, or is empty when no name could be had).
+    int32_t OpenDrawingDataFile(std::string& name);
+    // The drawing data the CAD program was handed through a work file (loaded styles).
+    void TakeDrawingData(const std::string& workFileName);
+    const std::string& drawingData() const { return drawingData_; }
+
     int32_t dataPresent() const { return dataPresent_; }
     int32_t saveStarted() const { return saveStarted_; }
 

@@ -6,6 +6,7 @@
 #include "core/WideText.h"
 #include "frontend/CommandIds.h"
 #include "frontend/ErrorMessageDlg.h"
+#include "frontend/FrameCommands.h"
 #include "frontend/FrontTexts.h"
 #include "frontend/Icons.h"
 #include "frontend/MenuResource.h"
@@ -351,6 +352,17 @@ void CZetMainFrame::LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int3
     posix::RemoveFile(name);
 }
 
+void CZetMainFrame::RegenerateGraphics() {
+    dataside::ViewRequest request = controller_.lastViewRequest();
+    request[viewrequest::ReportCaption] = 0;
+    controller_.SetLastViewRequest(request);
+    Refresh(std::string(), request);
+}
+
+CadLink& CZetMainFrame::cad() {
+    return cadLinkOfApp();
+}
+
 void CZetMainFrame::TrackCadContextMenu(int32_t x, int32_t y) {
     const std::vector<qt::MenuItemSpec> menu = CadContextMenu();
     if (menu.empty()) {
@@ -429,6 +441,9 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     }
     if (IsUnitsCommand(id) || printing_->HandlesCommand(id)) {
         return true;
+    }
+    if (IsFrameCommand(id)) {
+        return FrameCommandEnabled(*this, id);
     }
     if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {
         return procedural_->State(id).enabled;
@@ -513,6 +528,10 @@ bool CZetMainFrame::OnCommand(int32_t id) {
     }
     if (printing_->HandlesCommand(id)) {
         printing_->RunCommand(id);
+        return true;
+    }
+    if (IsFrameCommand(id)) {
+        RunFrameCommand(*this, id);
         return true;
     }
     if (id >= cmd::ProceduralFirst && id <= cmd::ProceduralLast) {

@@ -42,9 +42,13 @@ public:
     // The graphic written into a drawing file as the screen shows it and loaded into the slot's
     // window with loadOp (20 or 21); a page flag k > 0 sends 400 + k before the load.
     void LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag = 0);
-    // The slot of the page last edited in a print preview (0 until one was).
+    // Every graphic of the last request drawn again (new units or styles), with no report.
+    void RegenerateGraphics();
+    CadLink& cad();
+    CZetDoc* document() const { return document_; }
+    // The window slot of the page last edited in a print preview; 0 until one was.
     int32_t previewSlot() const { return previewSlot_; }
-    void setPreviewSlot(int32_t slot) { previewSlot_ = slot; }
+    void SetPreviewSlot(int32_t slot) { previewSlot_ = slot; }
 
     const std::vector<CZetView*>& views() const { return views_; }
     CZetSplitterWnd* splitter() const { return splitter_; }
@@ -53,6 +57,7 @@ public:
     int32_t lastShownMessageId() const { return lastMessageId_; }
     const std::array<int32_t, 4>& margins() const { return margins_; }
     PrintCommands& printing() { return *printing_; }
+    const PrintCommands& printing() const { return *printing_; }
     CProceduralMenus& proceduralMenus() { return *procedural_; }
 
     // The status-line text of a command.
@@ -101,8 +106,8 @@ private:
     int32_t previewRequested_ = 0;
     int32_t printFromPreview_ = 0;
     int32_t reopenPreview_ = 0;
-    int32_t previewSlot_ = 0;
     CZetView* previewView_ = nullptr;
+    int32_t previewSlot_ = 0;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
     int32_t lastMessageId_ = 0;
     std::unique_ptr<PrintCommands> printing_;

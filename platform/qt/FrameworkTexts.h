@@ -23,6 +23,7 @@ inline constexpr const char* PreviewPreviousPage = "Pagina precedente";
 inline constexpr const char* PreviewZoomIn = "Zoom avanti";
 inline constexpr const char* PreviewZoomOut = "Zoom indietro";
 inline constexpr const char* PreviewClose = "Chiudi";
+inline constexpr const char* PrintSetupTitle = "Imposta stampante";
 
 inline constexpr const char* AllFiles = "Tutti i file (*.*)";
 inline constexpr const char* OpenTitle = "Apri";
