@@ -315,7 +315,10 @@ void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewR
             views_[static_cast<std::size_t>(pane - 1)]->SetCaptionId(
                 request[static_cast<std::size_t>(viewrequest::Caption(slot))]);
             controller_.PositionCadWindow(pane - 1, slot);
-            cad.Send(cadop::Activate, slot);
+            // Under the print preview the windows stay hidden until it closes.
+            if (!InPrintPreview()) {
+                cad.Send(cadop::Activate, slot);
+            }
         }
         controller_.SetLastViewRequest(request);
     }

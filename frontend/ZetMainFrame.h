@@ -103,9 +103,6 @@ private:
     std::vector<CZetView*> views_;
     CZetSplitterWnd* splitter_ = nullptr;
     int activePane_ = 0;
-    int32_t previewRequested_ = 0;
-    int32_t printFromPreview_ = 0;
-    int32_t reopenPreview_ = 0;
     CZetView* previewView_ = nullptr;
     int32_t previewSlot_ = 0;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm
