@@ -6,6 +6,7 @@
 // whose 82 bars the counts then size.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/BeamModel.h"
+#include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
@@ -105,15 +106,7 @@ void WholeDesign(benchmark::State& state) {
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
     putJob(everyOption);
-    const int32_t members = SpanRecord::MaxSpans;
-    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
-                   members, StationCheck::Packet, 0);
-    int32_t error = 0;
-    CheckInput(-1, error);
-    AnalysisDrive(1, error);
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
+    const int32_t error = AnalyseStoredJob();
     if (error != 0) {
         state.SkipWithError("the analysis failed");
     }

@@ -27,18 +27,7 @@ void DrawKind(benchmark::State& state) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::PutBeamJob(LargestJob());
-    const int32_t members = SpanRecord::MaxSpans;
-    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
-                   members, StationCheck::Packet, 0);
-    int32_t error = 0;
-    CheckInput(-1, error);
-    AnalysisDrive(1, error);
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
-    CheckSLU(StoredStationChecks(), error);
-    Document().resultsState = 2 | 4;
+    PutCheckedLargestJob();
     Interface().currentCombination = 16;
     const auto kind = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {

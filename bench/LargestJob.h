@@ -3,7 +3,12 @@
 // combination), with guard moments, the support corrections and the moment shift for shear on.
 #pragma once
 
+#include "analysis/AnalysisDrivers.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
 #include "core/records/SpanRecord.h"
+#include "core/records/StationCheck.h"
+#include "rcdesign/StationChecks.h"
 #include "tests/analysis/BeamJob.h"
 
 namespace ruv {
@@ -36,6 +41,31 @@ inline test::BeamJob LargestJob() {
         }
     }
     return job;
+}
+
+// The job in the store analysed as the analysis command does it, with the envelopes for the
+// section checks; answers the analysis's error.
+inline int32_t AnalyseStoredJob() {
+    const int32_t members = SpanRecord::MaxSpans;
+    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
+                   members, StationCheck::Packet, 0);
+    int32_t error = 0;
+    CheckInput(-1, error);
+    AnalysisDrive(1, error);
+    ShiftEnvelope(StoredStationChecks());
+    StoreMomentEnvelope(StoredStationChecks());
+    StoreShearEnvelope(StoredStationChecks());
+    return error;
+}
+
+// The largest job put into the store, analysed and checked by the limit states, as the
+// analysis command leaves it.
+inline void PutCheckedLargestJob() {
+    test::PutBeamJob(LargestJob());
+    AnalyseStoredJob();
+    int32_t error = 0;
+    CheckSLU(StoredStationChecks(), error);
+    Document().resultsState = 2 | 4;
 }
 
 } // namespace ruv

@@ -33,19 +33,8 @@ void report(benchmark::State& state, void (*write)(int32_t)) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::PutBeamJob(LargestJob());
+    PutCheckedLargestJob();
     Document().block.PrintStationStep = 1;
-    const int32_t members = SpanRecord::MaxSpans;
-    BoxPacketAlloc(members * StationCheck::PerMember * static_cast<int32_t>(sizeof(StationCheck)),
-                   members, StationCheck::Packet, 0);
-    int32_t error = 0;
-    CheckInput(-1, error);
-    AnalysisDrive(1, error);
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
-    CheckSLU(StoredStationChecks(), error);
-    Document().resultsState = 2 | 4;
     Interface().ReportFile = output.handle;
     int32_t size = 0;
     for (auto _ : state) {

@@ -19,7 +19,7 @@ namespace ruv {
 namespace {
 
 // Every page moves on at once; the list chooses the entry it is given.
-class InstantDialogs : public DialogServices {
+class InstantDialogs : public WindowlessDialogs {
 public:
     int32_t choice = 0;
     [[noreturn]] void FatalStop(std::string_view routine) override {
@@ -29,7 +29,6 @@ public:
     int32_t ShowMessageBox(int32_t, std::string_view, std::string_view, uint32_t) override {
         return 1;
     }
-    void ShowErrorReport(int32_t, int32_t) override {}
     void ShowInputDialog(InputDescriptor&, int32_t flags, int32_t& result) override {
         result = (flags & 16) != 0 ? 5 : 4;
     }
@@ -38,14 +37,6 @@ public:
     }
     void ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& chosen) override {
         chosen = choice;
-    }
-    std::string OpenFileDialog(int32_t, std::string_view, std::string_view,
-                               std::string_view) override {
-        return {};
-    }
-    std::string SaveFileDialog(int32_t, std::string_view, std::string_view, std::string_view,
-                               bool) override {
-        return {};
     }
 };
 

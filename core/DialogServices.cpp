@@ -10,7 +10,7 @@ namespace {
 DialogServices* installed = nullptr;
 
 // Answers nothing and stops plainly: used only before the front end has installed its own.
-class NoDialogs final : public DialogServices {
+class NoDialogs final : public WindowlessDialogs {
 public:
     [[noreturn]] void FatalStop(std::string_view routine) override {
         std::fprintf(stderr, "Ruv: %.*s\n", static_cast<int>(routine.size()), routine.data());
@@ -21,20 +21,6 @@ public:
         std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                      static_cast<int>(text.size()), text.data());
         return (type & 0xF) == mb::YesNo ? mb::IdNo : mb::IdOk;
-    }
-    void ShowErrorReport(int32_t, int32_t) override {}
-    void ShowInputDialog(InputDescriptor&, int32_t, int32_t& result) override { result = 2; }
-    void ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) override { result = 2; }
-    void ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) override {
-        choice = 0;
-    }
-    std::string OpenFileDialog(int32_t, std::string_view, std::string_view,
-                               std::string_view) override {
-        return {};
-    }
-    std::string SaveFileDialog(int32_t, std::string_view, std::string_view, std::string_view,
-                               bool) override {
-        return {};
     }
 };
 

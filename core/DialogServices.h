@@ -59,6 +59,32 @@ public:
                                        bool confirmOverwrite) = 0;
 };
 
+// The answers of a program that has no window to show: the error report is not shown, every
+// dialog ends as cancelled (mb::IdCancel), every list is left without a choice and every file
+// dialog is cancelled. The setup program, the command-line tool and the stand-ins derive from
+// it and keep only their own fatal stop and message boxes.
+class WindowlessDialogs : public DialogServices {
+public:
+    void ShowErrorReport(int32_t, int32_t) override {}
+    void ShowInputDialog(InputDescriptor&, int32_t, int32_t& result) override {
+        result = mb::IdCancel;
+    }
+    void ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) override {
+        result = mb::IdCancel;
+    }
+    void ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) override {
+        choice = 0;
+    }
+    std::string OpenFileDialog(int32_t, std::string_view, std::string_view,
+                               std::string_view) override {
+        return {};
+    }
+    std::string SaveFileDialog(int32_t, std::string_view, std::string_view, std::string_view,
+                               bool) override {
+        return {};
+    }
+};
+
 // The front end installs its implementation at start-up, tests a scripted one.
 void InstallDialogServices(DialogServices* services);
 DialogServices& Dialogs();

@@ -260,6 +260,16 @@ void bounds(const char16_t* text, int32_t length, int32_t& start, int32_t& end) 
     }
 }
 
+// The start of both number checks: -1 for a field of no length, 1 for a blank one, else 0 with
+// the bounds of its text.
+int32_t numberBounds(const char16_t* text, int32_t length, int32_t& start, int32_t& end) {
+    if (length < 1) {
+        return -1;
+    }
+    bounds(text, length, start, end);
+    return end == 0 ? 1 : 0;
+}
+
 } // namespace
 
 void ExpressionResult(const char16_t* text, int32_t length, double& value, int32_t& error) {
@@ -359,14 +369,10 @@ int32_t CheckDigitsUString(const char16_t* text, int32_t length) {
 }
 
 int32_t CheckInt4UString(const char16_t* text, int32_t length) {
-    if (length < 1) {
-        return -1;
-    }
     int32_t start = 0;
     int32_t end = 0;
-    bounds(text, length, start, end);
-    if (end == 0) {
-        return 1;
+    if (const int32_t refused = numberBounds(text, length, start, end); refused != 0) {
+        return refused;
     }
     int32_t i = start;
     if (isSign(text[i])) {
@@ -384,14 +390,10 @@ int32_t CheckInt4UString(const char16_t* text, int32_t length) {
 }
 
 int32_t CheckReal8UString(const char16_t* text, int32_t length) {
-    if (length < 1) {
-        return -1;
-    }
     int32_t start = 0;
     int32_t end = 0;
-    bounds(text, length, start, end);
-    if (end == 0) {
-        return 1;
+    if (const int32_t refused = numberBounds(text, length, start, end); refused != 0) {
+        return refused;
     }
     const int32_t letter =
         static_cast<int32_t>(std::find_if(text + start, text + end, isExponentLetter) - text);

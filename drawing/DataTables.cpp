@@ -92,7 +92,8 @@ std::vector<StirrupRecord> stirrups() {
     return list;
 }
 
-// A table of the bar or stirrup list: one row per record, its position first.
+// A table of a record list (spans, supports, bars, stirrups): one row per record, its position
+// first.
 template <class Record, class Fill>
 void listTable(int32_t caption, std::initializer_list<int32_t> titles,
                const std::vector<ReportColumn>& columns, const std::vector<Record>& list,
@@ -214,28 +215,25 @@ void coefficientTable(int32_t packet, int32_t caption, int32_t firstCaption, int
 
 void WriteDaCampate() {
     int32_t spans = 0;
-    const std::vector<SpanRecord> rows = spanRows(spans);
+    std::vector<SpanRecord> rows = spanRows(spans);
     if (spans == 0) {
         return;
     }
-    heading(10045, {}, 20,
-            {Position,
-             {12061, 14, Length},
-             {12062, 14, Plain},
-             {18100, 4},
-             {12064, 64, 0, align::Left}});
-    ReportRow row;
-    for (int32_t s = 1; s <= spans; ++s) {
-        const SpanRecord& r = rows[s - 1u];
-        char16_t name[64];
-        std::memcpy(name, r.section.name, sizeof name);
-        row.integer(s, 4);
-        row.real(r.length, 14, Length);
-        row.real(r.guardCoefficient, 14, Plain);
-        row.blank(4);
-        row.wide(name, 64, 64, align::Left);
-        row.write();
-    }
+    rows.resize(static_cast<std::size_t>(spans)); // the last row holds only the last support
+    listTable(10045, {},
+              {Position,
+               {12061, 14, Length},
+               {12062, 14, Plain},
+               {18100, 4},
+               {12064, 64, 0, align::Left}},
+              rows, [](ReportRow& row, const SpanRecord& r) {
+                  char16_t name[64];
+                  std::memcpy(name, r.section.name, sizeof name);
+                  row.real(r.length, 14, Length);
+                  row.real(r.guardCoefficient, 14, Plain);
+                  row.blank(4);
+                  row.wide(name, 64, 64, align::Left);
+              });
 }
 
 void WriteDaAppoggi() {
@@ -244,28 +242,25 @@ void WriteDaAppoggi() {
     if (rows.empty()) {
         return;
     }
-    heading(10046, {}, 20,
-            {Position,
-             {12071, 8},
-             {12072, 16, Plain},
-             {12073, 14, Length},
-             {12075, 12, Length},
-             {18100, 4},
-             {12076, 20, 0, align::Left}});
-    ReportRow row;
-    int32_t position = 0;
-    for (const SpanRecord& r : rows) {
-        char16_t label[64];
-        std::memcpy(label, r.supportLabel, sizeof label);
-        row.integer(++position, 4);
-        row.integer((r.support & SpanRecord::SupportTypeMask) >> SpanRecord::SupportTypeShift, 8);
-        row.real(r.reductionCoefficient, 16, Plain);
-        row.real(r.supportWidth, 14, Length);
-        row.real(r.supportHeight, 12, Length);
-        row.blank(4);
-        row.wide(label, 64, 20, align::Left);
-        row.write();
-    }
+    listTable(10046, {},
+              {Position,
+               {12071, 8},
+               {12072, 16, Plain},
+               {12073, 14, Length},
+               {12075, 12, Length},
+               {18100, 4},
+               {12076, 20, 0, align::Left}},
+              rows, [](ReportRow& row, const SpanRecord& r) {
+                  char16_t label[64];
+                  std::memcpy(label, r.supportLabel, sizeof label);
+                  row.integer(
+                      (r.support & SpanRecord::SupportTypeMask) >> SpanRecord::SupportTypeShift, 8);
+                  row.real(r.reductionCoefficient, 16, Plain);
+                  row.real(r.supportWidth, 14, Length);
+                  row.real(r.supportHeight, 12, Length);
+                  row.blank(4);
+                  row.wide(label, 64, 20, align::Left);
+              });
 }
 
 void WriteDaSezioni() {

@@ -38,6 +38,7 @@ constexpr int32_t ExportPage = 203;
 constexpr int32_t ViewReport = 204;
 constexpr int32_t ViewRestore = 205;
 constexpr int32_t ViewOfPage = 206;
+constexpr int32_t PageFlagFirst = 400; // 400 + k before a print page of page flag k is loaded
 } // namespace cadop
 
 // The printer a page is exported for: its names (Windows-1252) and the fixed part of its

@@ -1,7 +1,6 @@
 // The dialog services of the data layer on Qt: the fatal stop, message boxes with their owner
-// and the modal bracket, the text viewer of long message lists, the list chooser and the file
-// dialogs. The parameter and mask dialogs are not part of the program yet: they answer 2
-// (Annulla), as a cancelled dialog does.
+// and the modal bracket, the text viewer of long message lists, the parameter and mask
+// dialogs, the list chooser and the file dialogs.
 #pragma once
 
 #include "core/DialogServices.h"

@@ -7,6 +7,7 @@
 #include "frontend/ErrorMessageDlg.h"
 #include "frontend/FrontTexts.h"
 #include "frontend/PlacementQt.h"
+#include "frontend/Printing.h"
 #include "frontend/ZetApp.h"
 #include "platform/posix/Files.h"
 #include "platform/qt/AnsiText.h"
@@ -18,7 +19,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <filesystem>
 
 namespace ruv {
@@ -76,11 +76,7 @@ bool CEditTextDlg::Initialise() {
     }
     PrintFontRecord record{};
     LoadValueGV(&record, gv::PrintFont);
-    char face[sizeof record.faceName + 1] = {};
-    std::memcpy(face, record.faceName, sizeof record.faceName);
-    QFont printFont(qt::FromAnsi(face));
-    printFont.setPointSizeF(record.height > 0 ? record.height / 10.0 : 10.0);
-    textArea_->setFont(printFont);
+    textArea_->setFont(FontOfRecord(record));
     if (!loadText()) {
         return false;
     }

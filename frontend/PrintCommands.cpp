@@ -1,24 +1,53 @@
 // The print commands of the frame.
 #include "frontend/PrintCommands.h"
 
+#include "core/Regions.h"
 #include "frontend/CadLink.h"
+#include "frontend/EditTextDlg.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
+#include "frontend/ViewRequestWords.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/Modal.h"
 #include "platform/qt/PrintPreview.h"
 
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMarginsF>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
 
 namespace ruv {
 
 namespace {
 
 constexpr int32_t PrintButtonText = 58116; // "Stampa"
+constexpr int32_t PageMenuCommand = 21162; // "Modifica preview"
+constexpr int32_t PrintFontCommand = 21163;
+constexpr int32_t PrintFontText = 20500; // "&Carattere..."
+constexpr int32_t EditPageFirst = 21164;
+constexpr int32_t EditPageLast = 21179;
+constexpr int MenuGap = 2;
+
+CadRect cadRect(const QRect& r) {
+    return CadRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Runs a dialog inside the frame's modal bracket.
+int runBracketed(CZetMainFrame& frame, QDialog& dialog) {
+    const int32_t previous = frame.SetModalState(1);
+    const int result = qt::RunModal(dialog);
+    frame.SetModalState(previous);
+    return result;
+}
 
 // A printer's margins in millimetres to 0.01 mm and back.
 print::Margins fromLayout(const QPageLayout& layout) {
@@ -39,16 +68,30 @@ PrintCommands::PrintCommands(CZetMainFrame& frame)
         if (!app) {
             return;
         }
-        const auto rect = [](const QRect& r) {
-            return CadRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        };
-        app->cadLink().ExportPage(viewX, viewY, slot, file, PagePrinter{}, rect(page.page001mm),
-                                  rect(page.pagePx), viewScale, flag);
+        app->cadLink().ExportPage(viewX, viewY, slot, file, PagePrinter{}, cadRect(page.page001mm),
+                                  cadRect(page.pagePx), viewScale, flag);
+    };
+    run_.slotView = [this](int32_t slot) { return slotView(slot); };
+    run_.loadGraphic = [this](int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp) {
+        frame_.LoadGraphic(slot, kind, loadOp, pageFlag);
     };
 }
 
 PrintCommands::~PrintCommands() {
     delete preview_.data();
+}
+
+SlotPrintView PrintCommands::slotView(int32_t slot) const {
+    if (slot < 1 || slot > viewrequest::SlotCount) {
+        return {};
+    }
+    const dataside::ViewRequest& request = frame_.controller().lastViewRequest();
+    SlotPrintView view;
+    view.kind = request[static_cast<std::size_t>(viewrequest::Kind(slot))];
+    view.printFlags = request[static_cast<std::size_t>(viewrequest::PrintFlags(slot))];
+    std::memcpy(&view.printScale, &request[static_cast<std::size_t>(viewrequest::PrintScale(slot))],
+                sizeof view.printScale);
+    return view;
 }
 
 qt::PrintCallbacks PrintCommands::callbacks(bool prepare) {
@@ -84,10 +127,16 @@ void PrintCommands::Preview() {
     }
     // The graphic pages are exported once, before the first paint.
     run_.PreparePrintPages(printer_, margins_);
+    openPreview();
+}
+
+void PrintCommands::openPreview() {
     auto* preview =
         new qt::PrintPreview(printer_, callbacks(false),
                              QString::fromStdString(LoadTextByCode(PrintButtonText)), &frame_);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->AddMenuButton(qt::FromAnsi(LoadTextByCode(PageMenuCommand)),
+                           [this](QToolButton& button) { ShowPageMenu(button); });
     preview->onPrint = [this] { printFromPreview(); };
     preview->onClosed = [this] {
         preview_.clear();
@@ -102,15 +151,22 @@ void PrintCommands::Preview() {
     preview->raise();
 }
 
-void PrintCommands::printFromPreview() {
+bool PrintCommands::closeKeepingFiles() {
     if (!preview_) {
-        return;
+        return false;
     }
-    // The preview goes without its end deleting the files: the print uses them.
+    // Its end neither deletes the files nor brings the CAD windows back: they are still used.
     qt::PrintPreview* preview = preview_.data();
     preview->onClosed = nullptr;
     preview->ClosePreview();
     preview_.clear();
+    return true;
+}
+
+void PrintCommands::printFromPreview() {
+    if (!closeKeepingFiles()) {
+        return;
+    }
     qt::RunPrintJob(printer_, callbacks(false), true);
     run_.DeletePageFiles();
     frame_.FrameMessage(framemsg::Activate, 0);
@@ -123,8 +179,105 @@ void PrintCommands::ClosePreview() {
 }
 
 void PrintCommands::ReopenPreview() {
-    if (preview_) {
-        preview_->Repaginate();
+    // The new preview paginates the same files again.
+    if (closeKeepingFiles()) {
+        openPreview();
+    }
+}
+
+void PrintCommands::FillPageMenu(QMenu& menu) {
+    const std::vector<PrintEntry>& entries = run_.entries();
+    const int32_t count =
+        std::min<int32_t>(static_cast<int32_t>(entries.size()), EditPageLast - EditPageFirst + 1);
+    const auto add = [&](const QString& text, int32_t id) {
+        QAction* action = menu.addAction(text);
+        action->setData(id);
+        QObject::connect(action, &QAction::triggered, &frame_,
+                         [this, id] { frame_.RunCommand(id); });
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        add(qt::FromAnsi(entries[static_cast<std::size_t>(i)].menuText), EditPageFirst + i);
+    }
+    menu.addSeparator();
+    add(qt::FromAnsi(LoadTextByCode(PrintFontText)), PrintFontCommand);
+}
+
+void PrintCommands::ShowPageMenu(QWidget& button) {
+    QMenu menu(&frame_);
+    FillPageMenu(menu);
+    menu.exec(button.mapToGlobal(QPoint(0, button.height() + MenuGap)));
+}
+
+bool PrintCommands::HandlesCommand(int32_t id) const {
+    if (id == PrintFontCommand) {
+        return true;
+    }
+    if (id >= EditPageFirst && id <= EditPageLast) {
+        return inPreview() && static_cast<std::size_t>(id - EditPageFirst) < run_.entries().size();
+    }
+    return false;
+}
+
+void PrintCommands::RunCommand(int32_t id) {
+    if (id == PrintFontCommand) {
+        ChoosePrintFont();
+    } else if (id >= EditPageFirst && id <= EditPageLast) {
+        EditPage(id - EditPageFirst);
+    }
+}
+
+void PrintCommands::EditPage(int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= run_.entries().size()) {
+        return;
+    }
+    const PrintEntry entry = run_.entries()[static_cast<std::size_t>(index)];
+    CEditTextDlg editor(&frame_);
+    editor.fileName = entry.file;
+    editor.title = qt::FromAnsi(entry.title);
+    const PagePrinter printer;
+    if (entry.slot > 0) {
+        editor.linkMode = 1;
+        editor.slot = entry.slot;
+        frame_.SetPreviewSlot(entry.slot);
+        editor.printer = &printer;
+        editor.pageRect001mm = cadRect(run_.geometry().page001mm);
+        editor.pageRectPx = cadRect(run_.geometry().pagePx);
+        const SlotViewValues view = run_.viewValues(entry.slot);
+        editor.viewX = view.x;
+        editor.viewY = view.y;
+        editor.viewScale = view.scale;
+        editor.kind = entry.kind != 0 ? entry.kind : slotView(entry.slot).kind;
+    }
+    if (!editor.Initialise()) {
+        return; // the page's file cannot be opened: as if cancelled
+    }
+    if (runBracketed(frame_, editor) != QDialog::Accepted) {
+        return;
+    }
+    if (entry.slot > 0) {
+        // The page picture was exported again: painted anew, same pagination.
+        if (preview_) {
+            preview_->Repaint();
+        }
+        frame_.update();
+    } else if (inPreview()) {
+        ReopenPreview();
+    }
+}
+
+void PrintCommands::ChoosePrintFont() {
+    PrintFontRecord record{};
+    LoadValueGV(&record, gv::PrintFont);
+    QFontDialog dialog(FontOfRecord(record), &frame_);
+    dialog.setOptions(QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts |
+                      QFontDialog::DontUseNativeDialog);
+    if (runBracketed(frame_, dialog) != QDialog::Accepted) {
+        return;
+    }
+    PrintFontRecord chosen = RecordOfFont(dialog.currentFont(), record);
+    StoreValueGV(&chosen, gv::PrintFont);
+    if (inPreview()) {
+        ReopenPreview();
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QMenu;
 class QWidget;
 
 namespace ruv {
@@ -29,8 +30,19 @@ public:
     void Preview();
     // The preview's Chiudi: the files go, the CAD windows come back.
     void ClosePreview();
-    // A new print font or an edited text page: the same list paginated again.
+    // A new print font or an edited text page: the preview closed and opened again on the same
+    // list and files, paginated anew.
     void ReopenPreview();
+    // 21162: the page menu under the preview's button (left edge, 2 pixels below).
+    void ShowPageMenu(QWidget& button);
+    // Its items: one per page (command 21164 + index), a separator and 21163.
+    void FillPageMenu(QMenu& menu);
+    // 21164-21179: the page's editor; 21163: the print font.
+    void EditPage(int32_t index);
+    void ChoosePrintFont();
+    // The commands above, handled while they apply.
+    bool HandlesCommand(int32_t id) const;
+    void RunCommand(int32_t id);
     // 57605: the printer's page dialog; the margins kept for the next print.
     void PageSetup();
     // The margins (0.01 mm) for the next print, written to the profile.
@@ -44,7 +56,11 @@ public:
 
 private:
     qt::PrintCallbacks callbacks(bool prepare);
+    void openPreview();
+    // false when no preview is open.
+    bool closeKeepingFiles();
     void printFromPreview();
+    SlotPrintView slotView(int32_t slot) const;
 
     CZetMainFrame& frame_;
     QPrinter printer_;

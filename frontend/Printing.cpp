@@ -4,6 +4,7 @@
 #include "core/FileMemory.h"
 #include "core/PrintFont.h"
 #include "core/Regions.h"
+#include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
 #include "frontend/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -59,6 +62,14 @@ int32_t PrintRun::totalPages() const {
 
 double PrintRun::viewScale(int32_t slot) const {
     return slot >= 1 && slot <= 21 ? viewScale_[static_cast<std::size_t>(slot - 1)] : 1.0;
+}
+
+SlotViewValues PrintRun::viewValues(int32_t slot) {
+    if (slot < 1 || slot > 21) {
+        return {};
+    }
+    const auto index = static_cast<std::size_t>(slot - 1);
+    return {&viewX_[index], &viewY_[index], &viewScale_[index]};
 }
 
 bool PrintRun::BuildPrintList() {
@@ -119,6 +130,14 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
         int32_t kind = shown.kind;
         double scale = shown.printScale;
         if (entry.kind != 0) {
+            // The beam drawing's own load op (21) only with a print scale: a page of scale 0
+            // goes in as a plain drawing, unlike the refresh, which loads every 200-299 with 21.
+            const bool beamPage = entry.kind >= BeamDrawingFirst && entry.kind <= BeamDrawingLast;
+            const int32_t op =
+                beamPage && entry.scale != 0.0 ? cadop::LoadBeamDrawing : cadop::LoadDrawing;
+            if (loadGraphic) {
+                loadGraphic(entry.slot, entry.kind, entry.flag, op);
+            }
             kind = entry.kind;
             scale = entry.scale;
         }
@@ -137,17 +156,57 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
     }
 }
 
-QFont PrintRun::PrintFont(int32_t dpiY) {
-    PrintFontRecord record{};
-    LoadValueGV(&record, gv::PrintFont);
+namespace {
+
+constexpr int32_t SmallestTenths = 40;   // 4 pt
+constexpr int32_t LargestTenths = 10240; // 1024 pt
+constexpr int32_t NormalWeight = 400;
+constexpr uint8_t FixedPitchModern = 0x31; // fixed pitch, modern family
+
+QFont fontOfFace(const PrintFontRecord& record) {
+    // The face ends at its zero byte, whatever the rest of the field holds.
     char face[sizeof record.faceName + 1] = {};
     std::memcpy(face, record.faceName, sizeof record.faceName);
     QFont font(qt::FromAnsi(face));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(std::max(print::FontPixelHeight(record.height, dpiY), 1));
-    font.setBold(record.weight >= 600);
+    font.setWeight(record.weight > 0
+                       ? static_cast<QFont::Weight>(std::clamp(record.weight, 1, 1000))
+                       : QFont::Normal);
     font.setItalic(record.italic != 0);
+    return font;
+}
+
+} // namespace
+
+QFont FontOfRecord(const PrintFontRecord& record) {
+    QFont font = fontOfFace(record);
+    font.setPointSizeF(record.height > 0 ? record.height / 10.0 : 10.0);
+    return font;
+}
+
+PrintFontRecord RecordOfFont(const QFont& font, const PrintFontRecord& base) {
+    PrintFontRecord record = base;
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : base.height / 10.0;
+    record.height =
+        std::clamp(static_cast<int32_t>(std::lround(points * 10.0)), SmallestTenths, LargestTenths);
+    record.width = 0;
+    record.weight = font.weight() > 0 ? static_cast<int32_t>(font.weight()) : NormalWeight;
+    record.italic = font.italic() ? 1 : 0;
+    record.underline = font.underline() ? 1 : 0;
+    record.strikeOut = font.strikeOut() ? 1 : 0;
+    record.pitchAndFamily = FixedPitchModern;
+    std::memset(record.faceName, 0, sizeof record.faceName);
+    const std::string face = qt::ToAnsi(font.family());
+    std::memcpy(record.faceName, face.data(), std::min(face.size(), sizeof record.faceName - 1));
+    return record;
+}
+
+QFont PrintRun::PrintFont(int32_t dpiY) {
+    PrintFontRecord record{};
+    LoadValueGV(&record, gv::PrintFont);
+    QFont font = fontOfFace(record);
+    font.setPixelSize(std::max(print::FontPixelHeight(record.height, dpiY), 1));
     return font;
 }
 
@@ -159,6 +218,7 @@ int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
     for (PrintEntry& entry : entries_) {
         entry.lines = 0;
         entry.pages = 0;
+        entry.pageStarts.clear();
         if (entry.slot != 0) {
             entry.pages = 1;
             continue;
@@ -170,6 +230,7 @@ int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
         const print::TextPages counted = print::CountTextPages(in, linesPerPage_);
         entry.lines = counted.lines;
         entry.pages = counted.pages;
+        entry.pageStarts = counted.starts;
     }
     return totalPages();
 }
@@ -188,13 +249,19 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
     painter.setFont(font);
     if (entry.slot == 0) {
         std::ifstream in(entry.file, std::ios::binary);
+        // Straight to the page's first line when the pagination saw where it begins.
+        int32_t skip = found->pageInItem;
+        const auto page = static_cast<std::size_t>(found->pageInItem);
+        if (in && page < entry.pageStarts.size() && entry.pageStarts[page] >= 0) {
+            in.seekg(entry.pageStarts[page]);
+            skip = 0;
+        }
         if (in) {
             const int32_t cy = lineHeight(painter, font);
             const QFontMetrics metrics(font, painter.device());
             painter.setClipRect(geometry_.textArea);
             int32_t y = geometry_.textArea.top();
-            for (const std::string& line :
-                 print::TextPageLines(in, linesPerPage_, found->pageInItem)) {
+            for (const std::string& line : print::TextPageLines(in, linesPerPage_, skip)) {
                 painter.drawText(geometry_.textArea.left(), y + metrics.ascent(),
                                  qt::FromAnsi(line));
                 y += cy;

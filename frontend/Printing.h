@@ -3,6 +3,7 @@
 // pagination of the text items in the print font and the painting of one printed page.
 #pragma once
 
+#include "core/PrintFont.h"
 #include "frontend/printplan/PrintPlan.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct PrintEntry {
     double scale = 0.0;
     int32_t lines = 0;
     int32_t pages = 0;
+    std::vector<std::streamoff> pageStarts; // text item: where each page begins in its file
 };
 
 // The geometry of the page as the CAD program gets it for a page picture.
@@ -46,6 +49,19 @@ struct SlotPrintView {
     double printScale = 0.0;
 };
 
+// The view of a window slot as the CAD program gets it for its page; null out of range.
+struct SlotViewValues {
+    double* x = nullptr;
+    double* y = nullptr;
+    double* scale = nullptr;
+};
+
+// The print font at a size in points (the font dialog's and the page editor's).
+QFont FontOfRecord(const PrintFontRecord& record);
+// The font chosen back into the record: face, weight, slant and the height word in tenths of
+// a point, the size kept within 4 to 1024 points; the other fields stay as in base.
+PrintFontRecord RecordOfFont(const QFont& font, const PrintFontRecord& base);
+
 class PrintRun {
 public:
     PrintRun() = default;
@@ -61,6 +77,9 @@ public:
         exportPage;
     // The frame's last view request for a slot.
     std::function<SlotPrintView(int32_t slot)> slotView;
+    // Writes the graphic kind into a drawing file and loads it into the slot's window with
+    // loadOp (20, or 21 for a beam drawing page), sending 400 + pageFlag first when it is > 0.
+    std::function<void(int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp)> loadGraphic;
 
     // Deletes the files of the present list, then asks the data side for a new one; true
     // when it has pages.
@@ -78,6 +97,7 @@ public:
     int32_t linesPerPage() const { return linesPerPage_; }
     int32_t totalPages() const;
     double viewScale(int32_t slot) const;
+    SlotViewValues viewValues(int32_t slot);
 
     // The data side's print font for a printer of dpiY: a fixed-pitch font of the stored face
     // and size.

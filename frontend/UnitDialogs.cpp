@@ -143,6 +143,15 @@ int UnitDialogBase::addLabelledEdit(const char* label, int id, int top, int widt
     return top + 16;
 }
 
+int UnitDialogBase::addNameSymbolFactor(int top) {
+    top = addLabelledEdit("Nome", unitctl::Name, top, RightColumn + RightWidth - EditColumn);
+    top = addLabelledEdit("Simbolo", unitctl::Symbol, top, 80);
+    top = addLabelledEdit("Fattore", unitctl::Factor, top, 80);
+    ControlAs<QLineEdit>(unitctl::Name)->setMaxLength(UnitNameUnits);
+    ControlAs<QLineEdit>(unitctl::Symbol)->setMaxLength(UnitSymbolUnits);
+    return top;
+}
+
 void UnitDialogBase::finishLayout(int top) {
     AddStatic(unitctl::Sample, QString(), QRect(LeftColumn, top, RightColumn + RightWidth - 7, 10));
     AddButton(qt::IdOk, QStringLiteral("OK"), QRect(62, top + 16, 50, 14), true);
@@ -152,6 +161,21 @@ void UnitDialogBase::finishLayout(int top) {
 
 void UnitDialogBase::updateSample() {
     SetItemText(unitctl::Sample, qt::FromAnsi(UnitSampleLine(sample())));
+}
+
+UnitSample UnitDialogBase::formatSample(UnitSampleKind kind) const {
+    UnitSample s;
+    s.kind = kind;
+    s.formatIndex = formatIndex_;
+    s.decimals = decimalsIndex_;
+    s.forceSign = forceSign_;
+    return s;
+}
+
+void UnitDialogBase::readFormat() {
+    decimalsIndex_ = clampDecimals(record_.decimals);
+    formatIndex_ = record_.format - 1;
+    forceSign_ = record_.flags & UnitFlagPlusSign;
 }
 
 void UnitDialogBase::storeAndClose(bool recompute) {
@@ -210,13 +234,7 @@ UserUnitDialog::UserUnitDialog(QWidget* parent, int32_t code, int32_t captionId,
       focusFactorOnError_(focusFactorOnError) {
     const int left = addUnitRadios(firstRadio, radios, 7);
     const int right = addSignBox(addDecimalsGroup(addFormatGroup(7)));
-    int top = std::max(left, right) + 4;
-    top = addLabelledEdit("Nome", unitctl::Name, top, RightColumn + RightWidth - EditColumn);
-    top = addLabelledEdit("Simbolo", unitctl::Symbol, top, 80);
-    top = addLabelledEdit("Fattore", unitctl::Factor, top, 80);
-    ControlAs<QLineEdit>(unitctl::Name)->setMaxLength(UnitNameUnits);
-    ControlAs<QLineEdit>(unitctl::Symbol)->setMaxLength(UnitSymbolUnits);
-    finishLayout(top + 4);
+    finishLayout(addNameSymbolFactor(std::max(left, right) + 4) + 4);
 }
 
 void UserUnitDialog::OnInitDialog() {
@@ -224,13 +242,11 @@ void UserUnitDialog::OnInitDialog() {
     userFactor_ = record_.factor;
     userName_ = UnitNameText(record_);
     userSymbol_ = UnitSymbolText(record_);
-    decimalsIndex_ = clampDecimals(record_.decimals);
-    formatIndex_ = record_.format - 1;
+    readFormat();
     // A choice that names no radio (a damaged record) opens on the user choice, which keeps
     // the record's own factor.
     unitIndex_ =
         record_.choice >= 1 && record_.choice <= radioCount_ ? record_.choice - 1 : userIndex();
-    forceSign_ = record_.flags & UnitFlagPlusSign;
     applySelection();
     UpdateData(false);
 }
@@ -312,11 +328,7 @@ void UserUnitDialog::OnOK() {
 }
 
 UnitSample UserUnitDialog::sample() const {
-    UnitSample s;
-    s.kind = kind_;
-    s.formatIndex = formatIndex_;
-    s.decimals = decimalsIndex_;
-    s.forceSign = forceSign_;
+    UnitSample s = formatSample(kind_);
     s.factor = factor_;
     s.symbol = symbol_;
     return s;
@@ -395,14 +407,8 @@ CUnitaMisuraForza::CUnitaMisuraForza(QWidget* parent, UnitRecordAccess access)
                          LeftWidth);
     left = addRadioGroup(*this, "Sistema tecnico", TechnicalRadios, LeftColumn, left, LeftWidth);
     const int right = addSignBox(addDecimalsGroup(addFormatGroup(7)));
-    int top = std::max(left, right) + 4;
-    top = addLabelledEdit("Nome", unitctl::Name, top, RightColumn + RightWidth - EditColumn);
-    top = addLabelledEdit("Simbolo", unitctl::Symbol, top, 80);
-    top = addLabelledEdit("Fattore", unitctl::Factor, top, 80);
-    top = addLabelledEdit("kgfToN", unitctl::KgfToNewton, top, 80);
-    ControlAs<QLineEdit>(unitctl::Name)->setMaxLength(UnitNameUnits);
-    ControlAs<QLineEdit>(unitctl::Symbol)->setMaxLength(UnitSymbolUnits);
-    finishLayout(top + 4);
+    const int top = addNameSymbolFactor(std::max(left, right) + 4);
+    finishLayout(addLabelledEdit("kgfToN", unitctl::KgfToNewton, top, 80) + 4);
 }
 
 void CUnitaMisuraForza::OnInitDialog() {
@@ -415,9 +421,7 @@ void CUnitaMisuraForza::OnInitDialog() {
                                                 UnitSymbolText(record_)};
     user_[static_cast<std::size_t>(1 - system_)] = {};
     kgfToNewton_ = record_.secondFactor;
-    decimalsIndex_ = clampDecimals(record_.decimals);
-    formatIndex_ = record_.format - 1;
-    forceSign_ = record_.flags & UnitFlagPlusSign;
+    readFormat();
     applySelection();
     UpdateData(false);
 }
@@ -526,11 +530,7 @@ void CUnitaMisuraForza::OnOK() {
 }
 
 UnitSample CUnitaMisuraForza::sample() const {
-    UnitSample s;
-    s.kind = UnitSampleKind::Force;
-    s.formatIndex = formatIndex_;
-    s.decimals = decimalsIndex_;
-    s.forceSign = forceSign_;
+    UnitSample s = formatSample(UnitSampleKind::Force);
     s.factor = system_ == 1 ? factor_ * kgfToNewton_ : factor_;
     s.symbol = symbol_;
     return s;
@@ -628,10 +628,8 @@ void CUnitaMisuraAng::OnOK() {
 }
 
 UnitSample CUnitaMisuraAng::sample() const {
-    UnitSample s;
-    s.kind = UnitSampleKind::Angle;
-    s.decimals = decimalsIndex_;
-    s.forceSign = forceSign_;
+    // The angle has no format group: its index stays 0, the fixed format.
+    UnitSample s = formatSample(UnitSampleKind::Angle);
     s.factor = record_.factor;
     s.secondFactor = record_.secondFactor;
     s.symbol = symbol_;
@@ -653,9 +651,7 @@ CUnitaMisuraTemperatura::CUnitaMisuraTemperatura(QWidget* parent, UnitRecordAcce
 void CUnitaMisuraTemperatura::OnInitDialog() {
     record_ = access_.load(code_);
     unitIndex_ = record_.choice == 2 ? 1 : 0;
-    formatIndex_ = record_.format - 1;
-    decimalsIndex_ = clampDecimals(record_.decimals);
-    forceSign_ = record_.flags & UnitFlagPlusSign;
+    readFormat();
     UpdateData(false);
     updateSample();
 }
@@ -685,11 +681,7 @@ void CUnitaMisuraTemperatura::OnOK() {
 }
 
 UnitSample CUnitaMisuraTemperatura::sample() const {
-    UnitSample s;
-    s.kind = UnitSampleKind::Temperature;
-    s.formatIndex = formatIndex_;
-    s.decimals = decimalsIndex_;
-    s.forceSign = forceSign_;
+    UnitSample s = formatSample(UnitSampleKind::Temperature);
     s.unitIndex = unitIndex_;
     s.symbol = LoadAnsiString(TemperatureSymbolFirst + (unitIndex_ == 1 ? 1 : 0));
     return s;

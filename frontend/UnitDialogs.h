@@ -55,10 +55,16 @@ protected:
     int addDecimalsGroup(int top);
     int addSignBox(int top);
     int addLabelledEdit(const char* label, int id, int top, int width);
+    // The name, symbol and factor edits of a unit the user may type.
+    int addNameSymbolFactor(int top);
     void finishLayout(int top);
     // The sample line from the current members.
     void updateSample();
     virtual UnitSample sample() const = 0;
+    // The sample of the kind with the current format, decimals and sign.
+    UnitSample formatSample(UnitSampleKind kind) const;
+    // Format, decimals and sign from the record copy.
+    void readFormat();
     // Stores the record copy; the base dialogs recompute the derived units.
     void storeAndClose(bool recompute);
     void showMessage(int32_t textId);

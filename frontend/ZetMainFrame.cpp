@@ -303,23 +303,9 @@ void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewR
             if (kind <= 0) {
                 continue;
             }
-            const std::string name = MakeTempFileName(".TMP");
-            if (name.empty()) {
-                continue;
-            }
-            int32_t handle = 0;
-            CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-            if (handle != 0) {
-                dataside::DrawRequest draw{handle,   kind,          RasterDisplay, width(),
-                                           height(), logicalDpiX(), logicalDpiY()};
-                dataside::CadFile_Sub(draw);
-                CloseFile(handle, name.c_str(), 0);
-                const int32_t op = kind >= BeamKindFirst && kind <= BeamKindLast
-                                       ? cadop::LoadBeamDrawing
-                                       : cadop::LoadDrawing;
-                cad.PutAndSend(op, slot, name.c_str(), static_cast<int32_t>(name.size() + 1));
-            }
-            posix::RemoveFile(name);
+            LoadGraphic(slot, kind,
+                        kind >= BeamKindFirst && kind <= BeamKindLast ? cadop::LoadBeamDrawing
+                                                                      : cadop::LoadDrawing);
         }
         for (int32_t slot = 1; slot <= slotCount; ++slot) {
             const int32_t pane = request[static_cast<std::size_t>(viewrequest::Pane(slot))];
@@ -329,7 +315,10 @@ void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewR
             views_[static_cast<std::size_t>(pane - 1)]->SetCaptionId(
                 request[static_cast<std::size_t>(viewrequest::Caption(slot))]);
             controller_.PositionCadWindow(pane - 1, slot);
-            cad.Send(cadop::Activate, slot);
+            // Under the print preview the windows stay hidden until it closes.
+            if (!InPrintPreview()) {
+                cad.Send(cadop::Activate, slot);
+            }
         }
         controller_.SetLastViewRequest(request);
     }
@@ -343,6 +332,27 @@ void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewR
         qt::RunModal(viewer);
         SetModalState(previous);
     }
+}
+
+void CZetMainFrame::LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag) {
+    const std::string name = MakeTempFileName(".TMP");
+    if (name.empty()) {
+        return;
+    }
+    int32_t handle = 0;
+    CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
+    if (handle != 0) {
+        dataside::DrawRequest draw{handle,   kind,          RasterDisplay, width(),
+                                   height(), logicalDpiX(), logicalDpiY()};
+        dataside::CadFile_Sub(draw);
+        CloseFile(handle, name.c_str(), 0);
+        CadLink& cad = cadLinkOfApp();
+        if (pageFlag > 0) {
+            cad.Send(cadop::PageFlagFirst + pageFlag, slot);
+        }
+        cad.PutAndSend(loadOp, slot, name.c_str(), static_cast<int32_t>(name.size() + 1));
+    }
+    posix::RemoveFile(name);
 }
 
 void CZetMainFrame::RegenerateGraphics() {
@@ -432,7 +442,7 @@ bool CZetMainFrame::HasHandler(int32_t id) const {
     default:
         break;
     }
-    if (IsUnitsCommand(id)) {
+    if (IsUnitsCommand(id) || printing_->HandlesCommand(id)) {
         return true;
     }
     if (IsFrameCommand(id)) {
@@ -517,6 +527,10 @@ bool CZetMainFrame::OnCommand(int32_t id) {
     }
     if (IsUnitsCommand(id)) {
         RunUnitsCommand(*this, id);
+        return true;
+    }
+    if (printing_->HandlesCommand(id)) {
+        printing_->RunCommand(id);
         return true;
     }
     if (IsFrameCommand(id)) {

@@ -39,6 +39,9 @@ public:
     int32_t SlotOfPane(int pane) const { return controller_.SlotOfPane(pane); }
     // Carries a command's request out: layout, graphics, captions, the report in the viewer.
     void Refresh(const std::string& reportFile, const dataside::ViewRequest& request);
+    // The graphic written into a drawing file as the screen shows it and loaded into the slot's
+    // window with loadOp (20 or 21); a page flag k > 0 sends 400 + k before the load.
+    void LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag = 0);
     // Every graphic of the last request drawn again (new units or styles), with no report.
     void RegenerateGraphics();
     CadLink& cad();
@@ -100,9 +103,6 @@ private:
     std::vector<CZetView*> views_;
     CZetSplitterWnd* splitter_ = nullptr;
     int activePane_ = 0;
-    int32_t previewRequested_ = 0;
-    int32_t printFromPreview_ = 0;
-    int32_t reopenPreview_ = 0;
     CZetView* previewView_ = nullptr;
     int32_t previewSlot_ = 0;
     std::array<int32_t, 4> margins_{}; // left, top, right, bottom, 0.01 mm

@@ -43,6 +43,7 @@ constexpr int32_t Millimetres = 12;
 constexpr int32_t Label = 16;
 constexpr int32_t Number = 48;
 constexpr int32_t Size = 52;
+constexpr recordlist::TypeColumns Columns{Shape, Kind, Millimetres, Label, Number};
 } // namespace typerow
 // The label leads every other page's row.
 constexpr int32_t LabelBytes = 32;
@@ -134,22 +135,12 @@ int32_t barCount(const RebarRecord& r) {
 }
 
 void copyType(std::byte* row, RebarRecord& r, int32_t n, int32_t mode) {
-    constexpr int32_t Kind = RebarRecord::KindShift;
+    recordlist::MoveTypeColumns(row, r, n, typerow::Columns, mode);
     if (mode == 1) {
-        SetRowValue(row, typerow::Number, n);
-        SetRowValue(row, typerow::Shape, r.shape);
-        SetRowValue(row, typerow::Kind, recordlist::PositionField(r.positionCodes, Kind));
         SetRowValue(row, typerow::Bars, r.barCount);
-        SetRowValue(row, typerow::Millimetres, recordlist::RoundedUnits(r.diameter, 1000.0));
-        MoveBytes(row, typerow::Label, r, offsetof(RebarRecord, label), LabelBytes, 1);
         return;
     }
-    r.shape = RowValue<int32_t>(row, typerow::Shape);
-    r.positionCodes = recordlist::WithPositionField(
-        r.positionCodes, Kind, recordlist::StoredKind(RowValue<int32_t>(row, typerow::Kind)));
     r.barCount = RowValue<int32_t>(row, typerow::Bars);
-    r.diameter = RowValue<int32_t>(row, typerow::Millimetres) / 1000.0;
-    MoveBytes(row, typerow::Label, r, offsetof(RebarRecord, label), LabelBytes, 2);
     // An unknown shape has no counts; the type check reports it.
     r.dimensionCount = 0;
     r.vertexCount = 0;
@@ -182,9 +173,7 @@ void copyPosition(std::byte* row, RebarRecord& r, int32_t mode) {
     constexpr std::array<int32_t, 3> shifts = {RebarRecord::VerticalOriginShift,
                                                RebarRecord::LongitudinalOriginShift,
                                                RebarRecord::ReferencePointShift};
-    MoveBytes(row, 32, r, offsetof(RebarRecord, transverseReferenceSpan), 8, mode); // both spans
-    r.positionCodes = recordlist::MoveCodeTexts(row, 40, r.positionCodes, shifts, mode,
-                                                ArmNumToCode, ArmCodeToNum);
+    recordlist::MovePositionCodes(row, r, shifts, mode, ArmNumToCode, ArmCodeToNum);
     // The bottom edge measures upwards on the page. The sign follows the code of the same row
     // (stored or typed), so that copying the same rows back twice stores the same value.
     const bool bottom =

@@ -7,6 +7,7 @@
 
 #include "core/Messages.h"
 #include "input/InputDescriptor.h"
+#include "input/RecordList.h"
 
 #include <algorithm>
 #include <array>
@@ -84,6 +85,36 @@ constexpr int32_t StoredKind(int32_t kind) {
     return kind < 0 || kind > CodeFieldMask ? CodeFieldMask : kind;
 }
 
+// Row offsets of the columns that the type pages of both lists have.
+struct TypeColumns {
+    int32_t shape;
+    int32_t kind;
+    int32_t millimetres;
+    int32_t label;
+    int32_t number;
+};
+
+// The shared columns of a type page: the shape, the kind field of the position word, the
+// diameter in whole millimetres, the label and (mode 1 only) the record number n that the row
+// carries for the rebuilding of the list. Mode 1 record to row, mode 2 back.
+template <class Record>
+void MoveTypeColumns(std::byte* row, Record& r, int32_t n, const TypeColumns& at, int32_t mode) {
+    constexpr int32_t Kind = Record::KindShift;
+    if (mode == 1) {
+        SetRowValue(row, at.shape, r.shape);
+        SetRowValue(row, at.kind, PositionField(r.positionCodes, Kind));
+        SetRowValue(row, at.millimetres, RoundedUnits(r.diameter, 1000.0));
+        MoveBytes(row, at.label, r, offsetof(Record, label), sizeof r.label, 1);
+        SetRowValue(row, at.number, n);
+        return;
+    }
+    r.shape = RowValue<int32_t>(row, at.shape);
+    r.positionCodes =
+        WithPositionField(r.positionCodes, Kind, StoredKind(RowValue<int32_t>(row, at.kind)));
+    r.diameter = RowValue<int32_t>(row, at.millimetres) / 1000.0;
+    MoveBytes(row, at.label, r, offsetof(Record, label), sizeof r.label, 2);
+}
+
 // Rows of a record list stored in a packet (bounded as StoredRecordBytes).
 template <class Record> int32_t StoredRecordCount() {
     const auto bytes = static_cast<int32_t>(sizeof(Record));
@@ -148,6 +179,15 @@ inline int32_t MoveCodeTexts(std::byte* row, int32_t at, int32_t codes,
         }
     }
     return codes;
+}
+
+// The columns that follow the label on the position page of both lists: the two reference
+// spans (row offset 32, both in one move) and the three code texts (from 40).
+template <class Record>
+void MovePositionCodes(std::byte* row, Record& r, const std::array<int32_t, 3>& shifts,
+                       int32_t mode, NumToCode toText, CodeToNum toNumber) {
+    MoveBytes(row, 32, r, offsetof(Record, transverseReferenceSpan), 8, mode);
+    r.positionCodes = MoveCodeTexts(row, 40, r.positionCodes, shifts, mode, toText, toNumber);
 }
 
 } // namespace ruv::recordlist

@@ -39,6 +39,7 @@ constexpr int32_t Millimetres = 8;
 constexpr int32_t Label = 12;
 constexpr int32_t Number = 44;
 constexpr int32_t Size = 48;
+constexpr recordlist::TypeColumns Columns{Shape, Kind, Millimetres, Label, Number};
 } // namespace typerow
 
 ItemSpec integer(int32_t caption, int32_t help) {
@@ -108,20 +109,10 @@ recordlist::PageLayout layout(int32_t page) {
 }
 
 void copyType(std::byte* row, StirrupRecord& s, int32_t n, int32_t mode) {
-    constexpr int32_t Kind = StirrupRecord::KindShift;
+    recordlist::MoveTypeColumns(row, s, n, typerow::Columns, mode);
     if (mode == 1) {
-        SetRowValue(row, typerow::Shape, s.shape);
-        SetRowValue(row, typerow::Kind, recordlist::PositionField(s.positionCodes, Kind));
-        SetRowValue(row, typerow::Millimetres, recordlist::RoundedUnits(s.diameter, 1000.0));
-        MoveBytes(row, typerow::Label, s, offsetof(StirrupRecord, label), 32, 1);
-        SetRowValue(row, typerow::Number, n);
         return;
     }
-    s.shape = RowValue<int32_t>(row, typerow::Shape);
-    s.positionCodes = recordlist::WithPositionField(
-        s.positionCodes, Kind, recordlist::StoredKind(RowValue<int32_t>(row, typerow::Kind)));
-    s.diameter = RowValue<int32_t>(row, typerow::Millimetres) / 1000.0;
-    MoveBytes(row, typerow::Label, s, offsetof(StirrupRecord, label), 32, 2);
     int32_t dimensions = 0;
     StaGetNumDim(s.shape, dimensions);
     s.dimensionCount = dimensions;
@@ -143,9 +134,7 @@ void copyPosition(std::byte* row, StirrupRecord& s, int32_t mode) {
     constexpr std::array<int32_t, 3> shifts = {StirrupRecord::PlacementShift,
                                                StirrupRecord::LongitudinalOriginShift,
                                                StirrupRecord::ZoneReferenceShift};
-    MoveBytes(row, 32, s, offsetof(StirrupRecord, transverseReferenceSpan), 8, mode); // both spans
-    s.positionCodes = recordlist::MoveCodeTexts(row, 40, s.positionCodes, shifts, mode,
-                                                StaNumToCode, StaCodeToNum);
+    recordlist::MovePositionCodes(row, s, shifts, mode, StaNumToCode, StaCodeToNum);
     MoveBytes(row, 64, s, offsetof(StirrupRecord, x), 24, mode);
 }
 

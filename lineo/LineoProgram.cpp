@@ -628,6 +628,9 @@ bool LineoProgram::exportPage(int slot) {
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer);
     }
+    // The record is padded to whole words; its data count is the picture's own length, since
+    // the picture's checksum covers every byte it is given.
+    const auto pictureLength = static_cast<int32_t>(pictureBytes.size());
     while (pictureBytes.size() % 4 != 0) {
         pictureBytes.append('\0');
     }
@@ -660,7 +663,7 @@ bool LineoProgram::exportPage(int slot) {
     QByteArray comment(12, '\0');
     PutLittle32(comment, 0, 70);
     PutLittle32(comment, 4, commentSize);
-    PutLittle32(comment, 8, static_cast<int32_t>(pictureBytes.size()));
+    PutLittle32(comment, 8, pictureLength);
     comment += pictureBytes;
     QByteArray end(EndSize, '\0');
     PutLittle32(end, 0, 14);

@@ -71,33 +71,12 @@ int32_t SetupDialogServices::ShowMessageBox(int32_t ownerId, std::string_view te
     return qt::RunMessageBox(parent, qt::FromAnsi(text), qt::FromAnsi(caption), type);
 }
 
-void SetupDialogServices::ShowErrorReport(int32_t, int32_t) {}
-
 void SetupDialogServices::ShowInputDialog(InputDescriptor& descriptor, int32_t flags,
                                           int32_t& result) {
     CZetDlgInputDlg dialog(nullptr, SetupDialogHooks());
     dialog.descriptor = &descriptor;
     dialog.SetButtonMode(flags & 0x1F);
     result = dialog.DoModal();
-}
-
-void SetupDialogServices::ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = 2;
-}
-
-void SetupDialogServices::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t,
-                                         int32_t& choice) {
-    choice = 0;
-}
-
-std::string SetupDialogServices::OpenFileDialog(int32_t, std::string_view, std::string_view,
-                                                std::string_view) {
-    return {};
-}
-
-std::string SetupDialogServices::SaveFileDialog(int32_t, std::string_view, std::string_view,
-                                                std::string_view, bool) {
-    return {};
 }
 
 InputDialogHooks SetupDialogHooks() {

@@ -28,6 +28,15 @@ constexpr int Pane(int32_t slot) {
 constexpr int Caption(int32_t slot) {
     return 45 + slot;
 }
+// Print flags of the slot (bit 0 a frame around the printed page, bit 1 the scale caption)
+// and the first of the two words of its f64 print scale; the data side's commands leave
+// both 0.
+constexpr int PrintFlags(int32_t slot) {
+    return 66 + slot;
+}
+constexpr int PrintScale(int32_t slot) {
+    return 86 + 2 * slot;
+}
 
 } // namespace viewrequest
 

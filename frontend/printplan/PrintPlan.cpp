@@ -105,21 +105,28 @@ TextPages CountTextPages(std::istream& text, int32_t linesPerPage) {
     TextPages result;
     int32_t counter = 0;
     std::string line;
+    std::streamoff start = text.tellg();
+    const auto endPage = [&] {
+        ++result.pages;
+        result.starts.push_back(start);
+        counter = 0;
+    };
     while (nextLine(text, line)) {
         if (isFormFeed(line)) {
-            ++result.pages;
-            counter = 0;
-            continue;
+            endPage();
+        } else {
+            ++counter;
+            ++result.lines;
+            if (counter == linesPerPage) {
+                endPage();
+            }
         }
-        ++counter;
-        ++result.lines;
-        if (counter == linesPerPage) {
-            ++result.pages;
-            counter = 0;
+        if (counter == 0) {
+            start = text.tellg();
         }
     }
     if (counter != 0) {
-        ++result.pages;
+        endPage();
     }
     return result;
 }

@@ -61,9 +61,12 @@ int32_t FontPixelHeight(int32_t tenthsOfPoint, int32_t dpiY);
 struct TextPages {
     int32_t lines = 0;
     int32_t pages = 0;
+    // Where each page's first line begins in the stream: a page is printed from there without
+    // reading the pages before it again.
+    std::vector<std::streamoff> starts;
 };
 TextPages CountTextPages(std::istream& text, int32_t linesPerPage);
-// The lines printed on page (0-based) of the item.
+// The lines printed on page (0-based) of the item, counted from the stream's position.
 std::vector<std::string> TextPageLines(std::istream& text, int32_t linesPerPage, int32_t page);
 
 // Item of printed page n (1-based) and the page within the item (0-based); none when n lies

@@ -1,6 +1,8 @@
 // Printing through QPrinter.
 #include "platform/qt/PrintJob.h"
 
+#include "platform/qt/Modal.h"
+
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,7 +20,7 @@ bool RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDi
     };
     if (withDialog) {
         QPrintDialog dialog(&printer);
-        if (dialog.exec() != QDialog::Accepted) {
+        if (RunModal(dialog) != QDialog::Accepted) {
             return finish(false);
         }
     }

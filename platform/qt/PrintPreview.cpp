@@ -3,7 +3,6 @@
 
 #include "platform/qt/FrameworkTexts.h"
 
-#include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -38,7 +37,8 @@ PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QS
                         [this] { preview_->zoomIn(); });
     toolbar_->addAction(QString::fromUtf8(texts::PreviewZoomOut), this,
                         [this] { preview_->zoomOut(); });
-    toolbar_->addAction(QString::fromUtf8(texts::PreviewClose), this, [this] { ClosePreview(); });
+    closeAction_ = toolbar_->addAction(QString::fromUtf8(texts::PreviewClose), this,
+                                       [this] { ClosePreview(); });
 }
 
 PrintPreview::~PrintPreview() {
@@ -47,12 +47,19 @@ PrintPreview::~PrintPreview() {
     }
 }
 
-void PrintPreview::SetEditMenu(const QString& text, QMenu* menu) {
+QToolButton* PrintPreview::AddMenuButton(const QString& text,
+                                         std::function<void(QToolButton&)> onClick) {
     auto* button = new QToolButton(toolbar_);
     button->setText(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    toolbar_->addWidget(button);
+    button->setToolTip(text);
+    connect(button, &QToolButton::clicked, this,
+            [button, onClick = std::move(onClick)] { onClick(*button); });
+    toolbar_->insertWidget(closeAction_, button);
+    return button;
+}
+
+void PrintPreview::Repaint() {
+    preview_->updatePreview();
 }
 
 int PrintPreview::currentPage() const {

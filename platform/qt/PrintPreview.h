@@ -10,10 +10,11 @@
 
 #include <functional>
 
-class QMenu;
+class QAction;
 class QPrintPreviewWidget;
 class QPrinter;
 class QToolBar;
+class QToolButton;
 
 namespace ruv::qt {
 
@@ -24,10 +25,13 @@ public:
                  QWidget* parent = nullptr);
     ~PrintPreview() override;
 
-    // A button with this text showing the menu (the pages to edit); none without it.
-    void SetEditMenu(const QString& text, QMenu* menu);
+    // A toolbar button with this text; a click hands the button to onClick (which shows its
+    // menu under it).
+    QToolButton* AddMenuButton(const QString& text, std::function<void(QToolButton&)> onClick);
     // Paginates again (begin once more) and repaints, for a new font or an edited page.
     void Repaginate();
+    // The pages painted again on the same pagination (a page picture written anew).
+    void Repaint();
     // Ends the printout (once) and closes.
     void ClosePreview();
 
@@ -47,6 +51,7 @@ private:
     PrintCallbacks callbacks_;
     QPrintPreviewWidget* preview_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    QAction* closeAction_ = nullptr;
     bool begun_ = false;
     bool ended_ = false;
     int pages_ = 0;

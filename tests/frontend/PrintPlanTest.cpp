@@ -44,6 +44,15 @@ TEST(PrintPlan, Pagination) {
         const TextPages counted = CountTextPages(in, c.linesPerPage);
         EXPECT_EQ(counted.lines, c.lines);
         EXPECT_EQ(counted.pages, c.pages);
+        // A page read from its recorded start holds what skipping the pages before gives.
+        ASSERT_EQ(counted.starts.size(), static_cast<std::size_t>(c.pages));
+        for (int32_t p = 0; p < c.pages; ++p) {
+            std::istringstream skipped(c.text), direct(c.text);
+            direct.seekg(counted.starts[static_cast<std::size_t>(p)]);
+            EXPECT_EQ(TextPageLines(direct, c.linesPerPage, 0),
+                      TextPageLines(skipped, c.linesPerPage, p))
+                << "page " << p;
+        }
     }
 }
 

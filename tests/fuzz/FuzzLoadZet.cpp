@@ -22,7 +22,7 @@
 namespace {
 
 // Message boxes answer OK (No to questions); a fatal stop aborts with the routine's name.
-class FuzzDialogs : public ruv::DialogServices {
+class FuzzDialogs : public ruv::WindowlessDialogs {
 public:
     [[noreturn]] void FatalStop(std::string_view routine) override {
         std::fprintf(stderr, "FatalStop: %.*s\n", static_cast<int>(routine.size()), routine.data());
@@ -30,20 +30,6 @@ public:
     }
     int32_t ShowMessageBox(int32_t, std::string_view, std::string_view, uint32_t type) override {
         return (type & ruv::mb::YesNo) != 0 ? ruv::mb::IdNo : ruv::mb::IdOk;
-    }
-    void ShowErrorReport(int32_t, int32_t) override {}
-    void ShowInputDialog(ruv::InputDescriptor&, int32_t, int32_t& result) override { result = 2; }
-    void ShowMaskDialog(ruv::InputDescriptor&, int32_t, int32_t& result) override { result = 2; }
-    void ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) override {
-        choice = 0;
-    }
-    std::string OpenFileDialog(int32_t, std::string_view, std::string_view,
-                               std::string_view) override {
-        return {};
-    }
-    std::string SaveFileDialog(int32_t, std::string_view, std::string_view, std::string_view,
-                               bool) override {
-        return {};
     }
 };
 

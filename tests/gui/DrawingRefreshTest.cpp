@@ -1,12 +1,20 @@
 // The frame's refresh writes real drawing files: on a job analysed in the test, the stand-in
 // CAD program loads each graphic and logs the entities it read, which must be those the
-// drawing dispatch wrote.
+// drawing dispatch wrote; the print preview exports the pages of the graphics it loaded.
 #include "RealCadFixture.h"
 
+#include "core/entry/PrintList.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDoc.h"
+#include "platform/qt/MetafilePlayer.h"
 #include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/PageScript.h"
+#include "tests/support/PrintWizard.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace ruv::test {
 namespace {
@@ -76,6 +84,45 @@ TEST_F(DrawingRefreshTest, AnOpenedDocumentShowsItsBeamDrawing) {
     ASSERT_GT(sheet, 100);
     EXPECT_NE(std::find(ops.begin(), ops.end(), "21 1 " + std::to_string(sheet)), ops.end())
         << ::testing::PrintToString(ops);
+}
+
+// The print preview loads each graphic page's drawing into its window before the stand-in
+// exports the page, and the page pictures it writes play.
+TEST_F(DrawingRefreshTest, PreviewPagesAreThePicturesOfTheLoadedDrawings) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    settle();
+    AnalyseJob(DrawingJobs().front());
+    const std::vector<int32_t> selected{printword::Structure, printword::MomentEnvelope,
+                                        printword::ShearEnvelope, printword::DeformationEnvelope};
+    for (const int32_t word : selected) {
+        Interface().PrintSelection[static_cast<std::size_t>(word)] = 1;
+    }
+    newOps();
+    {
+        PageScript script;
+        ExpectConfirmedPrintWizard(script);
+        frame()->printing().Preview();
+    }
+    settle();
+    ASSERT_TRUE(frame()->printing().inPreview());
+    const std::vector<std::string> ops = newOps();
+    const std::vector<PrintEntry>& entries = frame()->printing().run().entries();
+    ASSERT_EQ(entries.size(), selected.size());
+    for (const PrintEntry& entry : entries) {
+        const std::string load =
+            "20 " + std::to_string(entry.slot) + " " + std::to_string(writtenEntities(entry.kind));
+        const auto loaded = std::find(ops.begin(), ops.end(), load);
+        EXPECT_NE(loaded, ops.end()) << load << ::testing::PrintToString(ops);
+        EXPECT_NE(std::find(loaded, ops.end(), "203 " + std::to_string(entry.slot)), ops.end());
+        QImage page(200, 280, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        EXPECT_TRUE(qt::PlayPagePicture(painter, QString::fromStdString(entry.file), page.rect()))
+            << entry.kind;
+    }
+    frame()->printing().ClosePreview();
+    Interface().PrintSelection.fill(0);
 }
 
 } // namespace

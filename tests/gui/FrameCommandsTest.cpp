@@ -169,6 +169,20 @@ TEST_F(FrameCommands, InThePreviewViewCommandsGoToTheEditedPageAndStylesNowhere)
     EXPECT_EQ(posted(), (std::vector<std::pair<int32_t, int32_t>>{{100, 12}}));
 }
 
+TEST_F(FrameCommands, GraphicsRegeneratedUnderThePreviewStayHiddenUntilItCloses) {
+    twoPanes();
+    openPreview();
+    ASSERT_TRUE(frame()->printing().inPreview());
+    frame()->RegenerateGraphics(); // what a units or styles command does
+    EXPECT_TRUE(callsOf({cadop::Activate}).empty());
+    EXPECT_FALSE(callsOf({cadop::LoadDrawing}).empty());
+    cad->calls.clear();
+    frame()->printing().ClosePreview();
+    QApplication::processEvents();
+    EXPECT_EQ(callsOf({cadop::Activate}), (std::vector<std::pair<int32_t, int32_t>>{
+                                              {cadop::Activate, 9}, {cadop::Activate, 12}}));
+}
+
 TEST_F(FrameCommands, StylesSavedThenLoadedBackThroughTheDrawingData) {
     twoPanes();
     const std::string data("drawing data of the CAD program\0\x01\xFF", 34);

@@ -5,12 +5,18 @@
 #include "core/Regions.h"
 #include "core/entry/PrintList.h"
 #include "frontend/CommandIds.h"
+#include "frontend/EditTextDlg.h"
+#include "frontend/Printing.h"
 #include "frontend/ProfileCache.h"
 #include "tests/gui/GuiFixture.h"
+#include "tests/gui/PdfTools.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
 #include <QApplication>
+#include <QFontDialog>
+#include <QMenu>
+#include <QPrintPreviewWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,7 +32,9 @@ protected:
         cad->calls.clear();
         installed = InstalledPrintListServices();
         PrintListServices services = installed;
+        reportsWritten = 0;
         services.dataReport = [](int32_t) {
+            ++reportsWritten;
             const std::string text = "prima riga\r\nseconda riga\r\n";
             WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
         };
@@ -42,6 +50,19 @@ protected:
         Interface().PrintSelection.fill(0);
         AppFixture::TearDown();
     }
+    // The preview of a text page and a graphic page (the structure's window, slot 9).
+    void openPreview() {
+        Interface().PrintSelection[printword::BeamData] = 1;
+        Interface().PrintSelection[printword::Structure] = 1;
+        PageScript script;
+        ExpectConfirmedPrintWizard(script);
+        frame()->printing().Preview();
+        ASSERT_TRUE(frame()->printing().inPreview());
+        QApplication::processEvents();
+    }
+    int previewPages() const { return frame()->printing().preview()->pageCount(); }
+
+    static inline int reportsWritten = 0; // the data side's text pages written
     PrintListServices installed;
     std::string pdf;
 };
@@ -93,6 +114,165 @@ TEST_F(PrintCommandsTest, PreviewUntilChiudi) {
     QApplication::processEvents();
     EXPECT_FALSE(frame()->printing().inPreview());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The preview's Stampa prints what a direct print prints, from the same files: neither the
+// data side nor the CAD program is asked again.
+TEST_F(PrintCommandsTest, PrintFromThePreviewReusesItsFiles) {
+    {
+        Interface().PrintSelection[printword::BeamData] = 1;
+        Interface().PrintSelection[printword::Structure] = 1;
+        PageScript script;
+        ExpectConfirmedPrintWizard(script);
+        frame()->printing().Print(false);
+    }
+    const int directPages = PdfPages(pdf);
+    const std::string directText = PdfText(pdf);
+    ASSERT_EQ(directPages, 2);
+    ASSERT_NE(directText.find("seconda riga"), std::string::npos);
+    std::filesystem::remove(pdf);
+    openPreview();
+    const int reports = reportsWritten;
+    const int exports = cad->count(203);
+    // The structure's graphic is loaded into its window (op 20, not the beam's 21) and exported.
+    const std::vector<int32_t> ops = cad->ops();
+    EXPECT_NE(std::find(ops.begin(), ops.end(), 20), ops.end());
+    std::vector<std::string> files;
+    for (const PrintEntry& e : frame()->printing().run().entries()) {
+        files.push_back(e.file);
+    }
+    cad->calls.clear();
+    frame()->printing().preview()->onPrint(); // the print dialog is answered OK
+    EXPECT_FALSE(frame()->printing().inPreview());
+    EXPECT_EQ(PdfPages(pdf), directPages);
+    EXPECT_EQ(PdfText(pdf), directText);
+    EXPECT_EQ(reportsWritten, reports);
+    EXPECT_EQ(cad->count(203), 0);
+    EXPECT_EQ(exports, 2);        // one for the direct print, one for the preview
+    EXPECT_GT(cad->count(30), 0); // the CAD windows came back
+    for (const std::string& f : files) {
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    }
+}
+
+// A reopened preview (new font, edited text page) paginates the same files anew; an edited
+// text page that gained a page's worth of lines shows one page more.
+TEST_F(PrintCommandsTest, EditedTextPageRepaginatesOnTheSameFiles) {
+    openPreview();
+    ASSERT_EQ(previewPages(), 2);
+    const int reports = reportsWritten;
+    cad->calls.clear();
+    frame()->printing().ReopenPreview();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame()->printing().inPreview());
+    EXPECT_EQ(previewPages(), 2);
+    const int32_t perPage = frame()->printing().run().linesPerPage();
+    answers.onDialog = [&](QDialog& dialog) {
+        auto* editor = dynamic_cast<CEditTextDlg*>(&dialog);
+        EXPECT_NE(editor, nullptr);
+        if (editor == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Stampa dati e risultati"));
+        QString more;
+        for (int32_t k = 0; k < perPage; ++k) {
+            more += QStringLiteral("aggiunta\n");
+        }
+        editor->textArea()->moveCursor(QTextCursor::End);
+        editor->textArea()->insertPlainText(more);
+        editor->accept();
+        return int(QDialog::Accepted);
+    };
+    frame()->RunCommand(21164);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame()->printing().inPreview());
+    EXPECT_EQ(previewPages(), 3);
+    EXPECT_EQ(reportsWritten, reports);
+    EXPECT_EQ(cad->count(203), 0);
+    EXPECT_EQ(cad->count(30), 0); // the CAD windows stay hidden throughout
+    const std::string file = frame()->printing().run().entries().at(0).file;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // Annulla changes nothing.
+    answers.onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    QPointer<qt::PrintPreview> before = frame()->printing().preview();
+    frame()->RunCommand(21164);
+    QApplication::processEvents();
+    EXPECT_EQ(frame()->printing().preview(), before.data());
+    EXPECT_EQ(previewPages(), 3);
+}
+
+// A graphic page's editor hosts the slot's window, which becomes previewSlot; its kind is the
+// list's.
+TEST_F(PrintCommandsTest, GraphicPageEditorHostsItsWindow) {
+    openPreview();
+    int32_t kind = 0;
+    answers.onDialog = [&](QDialog& dialog) {
+        if (auto* editor = dynamic_cast<CEditTextDlg*>(&dialog)) {
+            kind = editor->kind;
+        }
+        return int(QDialog::Rejected);
+    };
+    frame()->RunCommand(21165);
+    EXPECT_EQ(kind, 116);
+    EXPECT_EQ(frame()->previewSlot(), 9);
+    bool hosted = false;
+    for (const CadCall& call : cad->calls) {
+        hosted = hosted || (call.op == 10 && call.lparam == 9);
+    }
+    EXPECT_TRUE(hosted);
+}
+
+// The page menu of the preview: one item per page with its menu text and command, a separator
+// and the print font.
+TEST_F(PrintCommandsTest, PageMenuListsThePages) {
+    openPreview();
+    QMenu menu;
+    frame()->printing().FillPageMenu(menu);
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Stampa dati e risultati"));
+    EXPECT_EQ(items[0]->data().toInt(), 21164);
+    EXPECT_EQ(items[1]->data().toInt(), 21165);
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), QStringLiteral("&Carattere..."));
+    EXPECT_EQ(items[3]->data().toInt(), 21163);
+}
+
+// A new print font is stored in tenths of a point and, in the preview, paginates anew.
+TEST_F(PrintCommandsTest, PrintFontStoredAndPaginatedAnew) {
+    openPreview();
+    const int32_t perPage = frame()->printing().run().linesPerPage();
+    const auto choose = [&](double points) {
+        answers.onDialog = [points](QDialog& dialog) {
+            auto* fonts = dynamic_cast<QFontDialog*>(&dialog);
+            EXPECT_NE(fonts, nullptr);
+            if (fonts) {
+                QFont font = fonts->currentFont();
+                font.setPointSizeF(points);
+                fonts->setCurrentFont(font);
+            }
+            return int(QDialog::Accepted);
+        };
+        frame()->RunCommand(21163);
+        QApplication::processEvents();
+        PrintFontRecord record{};
+        LoadValueGV(&record, gv::PrintFont);
+        return record.height;
+    };
+    EXPECT_EQ(choose(10.0), 100);
+    EXPECT_EQ(choose(20.0), 200);
+    ASSERT_TRUE(frame()->printing().inPreview());
+    EXPECT_LT(frame()->printing().run().linesPerPage(), perPage);
+}
+
+// 400 + k goes to the window before a page of flag k is loaded into it.
+TEST_F(PrintCommandsTest, PageFlagBeforeTheLoad) {
+    frame()->LoadGraphic(2, 201, 21, 1);
+    const std::vector<int32_t> ops = cad->ops();
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0], 401);
+    EXPECT_EQ(ops[1], 21);
+    EXPECT_EQ(cad->calls[1].lparam, 2);
 }
 
 TEST_F(PrintCommandsTest, MarginsWrittenLeftRightTopBottom) {

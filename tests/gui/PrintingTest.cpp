@@ -3,14 +3,17 @@
 #include "frontend/Printing.h"
 
 #include "core/FileMemory.h"
+#include "core/PacketStore.h"
 #include "core/PrintFont.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/entry/PrintList.h"
+#include "drawing/TitleBlockGetters.h"
 #include "input/PrintSelection.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
+#include "tests/gui/PdfTools.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
@@ -23,25 +26,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace ruv {
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, got);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 void writeLE(QByteArray& bytes, int at, qint32 value) {
     for (int k = 0; k < 4; ++k) {
@@ -62,6 +51,9 @@ void writePicture(const std::string& file, const QRect& page, bool signed_ = tru
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer);
     }
+    const auto length = static_cast<qint32>(data.size());
+    // One byte more than the picture, so that the record's padding is never part of it.
+    data.append('\x7f');
     while (data.size() % 4 != 0) {
         data.append('\0');
     }
@@ -74,7 +66,7 @@ void writePicture(const std::string& file, const QRect& page, bool signed_ = tru
     QByteArray comment(12, '\0');
     writeLE(comment, 0, 70);
     writeLE(comment, 4, 12 + static_cast<qint32>(data.size()));
-    writeLE(comment, 8, static_cast<qint32>(data.size()));
+    writeLE(comment, 8, length);
     QByteArray end(20, '\0');
     writeLE(end, 0, 14);
     writeLE(end, 4, 20);
@@ -153,19 +145,16 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     ASSERT_GT(perPage, 1);
     const int textPages = (ReportLines + perPage - 1) / perPage;
     EXPECT_EQ(pages, textPages + 1);
-    const std::string info = run("pdfinfo '" + pdf.string() + "'");
-    const std::size_t at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_EQ(std::stoi(info.substr(at + 6)), textPages + 1) << info;
-    const std::string text = run("pdftotext '" + pdf.string() + "' -");
+    EXPECT_EQ(test::PdfPages(pdf.string()), textPages + 1);
+    const std::string text = test::PdfText(pdf.string());
     EXPECT_NE(text.find("riga 1\n"), std::string::npos);
     EXPECT_NE(text.find("riga " + std::to_string(ReportLines)), std::string::npos);
     // The scale caption of the graphic page (bit 1 of its print flags).
     EXPECT_NE(text.find("Scala 1:1"), std::string::npos);
     // The graphic page is not blank: its gray image holds black pixels.
     const std::string last = std::to_string(textPages + 1);
-    const std::string gray = run("pdftoppm -gray -r 10 -f " + last + " -l " + last + " '" +
-                                 pdf.string() + "' | tail -c 2000");
+    const std::string gray = test::RunTool("pdftoppm -gray -r 10 -f " + last + " -l " + last +
+                                           " '" + pdf.string() + "' | tail -c 2000");
     EXPECT_NE(gray.find('\0'), std::string::npos);
 
     // The list's files go with a rebuild (here cancelled) and at its end.
@@ -179,6 +168,51 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     EXPECT_FALSE(list.BuildPrintList());
     for (const std::string& f : files) {
         EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    }
+}
+
+// A graphic page of a given kind is drawn and loaded into its window before its export: the
+// beam drawing's load op 21 with its print scale, 20 for the other graphics; the sheets carry
+// their page flag.
+TEST_F(Printing, GraphicPagesLoadedBeforeTheirExport) {
+    struct Loaded {
+        int32_t slot, kind, pageFlag, op;
+        bool operator==(const Loaded&) const = default;
+    };
+    struct Case {
+        int32_t paged;
+        std::vector<Loaded> expected;
+    };
+    const std::vector<Case> cases{
+        {0, {{1, 200, 0, 21}, {9, 116, 0, 20}}},
+        {1, {{2, 201, 1, 21}, {3, 202, 1, 21}, {9, 116, 0, 20}}},
+    };
+    for (const Case& c : cases) {
+        Interface().PrintSelection[printword::BeamDrawing] = 1;
+        Interface().PrintSelection[printword::Structure] = 1;
+        Document().block.PagedDrawing = c.paged;
+        SheetLayout layout;
+        GetCartPC(layout);
+        for (SheetBox& box : layout.boxes) {
+            box.pageNumber = 0;
+        }
+        layout.boxes[0].pageNumber = 1;
+        layout.boxes[1].pageNumber = 2;
+        BoxPacketPut(&layout, sizeof layout, 1, SheetLayout::Packet, 0);
+        confirmWizard();
+        PrintRun list;
+        std::vector<Loaded> loaded;
+        int exported = 0;
+        list.loadGraphic = [&](int32_t slot, int32_t kind, int32_t flag, int32_t op) {
+            EXPECT_EQ(exported, static_cast<int>(loaded.size())) << "loaded after its export";
+            loaded.push_back({slot, kind, flag, op});
+        };
+        list.exportPage = [&](int32_t, const std::string&, const PageGeometry&, double&, double&,
+                              double&, int32_t) { ++exported; };
+        ASSERT_TRUE(list.BuildPrintList());
+        QPrinter printer(QPrinter::HighResolution);
+        list.PreparePrintPages(printer, {});
+        EXPECT_EQ(loaded, c.expected) << "paged " << c.paged;
     }
 }
 
@@ -208,6 +242,29 @@ TEST_F(Printing, EmptyListPrintsNothing) {
     PrintRun list;
     EXPECT_FALSE(list.BuildPrintList());
     EXPECT_TRUE(list.entries().empty());
+}
+
+// The font dialog's choice goes back with its size in tenths of a point, kept within 4 to 1024
+// points; face and slant go with it.
+TEST(PrintFontChoice, SizeStoredInTenthsOfAPoint) {
+    const struct {
+        double points;
+        int32_t height;
+    } cases[] = {{10.0, 100}, {12.5, 125}, {2.0, 40}, {2000.0, 10240}};
+    const PrintFontRecord base = DefaultPrintFont();
+    for (const auto& c : cases) {
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPointSizeF(c.points);
+        font.setItalic(true);
+        const PrintFontRecord record = RecordOfFont(font, base);
+        EXPECT_EQ(record.height, c.height) << c.points;
+        EXPECT_STREQ(record.faceName, "Liberation Mono");
+        EXPECT_EQ(record.italic, 1);
+        EXPECT_EQ(record.charSet, base.charSet);
+    }
+    const QFont shown = FontOfRecord(base);
+    EXPECT_EQ(shown.family(), QStringLiteral("Courier New"));
+    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 10.0);
 }
 
 // The preview paginates once at opening and ends once at closing, whatever its repaints.

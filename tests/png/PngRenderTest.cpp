@@ -115,21 +115,7 @@ TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
 TEST_F(PngRender, BeamSheetOfADesignedJob) {
     const std::string out = RUV_PNG_DIR;
     std::filesystem::create_directories(out);
-    test::DesignBeam beam;
-    beam.job.spans = {5.0, 6.0, 5.0};
-    beam.job.calcMethod = 2;
-    beam.job.permanent = {1.3, 0.0};
-    beam.job.variable = {{0.0, 1.5}};
-    beam.job.loads.clear();
-    for (int32_t i = 1; i <= 3; ++i) {
-        beam.job.loads.push_back({1, i, 20e3});
-        beam.job.loads.push_back({2, i, 10e3});
-    }
-    beam.params.topBars = RebarDesignParams::BarsInterrupted;
-    beam.params.hairpins = RebarDesignParams::HairpinStraight;
-    beam.params.bottomBars = RebarDesignParams::BarsPassing;
-    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
-    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    const test::DesignBeam beam = test::ThreeSpanDesignBeam();
     const std::string document = test::SaveJobDocument(out + "/designed.ruv", [&] {
         test::PutDesignBeam(beam);
         int32_t size = 0, spans = 0, extra = 0;

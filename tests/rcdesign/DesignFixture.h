@@ -55,6 +55,27 @@ struct DesignBeam {
     RebarDesignParams params = DesignDefaults();
 };
 
+// Three spans of 5, 6 and 5 m under two load conditions, the design asked for interrupted top
+// bars, straight hairpins, passing bottom bars and three zones of outer web stirrups.
+inline DesignBeam ThreeSpanDesignBeam() {
+    DesignBeam beam;
+    beam.job.spans = {5.0, 6.0, 5.0};
+    beam.job.calcMethod = 2;
+    beam.job.permanent = {1.3, 0.0};
+    beam.job.variable = {{0.0, 1.5}};
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= 3; ++i) {
+        beam.job.loads.push_back({1, i, 20e3});
+        beam.job.loads.push_back({2, i, 10e3});
+    }
+    beam.params.topBars = RebarDesignParams::BarsInterrupted;
+    beam.params.hairpins = RebarDesignParams::HairpinStraight;
+    beam.params.bottomBars = RebarDesignParams::BarsPassing;
+    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    return beam;
+}
+
 // Spans of the job get the given sections, widths and support types; the model follows.
 inline void PutDesignBeam(const DesignBeam& beam) {
     PutBeamJob(beam.job);

@@ -4,19 +4,14 @@
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/PacketRows.h"
-#include "core/StartUp.h"
 #include "core/Styles.h"
 #include "platform/posix/Cp1252.h"
 #include "tests/rcdesign/DesignFixture.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/AnalyseToolFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace ruv {
@@ -33,66 +28,21 @@ std::string utf8(const char16_t* units, std::size_t capacity) {
     return posix::Utf16ToUtf8(std::u16string_view(units, n));
 }
 
-class AnalyseDesign : public ::testing::Test {
+class AnalyseDesign : public test::AnalyseTool {
 protected:
-    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
-
     std::string writeDocument(const DesignBeam& beam) {
-        const std::string name = folder.path("job.ruv");
-        WorkFile work;
-        EXPECT_TRUE(MakeWorkFile(work));
-        NewDocument(work.handle);
-        test::PutDesignBeam(beam);
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        int32_t refused = 1;
-        CheckDocumentFile(handle, name.c_str(), 0, refused);
-        EXPECT_EQ(refused, 0);
-        int32_t error = -1;
-        SaveZet(handle, work.handle, error);
-        EXPECT_EQ(error, 0);
-        CloseFile(handle, name.c_str(), 0);
-        DeleteDocumentData();
-        DiscardWorkFile(work);
-        return name;
+        return test::SaveJobDocument(folder.path("job.ruv"), [&] { test::PutDesignBeam(beam); });
     }
-
-    int run(const std::string& arguments, JsonValue& json, std::string& err) {
-        const std::string out = folder.path("out.json"), errors = folder.path("err.txt");
-        const std::string command =
-            std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out + " 2>" + errors;
-        const int status = std::system(command.c_str());
-        err = test::ScratchFolder::get(errors);
-        EXPECT_TRUE(test::JsonParser(test::ScratchFolder::get(out)).parse(json)) << err;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    test::ScriptedDialogs dialogs;
-    test::ScratchFolder folder;
 };
 
 TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
-    DesignBeam beam;
-    beam.job.spans = {5.0, 6.0, 5.0};
-    beam.job.calcMethod = 2;
-    beam.job.permanent = {1.3, 0.0};
-    beam.job.variable = {{0.0, 1.5}};
-    beam.job.loads.clear();
-    for (int32_t i = 1; i <= 3; ++i) {
-        beam.job.loads.push_back({1, i, 20e3});
-        beam.job.loads.push_back({2, i, 10e3});
-    }
-    beam.params.topBars = RebarDesignParams::BarsInterrupted;
-    beam.params.hairpins = RebarDesignParams::HairpinStraight;
-    beam.params.bottomBars = RebarDesignParams::BarsPassing;
-    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
-    beam.params.stirrupZones = RebarDesignParams::ZonesThree;
+    const DesignBeam beam = test::ThreeSpanDesignBeam();
     const std::string saved = folder.path("designed.ruv");
-    JsonValue j;
-    std::string err;
-    run("--design --checks --save " + saved + " " + writeDocument(beam), j, err);
-
-    ASSERT_TRUE(j.has("design")) << err;
+    const test::ToolRun result =
+        run("--design --checks --save " + saved + " " + writeDocument(beam));
+    ASSERT_TRUE(result.parsed) << result.err;
+    const JsonValue& j = result.json;
+    ASSERT_TRUE(j.has("design")) << result.err;
     const JsonValue& d = j["design"];
     EXPECT_EQ(d["moment_outcome"][0].number, 0.0);
     EXPECT_EQ(d["shear_outcome"][0].number, 0.0);
@@ -164,12 +114,7 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
 }
 
 TEST_F(AnalyseDesign, SaveNeedsAFileName) {
-    JsonValue j;
-    std::string err;
-    const std::string out = folder.path("out.json");
-    const int status = std::system(
-        (std::string(RUV_ANALYSE_TOOL) + " --design --save >" + out + " 2>/dev/null").c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_EQ(run("--design --save").status, 2);
 }
 
 } // namespace

@@ -3,24 +3,17 @@
 // methods, the file format of every line, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file beside them.
 #include "core/Regions.h"
-#include "core/StartUp.h"
 #include "core/UnitsModel.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "drawing/ResultsReport.h"
-#include "tests/analysis/BeamJob.h"
-#include "tests/support/JobDocument.h"
+#include "tests/input/ReinforcementRecords.h"
 #include "tests/support/ReportGolden.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/AnalyseToolFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -63,26 +56,8 @@ void expectReportFormat(const std::string& report) {
     }
 }
 
-class ReportTool : public ::testing::Test {
+class ReportTool : public test::AnalyseTool {
 protected:
-    void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
-
-    std::string writeDocument(const BeamJob& job) {
-        return test::SaveJobDocument(folder.path("job.ruv"), [&] { test::PutBeamJob(job); });
-    }
-
-    // Runs the tool; the JSON it printed and the status.
-    int run(const std::string& arguments, test::JsonValue* json = nullptr) {
-        const std::string out = folder.path("out.json");
-        const std::string command = std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out +
-                                    " 2>" + folder.path("err.txt");
-        const int status = std::system(command.c_str());
-        if (json) {
-            EXPECT_TRUE(test::JsonParser(test::ScratchFolder::get(out)).parse(*json));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     static BeamJob twoSpansTwoCombinations(int32_t method) {
         BeamJob job;
         job.calcMethod = method;
@@ -114,26 +89,12 @@ protected:
         const char16_t codes[] = u"ORDINA 1";
         std::memcpy(bar.drawingCodes, codes, sizeof codes);
         BoxPacketPut(&bar, sizeof bar, 1, RebarRecord::Packet, 0);
-        StirrupRecord stirrup{};
-        std::memcpy(stirrup.label, label, sizeof label);
-        stirrup.shape = 1;
-        stirrup.dimensionCount = 3;
-        stirrup.zoneCount = 2;
-        stirrup.positionCodes = StirrupRecord::KindStructural << StirrupRecord::KindShift;
-        stirrup.transverseReferenceSpan = 1;
-        stirrup.longitudinalReferenceSpan = 1;
-        stirrup.diameter = 0.008;
-        stirrup.dimensions[0] = 0.25;
-        stirrup.dimensions[1] = 0.45;
-        stirrup.dimensions[2] = 0.1;
+        StirrupRecord stirrup = test::ValidStirrup(u"A1");
         stirrup.zoneLengths[0] = 1.0;
         stirrup.zoneLengths[1] = 3.0;
-        stirrup.zoneSpacings[0] = 0.1;
+        stirrup.zoneSpacings[1] = 0.0; // a spacing of 0 prints blank
         BoxPacketPut(&stirrup, sizeof stirrup, 1, StirrupRecord::Packet, 0);
     }
-
-    test::ScriptedDialogs dialogs;
-    test::ScratchFolder folder;
 };
 
 TEST_F(ReportTool, ResultsReportsWithChecksInBothMethodsMatchTheirGoldens) {
@@ -176,8 +137,7 @@ TEST_F(ReportTool, DataReportsMatchTheirGoldens) {
         const std::string report = folder.path("data.txt");
         const bool bars = std::string(c.golden) == "data-ta.txt";
         const bool powerLaw = std::string(c.golden) == "data-slu.txt";
-        const std::string document = test::SaveJobDocument(folder.path("job.ruv"), [&] {
-            test::PutBeamJob(c.job);
+        const std::string document = writeDocument(c.job, "job.ruv", [&] {
             if (bars) {
                 putBarAndStirrup();
             }
@@ -193,9 +153,11 @@ TEST_F(ReportTool, DataReportsMatchTheirGoldens) {
 }
 
 TEST_F(ReportTool, PrintedEnvelopeMomentsAgreeWithTheJsonToThePrintedDigits) {
-    test::JsonValue json;
     const std::string report = folder.path("results.txt");
-    run("--report " + report + " " + writeDocument(twoSpansTwoCombinations(1)), &json);
+    const test::ToolRun result =
+        run("--report " + report + " " + writeDocument(twoSpansTwoCombinations(1)));
+    ASSERT_TRUE(result.parsed) << result.err;
+    const test::JsonValue& json = result.json;
     const std::vector<std::string> all = lines(test::ScratchFolder::get(report));
     std::size_t at = 0;
     while (at < all.size() && all[at] != "SOLLECITAZIONI TRAVE: inviluppo risultante") {

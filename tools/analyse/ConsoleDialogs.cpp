@@ -55,26 +55,4 @@ void ConsoleDialogs::ShowErrorReport(int32_t fileHandle, int32_t captionId) {
     std::fprintf(stderr, "%s", text.c_str());
 }
 
-void ConsoleDialogs::ShowInputDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = mb::IdCancel;
-}
-
-void ConsoleDialogs::ShowMaskDialog(InputDescriptor&, int32_t, int32_t& result) {
-    result = mb::IdCancel;
-}
-
-void ConsoleDialogs::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) {
-    choice = 0;
-}
-
-std::string ConsoleDialogs::OpenFileDialog(int32_t, std::string_view, std::string_view,
-                                           std::string_view) {
-    return {};
-}
-
-std::string ConsoleDialogs::SaveFileDialog(int32_t, std::string_view, std::string_view,
-                                           std::string_view, bool) {
-    return {};
-}
-
 } // namespace ruv::tool

@@ -7,20 +7,12 @@
 
 namespace ruv::tool {
 
-class ConsoleDialogs : public DialogServices {
+class ConsoleDialogs : public WindowlessDialogs {
 public:
     [[noreturn]] void FatalStop(std::string_view routine) override;
     int32_t ShowMessageBox(int32_t owner, std::string_view text, std::string_view caption,
                            uint32_t type) override;
     void ShowErrorReport(int32_t fileHandle, int32_t captionId) override;
-    void ShowInputDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
-    void ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) override;
-    void ShowSelectList(const char16_t* table, int32_t count, int32_t stride, int32_t captionId,
-                        int32_t& choice) override;
-    std::string OpenFileDialog(int32_t owner, std::string_view filter, std::string_view title,
-                               std::string_view defaultExtension) override;
-    std::string SaveFileDialog(int32_t owner, std::string_view filter, std::string_view title,
-                               std::string_view defaultExtension, bool confirmOverwrite) override;
 };
 
 } // namespace ruv::tool
