@@ -254,11 +254,17 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
     }
     StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    // Nodes without variable loads have no case: their tables are not built.
+    const std::vector<bool> nodeCases = NodeCasesWithLoads(variable);
     for (int32_t k = 1; k <= nodes; ++k) {
+        if (!nodeCases[static_cast<std::size_t>(k - 1)]) {
+            continue;
+        }
         CombineLoads(variable, k, 0, nonEmpty);
         if (nonEmpty == 0) {
             continue;
         }
+        const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::NodeCaseHeading, i, k)) {
             return false;
         }
@@ -277,6 +283,7 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::MemberCaseHeading, i, k)) {
             return false;
         }
@@ -507,37 +514,54 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
     return windows;
 }
 
-void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
-                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram) {
-    if (!windows.valid) {
-        std::copy(diagram.begin(), diagram.end(), shiftedMinima.begin());
-        std::copy(diagram.begin(), diagram.end(), shiftedMaxima.begin());
-        return;
-    }
-    Diagram minima{}, maxima{};
+namespace {
+
+// One side of the shift; the side a parameter of the loops, not a test in them.
+template <bool Maxima>
+void shiftSide(const ShiftWindows& windows, Diagram& shifted, std::span<const double, 81> diagram) {
     const double b = windows.step;
-    const auto M = [&diagram](int32_t station) {
-        return diagram[static_cast<std::size_t>(station - 1)];
-    };
-    // The diagram interpolated linearly in an interval.
-    const auto interpolate = [&](int32_t interval, double offset) {
-        return M(interval) + (M(interval + 1) - M(interval)) * offset / b;
-    };
+    const double* values = diagram.data();
+    const auto M = [values](int32_t station) { return values[station - 1]; };
     for (int32_t k = 1; k <= StationCount; ++k) {
         const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
-        const double ma = interpolate(w.first, w.firstOffset);
-        const double mb = interpolate(w.last, w.lastOffset);
-        double low = std::min({ma, mb, M(k)});
-        double high = std::max({ma, mb, M(k)});
+        // The diagram interpolated linearly at the two ends of the window.
+        const double ma = M(w.first) + (M(w.first + 1) - M(w.first)) * w.firstOffset / b;
+        const double mb = M(w.last) + (M(w.last + 1) - M(w.last)) * w.lastOffset / b;
+        double value = Maxima ? std::max({ma, mb, M(k)}) : std::min({ma, mb, M(k)});
         for (int32_t s = w.first + 1; s <= w.last; ++s) {
-            low = std::min(low, M(s));
-            high = std::max(high, M(s));
+            value = Maxima ? std::max(value, M(s)) : std::min(value, M(s));
         }
-        minima[static_cast<std::size_t>(k - 1)] = low;
-        maxima[static_cast<std::size_t>(k - 1)] = high;
+        shifted[static_cast<std::size_t>(k - 1)] = value;
     }
-    std::copy(minima.begin(), minima.end(), shiftedMinima.begin());
-    std::copy(maxima.begin(), maxima.end(), shiftedMaxima.begin());
+}
+
+} // namespace
+
+void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted,
+                      std::span<const double, 81> diagram, bool maxima) {
+    if (!windows.valid) {
+        std::copy(diagram.begin(), diagram.end(), shifted.begin());
+        return;
+    }
+    Diagram values{};
+    if (maxima) {
+        shiftSide<true>(windows, values, diagram);
+    } else {
+        shiftSide<false>(windows, values, diagram);
+    }
+    std::copy(values.begin(), values.end(), shifted.begin());
+}
+
+void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
+                    std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram) {
+    // Both from the unshifted values, whichever output the diagram is.
+    const Diagram values = [&diagram] {
+        Diagram copy{};
+        std::copy(diagram.begin(), diagram.end(), copy.begin());
+        return copy;
+    }();
+    ShiftDiagramSide(windows, shiftedMinima, values, false);
+    ShiftDiagramSide(windows, shiftedMaxima, values, true);
 }
 
 void ShiftDiagram(std::span<double, 81> shiftedMinima, std::span<double, 81> shiftedMaxima,

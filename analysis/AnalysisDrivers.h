@@ -96,6 +96,9 @@ struct ShiftWindows {
 ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length);
 void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
                     std::span<double, 81> shiftedMaxima, std::span<const double, 81> diagram);
+// One side of ShiftDiagramIn: the shifted maxima, or the shifted minima.
+void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted,
+                      std::span<const double, 81> diagram, bool maxima);
 
 // Values 0 and 1 of every record from the moment envelopes (the guard moments in place of the
 // maximum where a member's guard flag is 1), and values 5 and 6 from the shear envelopes.

@@ -6,6 +6,7 @@
 #include "analysis/BarLoadKernels.h"
 
 #include "analysis/DataStops.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <cmath>
@@ -266,29 +267,38 @@ bool AllFinite(const BendingEnds& ends) {
            std::isfinite(ends.ML);
 }
 
+namespace {
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) bool finiteWide(const double* values, int32_t& i, int32_t n) {
+    return stationvectors::FiniteRun<stationvectors::Double4>(values, i, n);
+}
+#endif
+
+} // namespace
+
+bool WideVectors() {
+#if defined(RUV_WIDE_VECTORS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
 bool AllFinite(const double* values, int32_t n) {
-    // A value is not finite when all its exponent bits are set, and then only adding the
-    // lowest exponent bit to them carries into the sign bit. Three operations a value and no
-    // early exit: the values are nearly always all finite.
-    constexpr uint64_t Exponent = 0x7FF0000000000000u;
-    constexpr uint64_t LowestExponentBit = 0x0010000000000000u;
-    const auto carry = [values](int32_t i) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, values + i, sizeof bits);
-        return (bits & Exponent) + LowestExponentBit;
-    };
-    uint64_t carries[4] = {0, 0, 0, 0};
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        carries[0] |= carry(i);
-        carries[1] |= carry(i + 1);
-        carries[2] |= carry(i + 2);
-        carries[3] |= carry(i + 3);
+    bool finite = true;
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        finite = finiteWide(values, i, n);
     }
+#endif
+    finite = stationvectors::FiniteRun<stationvectors::Double2>(values, i, n) && finite;
     for (; i < n; ++i) {
-        carries[0] |= carry(i);
+        finite = finite && std::isfinite(values[i]);
     }
-    return ((carries[0] | carries[1] | carries[2] | carries[3]) >> 63) == 0;
+    return finite;
 }
 
 Zone FixedEndZone(const BarLoad& load, double x) {

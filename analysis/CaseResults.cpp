@@ -161,14 +161,18 @@ void MemberForces() {
         Matrix6 k{};
         int32_t error = 0;
         MatrixE2(members, k, m, error);
-        const MemberCase data = MemberCaseOf(members, m, "SollCarE2");
+        MemberCase scratch;
+        const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (row.empty() || error != 0 || !data.valid) {
             continue;
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
         std::array<double, MemberForceValues> fixedEnds{};
-        SollCarE2(data.barCase(), fixedEnds.data());
+        // Without loads or distortion the fixed-end forces are all +0, as they start.
+        if (!data.loads.empty() || data.hasDistortion) {
+            SollCarE2(data.barCase(), fixedEnds.data());
+        }
         std::array<double, MemberForceValues> ends{};
         EndForcesToStations(k.data(), u.data(), ends.data());
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -209,6 +213,18 @@ void MemberDisplacements() {
         memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
                                nodes.findCode(member.nodeX));
         MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
+        if (DirectMemberFold* fold = DirectMemberFold::Open()) {
+            // Straight into the combination, where the case blocks would have had the row.
+            if (!displacements.empty()) {
+                fold->fold(MemberDisplacementsBlock, m, displacementRow.data(),
+                           MemberDisplacementValues);
+            }
+            if (!deformations.empty()) {
+                fold->fold(MemberDeformationsBlock, m, deformationRow.data(),
+                           MemberDeformationValues);
+            }
+            continue;
+        }
         if (!displacements.empty()) {
             copyTo(displacements, displacementRow.data());
         }
@@ -224,7 +240,8 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
                                 std::span<double> deformationRow, int32_t memberRow) {
     std::fill(displacementRow.begin(), displacementRow.end(), 0.0);
     std::fill(deformationRow.begin(), deformationRow.end(), 0.0);
-    const MemberCase data = MemberCaseOf(members, memberRow, "SollCarE2");
+    MemberCase scratch;
+    const MemberCase& data = MemberCaseOf(members, memberRow, "SollCarE2", scratch);
     if (!data.valid ||
         displacementRow.size() < static_cast<std::size_t>(MemberDisplacementValues) ||
         deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {
@@ -400,10 +417,15 @@ void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
 }
 
 bool CaseResultsFinite() {
-    for (int32_t id :
-         {NodeReactionsBlock, NodeDisplacementsBlock, SpringForcesBlock, SpringDisplacementsBlock,
-          MemberForcesBlock, MemberDisplacementsBlock, MemberDeformationsBlock}) {
-        const std::span<double> values = wholeBlock(id);
+    const DirectMemberFold* fold = DirectMemberFold::Open();
+    if (fold && !fold->finite()) {
+        return false;
+    }
+    for (const ResultBlock& kind : ResultBlocks) {
+        if (DirectMemberFold::Takes(kind)) {
+            continue;
+        }
+        const std::span<double> values = wholeBlock(kind.base);
         if (!barkernel::AllFinite(values.data(), static_cast<int32_t>(values.size()))) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "input/LoadModel.h"
@@ -227,6 +228,55 @@ void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
     nonEmpty = any ? 1 : 0;
 }
 
+namespace {
+
+// The codes (first words) of the rows of the condition tables base + k whose coefficient is
+// not 0.
+template <class Row>
+std::vector<int32_t> codesWithRows(int32_t base, const LoadCoefficients& c, int32_t conditions) {
+    std::vector<int32_t> codes;
+    for (int32_t k = 1; k <= conditions; ++k) {
+        if (c[static_cast<std::size_t>(k - 1)] == 0.0) {
+            continue;
+        }
+        const auto rows = PacketRows<Row>::Stored(base + k);
+        for (int32_t r = 1; r <= rows.count(); ++r) {
+            const Row row = *rows.row(r);
+            int32_t code = 0;
+            std::memcpy(&code, &row, sizeof code);
+            codes.push_back(code);
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+template <class Owner> bool rowCodeIn(const std::vector<int32_t>& codes, int32_t r) {
+    const std::optional<int32_t> code = codeOfRow<Owner>(r);
+    return code && std::binary_search(codes.begin(), codes.end(), *code);
+}
+
+} // namespace
+
+std::vector<bool> NodeCasesWithLoads(const LoadCoefficients& coefficients) {
+    const int32_t conditions = conditionCount();
+    std::vector<int32_t> nodeCodes =
+        codesWithRows<NodeSettlementRow>(NodeSettlementRow::PacketBase, coefficients, conditions);
+    const std::vector<int32_t> loadCodes =
+        codesWithRows<NodeLoadRow>(NodeLoadRow::PacketBase, coefficients, conditions);
+    nodeCodes.insert(nodeCodes.end(), loadCodes.begin(), loadCodes.end());
+    std::sort(nodeCodes.begin(), nodeCodes.end());
+    const std::vector<int32_t> springCodes = codesWithRows<SpringDistortionRow>(
+        SpringDistortionRow::PacketBase, coefficients, conditions);
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    std::vector<bool> loaded(static_cast<std::size_t>(std::max(nodes, 0)));
+    for (int32_t k = 1; k <= nodes; ++k) {
+        loaded[static_cast<std::size_t>(k - 1)] =
+            rowCodeIn<NodeRecord>(nodeCodes, k) || rowCodeIn<SpringRecord>(springCodes, k);
+    }
+    return loaded;
+}
+
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions) {
     combineMemberLoads(coefficients, conditions, Selection{});
 }
@@ -421,10 +471,11 @@ std::optional<MemberCase>& CaseMemberData::member(int32_t row) {
     return members_[at];
 }
 
-MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine) {
+const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                               const char* routine, MemberCase& scratch) {
     if (!openCase || memberRow < 1) {
-        return memberCaseOf(members, memberRow, routine);
+        scratch = memberCaseOf(members, memberRow, routine);
+        return scratch;
     }
     std::optional<MemberCase>& cached = openCase->member(memberRow);
     if (!cached) {
@@ -434,33 +485,81 @@ MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberR
 }
 
 namespace {
-MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine) {
-    MemberCase data;
+
+// What a member's case data takes from the model alone: the same for every case of an
+// analysis. usable is false when the member, its property row or its length is missing.
+struct MemberModel {
+    bool present = false;
+    bool linear = false;
+    bool usable = false;
+    int32_t code = 0;
+    MemberCase data; // without loads and distortion
+};
+
+MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    MemberModel model;
     const std::optional<MemberRecord> member = members.row(memberRow);
     if (!member) {
-        return data;
+        return model;
     }
-    if (member->memberClass != MemberRecord::ClassLinear) {
-        DataStop(routine, datastop::ElementRefused);
+    model.present = true;
+    model.code = member->code;
+    model.linear = member->memberClass == MemberRecord::ClassLinear;
+    if (!model.linear) {
+        return model;
     }
+    MemberCase& data = model.data;
     const auto props = PacketRows<MemberProps>::Stored();
     const std::optional<MemberProps> p = props.row(props.findCode(member->linearCode));
     int32_t flag = 0;
     GetAstaLength(data.length, memberRow, flag);
     if (!p || flag != 0) {
-        return data;
+        return model;
     }
     data.props = *p;
     data.shear = MemberShearParameter(*p, data.length);
     const auto nodes = PacketRows<NodeRecord>::Stored();
     data.startRow = nodes.findCode(member->nodeO);
     data.endRow = nodes.findCode(member->nodeX);
+    model.usable = true;
+    return model;
+}
+
+ScopedModelValue<std::vector<MemberModel>> keptMemberModels;
+
+// The member's model part, kept for the analysis inside a model scope.
+MemberModel memberModel(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count()) {
+        return memberModelOf(members, memberRow);
+    }
+    const std::vector<MemberModel>& kept = keptMemberModels.get([&members] {
+        std::vector<MemberModel> models;
+        for (int32_t m = 1; m <= members.count(); ++m) {
+            models.push_back(memberModelOf(members, m));
+        }
+        return models;
+    });
+    return kept[static_cast<std::size_t>(memberRow - 1)];
+}
+
+MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                        const char* routine) {
+    const MemberModel model = memberModel(members, memberRow);
+    if (!model.present) {
+        return {};
+    }
+    if (!model.linear) {
+        DataStop(routine, datastop::ElementRefused);
+    }
+    MemberCase data = model.data;
+    if (!model.usable) {
+        return data;
+    }
     int32_t count = 0;
     CarichiCombinatiQQE2(data.loads, count, members, memberRow);
     const auto distortions = PacketRows<MemberDistortionRow>::Stored(combined::MemberDistortions);
     if (const std::optional<MemberDistortionRow> d =
-            distortions.row(distortions.findCode(member->code))) {
+            distortions.row(distortions.findCode(model.code))) {
         data.hasDistortion = true;
         data.strain = d->axialStrain;
         data.curvature = d->curvature;
@@ -521,7 +620,8 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
                           int32_t memberRow, int32_t& found) {
     forces.fill(0.0);
     found = 0;
-    const MemberCase data = MemberCaseOf(members, memberRow, "*");
+    MemberCase scratch;
+    const MemberCase& data = MemberCaseOf(members, memberRow, "*", scratch);
     if (!data.valid) {
         return;
     }

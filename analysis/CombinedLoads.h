@@ -39,6 +39,9 @@ using LoadCoefficients = std::array<double, MaxLoadConditions>;
 // node, support or member are dropped; a coefficient 0 contributes nothing.
 void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
                   int32_t memberSelector, int32_t& nonEmpty);
+// For node rows 1..count of the node table, whether CombineLoads with that node selector and
+// member selector 0 would keep any row (its nonEmpty flag), without building the tables.
+std::vector<bool> NodeCasesWithLoads(const LoadCoefficients& coefficients);
 // Builds 18321 (self-weight rows first, then the scaled input rows) and 18421. A member of a
 // class other than 1 stops with "*".
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions);
@@ -64,8 +67,9 @@ struct MemberCase {
     BarLoadCase barCase() const;
 };
 // The member's data; a class other than 1 stops with routine. members is the stored table.
-MemberCase MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine);
+// The data kept for the case while a CaseMemberData scope is open, else scratch filled.
+const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                               const char* routine, MemberCase& scratch);
 
 // While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
 // terms once: the solution of one case, whose combined loads and model do not change until

@@ -95,17 +95,26 @@ public:
     // The value for these stations and parameters, made by make(value) when it is not kept.
     template <typename Make>
     const Value& of(const double* stations, const std::array<double, 3>& parameters, Make make) {
-        Key probe{};
-        probe.parameters = parameters;
-        std::memcpy(probe.stations.data(), stations, sizeof probe.stations);
-        for (Entry& entry : entries_) {
-            if (entry.used && std::memcmp(&entry.key, &probe, sizeof probe) == 0) {
+        // From the entry met last; the parameters and the last station tell most keys apart
+        // before the whole of them is compared.
+        for (std::size_t n = 0; n < entries_.size(); ++n) {
+            const std::size_t at = (last_ + n) % entries_.size();
+            const Entry& entry = entries_[at];
+            if (entry.used &&
+                std::memcmp(entry.key.parameters.data(), parameters.data(), sizeof parameters) ==
+                    0 &&
+                std::memcmp(&entry.key.stations[KeptStations - 1], &stations[KeptStations - 1],
+                            sizeof(double)) == 0 &&
+                std::memcmp(entry.key.stations.data(), stations, sizeof entry.key.stations) == 0) {
+                last_ = at;
                 return entry.value;
             }
         }
+        last_ = next_;
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % entries_.size();
-        entry.key = probe;
+        entry.key.parameters = parameters;
+        std::memcpy(entry.key.stations.data(), stations, sizeof entry.key.stations);
         entry.used = true;
         make(entry.value);
         return entry.value;
@@ -123,96 +132,136 @@ private:
     };
     std::array<Entry, 32> entries_{};
     std::size_t next_ = 0;
+    std::size_t last_ = 0;
 };
 
 // The factors of the two parts into which each station splits a uniform load (the end of the
-// part before it, the start of the part after it).
-struct SplitFactors {
-    UniformEndFactors before;
-    UniformEndFactors after;
+// part before it, the start of the part after it), station by station in arrays of their own
+// so that the loops over the stations run on vectors.
+using StationValues = std::array<double, KeptStations>;
+struct StationSplits {
+    StationValues beforeW{};
+    StationValues beforeM{};
+    StationValues afterW{};
+    StationValues afterM{};
 };
-using StationSplits = std::array<SplitFactors, KeptStations>;
 
 // The splits of a uniform load at 81 stations, or nullptr at other counts.
-const SplitFactors* uniformSplits(const BarLoad& load, const double* stations, int32_t n,
-                                  double g) {
+const StationSplits* uniformSplits(const BarLoad& load, const double* stations, int32_t n,
+                                   double g) {
     static StationKeyed<StationSplits> kept;
     if (n != KeptStations) {
         return nullptr;
     }
     const double L = stations[n - 1];
-    return kept
-        .of(stations, {load.a, load.b, g},
-            [&](StationSplits& splits) {
-                for (int32_t i = 0; i < n; ++i) {
-                    BarLoad before = load;
-                    BarLoad after = load;
-                    before.b = stations[i];
-                    after.a = stations[i];
-                    splits[static_cast<std::size_t>(i)] = {
-                        UniformFactorsAt(before, L, g, EndSide::End),
-                        UniformFactorsAt(after, L, g, EndSide::Start)};
-                }
-            })
-        .data();
-}
-
-bool keepStationTerms = true;
-
-// The terms of the end-displacement shapes at one station that depend on where it lies.
-struct BendingShape {
-    double xi = 0.0;
-    double eta = 0.0;
-    double startDeflection = 0.0; // eta² - c·eta - 6g
-    double endDeflection = 0.0;   // xi² - c·xi - 6g
-    double startSlope = 0.0;      // 3 eta - 2c
-    double endSlope = 0.0;        // 3 xi - 2c
-};
-using BendingShapes = std::array<BendingShape, KeptStations>;
-
-const BendingShapes& bendingShapes(const double* stations, double g) {
-    static StationKeyed<BendingShapes> kept;
-    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& shapes) {
-        const double L = stations[KeptStations - 1];
-        const double c = 1.0 - 6.0 * g;
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            BendingShape& s = shapes[i];
-            s.xi = stations[i] / L;
-            s.eta = 1.0 - s.xi;
-            s.startDeflection = s.eta * s.eta - c * s.eta - 6.0 * g;
-            s.endDeflection = s.xi * s.xi - c * s.xi - 6.0 * g;
-            s.startSlope = 3.0 * s.eta - 2.0 * c;
-            s.endSlope = 3.0 * s.xi - 2.0 * c;
+    return &kept.of(stations, {load.a, load.b, g}, [&](StationSplits& splits) {
+        for (std::size_t i = 0; i < KeptStations; ++i) {
+            BarLoad before = load;
+            BarLoad after = load;
+            before.b = stations[i];
+            after.a = stations[i];
+            const UniformEndFactors b = UniformFactorsAt(before, L, g, EndSide::End);
+            const UniformEndFactors a = UniformFactorsAt(after, L, g, EndSide::Start);
+            splits.beforeW[i] = b.w;
+            splits.beforeM[i] = b.m;
+            splits.afterW[i] = a.w;
+            splits.afterM[i] = a.m;
         }
     });
 }
 
-// A uniform force load inside its stretch at station i, from the kept factors: the same
-// products as DeflectionAt forms through ForceFixedEndsAt.
-Deflection UniformInside(const BarLoad& load, const SplitFactors& f, double x, double L, double g) {
+bool keepStationTerms = true;
+
+// The terms of the end-displacement shapes at the stations that depend on where they lie.
+struct BendingShapes {
+    StationValues xi{};
+    StationValues eta{};
+    StationValues startDeflection{}; // eta² - c·eta - 6g
+    StationValues endDeflection{};   // xi² - c·xi - 6g
+    StationValues startSlope{};      // 3 eta - 2c
+    StationValues endSlope{};        // 3 xi - 2c
+};
+
+const BendingShapes& bendingShapes(const double* stations, double g) {
+    static StationKeyed<BendingShapes> kept;
+    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& s) {
+        const double L = stations[KeptStations - 1];
+        const double c = 1.0 - 6.0 * g;
+        for (std::size_t i = 0; i < KeptStations; ++i) {
+            s.xi[i] = stations[i] / L;
+            s.eta[i] = 1.0 - s.xi[i];
+            s.startDeflection[i] = s.eta[i] * s.eta[i] - c * s.eta[i] - 6.0 * g;
+            s.endDeflection[i] = s.xi[i] * s.xi[i] - c * s.xi[i] - 6.0 * g;
+            s.startSlope[i] = 3.0 * s.eta[i] - 2.0 * c;
+            s.endSlope[i] = 3.0 * s.xi[i] - 2.0 * c;
+        }
+    });
+}
+
+// A uniform force load at the 81 stations from the kept factors, zone by zone (the stations
+// ascend, so each zone is one run of them): the same products, in the same order, as
+// DeflectionAt forms through StartSide, ForceFixedEndsAt and EndSide at each station.
+void UniformDeflections(const BarLoad& load, const BendingEnds& e, const StationSplits& f,
+                        const double* x, double* EJv, double* EJpsi, double g) {
+    const double L = x[KeptStations - 1];
+    std::size_t inside = 0;
+    while (inside < KeptStations && FixedEndZone(load, x[inside]) == Zone::Before) {
+        ++inside;
+    }
+    std::size_t after = inside;
+    while (after < KeptStations && FixedEndZone(load, x[after]) == Zone::Inside) {
+        ++after;
+    }
+    const double gLL = g * L * L;
+    for (std::size_t i = 0; i < inside; ++i) {
+        EJv[i] = gLL * e.V0 * x[i] - e.M0 * x[i] * x[i] / 2.0 - e.V0 * x[i] * x[i] * x[i] / 6.0;
+        EJpsi[i] = -(e.M0 * x[i] + e.V0 * x[i] * x[i] / 2.0);
+    }
     const double phi = 1.0 / (1.0 + 12.0 * g);
-    const double q = load.q1;
-    const double WL = q * L * phi * f.before.w;
-    const double ML = q * L * L * phi * f.before.m;
-    const double V0 = q * L * phi * f.after.w;
-    const double M0 = q * L * L * phi * f.after.m;
-    const Deflection d1 = EndSide(WL, ML, x, L, g);
-    const Deflection d2 = StartSide(V0, M0, x, L, g);
-    return {d1.EJv + d2.EJv, d1.EJpsi + d2.EJpsi};
+    const double qL = load.q1 * L;
+    const double qLphi = qL * phi;
+    const double qLLphi = qL * L * phi;
+    for (std::size_t i = inside; i < after; ++i) {
+        const double WL = qLphi * f.beforeW[i];
+        const double ML = qLLphi * f.beforeM[i];
+        const double V0 = qLphi * f.afterW[i];
+        const double M0 = qLLphi * f.afterM[i];
+        const double r = L - x[i];
+        const double endV = gLL * WL * r - ML * r * r / 2.0 - WL * r * r * r / 6.0;
+        const double startV =
+            gLL * V0 * x[i] - M0 * x[i] * x[i] / 2.0 - V0 * x[i] * x[i] * x[i] / 6.0;
+        EJv[i] = endV + startV;
+        EJpsi[i] = (ML * r + WL * r * r / 2.0) + -(M0 * x[i] + V0 * x[i] * x[i] / 2.0);
+    }
+    for (std::size_t i = after; i < KeptStations; ++i) {
+        const double r = L - x[i];
+        EJv[i] = gLL * e.WL * r - e.ML * r * r / 2.0 - e.WL * r * r * r / 6.0;
+        EJpsi[i] = e.ML * r + e.WL * r * r / 2.0;
+    }
 }
 
 // thetaSign +1 adds E·J·ψ to the second array, -1 subtracts it (E·J·θ).
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
-    const SplitFactors* splits = keepStationTerms && !couple && load.type == LoadType::Uniform
-                                     ? uniformSplits(load, stations, n, g)
-                                     : nullptr;
+    const StationSplits* splits = keepStationTerms && !couple && load.type == LoadType::Uniform &&
+                                          std::is_sorted(stations, stations + n)
+                                      ? uniformSplits(load, stations, n, g)
+                                      : nullptr;
+    if (splits) {
+        StationValues v{}, psi{};
+        UniformDeflections(load, e, *splits, stations, v.data(), psi.data(), g);
+        if (!AllFinite(v.data(), n) || !AllFinite(psi.data(), n)) {
+            DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
+        }
+        for (std::size_t i = 0; i < KeptStations; ++i) {
+            EJv[i] += v[i];
+            second[i] += thetaSign * psi[i];
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
-        const double x = stations[i];
-        const Deflection d = splits && FixedEndZone(load, x) == Zone::Inside
-                                 ? UniformInside(load, splits[i], x, L, g)
-                                 : DeflectionAt(load, e, couple, x, L, g);
+        const Deflection d = DeflectionAt(load, e, couple, stations[i], L, g);
         if (!std::isfinite(d.EJv) || !std::isfinite(d.EJpsi)) {
             DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
@@ -325,16 +374,17 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     if (n == KeptStations && keepStationTerms) {
         // The shape terms of the stations, kept; the products are taken in the order of the
         // loop below.
-        const BendingShapes& shapes = bendingShapes(stations, g);
+        const BendingShapes& s = bendingShapes(stations, g);
         const double LAphi = L * A * phi;
         const double LBphi = L * B * phi;
         const double Aphi = A * phi;
         const double Bphi = B * phi;
-        for (int32_t i = 0; i < n; ++i) {
-            const BendingShape& s = shapes[static_cast<std::size_t>(i)];
-            v[i] = vO + chord * stations[i] - LAphi * s.eta * s.startDeflection +
-                   LBphi * s.xi * s.endDeflection;
-            psi[i] = chord + Aphi * s.eta * s.startSlope + Bphi * s.xi * s.endSlope;
+        for (std::size_t i = 0; i < KeptStations; ++i) {
+            v[i] = vO + chord * stations[i] - LAphi * s.eta[i] * s.startDeflection[i] +
+                   LBphi * s.xi[i] * s.endDeflection[i];
+        }
+        for (std::size_t i = 0; i < KeptStations; ++i) {
+            psi[i] = chord + Aphi * s.eta[i] * s.startSlope[i] + Bphi * s.xi[i] * s.endSlope[i];
         }
         if (!AllFinite(v, n) || !AllFinite(psi, n)) {
             DataStop("EndBendingToStations", datastop::ResultsNotFinite);

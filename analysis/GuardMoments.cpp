@@ -68,13 +68,10 @@ bool cantileverEnd(const PacketRows<NodeRestraint>& restraints, int32_t member, 
     return (member == 1 && free(1)) || (member == members && free(members + 1));
 }
 
-// The moments of member row b at its stations as a simply supported bar under the loads that
-// the coefficients put on b alone.
-std::array<double, StationCount> simplySupportedMoments(const LoadCoefficients& coefficients,
-                                                        int32_t b,
+// The moments of member row b at its stations as a simply supported bar under its loads in
+// the combined tables of the store.
+std::array<double, StationCount> simplySupportedMoments(int32_t b,
                                                         const std::array<double, StationCount>& x) {
-    int32_t nonEmpty = 0;
-    CombineLoads(coefficients, 0, b, nonEmpty);
     std::vector<MemberLoadItem> list;
     int32_t count = 0;
     CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), b);
@@ -191,6 +188,13 @@ void MomentiDiGuardiaB() {
     }
     const auto spans = PacketRows<SpanRecord>::Stored();
     const auto restraints = PacketRows<NodeRestraint>::Stored();
+    // The spans that get a guard moment, with their scale and stations.
+    struct GuardedSpan {
+        int32_t member;
+        double scale;
+        std::array<double, StationCount> x;
+    };
+    std::vector<GuardedSpan> guarded;
     for (int32_t b = 1; b <= members; ++b) {
         double length = 0.0;
         int32_t missing = 0;
@@ -203,22 +207,31 @@ void MomentiDiGuardiaB() {
         if (!std::isfinite(f) || !(f > 0.0)) {
             continue;
         }
-        std::array<double, StationCount> x{};
-        StationAbscissae(x, length, StationCount);
-        for (int32_t i = 1; i <= combinations; ++i) {
-            LoadCoefficients w{};
-            for (std::size_t k = 0; k < w.size(); ++k) {
-                w[k] = permanent[k] + variable[static_cast<std::size_t>(i - 1)][k];
-            }
-            std::array<double, StationCount> scaled = simplySupportedMoments(w, b, x);
+        GuardedSpan& g = guarded.emplace_back(GuardedSpan{b, f, {}});
+        StationAbscissae(g.x, length, StationCount);
+    }
+    if (guarded.empty()) {
+        return;
+    }
+    for (int32_t i = 1; i <= combinations; ++i) {
+        // The loads of every span at once: each span reads its own rows, the rows that
+        // combining its loads alone gives.
+        LoadCoefficients w{};
+        for (std::size_t k = 0; k < w.size(); ++k) {
+            w[k] = permanent[k] + variable[static_cast<std::size_t>(i - 1)][k];
+        }
+        int32_t nonEmpty = 0;
+        CombineLoads(w, combined::AllRows, combined::AllRows, nonEmpty);
+        for (const GuardedSpan& g : guarded) {
+            std::array<double, StationCount> scaled = simplySupportedMoments(g.member, g.x);
             for (double& value : scaled) {
-                value *= f;
+                value *= g.scale;
             }
             std::array<double, StationCount> guard{};
-            if (GuardDiagram(scaled, combinationMaxima(i, b, members), guard)) {
+            if (GuardDiagram(scaled, combinationMaxima(i, g.member, members), guard)) {
                 GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
-                block.setFlag(b, 1);
-                block.setDiagram(b, guard);
+                block.setFlag(g.member, 1);
+                block.setDiagram(g.member, guard);
             }
         }
     }

@@ -48,10 +48,9 @@ void shiftBlockMember(int32_t id, int32_t j, const ShiftWindows& windows, bool t
     if (!row) {
         return;
     }
-    Diagram values{}, minima{}, maxima{};
+    Diagram values{}, shifted{};
     std::copy_n(row, Stations, values.begin());
-    ShiftDiagramIn(windows, minima, maxima, values);
-    const Diagram& shifted = takeMaxima ? maxima : minima;
+    ShiftDiagramSide(windows, shifted, values, takeMaxima);
     std::copy(shifted.begin(), shifted.end(), row);
 }
 
@@ -60,8 +59,8 @@ void shiftGuardMember(int32_t id, int32_t j, const ShiftWindows& windows) {
     if (block.flag(j) == 0) {
         return;
     }
-    Diagram minima{}, maxima{};
-    ShiftDiagramIn(windows, minima, maxima, block.diagram(j));
+    Diagram maxima{};
+    ShiftDiagramSide(windows, maxima, block.diagram(j), true);
     block.setDiagram(j, maxima);
 }
 

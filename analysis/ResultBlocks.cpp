@@ -3,17 +3,17 @@
 // block as one flat array, after checking that the block holds what its kind says.
 #include "analysis/ResultBlocks.h"
 
+#include "analysis/BarLoadKernels.h"
+#include "analysis/StationVectors.h"
+
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ruv {
 
@@ -108,7 +108,62 @@ void AllocResultBlocks() {
     allocateCaseBlocks();
 }
 
+namespace {
+DirectMemberFold* openFold = nullptr;
+} // namespace
+
+DirectMemberFold::DirectMemberFold(int32_t combination)
+    : combination_(combination), previous_(openFold) {
+    if (combination < 1 || combination > result::MaxCombinations) {
+        FatalStop("StoreCaseResults");
+    }
+    openFold = this;
+}
+
+DirectMemberFold::~DirectMemberFold() {
+    openFold = previous_;
+}
+
+DirectMemberFold* DirectMemberFold::Open() {
+    return openFold;
+}
+
+bool DirectMemberFold::Takes(const ResultBlock& kind) {
+    return openFold &&
+           (kind.base == result::MemberDisplacements || kind.base == result::MemberDeformations);
+}
+
+void DirectMemberFold::startCase() {
+    finite_ = true;
+    minima_.fill(nullptr);
+    maxima_.fill(nullptr);
+}
+
+void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, int32_t rowValues) {
+    const ResultBlock* kind = kindOfBase(kindBase);
+    if (!kind || !Takes(*kind) || r < 1 || r > ResultBlockRowCount(*kind) ||
+        rowValues != kind->rowValues()) {
+        FatalStop("StoreCaseResults");
+    }
+    if (!barkernel::AllFinite(values, rowValues)) {
+        finite_ = false;
+    }
+    const std::size_t which = kindBase == result::MemberDisplacements ? 0 : 1;
+    if (!minima_[which]) {
+        minima_[which] =
+            blockOfKind(result::MinimaId(kindBase, combination_), *kind, "StoreCaseResults");
+        maxima_[which] =
+            blockOfKind(result::MaximaId(kindBase, combination_), *kind, "StoreCaseResults");
+    }
+    const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(rowValues);
+    AccumulateSigned(values, minima_[which] + at, maxima_[which] + at, 1, kind->components,
+                     kind->stations);
+}
+
 void ResetCaseBlocks() {
+    if (openFold) {
+        openFold->startCase();
+    }
     // Blocks of the kind's size are cleared in place: a case needs zeros, not new blocks.
     for (const ResultBlock& kind : ResultBlocks) {
         const int32_t rows = ResultBlockRowCount(kind);
@@ -121,7 +176,9 @@ void ResetCaseBlocks() {
             allocateCaseBlocks();
             return;
         }
-        std::memset(data, 0, static_cast<std::size_t>(size));
+        if (!DirectMemberFold::Takes(kind)) {
+            std::memset(data, 0, static_cast<std::size_t>(size));
+        }
     }
 }
 
@@ -164,7 +221,7 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
         if (mode == 2) {
             copyBlock(kind.base, minimaId, kind, "StoreCaseResults");
             copyBlock(kind.base, maximaId, kind, "StoreCaseResults");
-        } else {
+        } else if (!DirectMemberFold::Takes(kind)) {
             const double* caseValues = blockOfKind(kind.base, kind, "StoreCaseResults");
             double* minima = blockOfKind(minimaId, kind, "StoreCaseResults");
             double* maxima = blockOfKind(maximaId, kind, "StoreCaseResults");
@@ -173,33 +230,65 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
     }
 }
 
-void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
-                      int32_t components, int32_t stations) {
-    const int32_t count = valueCount(rows, components, stations);
-    // 0, -0 and NaN change neither side.
+namespace {
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void foldWide(const double* caseValues, double* minima,
+                                              double* maxima, int32_t& k, int32_t count) {
+    stationvectors::FoldRun<stationvectors::Double4>(caseValues, minima, maxima, k, count);
+}
+#endif
+
+// Whether every value is +0 or -0: such values change neither side. The bits but the sign
+// are or-ed, without a branch a value.
+bool allZero(const double* values, int32_t count) {
+    uint64_t bits[4] = {0, 0, 0, 0};
     int32_t k = 0;
-#if defined(__SSE2__)
-    // Two values at a time, the sum taken only where the sign asks for it (a mask, so that
-    // a -0 already held stays as it is).
-    const __m128d zero = _mm_setzero_pd();
-    for (; k + 2 <= count; k += 2) {
-        const __m128d v = _mm_loadu_pd(caseValues + k);
-        const __m128d low = _mm_loadu_pd(minima + k);
-        const __m128d high = _mm_loadu_pd(maxima + k);
-        const __m128d negative = _mm_cmplt_pd(v, zero);
-        const __m128d positive = _mm_cmpgt_pd(v, zero);
-        _mm_storeu_pd(minima + k, _mm_or_pd(_mm_and_pd(negative, _mm_add_pd(low, v)),
-                                            _mm_andnot_pd(negative, low)));
-        _mm_storeu_pd(maxima + k, _mm_or_pd(_mm_and_pd(positive, _mm_add_pd(high, v)),
-                                            _mm_andnot_pd(positive, high)));
+    const auto at = [values](int32_t i) {
+        uint64_t b = 0;
+        std::memcpy(&b, values + i, sizeof b);
+        return b;
+    };
+    for (; k + 4 <= count; k += 4) {
+        bits[0] |= at(k);
+        bits[1] |= at(k + 1);
+        bits[2] |= at(k + 2);
+        bits[3] |= at(k + 3);
+    }
+    for (; k < count; ++k) {
+        bits[0] |= at(k);
+    }
+    return ((bits[0] | bits[1] | bits[2] | bits[3]) << 1) == 0;
+}
+
+void foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
+    int32_t k = 0;
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        foldWide(caseValues, minima, maxima, k, count);
     }
 #endif
+    stationvectors::FoldRun<stationvectors::Double2>(caseValues, minima, maxima, k, count);
     for (; k < count; ++k) {
         const double v = caseValues[k];
         if (v < 0.0) {
             minima[k] += v;
         } else if (v > 0.0) {
             maxima[k] += v;
+        }
+    }
+}
+
+} // namespace
+
+void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                      int32_t components, int32_t stations) {
+    const int32_t count = valueCount(rows, components, stations);
+    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
+    // ones of a beam without axial loads) is passed over.
+    for (int32_t at = 0; at < count; at += stations) {
+        if (!allZero(caseValues + at, stations)) {
+            foldSigned(caseValues + at, minima + at, maxima + at, stations);
         }
     }
 }

@@ -96,6 +96,40 @@ void ResetCaseBlocks();
 // "StoreCaseResults".
 void StoreCaseResults(int32_t mode, int32_t combination);
 
+// While one is open, the member displacements and deformations of every case solved go into
+// the minima and maxima of its combination as each member's rows are formed (nothing after
+// the solution changes them) instead of through their case blocks: ResetCaseBlocks leaves
+// those two blocks, MemberDisplacements folds in place of writing them, CaseResultsFinite
+// judges the rows folded, and StoreCaseResults mode 3 folds the other kinds only. For the
+// cases added by sign alone.
+class DirectMemberFold {
+public:
+    explicit DirectMemberFold(int32_t combination);
+    ~DirectMemberFold();
+    DirectMemberFold(const DirectMemberFold&) = delete;
+    DirectMemberFold& operator=(const DirectMemberFold&) = delete;
+
+    // The scope open, or nullptr.
+    static DirectMemberFold* Open();
+    // Whether the kind goes straight into the combination.
+    static bool Takes(const ResultBlock& kind);
+    // Folds row r (1-based) of the kind, rowValues doubles, into the combination's blocks (which
+    // must have the kind's size, else "StoreCaseResults" stops); notes whether it was finite.
+    void fold(int32_t kindBase, int32_t r, const double* values, int32_t rowValues);
+    // Whether every row folded since the case blocks were reset was finite.
+    bool finite() const { return finite_; }
+    // Before each case: nothing folded yet, the combination's blocks to be looked up again.
+    void startCase();
+
+private:
+    int32_t combination_;
+    bool finite_ = true;
+    // The minima and maxima of the two kinds, looked up at the first row of a case.
+    std::array<double*, 2> minima_{};
+    std::array<double*, 2> maxima_{};
+    DirectMemberFold* previous_;
+};
+
 // The base blocks of the case just solved, kept to stand again for a case that gives the
 // same results (the permanent loads of every combination).
 struct SavedCase {

@@ -44,13 +44,22 @@ public:
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
             FatalStop(routine);
         }
-        // A copy: the kept values are derived anew by the next Beam outside an analysis.
-        values_ = keptValues.get([this] { return derivedValues(members_); });
+        // Outside an analysis the kept values are derived anew by the next Beam: a copy then.
+        const BeamValues& kept = keptValues.get([this] { return derivedValues(members_); });
+        if (ModelScopeId() != 0) {
+            values_ = &kept;
+        } else {
+            own_ = kept;
+            values_ = &own_;
+        }
     }
+
+    Beam(const Beam&) = delete;
+    Beam& operator=(const Beam&) = delete;
 
     int32_t members() const { return members_; }
     // 0 for a member without a usable length: it is left alone.
-    double length(int32_t m) const { return values_.lengths[static_cast<std::size_t>(m - 1)]; }
+    double length(int32_t m) const { return values_->lengths[static_cast<std::size_t>(m - 1)]; }
 
     // A node without a restraint row has no restraint.
     bool vertical(int32_t node) const {
@@ -62,8 +71,8 @@ public:
         return row && row->dofXX != 0;
     }
     // A support without a record is neither reduced nor rounded.
-    double beta(int32_t support) const { return supportValue(values_.betas, support); }
-    double halfWidth(int32_t support) const { return supportValue(values_.halfWidths, support); }
+    double beta(int32_t support) const { return supportValue(values_->betas, support); }
+    double halfWidth(int32_t support) const { return supportValue(values_->halfWidths, support); }
 
     double* moments(int32_t m) const { return row(m) + MomentOffset; }
     double* shears(int32_t m) const { return row(m) + ShearOffset; }
@@ -107,7 +116,8 @@ private:
     PacketRows<NodeRestraint> restraints_;
     int32_t members_;
     std::span<double> forces_;
-    BeamValues values_;
+    const BeamValues* values_ = nullptr;
+    BeamValues own_;
 };
 
 struct EndReduction {
@@ -163,12 +173,21 @@ int32_t intervalsWithin(double w, double L) {
 void roundMoments(double* M, const std::array<double, StationCount>& x, double L, double w,
                   double faceValue, double meanFace, double axisValue, bool fromStart) {
     const double h = 0.5 * (axisValue - meanFace);
-    for (int32_t k = 0; k < StationCount; ++k) {
+    // The stations ascend: those within w of the support are a run from its end of the member.
+    const auto round = [&](int32_t k) {
         const double d =
             fromStart ? x[static_cast<std::size_t>(k)] : L - x[static_cast<std::size_t>(k)];
-        if (d <= w) {
-            const double t = d / w;
-            M[k] = meanFace + (faceValue - meanFace) * t + (1.0 - t * t) * h;
+        if (!(d <= w)) {
+            return false;
+        }
+        const double t = d / w;
+        M[k] = meanFace + (faceValue - meanFace) * t + (1.0 - t * t) * h;
+        return true;
+    };
+    const int32_t step = fromStart ? 1 : -1;
+    for (int32_t k = fromStart ? 0 : StationCount - 1; k >= 0 && k < StationCount; k += step) {
+        if (!round(k)) {
+            break;
         }
     }
 }

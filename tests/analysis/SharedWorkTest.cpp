@@ -3,6 +3,7 @@
 // uniform loads against their computation at every station, the kept stiffness against its
 // assembly per case, and the loads combined for a selector against all of them selected.
 #include "analysis/AnalysisDrivers.h"
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/ModelScope.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -26,6 +28,17 @@ namespace {
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The fold by sign as written in words, one value at a time.
+void plainFold(const std::vector<double>& in, std::vector<double>& low, std::vector<double>& high) {
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        if (in[k] < 0.0) {
+            low[k] += in[k];
+        } else if (in[k] > 0.0) {
+            high[k] += in[k];
+        }
+    }
 }
 
 TEST(SharedWork, FoldTwoAtATimeIsThePlainLoopToTheBit) {
@@ -46,16 +59,49 @@ TEST(SharedWork, FoldTwoAtATimeIsThePlainLoopToTheBit) {
             low[k] = k % 2 ? -0.0 : 0.0;
         }
         std::vector<double> plainLow = low, plainHigh = high;
-        for (std::size_t k = 0; k < in.size(); ++k) {
-            if (in[k] < 0.0) {
-                plainLow[k] += in[k];
-            } else if (in[k] > 0.0) {
-                plainHigh[k] += in[k];
+        plainFold(in, plainLow, plainHigh);
+        // As rows of one value and as one row of count values (the vector path).
+        for (const int32_t stations : {1, count}) {
+            std::vector<double> l = low, h = high;
+            AccumulateSigned(in.data(), l.data(), h.data(), 1, count / stations, stations);
+            EXPECT_TRUE(sameBits(l, plainLow)) << count << " " << stations;
+            EXPECT_TRUE(sameBits(h, plainHigh)) << count << " " << stations;
+        }
+    }
+}
+
+TEST(SharedWork, FoldPassesOverRowsOfZerosAndKeepsTheirSignedZeros) {
+    // Three components of 81 stations: the middle one all zeros of both signs.
+    std::vector<double> in(243), low(243), high(243);
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        in[k] = k / 81 == 1 ? (k % 2 ? -0.0 : 0.0) : (k % 3 ? -1.5 : 2.25) * static_cast<double>(k);
+        low[k] = k % 4 ? -0.0 : -3.0;
+        high[k] = k % 5 ? -0.0 : 0.0;
+    }
+    std::vector<double> plainLow = low, plainHigh = high;
+    plainFold(in, plainLow, plainHigh);
+    AccumulateSigned(in.data(), low.data(), high.data(), 1, 3, 81);
+    EXPECT_TRUE(sameBits(low, plainLow));
+    EXPECT_TRUE(sameBits(high, plainHigh));
+}
+
+TEST(SharedWork, FinitenessByVectorsTellsEveryPosition) {
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    for (int32_t n : {0, 1, 3, 4, 7, 8, 9, 81, 243}) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            values[k] = k % 3 ? 1e300 * static_cast<double>(k) : -0.0;
+        }
+        EXPECT_TRUE(barkernel::AllFinite(values.data(), n)) << n;
+        for (std::size_t at = 0; at < values.size(); ++at) {
+            for (double special : specials) {
+                std::vector<double> spoiled = values;
+                spoiled[at] = special;
+                EXPECT_FALSE(barkernel::AllFinite(spoiled.data(), n)) << n << " " << at;
             }
         }
-        AccumulateSigned(in.data(), low.data(), high.data(), 1, count, 1);
-        EXPECT_TRUE(sameBits(low, plainLow)) << count;
-        EXPECT_TRUE(sameBits(high, plainHigh)) << count;
     }
 }
 
@@ -191,6 +237,51 @@ TEST_F(SharedWorkBeam, KeptStiffnessSolvesEachCaseToTheBitsOfItsOwnAssembly) {
     }
 }
 
+TEST_F(SharedWorkBeam, DirectFoldGivesTheCombinationOfTheCaseBlocks) {
+    putBeam();
+    const ModelScope scope;
+    AllocResultBlocks();
+    // The permanent loads start the combination; then cases of one member, of all members and
+    // of the settling node are added by sign, through the case blocks and then straight.
+    const LoadCoefficients permanent = {1.0, 0.0};
+    struct Case {
+        LoadCoefficients c;
+        int32_t nodes;
+        int32_t members;
+    };
+    const Case cases[] = {{{0.0, 1.5}, 0, 1},
+                          {{0.3, 1.5}, 0, 2},
+                          {{1.0, -1.5}, 0, 3},
+                          {{0.5, 1.0}, combined::AllRows, combined::AllRows},
+                          {{2.0, 0.0}, 3, 0}};
+    std::vector<double> combination[2];
+    for (int32_t direct = 0; direct < 2; ++direct) {
+        int32_t nonEmpty = 0;
+        CombineLoads(permanent, combined::AllRows, combined::AllRows, nonEmpty);
+        solved();
+        StoreCaseResults(2, 1);
+        for (const Case& c : cases) {
+            CombineLoads(c.c, c.nodes, c.members, nonEmpty);
+            ASSERT_EQ(nonEmpty, 1);
+            std::optional<DirectMemberFold> fold;
+            if (direct == 1) {
+                fold.emplace(1);
+            }
+            solved();
+            StoreCaseResults(3, 1);
+        }
+        for (const ResultBlock& kind : ResultBlocks) {
+            for (const int32_t id :
+                 {result::MinimaId(kind.base, 1), result::MaximaId(kind.base, 1)}) {
+                const std::span<double> values = StoredResultValues(id);
+                combination[direct].insert(combination[direct].end(), values.begin(), values.end());
+            }
+        }
+    }
+    EXPECT_FALSE(combination[0].empty());
+    EXPECT_TRUE(sameBits(combination[0], combination[1]));
+}
+
 TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
     putBeam();
     const LoadCoefficients c = {1.0, 1.5};
@@ -222,6 +313,15 @@ TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
     EXPECT_EQ(rowsOf(combined::Settlements), allSettlements);
     EXPECT_EQ(rowsOf(combined::MemberLoads), "");
     EXPECT_EQ(nonEmpty, 1);
+    // Which node cases hold a row, told without building their tables.
+    for (const LoadCoefficients& coefficients : {c, LoadCoefficients{0.0, 1.5}}) {
+        const std::vector<bool> loaded = NodeCasesWithLoads(coefficients);
+        ASSERT_EQ(loaded.size(), 4u);
+        for (int32_t node = 1; node <= 4; ++node) {
+            CombineLoads(coefficients, node, 0, nonEmpty);
+            EXPECT_EQ(loaded[static_cast<std::size_t>(node - 1)], nonEmpty == 1) << node;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+// Runs of doubles taken two at a time (the x86-64 baseline) or four at a time (where the
+// processor has AVX2) by the loops over the stations of the analysis. Lane by lane the
+// operations are the same, so are the results. For analysis/ only.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace ruv::stationvectors {
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define RUV_WIDE_VECTORS 1
+#endif
+
+typedef double Double2 __attribute__((vector_size(16)));
+typedef uint64_t Bits2 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
+typedef uint64_t Bits4 __attribute__((vector_size(32)));
+
+template <class V> struct Lanes;
+template <> struct Lanes<Double2> {
+    static constexpr int32_t count = 2;
+    using Bits = Bits2;
+};
+template <> struct Lanes<Double4> {
+    static constexpr int32_t count = 4;
+    using Bits = Bits4;
+};
+
+constexpr uint64_t ExponentBits = 0x7FF0000000000000u;
+
+// Whether values[i..] are finite, as far as whole pairs of vectors reach; i is left after them.
+// x·0 is ±0 for a finite x and NaN otherwise: the bits of the products or-ed together have
+// every exponent bit set only when some value was not finite.
+template <class V>
+[[gnu::always_inline]] inline bool FiniteRun(const double* values, int32_t& i, int32_t n) {
+    constexpr int32_t lanes = Lanes<V>::count;
+    using Bits = typename Lanes<V>::Bits;
+    const V zero{};
+    Bits a{}, b{};
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        V x, y;
+        std::memcpy(&x, values + i, sizeof x);
+        std::memcpy(&y, values + i + lanes, sizeof y);
+        a |= __builtin_bit_cast(Bits, x * zero);
+        b |= __builtin_bit_cast(Bits, y * zero);
+    }
+    const Bits all = a | b;
+    uint64_t bits = 0;
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        bits |= all[lane];
+    }
+    return (bits & ExponentBits) != ExponentBits;
+}
+
+// The fold by sign of values[k..] into minima and maxima, as far as whole vectors reach; k is
+// left after them. min(v, -0) is v where v < 0 and -0 elsewhere, max(v, -0) is v where v > 0
+// and -0 elsewhere, and x + -0 is x for every x (a -0 held stays -0).
+template <class V>
+[[gnu::always_inline]] inline void FoldRun(const double* values, double* minima, double* maxima,
+                                           int32_t& k, int32_t count) {
+    constexpr int32_t lanes = Lanes<V>::count;
+    using Bits = typename Lanes<V>::Bits;
+    const V negativeZero = -V{};
+    const Bits zeroBits = __builtin_bit_cast(Bits, negativeZero);
+    for (; k + lanes <= count; k += lanes) {
+        V v, low, high;
+        std::memcpy(&v, values + k, sizeof v);
+        std::memcpy(&low, minima + k, sizeof low);
+        std::memcpy(&high, maxima + k, sizeof high);
+        // Where the mask is set the value, elsewhere -0.
+        const Bits bits = __builtin_bit_cast(Bits, v);
+        const Bits negative = __builtin_bit_cast(Bits, v < negativeZero);
+        const Bits positive = __builtin_bit_cast(Bits, v > negativeZero);
+        low += __builtin_bit_cast(V, (negative & bits) | (~negative & zeroBits));
+        high += __builtin_bit_cast(V, (positive & bits) | (~positive & zeroBits));
+        std::memcpy(minima + k, &low, sizeof low);
+        std::memcpy(maxima + k, &high, sizeof high);
+    }
+}
+
+} // namespace ruv::stationvectors
