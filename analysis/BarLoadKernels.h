@@ -63,7 +63,16 @@ bool WideVectors();
 // Where a station lies with respect to a load of the fixed-end bar: a station exactly at a
 // belongs to the part before the load, one exactly at b to the part after it.
 enum class Zone { Before, Inside, After };
-Zone FixedEndZone(const BarLoad& load, double x);
+// Inline: the loops over the stations ask it at every station.
+inline Zone FixedEndZone(const BarLoad& load, double x) {
+    if (x <= load.a) {
+        return Zone::Before;
+    }
+    if (load.type == LoadType::Concentrated || x >= load.b) {
+        return Zone::After;
+    }
+    return Zone::Inside;
+}
 
 // Slope of a linear load per metre, (q2 - q1)/(b - a).
 double LinearSlope(const BarLoad& load);

@@ -69,7 +69,8 @@ void nodeDisplacement(const StoredBlock& displacements, std::array<double, 3>& d
     displacement = {0.0, 0.0, 0.0};
     const std::span<double> row = displacements.row(nodeRow, TripleValues);
     if (!row.empty()) {
-        std::copy(row.begin(), row.end(), displacement.begin());
+        // Three values: a call to copy them costs more than the copy.
+        displacement = {row[0], row[1], row[2]};
     }
 }
 
@@ -173,7 +174,7 @@ void MemberForces() {
         if (!data.loads.empty() || data.hasDistortion) {
             SollCarE2(data.barCase(), fixedEnds.data());
         }
-        std::array<double, MemberForceValues> ends{};
+        std::array<double, MemberForceValues> ends; // every value written
         EndForcesToStations(k.data(), u.data(), ends.data());
         for (std::size_t i = 0; i < row.size(); ++i) {
             row[i] = fixedEnds[i] + ends[i];
@@ -249,7 +250,8 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
     }
     const double ej = data.props.elasticModulus * data.props.inertia;
     const double ea = data.props.elasticModulus * data.props.area;
-    std::array<double, Stations> stations{};
+    // Every value of the station arrays below is written before it is read.
+    std::array<double, Stations> stations;
     StationAbscissae(stations, data.length, StationsPerBar);
     double* deflection = displacementRow.data();
     double* axial = deflection + Stations;
@@ -268,12 +270,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
     // The slope is minus the rotation about X.
     const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
                                    -endDisplacements[5]};
-    std::array<double, Stations> v{};
-    std::array<double, Stations> psi{};
+    std::array<double, Stations> v;
+    std::array<double, Stations> psi;
     EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
                          data.shear);
     const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
-    std::array<double, Stations> u{};
+    std::array<double, Stations> u;
     EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
     for (std::size_t k = 0; k < Stations; ++k) {
         deflection[k] += v[k];
@@ -293,8 +295,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
             std::isfinite(ea) && ea > 0.0 &&
             std::all_of(forces.begin() + Stations, forces.begin() + 2 * Stations,
                         [](double n) { return std::bit_cast<uint64_t>(n) == 0; });
-        for (std::size_t k = 0; k < Stations; ++k) {
-            strain[k] = axialFree ? 0.0 : forces[Stations + k] / ea;
+        if (axialFree) {
+            std::fill(strain, strain + Stations, 0.0);
+        } else {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                strain[k] = forces[Stations + k] / ea;
+            }
         }
     }
     if (data.hasDistortion) {

@@ -5,6 +5,7 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
+#include "analysis/FixedEndBarDisplacements.h"
 #include "core/DialogServices.h"
 
 #include <array>
@@ -38,25 +39,15 @@ struct VM {
 };
 
 // Outside the load the bar carries the end values: the start's before it, the end's after it.
-bool OutsideLoad(const BarLoad& load, const BendingEnds& e, double x, double L, VM& out) {
-    switch (FixedEndZone(load, x)) {
-    case Zone::Before:
-        out = {e.V0, e.M0 + e.V0 * x};
-        return true;
-    case Zone::After:
-        out = {-e.WL, e.ML + e.WL * (L - x)};
-        return true;
-    case Zone::Inside:
-        break;
-    }
-    return false;
+VM BeforeLoad(const BendingEnds& e, double x) {
+    return {e.V0, e.M0 + e.V0 * x};
 }
 
-VM ForceAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
-    VM out;
-    if (OutsideLoad(load, e, x, L, out)) {
-        return out;
-    }
+VM AfterLoad(const BendingEnds& e, double x, double L) {
+    return {-e.WL, e.ML + e.WL * (L - x)};
+}
+
+VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
     if (load.type == LoadType::Uniform) {
         return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
@@ -66,16 +57,24 @@ VM ForceAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
             e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
 }
 
-VM CoupleAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
-    VM out;
-    if (OutsideLoad(load, e, x, L, out)) {
-        return out;
-    }
+VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
     if (load.type == LoadType::Uniform) {
         return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
     }
     return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        return BeforeLoad(e, x);
+    case Zone::After:
+        return AfterLoad(e, x, L);
+    case Zone::Inside:
+        break;
+    }
+    return couple ? CoupleInside(load, e, x) : ForceInside(load, e, x);
 }
 
 // Station abscissae of a bar: 0, then (i - 1)·L/(n - 1), the last exactly L.
@@ -99,12 +98,74 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     }
 }
 
+constexpr int32_t RunStations = 81;
+
+// The stations of 81 split into the run before the load, the run inside it and the run after
+// it, as FixedEndZone tells them; false when they do not fall so.
+bool ZoneRuns(const BarLoad& load, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    inside = 0;
+    while (inside < n && FixedEndZone(load, x[inside]) == Zone::Before) {
+        ++inside;
+    }
+    after = inside;
+    while (after < n && FixedEndZone(load, x[after]) == Zone::Inside) {
+        ++after;
+    }
+    for (int32_t i = after; i < n; ++i) {
+        if (FixedEndZone(load, x[i]) != Zone::After) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// At 81 stations the zones are walked as runs, each with its own formula and no test per
+// station; the values are those of BendingAt, checked before they are added.
+bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
+                    const double* x, int32_t n) {
+    int32_t inside = 0, after = 0;
+    if (n != RunStations || !StationTermsKept() || !ZoneRuns(load, x, n, inside, after)) {
+        return false;
+    }
+    const double L = x[n - 1];
+    std::array<double, RunStations> v, m; // every value written
+    const auto put = [&](int32_t i, const VM& value) {
+        v[static_cast<std::size_t>(i)] = value.V;
+        m[static_cast<std::size_t>(i)] = value.M;
+    };
+    for (int32_t i = 0; i < inside; ++i) {
+        put(i, BeforeLoad(e, x[i]));
+    }
+    if (couple) {
+        for (int32_t i = inside; i < after; ++i) {
+            put(i, CoupleInside(load, e, x[i]));
+        }
+    } else {
+        for (int32_t i = inside; i < after; ++i) {
+            put(i, ForceInside(load, e, x[i]));
+        }
+    }
+    for (int32_t i = after; i < n; ++i) {
+        put(i, AfterLoad(e, x[i], L));
+    }
+    if (!AllFinite(v.data(), n) || !AllFinite(m.data(), n)) {
+        DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
+    }
+    for (std::size_t i = 0; i < RunStations; ++i) {
+        V[i] += v[i];
+        M[i] += m[i];
+    }
+    return true;
+}
+
 void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
                 const double* stations, int32_t n) {
+    if (AddBendingRuns(load, e, couple, V, M, stations, n)) {
+        return;
+    }
     const double L = stations[n - 1];
     for (int32_t i = 0; i < n; ++i) {
-        const VM value =
-            couple ? CoupleAt(load, e, stations[i], L) : ForceAt(load, e, stations[i], L);
+        const VM value = BendingAt(load, e, couple, stations[i], L);
         if (!std::isfinite(value.V) || !std::isfinite(value.M)) {
             DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }
