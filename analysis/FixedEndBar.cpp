@@ -47,9 +47,11 @@ VM AfterLoad(const BendingEnds& e, double x, double L) {
     return {-e.WL, e.ML + e.WL * (L - x)};
 }
 
-VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
+// Inside a uniform load (Linear false) or a linear one.
+template <bool Linear>
+[[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
-    if (load.type == LoadType::Uniform) {
+    if constexpr (!Linear) {
         return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
     }
     const double k = LinearSlope(load);
@@ -57,12 +59,18 @@ VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
             e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
 }
 
-VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
+template <bool Linear>
+[[gnu::always_inline]] inline VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
-    if (load.type == LoadType::Uniform) {
+    if constexpr (!Linear) {
         return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
     }
     return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+template <bool Couple, bool Linear>
+[[gnu::always_inline]] inline VM Inside(const BarLoad& load, const BendingEnds& e, double x) {
+    return Couple ? CoupleInside<Linear>(load, e, x) : ForceInside<Linear>(load, e, x);
 }
 
 VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L) {
@@ -74,7 +82,11 @@ VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, d
     case Zone::Inside:
         break;
     }
-    return couple ? CoupleInside(load, e, x) : ForceInside(load, e, x);
+    const bool linear = load.type != LoadType::Uniform;
+    if (couple) {
+        return linear ? Inside<true, true>(load, e, x) : Inside<true, false>(load, e, x);
+    }
+    return linear ? Inside<false, true>(load, e, x) : Inside<false, false>(load, e, x);
 }
 
 // Station abscissae of a bar: 0, then (i - 1)·L/(n - 1), the last exactly L.
@@ -136,14 +148,17 @@ bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, doub
     for (int32_t i = 0; i < inside; ++i) {
         put(i, BeforeLoad(e, x[i]));
     }
+    // The kind of load chosen once, outside the loop.
+    const auto inRun = [&]<bool Couple, bool Linear>() {
+        for (int32_t i = inside; i < after; ++i) {
+            put(i, Inside<Couple, Linear>(load, e, x[i]));
+        }
+    };
+    const bool linear = load.type != LoadType::Uniform;
     if (couple) {
-        for (int32_t i = inside; i < after; ++i) {
-            put(i, CoupleInside(load, e, x[i]));
-        }
+        linear ? inRun.operator()<true, true>() : inRun.operator()<true, false>();
     } else {
-        for (int32_t i = inside; i < after; ++i) {
-            put(i, ForceInside(load, e, x[i]));
-        }
+        linear ? inRun.operator()<false, true>() : inRun.operator()<false, false>();
     }
     for (int32_t i = after; i < n; ++i) {
         put(i, AfterLoad(e, x[i], L));
