@@ -208,8 +208,9 @@ void MemberDisplacements() {
         const std::span<double> displacements =
             memberDisplacements.row(m, MemberDisplacementValues);
         const std::span<double> deformations = memberDeformations.row(m, MemberDeformationValues);
-        std::array<double, MemberDisplacementValues> displacementRow{};
-        std::array<double, MemberDeformationValues> deformationRow{};
+        // Cleared by MemberStationDisplacements before anything else.
+        std::array<double, MemberDisplacementValues> displacementRow;
+        std::array<double, MemberDeformationValues> deformationRow;
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
                                nodes.findCode(member.nodeX));

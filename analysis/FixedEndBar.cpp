@@ -110,67 +110,41 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     }
 }
 
-constexpr int32_t RunStations = 81;
-
-// The stations of 81 split into the run before the load, the run inside it and the run after
-// it, as FixedEndZone tells them; false when they do not fall so.
-bool ZoneRuns(const BarLoad& load, const double* x, int32_t n, int32_t& inside, int32_t& after) {
-    inside = 0;
-    while (inside < n && FixedEndZone(load, x[inside]) == Zone::Before) {
-        ++inside;
+template <bool Couple, bool Linear, class Put>
+void InsideRun(const BarLoad& load, const BendingEnds& e, const double* x, int32_t inside,
+               int32_t after, const Put& put) {
+    for (int32_t i = inside; i < after; ++i) {
+        put(i, Inside<Couple, Linear>(load, e, x[i]));
     }
-    after = inside;
-    while (after < n && FixedEndZone(load, x[after]) == Zone::Inside) {
-        ++after;
-    }
-    for (int32_t i = after; i < n; ++i) {
-        if (FixedEndZone(load, x[i]) != Zone::After) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
-// station; the values are those of BendingAt, checked before they are added.
+// station; the values are those of BendingAt.
 bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
                     const double* x, int32_t n) {
-    int32_t inside = 0, after = 0;
-    if (n != RunStations || !StationTermsKept() || !ZoneRuns(load, x, n, inside, after)) {
+    if (!StationTermsKept()) {
         return false;
     }
-    const double L = x[n - 1];
-    std::array<double, RunStations> v, m; // every value written
-    const auto put = [&](int32_t i, const VM& value) {
-        v[static_cast<std::size_t>(i)] = value.V;
-        m[static_cast<std::size_t>(i)] = value.M;
-    };
-    for (int32_t i = 0; i < inside; ++i) {
-        put(i, BeforeLoad(e, x[i]));
-    }
-    // The kind of load chosen once, outside the loop.
-    const auto inRun = [&]<bool Couple, bool Linear>() {
-        for (int32_t i = inside; i < after; ++i) {
-            put(i, Inside<Couple, Linear>(load, e, x[i]));
+    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
+        for (int32_t i = 0; i < inside; ++i) {
+            put(i, BeforeLoad(e, x[i]));
+        }
+        // The kind of load chosen once, outside the loop.
+        const bool linear = load.type != LoadType::Uniform;
+        if (couple) {
+            linear ? InsideRun<true, true>(load, e, x, inside, after, put)
+                   : InsideRun<true, false>(load, e, x, inside, after, put);
+        } else {
+            linear ? InsideRun<false, true>(load, e, x, inside, after, put)
+                   : InsideRun<false, false>(load, e, x, inside, after, put);
+        }
+        const double L = x[RunStations - 1];
+        for (int32_t i = after; i < RunStations; ++i) {
+            put(i, AfterLoad(e, x[i], L));
         }
     };
-    const bool linear = load.type != LoadType::Uniform;
-    if (couple) {
-        linear ? inRun.operator()<true, true>() : inRun.operator()<true, false>();
-    } else {
-        linear ? inRun.operator()<false, true>() : inRun.operator()<false, false>();
-    }
-    for (int32_t i = after; i < n; ++i) {
-        put(i, AfterLoad(e, x[i], L));
-    }
-    if (!AllFinite(v.data(), n) || !AllFinite(m.data(), n)) {
-        DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
-    }
-    for (std::size_t i = 0; i < RunStations; ++i) {
-        V[i] += v[i];
-        M[i] += m[i];
-    }
-    return true;
+    return AddStationRuns([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
+                          couple ? CoupleFixedEndName : ForceFixedEndName);
 }
 
 void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,

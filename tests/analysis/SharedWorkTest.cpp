@@ -10,6 +10,7 @@
 #include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/SimplySupportedBar.h"
 #include "core/Messages.h"
 #include "core/Styles.h"
 #include "tests/analysis/BeamJob.h"
@@ -149,8 +150,9 @@ TEST(SharedWork, FoldWithFinitenessIsTheFoldAndTheCheckToTheBit) {
     }
 }
 
-// The station displacements (kept split factors) and the fixed-end station forces (zone runs)
-// of every kind of load, against their computation station by station.
+// The station displacements (kept split factors) and the station forces of the fixed-end and
+// the simply supported bar (zone runs) of every kind of load, against their computation
+// station by station.
 TEST(SharedWork, KeptSplitFactorsAndZoneRunsGiveTheValuesOfEveryStation) {
     const double L = 5.3;
     std::array<double, 81> x{};
@@ -174,7 +176,10 @@ TEST(SharedWork, KeptSplitFactorsAndZoneRunsGiveTheValuesOfEveryStation) {
     };
     using Values = void (*)(const MemberLoadItem*, int32_t, double*, double*, double*,
                             const double*, int32_t, double);
-    const Values routines[] = {LoadDisplacementsE2, LoadForcesE2};
+    const Values routines[] = {LoadDisplacementsE2, LoadForcesE2,
+                               [](const MemberLoadItem* items, int32_t count, double* V, double* N,
+                                  double* M, const double* stations, int32_t n,
+                                  double) { LoadForcesA(items, count, V, N, M, stations, n); }};
     for (const double g : {0.004, 0.0}) {
         for (const Case& c : cases) {
             for (const Values routine : routines) {
@@ -188,8 +193,9 @@ TEST(SharedWork, KeptSplitFactorsAndZoneRunsGiveTheValuesOfEveryStation) {
                     std::vector<double>* out = keep ? kept : plain;
                     for (int repeat = 0; repeat < 2; ++repeat) { // the second meets kept terms
                         for (std::vector<double>& v : std::span(out, 3)) {
-                            v.assign(81, 0.0);
-                            v[7] = -0.0; // the values are added to what the arrays hold
+                            // The values are added to what the arrays hold: on -0 the sign
+                            // of every zero added shows.
+                            v.assign(81, -0.0);
                         }
                         routine(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(), 81,
                                 g);
