@@ -169,15 +169,24 @@ void MemberForces() {
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
-        std::array<double, MemberForceValues> fixedEnds{};
-        // Without loads or distortion the fixed-end forces are all +0, as they start.
-        if (!data.loads.empty() || data.hasDistortion) {
+        const bool loaded = !data.loads.empty() || data.hasDistortion;
+        std::array<double, MemberForceValues> fixedEnds; // written (cleared first) when loaded
+        if (loaded) {
             SollCarE2(data.barCase(), fixedEnds.data());
         }
         std::array<double, MemberForceValues> ends; // every value written
         EndForcesToStations(k.data(), u.data(), ends.data());
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = fixedEnds[i] + ends[i];
+        double* out = row.data(); // MemberForceValues of them
+        if (loaded) {
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                out[i] = fixedEnds[i] + ends[i];
+            }
+        } else {
+            // Without loads or distortion the fixed-end forces are all +0: +0 + each end
+            // force, which turns a -0 into +0 as the sum always did.
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                out[i] = 0.0 + ends[i];
+            }
         }
     }
 }
