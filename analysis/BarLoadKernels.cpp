@@ -301,16 +301,6 @@ bool AllFinite(const double* values, int32_t n) {
     return finite;
 }
 
-Zone FixedEndZone(const BarLoad& load, double x) {
-    if (x <= load.a) {
-        return Zone::Before;
-    }
-    if (load.type == LoadType::Concentrated || x >= load.b) {
-        return Zone::After;
-    }
-    return Zone::Inside;
-}
-
 double LinearSlope(const BarLoad& load) {
     return (load.q2 - load.q1) / (load.b - load.a);
 }

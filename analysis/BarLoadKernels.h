@@ -2,8 +2,11 @@
 // displacements, simply supported bar). Not for other folders, which call the public routines.
 #pragma once
 
+#include "analysis/DataStops.h"
 #include "analysis/MemberLoadItem.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ruv::barkernel {
@@ -63,7 +66,66 @@ bool WideVectors();
 // Where a station lies with respect to a load of the fixed-end bar: a station exactly at a
 // belongs to the part before the load, one exactly at b to the part after it.
 enum class Zone { Before, Inside, After };
-Zone FixedEndZone(const BarLoad& load, double x);
+// Inline: the loops over the stations ask it at every station.
+inline Zone FixedEndZone(const BarLoad& load, double x) {
+    if (x <= load.a) {
+        return Zone::Before;
+    }
+    if (load.type == LoadType::Concentrated || x >= load.b) {
+        return Zone::After;
+    }
+    return Zone::Inside;
+}
+
+// Ascending stations x[0..n) split into the run before a load, the run inside it and the run
+// after it, as zoneOf(x) tells them: [0, inside), [inside, after), [after, n); false when they
+// do not fall so.
+template <class ZoneOf>
+bool ZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    inside = 0;
+    while (inside < n && zoneOf(x[inside]) == Zone::Before) {
+        ++inside;
+    }
+    after = inside;
+    while (after < n && zoneOf(x[after]) == Zone::Inside) {
+        ++after;
+    }
+    for (int32_t i = after; i < n; ++i) {
+        if (zoneOf(x[i]) != Zone::After) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Shear and moment of a load at 81 ascending stations formed zone by zone and added to V and
+// M: fill(inside, after, put) gives every station i its value through put(i, {V, M}), given
+// the runs ZoneRuns finds with zoneOf; a value that is not finite stops with name before
+// anything is added. false, with nothing added, at another count or when the stations do not
+// fall into runs.
+constexpr int32_t RunStations = 81;
+template <class ZoneOf, class Fill>
+bool AddStationRuns(ZoneOf zoneOf, Fill fill, double* V, double* M, const double* x, int32_t n,
+                    const char* name) {
+    int32_t inside = 0, after = 0;
+    if (n != RunStations || !ZoneRuns(zoneOf, x, n, inside, after)) {
+        return false;
+    }
+    std::array<double, RunStations> v, m; // every value written by fill
+    const auto put = [&v, &m](int32_t i, const auto& value) {
+        v[static_cast<std::size_t>(i)] = value.V;
+        m[static_cast<std::size_t>(i)] = value.M;
+    };
+    fill(inside, after, put);
+    if (!AllFinite(v.data(), n) || !AllFinite(m.data(), n)) {
+        DataStop(name, datastop::ResultsNotFinite);
+    }
+    for (std::size_t i = 0; i < RunStations; ++i) {
+        V[i] += v[i];
+        M[i] += m[i];
+    }
+    return true;
+}
 
 // Slope of a linear load per metre, (q2 - q1)/(b - a).
 double LinearSlope(const BarLoad& load);

@@ -69,7 +69,8 @@ void nodeDisplacement(const StoredBlock& displacements, std::array<double, 3>& d
     displacement = {0.0, 0.0, 0.0};
     const std::span<double> row = displacements.row(nodeRow, TripleValues);
     if (!row.empty()) {
-        std::copy(row.begin(), row.end(), displacement.begin());
+        // Three values: a call to copy them costs more than the copy.
+        displacement = {row[0], row[1], row[2]};
     }
 }
 
@@ -168,15 +169,24 @@ void MemberForces() {
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
-        std::array<double, MemberForceValues> fixedEnds{};
-        // Without loads or distortion the fixed-end forces are all +0, as they start.
-        if (!data.loads.empty() || data.hasDistortion) {
+        const bool loaded = !data.loads.empty() || data.hasDistortion;
+        std::array<double, MemberForceValues> fixedEnds; // written (cleared first) when loaded
+        if (loaded) {
             SollCarE2(data.barCase(), fixedEnds.data());
         }
-        std::array<double, MemberForceValues> ends{};
+        std::array<double, MemberForceValues> ends; // every value written
         EndForcesToStations(k.data(), u.data(), ends.data());
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = fixedEnds[i] + ends[i];
+        double* out = row.data(); // MemberForceValues of them
+        if (loaded) {
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                out[i] = fixedEnds[i] + ends[i];
+            }
+        } else {
+            // Without loads or distortion the fixed-end forces are all +0: +0 + each end
+            // force, which turns a -0 into +0 as the sum always did.
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                out[i] = 0.0 + ends[i];
+            }
         }
     }
 }
@@ -207,8 +217,9 @@ void MemberDisplacements() {
         const std::span<double> displacements =
             memberDisplacements.row(m, MemberDisplacementValues);
         const std::span<double> deformations = memberDeformations.row(m, MemberDeformationValues);
-        std::array<double, MemberDisplacementValues> displacementRow{};
-        std::array<double, MemberDeformationValues> deformationRow{};
+        // Cleared by MemberStationDisplacements before anything else.
+        std::array<double, MemberDisplacementValues> displacementRow;
+        std::array<double, MemberDeformationValues> deformationRow;
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
                                nodes.findCode(member.nodeX));
@@ -249,7 +260,8 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
     }
     const double ej = data.props.elasticModulus * data.props.inertia;
     const double ea = data.props.elasticModulus * data.props.area;
-    std::array<double, Stations> stations{};
+    // Every value of the station arrays below is written before it is read.
+    std::array<double, Stations> stations;
     StationAbscissae(stations, data.length, StationsPerBar);
     double* deflection = displacementRow.data();
     double* axial = deflection + Stations;
@@ -268,12 +280,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
     // The slope is minus the rotation about X.
     const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
                                    -endDisplacements[5]};
-    std::array<double, Stations> v{};
-    std::array<double, Stations> psi{};
+    std::array<double, Stations> v;
+    std::array<double, Stations> psi;
     EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
                          data.shear);
     const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
-    std::array<double, Stations> u{};
+    std::array<double, Stations> u;
     EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
     for (std::size_t k = 0; k < Stations; ++k) {
         deflection[k] += v[k];
@@ -293,8 +305,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
             std::isfinite(ea) && ea > 0.0 &&
             std::all_of(forces.begin() + Stations, forces.begin() + 2 * Stations,
                         [](double n) { return std::bit_cast<uint64_t>(n) == 0; });
-        for (std::size_t k = 0; k < Stations; ++k) {
-            strain[k] = axialFree ? 0.0 : forces[Stations + k] / ea;
+        if (axialFree) {
+            std::fill(strain, strain + Stations, 0.0);
+        } else {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                strain[k] = forces[Stations + k] / ea;
+            }
         }
     }
     if (data.hasDistortion) {

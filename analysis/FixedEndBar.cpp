@@ -5,6 +5,7 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
+#include "analysis/FixedEndBarDisplacements.h"
 #include "core/DialogServices.h"
 
 #include <array>
@@ -38,27 +39,19 @@ struct VM {
 };
 
 // Outside the load the bar carries the end values: the start's before it, the end's after it.
-bool OutsideLoad(const BarLoad& load, const BendingEnds& e, double x, double L, VM& out) {
-    switch (FixedEndZone(load, x)) {
-    case Zone::Before:
-        out = {e.V0, e.M0 + e.V0 * x};
-        return true;
-    case Zone::After:
-        out = {-e.WL, e.ML + e.WL * (L - x)};
-        return true;
-    case Zone::Inside:
-        break;
-    }
-    return false;
+VM BeforeLoad(const BendingEnds& e, double x) {
+    return {e.V0, e.M0 + e.V0 * x};
 }
 
-VM ForceAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
-    VM out;
-    if (OutsideLoad(load, e, x, L, out)) {
-        return out;
-    }
+VM AfterLoad(const BendingEnds& e, double x, double L) {
+    return {-e.WL, e.ML + e.WL * (L - x)};
+}
+
+// Inside a uniform load (Linear false) or a linear one.
+template <bool Linear>
+[[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
-    if (load.type == LoadType::Uniform) {
+    if constexpr (!Linear) {
         return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
     }
     const double k = LinearSlope(load);
@@ -66,16 +59,34 @@ VM ForceAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
             e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
 }
 
-VM CoupleAt(const BarLoad& load, const BendingEnds& e, double x, double L) {
-    VM out;
-    if (OutsideLoad(load, e, x, L, out)) {
-        return out;
-    }
+template <bool Linear>
+[[gnu::always_inline]] inline VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
     const double t = x - load.a;
-    if (load.type == LoadType::Uniform) {
+    if constexpr (!Linear) {
         return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
     }
     return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+template <bool Couple, bool Linear>
+[[gnu::always_inline]] inline VM Inside(const BarLoad& load, const BendingEnds& e, double x) {
+    return Couple ? CoupleInside<Linear>(load, e, x) : ForceInside<Linear>(load, e, x);
+}
+
+VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L) {
+    switch (FixedEndZone(load, x)) {
+    case Zone::Before:
+        return BeforeLoad(e, x);
+    case Zone::After:
+        return AfterLoad(e, x, L);
+    case Zone::Inside:
+        break;
+    }
+    const bool linear = load.type != LoadType::Uniform;
+    if (couple) {
+        return linear ? Inside<true, true>(load, e, x) : Inside<true, false>(load, e, x);
+    }
+    return linear ? Inside<false, true>(load, e, x) : Inside<false, false>(load, e, x);
 }
 
 // Station abscissae of a bar: 0, then (i - 1)·L/(n - 1), the last exactly L.
@@ -99,12 +110,51 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     }
 }
 
+template <bool Couple, bool Linear, class Put>
+void InsideRun(const BarLoad& load, const BendingEnds& e, const double* x, int32_t inside,
+               int32_t after, const Put& put) {
+    for (int32_t i = inside; i < after; ++i) {
+        put(i, Inside<Couple, Linear>(load, e, x[i]));
+    }
+}
+
+// At 81 stations the zones are walked as runs, each with its own formula and no test per
+// station; the values are those of BendingAt.
+bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
+                    const double* x, int32_t n) {
+    if (!StationTermsKept()) {
+        return false;
+    }
+    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
+        for (int32_t i = 0; i < inside; ++i) {
+            put(i, BeforeLoad(e, x[i]));
+        }
+        // The kind of load chosen once, outside the loop.
+        const bool linear = load.type != LoadType::Uniform;
+        if (couple) {
+            linear ? InsideRun<true, true>(load, e, x, inside, after, put)
+                   : InsideRun<true, false>(load, e, x, inside, after, put);
+        } else {
+            linear ? InsideRun<false, true>(load, e, x, inside, after, put)
+                   : InsideRun<false, false>(load, e, x, inside, after, put);
+        }
+        const double L = x[RunStations - 1];
+        for (int32_t i = after; i < RunStations; ++i) {
+            put(i, AfterLoad(e, x[i], L));
+        }
+    };
+    return AddStationRuns([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
+                          couple ? CoupleFixedEndName : ForceFixedEndName);
+}
+
 void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
                 const double* stations, int32_t n) {
+    if (AddBendingRuns(load, e, couple, V, M, stations, n)) {
+        return;
+    }
     const double L = stations[n - 1];
     for (int32_t i = 0; i < n; ++i) {
-        const VM value =
-            couple ? CoupleAt(load, e, stations[i], L) : ForceAt(load, e, stations[i], L);
+        const VM value = BendingAt(load, e, couple, stations[i], L);
         if (!std::isfinite(value.V) || !std::isfinite(value.M)) {
             DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
         }

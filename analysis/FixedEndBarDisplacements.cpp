@@ -308,6 +308,10 @@ void KeepStationTerms(bool keep) {
     keepStationTerms = keep;
 }
 
+bool StationTermsKept() {
+    return keepStationTerms;
+}
+
 void AstaIISpostQz(const BarLoad& load, double* EAu, const double* stations, int32_t n) {
     if (n < 1) {
         return;

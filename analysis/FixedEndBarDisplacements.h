@@ -35,8 +35,10 @@ void EndAxialToStations(const double* ends, double* u, const double* stations, i
 
 // The terms that depend only on a member's 81 stations (the split factors of uniform loads,
 // the shapes of the end displacements) are kept from one case to the next (on by default);
-// off, every call computes them again. The results are the same to the bit, which the tests
-// check by comparing the two.
+// off, every call computes them again, and the station forces of loads (fixed-end and simply
+// supported bars) are formed station by station instead of zone by zone. The results are the same
+// to the bit, which the tests check by comparing the two.
 void KeepStationTerms(bool keep);
+bool StationTermsKept();
 
 } // namespace ruv

@@ -11,6 +11,7 @@
 #include "core/Regions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -145,9 +146,6 @@ void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, i
         rowValues != kind->rowValues()) {
         FatalStop("StoreCaseResults");
     }
-    if (!barkernel::AllFinite(values, rowValues)) {
-        finite_ = false;
-    }
     const std::size_t which = kindBase == result::MemberDisplacements ? 0 : 1;
     if (!minima_[which]) {
         minima_[which] =
@@ -156,8 +154,10 @@ void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, i
             blockOfKind(result::MaximaId(kindBase, combination_), *kind, "StoreCaseResults");
     }
     const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(rowValues);
-    AccumulateSigned(values, minima_[which] + at, maxima_[which] + at, 1, kind->components,
-                     kind->stations);
+    if (!AccumulateSignedFinite(values, minima_[which] + at, maxima_[which] + at, 1,
+                                kind->components, kind->stations)) {
+        finite_ = false;
+    }
 }
 
 void ResetCaseBlocks() {
@@ -233,16 +233,19 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
 namespace {
 
 #if defined(RUV_WIDE_VECTORS)
+template <bool Check>
 __attribute__((target("avx2"))) void foldWide(const double* caseValues, double* minima,
-                                              double* maxima, int32_t& k, int32_t count) {
-    stationvectors::FoldRun<stationvectors::Double4>(caseValues, minima, maxima, k, count);
+                                              double* maxima, int32_t& k, int32_t count,
+                                              bool& finite) {
+    stationvectors::FoldRunOf<stationvectors::Double4, Check>(caseValues, minima, maxima, k, count,
+                                                              finite);
 }
 #endif
 
 // Whether every value is +0 or -0: such values change neither side. The bits but the sign
-// are or-ed, without a branch a value.
+// are or-ed four values at a time, and the first four that are not all zeros end the test
+// (a row that has loads tells so at its start).
 bool allZero(const double* values, int32_t count) {
-    uint64_t bits[4] = {0, 0, 0, 0};
     int32_t k = 0;
     const auto at = [values](int32_t i) {
         uint64_t b = 0;
@@ -250,47 +253,69 @@ bool allZero(const double* values, int32_t count) {
         return b;
     };
     for (; k + 4 <= count; k += 4) {
-        bits[0] |= at(k);
-        bits[1] |= at(k + 1);
-        bits[2] |= at(k + 2);
-        bits[3] |= at(k + 3);
+        if (((at(k) | at(k + 1) | at(k + 2) | at(k + 3)) << 1) != 0) {
+            return false;
+        }
     }
+    uint64_t bits = 0;
     for (; k < count; ++k) {
-        bits[0] |= at(k);
+        bits |= at(k);
     }
-    return ((bits[0] | bits[1] | bits[2] | bits[3]) << 1) == 0;
+    return (bits << 1) == 0;
 }
 
-void foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
+// With Check, false when some value was not finite; true otherwise.
+template <bool Check>
+bool foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
     int32_t k = 0;
+    bool finite = true;
 #if defined(RUV_WIDE_VECTORS)
     if (barkernel::WideVectors()) {
-        foldWide(caseValues, minima, maxima, k, count);
+        foldWide<Check>(caseValues, minima, maxima, k, count, finite);
     }
 #endif
-    stationvectors::FoldRun<stationvectors::Double2>(caseValues, minima, maxima, k, count);
+    stationvectors::FoldRunOf<stationvectors::Double2, Check>(caseValues, minima, maxima, k, count,
+                                                              finite);
     for (; k < count; ++k) {
         const double v = caseValues[k];
+        if constexpr (Check) {
+            finite = finite && std::isfinite(v);
+        }
         if (v < 0.0) {
             minima[k] += v;
         } else if (v > 0.0) {
             maxima[k] += v;
         }
     }
+    return finite;
+}
+
+template <bool Check>
+bool accumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                      int32_t components, int32_t stations) {
+    const int32_t count = valueCount(rows, components, stations);
+    bool finite = true;
+    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
+    // ones of a beam without axial loads) is passed over, and is finite.
+    for (int32_t at = 0; at < count; at += stations) {
+        if (!allZero(caseValues + at, stations)) {
+            finite =
+                foldSigned<Check>(caseValues + at, minima + at, maxima + at, stations) && finite;
+        }
+    }
+    return finite;
 }
 
 } // namespace
 
 void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
                       int32_t components, int32_t stations) {
-    const int32_t count = valueCount(rows, components, stations);
-    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
-    // ones of a beam without axial loads) is passed over.
-    for (int32_t at = 0; at < count; at += stations) {
-        if (!allZero(caseValues + at, stations)) {
-            foldSigned(caseValues + at, minima + at, maxima + at, stations);
-        }
-    }
+    accumulateSigned<false>(caseValues, minima, maxima, rows, components, stations);
+}
+
+bool AccumulateSignedFinite(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                            int32_t components, int32_t stations) {
+    return accumulateSigned<true>(caseValues, minima, maxima, rows, components, stations);
 }
 
 void BuildEnvelopes() {

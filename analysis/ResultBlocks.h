@@ -144,6 +144,10 @@ bool RestoreCaseBlocks(const SavedCase& saved);
 void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
                       int32_t components, int32_t stations);
 
+// AccumulateSigned that also tells whether every value was finite (as barkernel::AllFinite).
+bool AccumulateSignedFinite(const double* caseValues, double* minima, double* maxima, int32_t rows,
+                            int32_t components, int32_t stations);
+
 // The envelopes b + 301 and b + 302 of every kind from combinations 1..nV. A combination
 // block missing or not of the kind's size stops with "BuildEnvelopes".
 void BuildEnvelopes();

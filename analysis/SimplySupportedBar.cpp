@@ -5,8 +5,10 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
+#include "analysis/FixedEndBarDisplacements.h"
 #include "core/DialogServices.h"
 
+#include <array>
 #include <cmath>
 
 namespace ruv {
@@ -119,22 +121,36 @@ struct VM {
     double M = 0.0;
 };
 
-VM ForceAt(const BarLoad& load, const Reactions& r, double x, double L) {
-    switch (SimpleZone(load, x)) {
-    case Zone::Before:
-        return {r.R0, r.R0 * x};
-    case Zone::After:
-        return {-r.R1, r.R1 * (L - x)};
-    case Zone::Inside:
-        break;
-    }
+template <bool Linear>
+[[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const Reactions& r, double x) {
     const double t = x - load.a;
-    if (load.type == LoadType::Uniform) {
+    if constexpr (!Linear) {
         return {r.R0 - load.q1 * t, r.R0 * x - load.q1 * t * t / 2.0};
     }
     const double k = LinearSlope(load);
     return {r.R0 - load.q1 * t - k * t * t / 2.0,
             r.R0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
+}
+
+VM ForceBefore(const Reactions& r, double x) {
+    return {r.R0, r.R0 * x};
+}
+
+VM ForceAfter(const Reactions& r, double x, double L) {
+    return {-r.R1, r.R1 * (L - x)};
+}
+
+VM ForceAt(const BarLoad& load, const Reactions& r, double x, double L) {
+    switch (SimpleZone(load, x)) {
+    case Zone::Before:
+        return ForceBefore(r, x);
+    case Zone::After:
+        return ForceAfter(r, x, L);
+    case Zone::Inside:
+        break;
+    }
+    return load.type == LoadType::Uniform ? ForceInside<false>(load, r, x)
+                                          : ForceInside<true>(load, r, x);
 }
 
 VM CoupleAt(const BarLoad& load, const Reactions& r, double x, double L) {
@@ -178,12 +194,46 @@ void AddAxial(const BarLoad& load, double* N, const double* stations, int32_t n)
     }
 }
 
+// AddForce at 81 stations, zone by zone with no test per station: the values of ForceAt.
+bool AddForceRuns(const BarLoad& load, const Reactions& r, double* V, double* M, const double* x,
+                  int32_t n) {
+    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
+        for (int32_t i = 0; i < inside; ++i) {
+            put(i, ForceBefore(r, x[i]));
+        }
+        if (load.type == LoadType::Uniform) {
+            for (int32_t i = inside; i < after; ++i) {
+                put(i, ForceInside<false>(load, r, x[i]));
+            }
+        } else {
+            for (int32_t i = inside; i < after; ++i) {
+                put(i, ForceInside<true>(load, r, x[i]));
+            }
+        }
+        const double L = x[RunStations - 1];
+        for (int32_t i = after; i < RunStations; ++i) {
+            put(i, ForceAfter(r, x[i], L));
+        }
+        // The end stations again, as AddForce has them.
+        for (const int32_t end : {0, RunStations - 1}) {
+            VM value = ForceAt(load, r, x[end], L);
+            endMomentZero(value, end, RunStations);
+            put(end, value);
+        }
+    };
+    return AddStationRuns([&load](double at) { return SimpleZone(load, at); }, fill, V, M, x, n,
+                          NameSollQy);
+}
+
 void AddForce(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {
     const double L = stations[n - 1];
     if (IsConcentratedAtEnd(load, L)) {
         return; // straight into a support
     }
     const Reactions r = ForceReactions(load, L);
+    if (StationTermsKept() && AddForceRuns(load, r, V, M, stations, n)) {
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         VM value = ForceAt(load, r, stations[i], L);
         endMomentZero(value, i, n);

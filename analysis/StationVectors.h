@@ -55,28 +55,54 @@ template <class V>
 
 // The fold by sign of values[k..] into minima and maxima, as far as whole vectors reach; k is
 // left after them. min(v, -0) is v where v < 0 and -0 elsewhere, max(v, -0) is v where v > 0
-// and -0 elsewhere, and x + -0 is x for every x (a -0 held stays -0).
-template <class V>
-[[gnu::always_inline]] inline void FoldRun(const double* values, double* minima, double* maxima,
-                                           int32_t& k, int32_t count) {
+// and -0 elsewhere, and x + -0 is x for every x (a -0 held stays -0). With Check, finite is
+// also cleared when some value of the run was not finite (as FiniteRun tells it).
+template <class V, bool Check>
+[[gnu::always_inline]] inline void FoldRunOf(const double* values, double* minima, double* maxima,
+                                             int32_t& k, int32_t count, bool& finite) {
     constexpr int32_t lanes = Lanes<V>::count;
     using Bits = typename Lanes<V>::Bits;
     const V negativeZero = -V{};
+    const V zero{};
     const Bits zeroBits = __builtin_bit_cast(Bits, negativeZero);
-    for (; k + lanes <= count; k += lanes) {
+    Bits products{};
+    // A local index: the stores through memcpy could alias k and would make every step
+    // wait for the one before.
+    int32_t at = k;
+    for (; at + lanes <= count; at += lanes) {
         V v, low, high;
-        std::memcpy(&v, values + k, sizeof v);
-        std::memcpy(&low, minima + k, sizeof low);
-        std::memcpy(&high, maxima + k, sizeof high);
+        std::memcpy(&v, values + at, sizeof v);
+        std::memcpy(&low, minima + at, sizeof low);
+        std::memcpy(&high, maxima + at, sizeof high);
+        if constexpr (Check) {
+            products |= __builtin_bit_cast(Bits, v * zero);
+        }
         // Where the mask is set the value, elsewhere -0.
         const Bits bits = __builtin_bit_cast(Bits, v);
         const Bits negative = __builtin_bit_cast(Bits, v < negativeZero);
         const Bits positive = __builtin_bit_cast(Bits, v > negativeZero);
         low += __builtin_bit_cast(V, (negative & bits) | (~negative & zeroBits));
         high += __builtin_bit_cast(V, (positive & bits) | (~positive & zeroBits));
-        std::memcpy(minima + k, &low, sizeof low);
-        std::memcpy(maxima + k, &high, sizeof high);
+        std::memcpy(minima + at, &low, sizeof low);
+        std::memcpy(maxima + at, &high, sizeof high);
     }
+    k = at;
+    if constexpr (Check) {
+        uint64_t all = 0;
+        for (int32_t lane = 0; lane < lanes; ++lane) {
+            all |= products[lane];
+        }
+        if ((all & ExponentBits) == ExponentBits) {
+            finite = false;
+        }
+    }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void FoldRun(const double* values, double* minima, double* maxima,
+                                           int32_t& k, int32_t count) {
+    bool unused = true;
+    FoldRunOf<V, false>(values, minima, maxima, k, count, unused);
 }
 
 } // namespace ruv::stationvectors

@@ -5,10 +5,12 @@
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
+#include "analysis/FixedEndBar.h"
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/SimplySupportedBar.h"
 #include "core/Messages.h"
 #include "core/Styles.h"
 #include "tests/analysis/BeamJob.h"
@@ -21,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -105,8 +108,53 @@ TEST(SharedWork, FinitenessByVectorsTellsEveryPosition) {
     }
 }
 
-TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
-    const double L = 5.3, g = 0.004;
+TEST(SharedWork, FoldWithFinitenessIsTheFoldAndTheCheckToTheBit) {
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), -0.0, 1e-320};
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> value(-1e5, 1e5);
+    // Rows of components x stations; in the second table the middle component is all zeros
+    // and a special value put there makes it a component to fold.
+    for (const auto& [components, stations] :
+         {std::pair{1, 1}, std::pair{1, 7}, std::pair{3, 81}, std::pair{2, 81}, std::pair{3, 5}}) {
+        const int32_t count = components * stations;
+        for (const bool zeroMiddle : {false, true}) {
+            std::vector<double> in(static_cast<std::size_t>(count)), low(in.size()),
+                high(in.size());
+            for (std::size_t k = 0; k < in.size(); ++k) {
+                const bool middle = static_cast<int32_t>(k) / stations == 1;
+                in[k] = zeroMiddle && middle ? (k % 2 ? -0.0 : 0.0) : value(random);
+                low[k] = k % 3 ? -0.0 : value(random);
+                high[k] = k % 5 ? 0.0 : value(random);
+            }
+            for (std::size_t at = 0; at <= in.size(); ++at) {
+                for (const double special : specials) {
+                    std::vector<double> values = in;
+                    if (at < values.size()) { // at == size: none spoiled
+                        values[at] = special;
+                    }
+                    std::vector<double> plainLow = low, plainHigh = high;
+                    AccumulateSigned(values.data(), plainLow.data(), plainHigh.data(), 1,
+                                     components, stations);
+                    const bool plainFinite = barkernel::AllFinite(values.data(), count);
+                    std::vector<double> l = low, h = high;
+                    const bool finite = AccumulateSignedFinite(values.data(), l.data(), h.data(), 1,
+                                                               components, stations);
+                    EXPECT_EQ(finite, plainFinite) << count << " " << at;
+                    EXPECT_TRUE(sameBits(l, plainLow)) << count << " " << at;
+                    EXPECT_TRUE(sameBits(h, plainHigh)) << count << " " << at;
+                }
+            }
+        }
+    }
+}
+
+// The station displacements (kept split factors) and the station forces of the fixed-end and
+// the simply supported bar (zone runs) of every kind of load, against their computation
+// station by station.
+TEST(SharedWork, KeptSplitFactorsAndZoneRunsGiveTheValuesOfEveryStation) {
+    const double L = 5.3;
     std::array<double, 81> x{};
     StationAbscissae(x, L, 81);
     struct Case {
@@ -120,29 +168,44 @@ TEST(SharedWork, KeptSplitFactorsGiveTheDisplacementsOfEveryStation) {
         {"partial on stations", LoadDirection::Y, {LoadType::Uniform, x[10], x[50], 900.0, 900.0}},
         {"linear", LoadDirection::Y, {LoadType::Linear, 0.4, 4.9, 1000.0, 25000.0}},
         {"point", LoadDirection::Y, {LoadType::Concentrated, 2.2, 0.0, 40000.0, 0.0}},
+        {"point on a station", LoadDirection::Y, {LoadType::Concentrated, x[40], 0.0, -5e3, 0.0}},
         {"couple", LoadDirection::XX, {LoadType::Uniform, 0.0, L, 3000.0, 3000.0}},
+        {"linear couple", LoadDirection::XX, {LoadType::Linear, 2.0, 5.0, -100.0, 700.0}},
+        {"point couple", LoadDirection::XX, {LoadType::Concentrated, 1.3, 0.0, 8000.0, 0.0}},
         {"axial", LoadDirection::Z, {LoadType::Uniform, 0.5, 2.5, 5000.0, 5000.0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MemberLoadItem item;
-        item.direction = c.direction;
-        item.load = c.load;
-        std::vector<double> kept[3], plain[3];
-        for (bool keep : {true, false}) {
-            KeepStationTerms(keep);
-            std::vector<double>* out = keep ? kept : plain;
-            for (int repeat = 0; repeat < 2; ++repeat) { // the second call meets kept factors
-                for (std::vector<double>& v : std::span(out, 3)) {
-                    v.assign(81, 0.0);
+    using Values = void (*)(const MemberLoadItem*, int32_t, double*, double*, double*,
+                            const double*, int32_t, double);
+    const Values routines[] = {LoadDisplacementsE2, LoadForcesE2,
+                               [](const MemberLoadItem* items, int32_t count, double* V, double* N,
+                                  double* M, const double* stations, int32_t n,
+                                  double) { LoadForcesA(items, count, V, N, M, stations, n); }};
+    for (const double g : {0.004, 0.0}) {
+        for (const Case& c : cases) {
+            for (const Values routine : routines) {
+                SCOPED_TRACE(c.what);
+                MemberLoadItem item;
+                item.direction = c.direction;
+                item.load = c.load;
+                std::vector<double> kept[3], plain[3];
+                for (bool keep : {true, false}) {
+                    KeepStationTerms(keep);
+                    std::vector<double>* out = keep ? kept : plain;
+                    for (int repeat = 0; repeat < 2; ++repeat) { // the second meets kept terms
+                        for (std::vector<double>& v : std::span(out, 3)) {
+                            // The values are added to what the arrays hold: on -0 the sign
+                            // of every zero added shows.
+                            v.assign(81, -0.0);
+                        }
+                        routine(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(), 81,
+                                g);
+                    }
                 }
-                LoadDisplacementsE2(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
-                                    81, g);
+                KeepStationTerms(true);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_TRUE(sameBits(kept[k], plain[k])) << k << " " << g;
+                }
             }
-        }
-        KeepStationTerms(true);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_TRUE(sameBits(kept[k], plain[k])) << k;
         }
     }
 }
