@@ -99,7 +99,7 @@ qt::PrintCallbacks PrintCommands::callbacks(bool prepare) {
                 if (prepare) {
                     run_.PreparePrintPages(printer_, margins_);
                 }
-                return run_.Paginate(painter, PrintRun::PrintFont(printer_.logicalDpiY()));
+                return run_.BeginPrinting(painter, PrintRun::PrintFont(printer_.logicalDpiY()));
             },
             [this](QPainter& painter, int n) {
                 run_.PrintPage(painter, PrintRun::PrintFont(printer_.logicalDpiY()), n);

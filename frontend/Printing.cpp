@@ -210,7 +210,7 @@ QFont PrintRun::PrintFont(int32_t dpiY) {
     return font;
 }
 
-int32_t PrintRun::Paginate(QPainter& painter, const QFont& font) {
+int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
     const print::PixelRect area{geometry_.textArea.left(), geometry_.textArea.top(),
                                 geometry_.textArea.left() + geometry_.textArea.width(),
                                 geometry_.textArea.top() + geometry_.textArea.height()};

@@ -87,7 +87,7 @@ public:
     // Margins to the text area, the page rectangles, the graphic pages exported.
     void PreparePrintPages(const QPrinter& printer, const print::Margins& margins);
     // The print font measured on the printer and every item paginated; answers the pages.
-    int32_t Paginate(QPainter& painter, const QFont& font);
+    int32_t BeginPrinting(QPainter& painter, const QFont& font);
     void PrintPage(QPainter& painter, const QFont& font, int32_t n);
     // Every page file deleted, the list kept.
     void DeletePageFiles();

@@ -109,11 +109,11 @@ protected:
         list.PreparePrintPages(printer, {1000, 1000, 1000, 1000});
         const QFont font = PrintRun::PrintFont(printer.logicalDpiY());
         int pages = 0;
-        qt::RunPrintJob(printer,
-                        {[&](QPainter& painter) { return pages = list.Paginate(painter, font); },
-                         [&](QPainter& painter, int n) { list.PrintPage(painter, font, n); },
-                         nullptr},
-                        false);
+        qt::RunPrintJob(
+            printer,
+            {[&](QPainter& painter) { return pages = list.BeginPrinting(painter, font); },
+             [&](QPainter& painter, int n) { list.PrintPage(painter, font, n); }, nullptr},
+            false);
         return pages;
     }
 

@@ -89,7 +89,7 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         part.restart();
         QPainter painter(&target);
         const QFont font = PrintRun::PrintFont(target.logicalDpiY());
-        const int32_t total = printing.run().Paginate(painter, font);
+        const int32_t total = printing.run().BeginPrinting(painter, font);
         for (int32_t n = 1; n <= total; ++n) {
             if (n > 1) {
                 target.newPage();
