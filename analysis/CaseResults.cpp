@@ -10,12 +10,14 @@
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/StationVectors.h"
 #include "analysis/SupportMoments.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace ruv {
@@ -203,28 +205,193 @@ void SpringDisplacements() {
     }
 }
 
+namespace {
+
+namespace sv = stationvectors;
+
+// out[k] = values[k] / divisor, plus shift when Shifted, for k < n; whole vectors first.
+template <class V, bool Shifted>
+[[gnu::always_inline]] inline void quotientsOf(const double* values, double divisor, double shift,
+                                               double* out, int32_t n) {
+    int32_t k = 0;
+    for (; k + sv::Lanes<V>::count <= n; k += sv::Lanes<V>::count) {
+        V v;
+        std::memcpy(&v, values + k, sizeof v);
+        v = v / divisor;
+        if constexpr (Shifted) {
+            v = v + shift;
+        }
+        std::memcpy(out + k, &v, sizeof v);
+    }
+    for (; k < n; ++k) {
+        out[k] = Shifted ? values[k] / divisor + shift : values[k] / divisor;
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <bool Shifted>
+__attribute__((target("avx2"))) void quotientsWide(const double* values, double divisor,
+                                                   double shift, double* out, int32_t n) {
+    quotientsOf<sv::Double4, Shifted>(values, divisor, shift, out, n);
+}
+#endif
+
+template <bool Shifted>
+void quotientsOfAll(const double* values, double divisor, double shift, double* out, int32_t n) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        quotientsWide<Shifted>(values, divisor, shift, out, n);
+        return;
+    }
+#endif
+    quotientsOf<sv::Double2, Shifted>(values, divisor, shift, out, n);
+}
+
+// out[k] = values[k] / divisor, then + shift when shifted: the division and the sum that
+// dividing the row and adding the shift to it afterwards form.
+void quotients(const double* values, double divisor, bool shifted, double shift, double* out,
+               int32_t n) {
+    if (shifted) {
+        quotientsOfAll<true>(values, divisor, shift, out, n);
+    } else {
+        quotientsOfAll<false>(values, divisor, shift, out, n);
+    }
+}
+
+// Whether every value has the bits of +0.
+bool allPositiveZero(const double* values, std::size_t n) {
+    uint64_t bits = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        bits |= std::bit_cast<uint64_t>(values[k]);
+    }
+    return bits == 0;
+}
+
+// The rows of MemberStationDisplacements of a valid member (every value set) from its case data,
+// its end displacements and its row of station forces (empty when the block lacks it).
+void memberStationRows(const MemberCase& data, double* deflection,
+                       const std::array<double, 6>& endDisplacements, double* curvature,
+                       std::span<const double> forces) {
+    const double ej = data.props.elasticModulus * data.props.inertia;
+    const double ea = data.props.elasticModulus * data.props.area;
+    // Every value of the station arrays below is written before it is read.
+    std::array<double, Stations> stations;
+    StationAbscissae(stations, data.length, StationsPerBar);
+    double* axial = deflection + Stations;
+    double* rotation = axial + Stations;
+    const bool kept = StationTermsKept();
+
+    const bool loaded = !data.loads.empty();
+    if (loaded) {
+        std::fill(deflection, deflection + MemberDisplacementValues, 0.0);
+        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
+                            axial, rotation, stations.data(), StationsPerBar, data.shear);
+    }
+
+    // The slope is minus the rotation about X.
+    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
+                                   -endDisplacements[5]};
+    if (!EndBendingIntoRows(bendingEnds, deflection, rotation, stations.data(), StationsPerBar,
+                            data.shear, ej, loaded)) {
+        if (loaded) {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                deflection[k] /= ej;
+                rotation[k] /= ej;
+            }
+        } else {
+            std::fill(deflection, deflection + Stations, 0.0);
+            std::fill(rotation, rotation + Stations, 0.0);
+        }
+        std::array<double, Stations> v;
+        std::array<double, Stations> psi;
+        EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
+                             data.shear);
+        for (std::size_t k = 0; k < Stations; ++k) {
+            deflection[k] += v[k];
+            rotation[k] -= psi[k];
+        }
+    }
+
+    // Ends that do not move axially give u = +0, and so does a member without axial loads:
+    // 0 + 0 unloaded, and ±0 / EA + 0 loaded unless EA is 0 or NaN.
+    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
+    const double L = stations[Stations - 1];
+    const bool axialLoads =
+        std::any_of(data.loads.begin(), data.loads.end(),
+                    [](const MemberLoadItem& item) { return item.direction == LoadDirection::Z; });
+    const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
+                       std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
+    if (still) {
+        std::fill(axial, axial + Stations, 0.0);
+    } else {
+        if (loaded) {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                axial[k] /= ea;
+            }
+        } else {
+            std::fill(axial, axial + Stations, 0.0);
+        }
+        std::array<double, Stations> u;
+        EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
+        for (std::size_t k = 0; k < Stations; ++k) {
+            axial[k] += u[k];
+        }
+    }
+
+    double* strain = curvature + Stations;
+    const bool distorted = data.hasDistortion;
+    // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
+    const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
+    const double noStrain = distorted ? 0.0 + data.strain : 0.0;
+    if (forces.empty()) {
+        std::fill(curvature, curvature + Stations, noCurvature);
+        std::fill(strain, strain + Stations, noStrain);
+        return;
+    }
+    quotients(forces.data() + 2 * Stations, ej, distorted, data.curvature, curvature,
+              StationsPerBar);
+    // A member without axial force (every value +0) has no strain: +0 / EA is +0.
+    const bool axialFree =
+        std::isfinite(ea) && ea > 0.0 && allPositiveZero(forces.data() + Stations, Stations);
+    if (axialFree) {
+        std::fill(strain, strain + Stations, noStrain);
+    } else {
+        quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
+    }
+}
+
+} // namespace
+
 void MemberDisplacements() {
     const auto members = PacketRows<MemberRecord>::Stored();
-    const auto nodes = PacketRows<NodeRecord>::Stored();
     const StoredBlock memberDisplacements(MemberDisplacementsBlock);
     const StoredBlock memberDeformations(MemberDeformationsBlock);
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    const StoredBlock memberForces(MemberForcesBlock);
+    DirectMemberFold* const fold = DirectMemberFold::Open();
     for (int32_t m = 1; m <= members.count(); ++m) {
-        const MemberRecord member = *members.row(m);
-        if (member.memberClass != MemberRecord::ClassLinear) {
+        if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
             continue;
         }
         const std::span<double> displacements =
             memberDisplacements.row(m, MemberDisplacementValues);
         const std::span<double> deformations = memberDeformations.row(m, MemberDeformationValues);
-        // Cleared by MemberStationDisplacements before anything else.
+        // Every value is set below.
         std::array<double, MemberDisplacementValues> displacementRow;
         std::array<double, MemberDeformationValues> deformationRow;
-        std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
-                               nodes.findCode(member.nodeX));
-        MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
-        if (DirectMemberFold* fold = DirectMemberFold::Open()) {
+        MemberCase scratch;
+        const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
+        if (data.valid) {
+            // The node rows of its ends, as the member's data holds them.
+            std::array<double, 6> u;
+            memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
+            memberStationRows(data, displacementRow.data(), u, deformationRow.data(),
+                              memberForces.row(m, MemberForceValues));
+        } else {
+            displacementRow.fill(0.0);
+            deformationRow.fill(0.0);
+        }
+        if (fold) {
             // Straight into the combination, where the case blocks would have had the row.
             if (!displacements.empty()) {
                 fold->fold(MemberDisplacementsBlock, m, displacementRow.data(),
@@ -258,67 +425,8 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
         deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {
         return;
     }
-    const double ej = data.props.elasticModulus * data.props.inertia;
-    const double ea = data.props.elasticModulus * data.props.area;
-    // Every value of the station arrays below is written before it is read.
-    std::array<double, Stations> stations;
-    StationAbscissae(stations, data.length, StationsPerBar);
-    double* deflection = displacementRow.data();
-    double* axial = deflection + Stations;
-    double* rotation = axial + Stations;
-
-    if (!data.loads.empty()) {
-        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
-                            axial, rotation, stations.data(), StationsPerBar, data.shear);
-        for (std::size_t k = 0; k < Stations; ++k) {
-            deflection[k] /= ej;
-            rotation[k] /= ej;
-            axial[k] /= ea;
-        }
-    }
-
-    // The slope is minus the rotation about X.
-    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
-                                   -endDisplacements[5]};
-    std::array<double, Stations> v;
-    std::array<double, Stations> psi;
-    EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
-                         data.shear);
-    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
-    std::array<double, Stations> u;
-    EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
-    for (std::size_t k = 0; k < Stations; ++k) {
-        deflection[k] += v[k];
-        rotation[k] -= psi[k];
-        axial[k] += u[k];
-    }
-
-    double* curvature = deformationRow.data();
-    double* strain = curvature + Stations;
-    const std::span<double> forces = blockRow(MemberForcesBlock, memberRow, MemberForceValues);
-    if (!forces.empty()) {
-        for (std::size_t k = 0; k < Stations; ++k) {
-            curvature[k] = forces[2 * Stations + k] / ej;
-        }
-        // A member without axial force (every value +0) has no strain: +0 / EA is +0.
-        const bool axialFree =
-            std::isfinite(ea) && ea > 0.0 &&
-            std::all_of(forces.begin() + Stations, forces.begin() + 2 * Stations,
-                        [](double n) { return std::bit_cast<uint64_t>(n) == 0; });
-        if (axialFree) {
-            std::fill(strain, strain + Stations, 0.0);
-        } else {
-            for (std::size_t k = 0; k < Stations; ++k) {
-                strain[k] = forces[Stations + k] / ea;
-            }
-        }
-    }
-    if (data.hasDistortion) {
-        for (std::size_t k = 0; k < Stations; ++k) {
-            strain[k] += data.strain;
-            curvature[k] += data.curvature;
-        }
-    }
+    memberStationRows(data, displacementRow.data(), endDisplacements, deformationRow.data(),
+                      blockRow(MemberForcesBlock, memberRow, MemberForceValues));
 }
 
 void NodeReactions() {

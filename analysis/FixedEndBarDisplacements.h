@@ -30,6 +30,13 @@ void LoadDisplacementsE2(const MemberLoadItem* items, int32_t count, double* EJv
 // The unloaded bar: ends = (vO, vX, ψO, ψX) gives v and ψ at the stations (set).
 void EndBendingToStations(const double* ends, double* v, double* psi, const double* stations,
                           int32_t n, double g);
+// The same field written into a bar's rows at 81 stations, with the kept terms: loaded, the
+// rows hold E·J·v and E·J·θ of the loads, which are divided by ej and get v added and ψ
+// subtracted; otherwise they are set to 0 + v and 0 - ψ. The bits of those divisions, of
+// EndBendingToStations and of the sums. false, with nothing done, at another station count or
+// when the terms are not kept.
+bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const double* stations, int32_t n, double g, double ej, bool loaded);
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
