@@ -267,11 +267,15 @@ bool allPositiveZero(const double* values, std::size_t n) {
     return bits == 0;
 }
 
-// The rows of MemberStationDisplacements of a valid member (every value set) from its case data,
-// its end displacements and its row of station forces (empty when the block lacks it).
-void memberStationRows(const MemberCase& data, double* deflection,
-                       const std::array<double, 6>& endDisplacements, double* curvature,
+} // namespace
+
+void MemberStationRows(const MemberCase& data,
+                       std::array<double, 3 * StationsPerBar>& displacementRow,
+                       const std::array<double, 6>& endDisplacements,
+                       std::array<double, 2 * StationsPerBar>& deformationRow,
                        std::span<const double> forces) {
+    double* deflection = displacementRow.data();
+    double* curvature = deformationRow.data();
     const double ej = data.props.elasticModulus * data.props.inertia;
     const double ea = data.props.elasticModulus * data.props.area;
     // Every value of the station arrays below is written before it is read.
@@ -343,7 +347,7 @@ void memberStationRows(const MemberCase& data, double* deflection,
     // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
     const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
     const double noStrain = distorted ? 0.0 + data.strain : 0.0;
-    if (forces.empty()) {
+    if (forces.size() < static_cast<std::size_t>(MemberForceValues)) {
         std::fill(curvature, curvature + Stations, noCurvature);
         std::fill(strain, strain + Stations, noStrain);
         return;
@@ -359,8 +363,6 @@ void memberStationRows(const MemberCase& data, double* deflection,
         quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
     }
 }
-
-} // namespace
 
 void MemberDisplacements() {
     const auto members = PacketRows<MemberRecord>::Stored();
@@ -385,7 +387,7 @@ void MemberDisplacements() {
             // The node rows of its ends, as the member's data holds them.
             std::array<double, 6> u;
             memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
-            memberStationRows(data, displacementRow.data(), u, deformationRow.data(),
+            MemberStationRows(data, displacementRow, u, deformationRow,
                               memberForces.row(m, MemberForceValues));
         } else {
             displacementRow.fill(0.0);
@@ -425,8 +427,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
         deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {
         return;
     }
-    memberStationRows(data, displacementRow.data(), endDisplacements, deformationRow.data(),
+    std::array<double, MemberDisplacementValues> displacements;
+    std::array<double, MemberDeformationValues> deformations;
+    MemberStationRows(data, displacements, endDisplacements, deformations,
                       blockRow(MemberForcesBlock, memberRow, MemberForceValues));
+    std::copy(displacements.begin(), displacements.end(), displacementRow.begin());
+    std::copy(deformations.begin(), deformations.end(), deformationRow.begin());
 }
 
 void NodeReactions() {
