@@ -278,12 +278,17 @@ void MemberStationRows(const MemberCase& data,
     double* curvature = deformationRow.data();
     const double ej = data.props.elasticModulus * data.props.inertia;
     const double ea = data.props.elasticModulus * data.props.area;
-    // Every value of the station arrays below is written before it is read.
-    std::array<double, Stations> stations;
-    StationAbscissae(stations, data.length, StationsPerBar);
+    // The stations and shapes of the member's length, kept; else formed here.
+    const BarStations* const bar = KeptBarStations(data.length, data.shear);
+    const bool kept = bar != nullptr;
+    std::array<double, Stations> ownStations; // every value written when used
+    if (!kept) {
+        StationAbscissae(ownStations, data.length, StationsPerBar);
+    }
+    const std::span<const double, Stations> stations(kept ? StationsOf(*bar) : ownStations.data(),
+                                                     Stations);
     double* axial = deflection + Stations;
     double* rotation = axial + Stations;
-    const bool kept = StationTermsKept();
 
     const bool loaded = !data.loads.empty();
     if (loaded) {
@@ -295,8 +300,9 @@ void MemberStationRows(const MemberCase& data,
     // The slope is minus the rotation about X.
     const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
                                    -endDisplacements[5]};
-    if (!EndBendingIntoRows(bendingEnds, deflection, rotation, stations.data(), StationsPerBar,
-                            data.shear, ej, loaded)) {
+    if (kept) {
+        EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, data.shear, ej, loaded);
+    } else {
         if (loaded) {
             for (std::size_t k = 0; k < Stations; ++k) {
                 deflection[k] /= ej;

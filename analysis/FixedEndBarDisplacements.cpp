@@ -6,6 +6,7 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
+#include "analysis/ModelTables.h"
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
@@ -213,20 +214,22 @@ struct BendingShapes {
     StationValues endSlope{};        // 3 xi - 2c
 };
 
+void formShapes(BendingShapes& s, const double* stations, double g) {
+    const double L = stations[KeptStations - 1];
+    const double c = 1.0 - 6.0 * g;
+    for (std::size_t i = 0; i < KeptStations; ++i) {
+        s.xi[i] = stations[i] / L;
+        s.eta[i] = 1.0 - s.xi[i];
+        s.startDeflection[i] = s.eta[i] * s.eta[i] - c * s.eta[i] - 6.0 * g;
+        s.endDeflection[i] = s.xi[i] * s.xi[i] - c * s.xi[i] - 6.0 * g;
+        s.startSlope[i] = 3.0 * s.eta[i] - 2.0 * c;
+        s.endSlope[i] = 3.0 * s.xi[i] - 2.0 * c;
+    }
+}
+
 const BendingShapes& bendingShapes(const double* stations, double g) {
     static StationKeyed<BendingShapes> kept;
-    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& s) {
-        const double L = stations[KeptStations - 1];
-        const double c = 1.0 - 6.0 * g;
-        for (std::size_t i = 0; i < KeptStations; ++i) {
-            s.xi[i] = stations[i] / L;
-            s.eta[i] = 1.0 - s.xi[i];
-            s.startDeflection[i] = s.eta[i] * s.eta[i] - c * s.eta[i] - 6.0 * g;
-            s.endDeflection[i] = s.xi[i] * s.xi[i] - c * s.xi[i] - 6.0 * g;
-            s.startSlope[i] = 3.0 * s.eta[i] - 2.0 * c;
-            s.endSlope[i] = 3.0 * s.xi[i] - 2.0 * c;
-        }
-    });
+    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& s) { formShapes(s, stations, g); });
 }
 
 namespace sv = stationvectors;
@@ -262,7 +265,7 @@ template <class V> struct FiniteBits {
 // ascend, so each zone is one run of them): the same products, in the same order, as
 // DeflectionAt forms through StartSide, ForceFixedEndsAt and EndSide at each station.
 struct UniformRun {
-    const BendingEnds* e;
+    BendingEnds e;
     const StationSplits* f;
     const double* x;
     double L;
@@ -282,10 +285,10 @@ template <class T, class V>
     T x, v, psi;
     loadAt(u.x + at, x);
     if (zone == Zone::Before) {
-        startSide(x, u.gLL, u.e->V0, u.e->M0, v, psi);
+        startSide(x, u.gLL, u.e.V0, u.e.M0, v, psi);
     } else if (zone == Zone::After) {
         const T r = u.L - x;
-        endSide(r, u.gLL, u.e->WL, u.e->ML, v, psi);
+        endSide(r, u.gLL, u.e.WL, u.e.ML, v, psi);
     } else {
         T bW, bM, aW, aM;
         loadAt(u.f->beforeW.data() + at, bW);
@@ -325,7 +328,9 @@ template <class V>
     }
 }
 
-template <class V> [[gnu::always_inline]] inline bool addUniformOf(const UniformRun& u) {
+template <class V> [[gnu::always_inline]] inline bool addUniformOf(const UniformRun& run) {
+    // A copy that the stores into the rows cannot touch, so that its values stay in registers.
+    const UniformRun u = run;
     FiniteBits<V> bits;
     uniformZone(u, 0, u.f->inside, Zone::Before, bits);
     uniformZone(u, u.f->inside, u.f->after, Zone::Inside, bits);
@@ -360,7 +365,7 @@ void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, doub
     if (splits) {
         const double phi = 1.0 / (1.0 + 12.0 * g);
         const double qL = load.q1 * L;
-        const UniformRun run{&e,       splits,       stations, L,      g * L * L,
+        const UniformRun run{e,        splits,       stations, L,      g * L * L,
                              qL * phi, qL * L * phi, EJv,      second, thetaSign};
         if (!AddUniformDeflections(run)) {
             DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
@@ -454,7 +459,9 @@ template <class T, bool Loaded, class V>
 }
 
 template <class V, bool Loaded>
-[[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& b) {
+[[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& run) {
+    // A copy that the stores into the rows cannot touch, so that its values stay in registers.
+    const BendingRun b = run;
     FiniteBits<V> bits;
     int32_t i = 0;
     for (; i + sv::Lanes<V>::count <= KeptStations; i += sv::Lanes<V>::count) {
@@ -482,6 +489,47 @@ template <bool Loaded> bool bendingRows(const BendingRun& b) {
 }
 
 } // namespace
+
+struct BarStations {
+    StationValues x{};
+    BendingShapes shapes{};
+};
+
+const BarStations* KeptBarStations(double L, double g) {
+    if (!keepStationTerms) {
+        return nullptr;
+    }
+    // The lengths and shear parameters of a job's members, from the one met last: their bits
+    // are the key, as the stations and shapes follow from them alone.
+    struct Entry {
+        std::array<double, 2> key{};
+        BarStations bar{};
+    };
+    static std::array<Entry, 32> kept{};
+    static std::size_t used = 0;
+    static std::size_t last = 0;
+    static std::size_t next = 0;
+    const std::array<double, 2> key = {L, g};
+    for (std::size_t n = 0; n < used; ++n) {
+        const std::size_t at = (last + n) % used;
+        if (std::memcmp(kept[at].key.data(), key.data(), sizeof key) == 0) {
+            last = at;
+            return &kept[at].bar;
+        }
+    }
+    Entry& entry = kept[next];
+    last = next;
+    next = (next + 1) % kept.size();
+    used = std::max(used, next == 0 ? kept.size() : next);
+    entry.key = key;
+    StationAbscissae(entry.bar.x, L, KeptStations);
+    formShapes(entry.bar.shapes, entry.bar.x.data(), g);
+    return &entry.bar;
+}
+
+const double* StationsOf(const BarStations& bar) {
+    return bar.x.data();
+}
 
 void KeepStationTerms(bool keep) {
     keepStationTerms = keep;
@@ -588,34 +636,22 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     }
 }
 
-bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const double* stations, int32_t n, double g, double ej, bool loaded) {
-    if (n != KeptStations || !keepStationTerms) {
-        return false;
-    }
+void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double g, double ej, bool loaded) {
     // The terms of EndBendingToStations, formed as it forms them.
-    const double L = stations[n - 1];
+    const double* stations = bar.x.data();
+    const double L = stations[KeptStations - 1];
     const double phi = 1.0 / (1.0 + 12.0 * g);
     const double vO = ends[0];
     const double vX = ends[1];
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
-    const BendingRun run{&bendingShapes(stations, g),
-                         stations,
-                         vO,
-                         chord,
-                         L * A * phi,
-                         L * B * phi,
-                         A * phi,
-                         B * phi,
-                         ej,
-                         deflection,
-                         rotation};
+    const BendingRun run{&bar.shapes, stations, vO, chord,      L * A * phi, L * B * phi,
+                         A * phi,     B * phi,  ej, deflection, rotation};
     if (!(loaded ? bendingRows<true>(run) : bendingRows<false>(run))) {
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
-    return true;
 }
 
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n) {

@@ -30,13 +30,18 @@ void LoadDisplacementsE2(const MemberLoadItem* items, int32_t count, double* EJv
 // The unloaded bar: ends = (vO, vX, ψO, ψX) gives v and ψ at the stations (set).
 void EndBendingToStations(const double* ends, double* v, double* psi, const double* stations,
                           int32_t n, double g);
-// The same field written into a bar's rows at 81 stations, with the kept terms: loaded, the
-// rows hold E·J·v and E·J·θ of the loads, which are divided by ej and get v added and ψ
+// The 81 stations of a bar of length L (those of StationAbscissae) with the shapes of its end
+// displacements for g, kept for the lengths and g met last (the stations a job's members meet
+// in every case); nullptr when the station terms are not kept. Valid until the next call.
+struct BarStations;
+const BarStations* KeptBarStations(double L, double g);
+const double* StationsOf(const BarStations& bar);
+// The field of EndBendingToStations at those stations, written into the bar's rows: loaded,
+// they hold E·J·v and E·J·θ of the loads, which are divided by ej and get v added and ψ
 // subtracted; otherwise they are set to 0 + v and 0 - ψ. The bits of those divisions, of
-// EndBendingToStations and of the sums. false, with nothing done, at another station count or
-// when the terms are not kept.
-bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const double* stations, int32_t n, double g, double ej, bool loaded);
+// EndBendingToStations and of the sums; its stop when v or ψ is not finite.
+void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double g, double ej, bool loaded);
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
