@@ -258,13 +258,57 @@ void quotients(const double* values, double divisor, bool shifted, double shift,
     }
 }
 
-// Whether every value has the bits of +0.
+// Whether every value has the bits of +0; four values at a time, which the compiler takes as
+// vectors.
 bool allPositiveZero(const double* values, std::size_t n) {
-    uint64_t bits = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        bits |= std::bit_cast<uint64_t>(values[k]);
+    std::array<uint64_t, 4> bits{};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            bits[lane] |= std::bit_cast<uint64_t>(values[k + lane]);
+        }
     }
-    return bits == 0;
+    for (; k < n; ++k) {
+        bits[0] |= std::bit_cast<uint64_t>(values[k]);
+    }
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+// One row of stations set to value, two at a time (a library fill of so few values costs more
+// than the stores).
+void fillRow(double* row, double value) {
+    const sv::Double2 pair = {value, value};
+    for (std::size_t k = 0; k + 2 <= Stations; k += 2) {
+        std::memcpy(row + k, &pair, sizeof pair);
+    }
+    row[Stations - 1] = value;
+}
+
+// The curvature and strain rows of MemberStationRows; the curvature unless already formed.
+void deformationRows(const MemberCase& data, double ej, double ea, std::span<const double> forces,
+                     double* curvature, bool curvatureFormed) {
+    double* strain = curvature + Stations;
+    const bool distorted = data.hasDistortion;
+    // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
+    const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
+    const double noStrain = distorted ? 0.0 + data.strain : 0.0;
+    if (forces.size() < static_cast<std::size_t>(MemberForceValues)) {
+        fillRow(curvature, noCurvature);
+        fillRow(strain, noStrain);
+        return;
+    }
+    if (!curvatureFormed) {
+        quotients(forces.data() + 2 * Stations, ej, distorted, data.curvature, curvature,
+                  StationsPerBar);
+    }
+    // A member without axial force (every value +0) has no strain: +0 / EA is +0.
+    const bool axialFree =
+        std::isfinite(ea) && ea > 0.0 && allPositiveZero(forces.data() + Stations, Stations);
+    if (axialFree) {
+        fillRow(strain, noStrain);
+    } else {
+        quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
+    }
 }
 
 } // namespace
@@ -275,7 +319,6 @@ void MemberStationRows(const MemberCase& data,
                        std::array<double, 2 * StationsPerBar>& deformationRow,
                        std::span<const double> forces) {
     double* deflection = displacementRow.data();
-    double* curvature = deformationRow.data();
     const double ej = data.props.elasticModulus * data.props.inertia;
     const double ea = data.props.elasticModulus * data.props.area;
     // The stations and shapes of the member's length, kept; else formed here.
@@ -300,8 +343,16 @@ void MemberStationRows(const MemberCase& data,
     // The slope is minus the rotation about X.
     const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
                                    -endDisplacements[5]};
+    // With the station forces, the curvature is formed alongside.
+    const bool withForces = forces.size() >= static_cast<std::size_t>(MemberForceValues);
     if (kept) {
-        EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, data.shear, ej, loaded);
+        CurvatureRow curvature;
+        if (withForces) {
+            curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
+                         data.curvature};
+        }
+        EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, data.shear, ej, loaded,
+                           curvature);
     } else {
         if (loaded) {
             for (std::size_t k = 0; k < Stations; ++k) {
@@ -332,7 +383,7 @@ void MemberStationRows(const MemberCase& data,
     const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
                        std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
     if (still) {
-        std::fill(axial, axial + Stations, 0.0);
+        fillRow(axial, 0.0);
     } else {
         if (loaded) {
             for (std::size_t k = 0; k < Stations; ++k) {
@@ -347,27 +398,7 @@ void MemberStationRows(const MemberCase& data,
             axial[k] += u[k];
         }
     }
-
-    double* strain = curvature + Stations;
-    const bool distorted = data.hasDistortion;
-    // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
-    const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
-    const double noStrain = distorted ? 0.0 + data.strain : 0.0;
-    if (forces.size() < static_cast<std::size_t>(MemberForceValues)) {
-        std::fill(curvature, curvature + Stations, noCurvature);
-        std::fill(strain, strain + Stations, noStrain);
-        return;
-    }
-    quotients(forces.data() + 2 * Stations, ej, distorted, data.curvature, curvature,
-              StationsPerBar);
-    // A member without axial force (every value +0) has no strain: +0 / EA is +0.
-    const bool axialFree =
-        std::isfinite(ea) && ea > 0.0 && allPositiveZero(forces.data() + Stations, Stations);
-    if (axialFree) {
-        std::fill(strain, strain + Stations, noStrain);
-    } else {
-        quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
-    }
+    deformationRows(data, ej, ea, forces, deformationRow.data(), kept && withForces);
 }
 
 void MemberDisplacements() {

@@ -428,9 +428,15 @@ struct BendingRun {
     double ej;
     double* deflection;
     double* rotation;
+    const double* moments; // with Curvature
+    double* curvature;
+    double curvatureShift; // with Curvature == Shifted
 };
 
-template <class T, bool Loaded, class V>
+// What the run does with the moments: nothing, curvature = M / EJ, or that plus the shift.
+enum Curvature { NoCurvature, Divided, Shifted };
+
+template <class T, bool Loaded, Curvature Moments, class V>
 [[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
                                                  FiniteBits<V>& bits) {
     const auto at = static_cast<std::size_t>(i);
@@ -456,36 +462,58 @@ template <class T, bool Loaded, class V>
         storeAt(b.deflection + at, 0.0 + v);
         storeAt(b.rotation + at, 0.0 - psi);
     }
+    if constexpr (Moments != NoCurvature) {
+        T M;
+        loadAt(b.moments + at, M);
+        if constexpr (Moments == Shifted) {
+            storeAt(b.curvature + at, M / b.ej + b.curvatureShift);
+        } else {
+            storeAt(b.curvature + at, M / b.ej);
+        }
+    }
 }
 
-template <class V, bool Loaded>
+template <class V, bool Loaded, Curvature Moments>
 [[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& run) {
     // A copy that the stores into the rows cannot touch, so that its values stay in registers.
     const BendingRun b = run;
     FiniteBits<V> bits;
     int32_t i = 0;
     for (; i + sv::Lanes<V>::count <= KeptStations; i += sv::Lanes<V>::count) {
-        bendingRowsAt<V, Loaded>(b, i, bits);
+        bendingRowsAt<V, Loaded, Moments>(b, i, bits);
     }
     for (; i < KeptStations; ++i) {
-        bendingRowsAt<double, Loaded>(b, i, bits);
+        bendingRowsAt<double, Loaded, Moments>(b, i, bits);
     }
     return bits.finite();
 }
 
 #if defined(RUV_WIDE_VECTORS)
-template <bool Loaded> __attribute__((target("avx2"))) bool bendingRowsWide(const BendingRun& b) {
-    return bendingRowsOf<sv::Double4, Loaded>(b);
+template <bool Loaded, Curvature Moments>
+__attribute__((target("avx2"))) bool bendingRowsWide(const BendingRun& b) {
+    return bendingRowsOf<sv::Double4, Loaded, Moments>(b);
 }
 #endif
 
-template <bool Loaded> bool bendingRows(const BendingRun& b) {
+template <bool Loaded, Curvature Moments> bool bendingRows(const BendingRun& b) {
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        return bendingRowsWide<Loaded>(b);
+        return bendingRowsWide<Loaded, Moments>(b);
     }
 #endif
-    return bendingRowsOf<sv::Double2, Loaded>(b);
+    return bendingRowsOf<sv::Double2, Loaded, Moments>(b);
+}
+
+template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
+    switch (moments) {
+    case Divided:
+        return bendingRows<Loaded, Divided>(b);
+    case Shifted:
+        return bendingRows<Loaded, Shifted>(b);
+    case NoCurvature:
+        break;
+    }
+    return bendingRows<Loaded, NoCurvature>(b);
 }
 
 } // namespace
@@ -637,7 +665,8 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
 }
 
 void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double g, double ej, bool loaded) {
+                        const BarStations& bar, double g, double ej, bool loaded,
+                        const CurvatureRow& curvature) {
     // The terms of EndBendingToStations, formed as it forms them.
     const double* stations = bar.x.data();
     const double L = stations[KeptStations - 1];
@@ -647,9 +676,25 @@ void EndBendingIntoRows(const double* ends, double* deflection, double* rotation
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
-    const BendingRun run{&bar.shapes, stations, vO, chord,      L * A * phi, L * B * phi,
-                         A * phi,     B * phi,  ej, deflection, rotation};
-    if (!(loaded ? bendingRows<true>(run) : bendingRows<false>(run))) {
+    const BendingRun run{&bar.shapes,
+                         stations,
+                         vO,
+                         chord,
+                         L * A * phi,
+                         L * B * phi,
+                         A * phi,
+                         B * phi,
+                         ej,
+                         deflection,
+                         rotation,
+                         curvature.moments,
+                         curvature.curvature,
+                         curvature.shift};
+    const Curvature moments = !curvature.moments  ? NoCurvature
+                              : curvature.shifted ? Shifted
+                                                  : Divided;
+    if (!(loaded ? bendingRowsOfLoad<true>(run, moments)
+                 : bendingRowsOfLoad<false>(run, moments))) {
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
 }

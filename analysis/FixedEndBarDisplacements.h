@@ -39,9 +39,17 @@ const double* StationsOf(const BarStations& bar);
 // The field of EndBendingToStations at those stations, written into the bar's rows: loaded,
 // they hold E·J·v and E·J·θ of the loads, which are divided by ej and get v added and ψ
 // subtracted; otherwise they are set to 0 + v and 0 - ψ. The bits of those divisions, of
-// EndBendingToStations and of the sums; its stop when v or ψ is not finite.
+// EndBendingToStations and of the sums; its stop when v or ψ is not finite. With moments, the
+// curvature M / ej (+ shift when shifted) is set alongside: its divisions overlap the products.
+struct CurvatureRow {
+    const double* moments = nullptr;
+    double* curvature = nullptr;
+    bool shifted = false;
+    double shift = 0.0;
+};
 void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double g, double ej, bool loaded);
+                        const BarStations& bar, double g, double ej, bool loaded,
+                        const CurvatureRow& curvature = {});
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
