@@ -530,26 +530,30 @@ const BarStations* KeptBarStations(double L, double g) {
     // The lengths and shear parameters of a job's members, from the one met last: their bits
     // are the key, as the stations and shapes follow from them alone.
     struct Entry {
-        std::array<double, 2> key{};
+        uint64_t length = 0;
+        uint64_t shear = 0;
         BarStations bar{};
     };
     static std::array<Entry, 32> kept{};
     static std::size_t used = 0;
     static std::size_t last = 0;
     static std::size_t next = 0;
-    const std::array<double, 2> key = {L, g};
+    const auto length = std::bit_cast<uint64_t>(L);
+    const auto shear = std::bit_cast<uint64_t>(g);
+    std::size_t at = last;
     for (std::size_t n = 0; n < used; ++n) {
-        const std::size_t at = (last + n) % used;
-        if (std::memcmp(kept[at].key.data(), key.data(), sizeof key) == 0) {
+        if (kept[at].length == length && kept[at].shear == shear) {
             last = at;
             return &kept[at].bar;
         }
+        at = at + 1 == used ? 0 : at + 1;
     }
     Entry& entry = kept[next];
     last = next;
     next = (next + 1) % kept.size();
     used = std::max(used, next == 0 ? kept.size() : next);
-    entry.key = key;
+    entry.length = length;
+    entry.shear = shear;
     StationAbscissae(entry.bar.x, L, KeptStations);
     formShapes(entry.bar.shapes, entry.bar.x.data(), g);
     return &entry.bar;

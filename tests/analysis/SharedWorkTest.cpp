@@ -365,6 +365,35 @@ TEST(SharedWork, MemberRowsInVectorPassesAreTheReferenceToTheBit) {
     }
 }
 
+TEST(SharedWork, MemberRowsOfMoreLengthsThanAreKeptAreTheReference) {
+    // Forty lengths met twice: kept terms are replaced and formed again.
+    const std::array<double, 6> ends = {1e-3, 0.0, -4e-4, -2e-3, 0.0, 6e-4};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            MemberCase data;
+            data.valid = true;
+            data.length = 2.0 + 0.173 * i;
+            data.props = {1, 0.12, 0.0016, 0.0, 3.1e10, 1.3e10, 25000.0, 0.0};
+            data.shear = i % 3 == 0 ? 0.0 : 0.001 * i;
+            if (i % 2 == 1) {
+                data.loads = {MemberLoadItem{LoadDirection::Y,
+                                             {LoadType::Uniform, 0.0, data.length, 9e3, 9e3}}};
+            }
+            std::array<double, 243> rows{}, reference{};
+            std::array<double, 162> deformations{}, referenceDeformations{};
+            MemberStationRows(data, rows, ends, deformations, {});
+            KeepStationTerms(false);
+            referenceStationRows(data, reference, ends, referenceDeformations, {});
+            KeepStationTerms(true);
+            EXPECT_EQ(std::memcmp(rows.data(), reference.data(), sizeof rows), 0) << round << i;
+            EXPECT_EQ(
+                std::memcmp(deformations.data(), referenceDeformations.data(), sizeof deformations),
+                0)
+                << round << i;
+        }
+    }
+}
+
 TEST(SharedWork, MemberRowsStopAsTheReferenceDoes) {
     test::ScriptedDialogs dialogs;
     MemberCase data;
