@@ -274,8 +274,10 @@ bool allPositiveZero(const double* values, std::size_t n) {
     return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 }
 
-// One row of stations set to value, two at a time (a library fill of so few values costs more
-// than the stores).
+// One row of stations set to value, two at a time. A fill with a zero the compiler knows
+// becomes a string store, which costs more than the stores for one row: zeros are read from
+// zeroRows, which it cannot know.
+volatile double zeroRows = 0.0;
 void fillRow(double* row, double value) {
     const sv::Double2 pair = {value, value};
     for (std::size_t k = 0; k + 2 <= Stations; k += 2) {
@@ -383,7 +385,7 @@ void MemberStationRows(const MemberCase& data,
     const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
                        std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
     if (still) {
-        fillRow(axial, 0.0);
+        fillRow(axial, zeroRows);
     } else {
         if (loaded) {
             for (std::size_t k = 0; k < Stations; ++k) {
