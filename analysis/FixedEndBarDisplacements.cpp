@@ -315,7 +315,7 @@ template <class T, class V>
     storeAt(u.second + at, second + u.thetaSign * psi);
 }
 
-// Stations [begin, end) of one zone, whole vectors first; false when a value was not finite.
+// Stations [begin, end) of one zone, whole vectors first.
 template <class V>
 [[gnu::always_inline]] inline void uniformZone(const UniformRun& u, int32_t begin, int32_t end,
                                                Zone zone, FiniteBits<V>& bits) {
