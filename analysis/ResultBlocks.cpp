@@ -242,22 +242,37 @@ __attribute__((target("avx2"))) void foldWide(const double* caseValues, double* 
 }
 #endif
 
-// Whether every value is +0 or -0: such values change neither side. The bits but the sign
-// are or-ed four values at a time, and the first four that are not all zeros end the test
-// (a row that has loads tells so at its start).
+// Whether every value is +0 or -0: such values change neither side. A row that has loads
+// tells so at its start, so the first four values are looked at on their own; the bits but
+// the sign of the rest are or-ed together, eight values at a time.
 bool allZero(const double* values, int32_t count) {
-    int32_t k = 0;
+    using stationvectors::Bits2;
     const auto at = [values](int32_t i) {
         uint64_t b = 0;
         std::memcpy(&b, values + i, sizeof b);
         return b;
     };
-    for (; k + 4 <= count; k += 4) {
-        if (((at(k) | at(k + 1) | at(k + 2) | at(k + 3)) << 1) != 0) {
+    const auto pairAt = [values](int32_t i) {
+        Bits2 b;
+        std::memcpy(&b, values + i, sizeof b);
+        return b;
+    };
+    int32_t k = 0;
+    if (count >= 4) {
+        if (((at(0) | at(1) | at(2) | at(3)) << 1) != 0) {
             return false;
         }
+        k = 4;
     }
-    uint64_t bits = 0;
+    Bits2 a{}, b{}, c{}, d{};
+    for (; k + 8 <= count; k += 8) {
+        a |= pairAt(k);
+        b |= pairAt(k + 2);
+        c |= pairAt(k + 4);
+        d |= pairAt(k + 6);
+    }
+    const Bits2 all = (a | b) | (c | d);
+    uint64_t bits = all[0] | all[1];
     for (; k < count; ++k) {
         bits |= at(k);
     }
