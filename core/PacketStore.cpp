@@ -119,6 +119,17 @@ struct FoundPositions {
         Known first{};
         Known last{};
     };
+    // What a look-up of the slot's id answers, kept apart from the rest of its record so that
+    // the ids read most take few cache lines. known is 0 while the first entry must be
+    // searched for; address is nullptr when no entry has the id.
+    struct alignas(32) Answer {
+        int32_t id = 0;
+        int32_t known = 0;
+        int32_t size = 0;
+        int32_t attribute1 = 0;
+        int32_t attribute2 = 0;
+        std::byte* address = nullptr;
+    };
 
     const BoxPacketList* list = nullptr;
     int32_t entries = 0;
@@ -126,6 +137,7 @@ struct FoundPositions {
     uint64_t changes = 0;
     int32_t ids = 0;
     Found found[Slots] = {};
+    Answer answers[Slots] = {};
     uint32_t usedSlots[MaxIds] = {};
 
     // Whether the copies describe list as it is now.
@@ -142,6 +154,7 @@ struct FoundPositions {
     void clear(const BoxPacketList& of) {
         for (int32_t i = 0; i < ids; ++i) {
             found[usedSlots[i]] = Found{};
+            answers[usedSlots[i]] = Answer{};
         }
         ids = 0;
         follow(of);
@@ -149,7 +162,7 @@ struct FoundPositions {
     // The slot of id (not 0), or the free slot where it would go.
     uint32_t slot(int32_t id) const {
         uint32_t s = slotOf(id, Bits);
-        while (found[s].id != 0 && found[s].id != id) {
+        while (answers[s].id != 0 && answers[s].id != id) {
             s = (s + 1) & (Slots - 1);
         }
         return s;
@@ -173,7 +186,19 @@ struct FoundPositions {
             usedSlots[ids++] = s;
         }
         found[s] = f;
+        answer(found[s]);
         return found[s];
+    }
+    // Brings the answer of f's slot up to date.
+    void answer(const Found& f) {
+        Answer& a = answers[&f - found];
+        const bool present = f.entries > 0;
+        a.id = f.id;
+        a.known = f.firstKnown ? 1 : 0;
+        a.size = present ? f.first.entry.size : 0;
+        a.attribute1 = present ? f.first.entry.attribute1 : 0;
+        a.attribute2 = present ? f.first.entry.attribute2 : 0;
+        a.address = present ? f.first.address : nullptr;
     }
     void appended(const Known& known) {
         Found* f = of(known.entry.id);
@@ -187,6 +212,7 @@ struct FoundPositions {
         f->last = known;
         f->lastKnown = true;
         ++f->entries;
+        answer(*f);
     }
     void deleted(const BoxPacket& entry) {
         Found* f = of(entry.id);
@@ -213,6 +239,7 @@ struct FoundPositions {
             f->firstKnown = f->firstKnown && !wasFirst;
             f->lastKnown = f->lastKnown && !wasLast;
         }
+        answer(*f);
     }
     // How many entries have id, -1 when the id has not been read.
     int32_t entriesOf(int32_t id) const {
@@ -379,6 +406,21 @@ void checkPacketBytes(const void* data, int32_t size, const char* routine) {
     }
 }
 
+// BoxPacketControl for an id whose first entry is not remembered.
+[[gnu::noinline]] std::byte* searchedControl(int32_t& size, int32_t& attribute1, int32_t id,
+                                             int32_t& attribute2) {
+    checkId(id);
+    const FoundPositions::Known* first = firstEntry(TheStore(), id);
+    if (!first) {
+        size = attribute1 = attribute2 = 0;
+        return nullptr;
+    }
+    size = first->entry.size;
+    attribute1 = first->entry.attribute1;
+    attribute2 = first->entry.attribute2;
+    return first->address;
+}
+
 constexpr int32_t CachedIds[] = {2101, 2103, 5001, 2202, 2201, 2221, 2222};
 
 } // namespace
@@ -399,24 +441,17 @@ bool IsPersistedPacketId(int32_t id) {
 
 std::byte* BoxPacketControl(int32_t& size, int32_t& attribute1, int32_t id, int32_t& attribute2) {
     // Only a legal id is ever remembered, so a remembered one needs no check.
-    const BoxPacketList& list = TheStore();
     const FoundPositions& found = foundPositions();
-    const FoundPositions::Found* known = found.current(list) ? found.of(id) : nullptr;
-    const FoundPositions::Known* first = nullptr;
-    if (known && known->firstKnown) {
-        first = known->entries > 0 ? &known->first : nullptr;
-    } else {
-        checkId(id);
-        first = firstEntry(list, id);
+    if (id != 0 && found.current(TheStore())) {
+        const FoundPositions::Answer& known = found.answers[found.slot(id)];
+        if (known.id == id && known.known != 0) {
+            size = known.size;
+            attribute1 = known.attribute1;
+            attribute2 = known.attribute2;
+            return known.address;
+        }
     }
-    if (!first) {
-        size = attribute1 = attribute2 = 0;
-        return nullptr;
-    }
-    size = first->entry.size;
-    attribute1 = first->entry.attribute1;
-    attribute2 = first->entry.attribute2;
-    return first->address;
+    return searchedControl(size, attribute1, id, attribute2);
 }
 
 void BoxPacketPut(const void* data, int32_t size, int32_t attribute1, int32_t id,
