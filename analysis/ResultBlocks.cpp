@@ -333,8 +333,98 @@ bool AccumulateSignedFinite(const double* caseValues, double* minima, double* ma
     return accumulateSigned<true>(caseValues, minima, maxima, rows, components, stations);
 }
 
+namespace {
+
+// The envelopes of combinations 1..combinations, kind by kind.
+struct TakenEnvelopes {
+    int32_t combinations = 0;
+    std::array<std::vector<double>, ResultBlocks.size()> minima;
+    std::array<std::vector<double>, ResultBlocks.size()> maxima;
+};
+
+TakenEnvelopes& taken() {
+    static TakenEnvelopes envelopes;
+    return envelopes;
+}
+
+// The values of block id when it holds exactly the kind's current size, else nullptr.
+const double* blockIfOfKind(int32_t id, const ResultBlock& kind) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+    return data && size == ResultBlockBytes(kind) ? reinterpret_cast<const double*>(data) : nullptr;
+}
+
+// Whether the envelopes taken are those of every kind at its current size.
+bool takenFitTheBlocks() {
+    const TakenEnvelopes& t = taken();
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const auto values = static_cast<std::size_t>(ResultBlockBytes(ResultBlocks[k]) / 8);
+        if (t.minima[k].size() != values || t.maxima[k].size() != values) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ForgetTakenEnvelopes() {
+    taken().combinations = 0;
+}
+
+void TakeIntoEnvelopes(int32_t combination) {
+    TakenEnvelopes& t = taken();
+    if (combination != t.combinations + 1) {
+        ForgetTakenEnvelopes();
+        return;
+    }
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const ResultBlock& kind = ResultBlocks[k];
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            t.minima[k].clear();
+            t.maxima[k].clear();
+            continue;
+        }
+        const double* minima = blockIfOfKind(result::MinimaId(kind.base, combination), kind);
+        const double* maxima = blockIfOfKind(result::MaximaId(kind.base, combination), kind);
+        const auto values = static_cast<std::size_t>(ResultBlockBytes(kind) / 8);
+        if (!minima || !maxima ||
+            (combination > 1 && (t.minima[k].size() != values || t.maxima[k].size() != values))) {
+            ForgetTakenEnvelopes();
+            return;
+        }
+        if (combination == 1) {
+            t.minima[k].assign(minima, minima + values);
+            t.maxima[k].assign(maxima, maxima + values);
+        } else {
+            EnvelopeMinMax(minima, maxima, t.minima[k].data(), t.maxima[k].data(), rows,
+                           kind.components, kind.stations);
+        }
+    }
+    t.combinations = combination;
+}
+
 void BuildEnvelopes() {
     const int32_t combinations = CombinationCount();
+    TakenEnvelopes& t = taken();
+    if (t.combinations > 0 && t.combinations == combinations && takenFitTheBlocks()) {
+        // As the first combination's copies, which the others then change in place.
+        for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+            const ResultBlock& kind = ResultBlocks[k];
+            const int32_t rows = ResultBlockRowCount(kind);
+            if (rows == 0) {
+                continue;
+            }
+            BoxPacketPut(t.minima[k].data(), ResultBlockBytes(kind), rows,
+                         result::EnvelopeMinimaId(kind.base), 0);
+            BoxPacketPut(t.maxima[k].data(), ResultBlockBytes(kind), rows,
+                         result::EnvelopeMaximaId(kind.base), 0);
+        }
+        ForgetTakenEnvelopes();
+        return;
+    }
+    ForgetTakenEnvelopes();
     for (int32_t i = 1; i <= combinations; ++i) {
         for (const ResultBlock& kind : ResultBlocks) {
             const int32_t rows = ResultBlockRowCount(kind);
