@@ -305,13 +305,21 @@ bool foldSigned(const double* caseValues, double* minima, double* maxima, int32_
     return finite;
 }
 
+constexpr int32_t ShortComponent = 8;
+
 template <bool Check>
 bool accumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
                       int32_t components, int32_t stations) {
     const int32_t count = valueCount(rows, components, stations);
+    // 0, -0 and NaN change neither side (the fold adds -0, which leaves every sum as it is).
+    // Components of a value or a few (node and spring rows) are folded as one run: a test of
+    // each would cost more than the fold.
+    if (stations < ShortComponent) {
+        return foldSigned<Check>(caseValues, minima, maxima, count);
+    }
     bool finite = true;
-    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
-    // ones of a beam without axial loads) is passed over, and is finite.
+    // A component of a row that is all zeros (the axial ones of a beam without axial loads)
+    // is passed over, and is finite.
     for (int32_t at = 0; at < count; at += stations) {
         if (!allZero(caseValues + at, stations)) {
             finite =
