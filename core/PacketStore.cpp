@@ -93,13 +93,9 @@ void checkId(int32_t id) {
 // them, so for each id read the table keeps how many entries have it and copies of the first
 // and the last of them, mended by the appends and deletions of the store. An entry is known by
 // its block, which no other live entry owns. Any other change of an entry array (counted by
-// changeCount) forgets everything.
-uint64_t& changeCount() {
-    static uint64_t count = 0;
-    return count;
-}
-
-struct FoundPositions {
+// changeCount) forgets everything. The store, the change count and the words that tell whether
+// the copies are current share a cache line, which every look-up reads.
+struct alignas(64) FoundPositions {
     static constexpr uint32_t Bits = 10;
     static constexpr uint32_t Slots = 1u << Bits;
     // Past this many ids the table is emptied rather than let its probes grow long.
@@ -131,6 +127,8 @@ struct FoundPositions {
         std::byte* address = nullptr;
     };
 
+    BoxPacketList store;
+    uint64_t changeCount = 0;
     const BoxPacketList* list = nullptr;
     int32_t entries = 0;
     int32_t count = -1;
@@ -142,14 +140,13 @@ struct FoundPositions {
 
     // Whether the copies describe list as it is now.
     bool current(const BoxPacketList& of) const {
-        return list == &of && entries == of.entries && count == of.count &&
-               changes == changeCount();
+        return list == &of && entries == of.entries && count == of.count && changes == changeCount;
     }
     void follow(const BoxPacketList& of) {
         list = &of;
         entries = of.entries;
         count = of.count;
-        changes = changeCount();
+        changes = changeCount;
     }
     void clear(const BoxPacketList& of) {
         for (int32_t i = 0; i < ids; ++i) {
@@ -251,6 +248,10 @@ struct FoundPositions {
 FoundPositions& foundPositions() {
     static FoundPositions found;
     return found;
+}
+
+uint64_t& changeCount() {
+    return foundPositions().changeCount;
 }
 
 std::byte* entryAddress(const BoxPacketList& list, int32_t position) {
@@ -426,8 +427,7 @@ constexpr int32_t CachedIds[] = {2101, 2103, 5001, 2202, 2201, 2221, 2222};
 } // namespace
 
 BoxPacketList& TheStore() {
-    static BoxPacketList store;
-    return store;
+    return foundPositions().store;
 }
 
 bool IsLegalPacketId(int32_t id) {
