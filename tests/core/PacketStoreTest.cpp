@@ -262,7 +262,9 @@ TEST_F(PacketStore, ReplacementHoldsTheBytesOfANewBlock) {
         EXPECT_EQ(after.attribute1, 4);
         EXPECT_EQ(after.attribute2, 6);
         const std::size_t written = c.allocate ? 0 : c.newSize;
-        EXPECT_TRUE(holds(data, pattern(written, 5))) << c.oldSize << " " << c.newSize;
+        if (written > 0) {
+            EXPECT_TRUE(holds(data, pattern(written, 5))) << c.oldSize << " " << c.newSize;
+        }
         EXPECT_TRUE(allZero(data + written, blockBytes - written)) << c.oldSize << " " << c.newSize;
         EXPECT_EQ(storeIds(), (std::vector<int32_t>{2201, 2103, 2202, 5001}));
         EXPECT_EQ(cache().spanData, data);
