@@ -11,6 +11,7 @@
 #include "core/records/ModelRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,7 +74,7 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
 
 // While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
 // terms once: the solution of one case, whose combined loads and model do not change until
-// it is done.
+// it is done. What it keeps lives in storage reused by the next case at the same depth.
 class CaseMemberData {
 public:
     CaseMemberData();
@@ -81,15 +82,15 @@ public:
     CaseMemberData(const CaseMemberData&) = delete;
     CaseMemberData& operator=(const CaseMemberData&) = delete;
 
-    // The members' data, kept for the scope (row 1-based; grows on demand).
-    std::optional<MemberCase>& member(int32_t row);
-    // NodeLoadTerms of a zero array of this size, once it was formed.
-    std::optional<std::vector<double>>& nodeTerms() { return nodeTerms_; }
+    struct Pool; // the kept data, tagged with the case that filled it
+    Pool& pool() const { return *pool_; }
+    uint64_t generation() const { return generation_; }
 
 private:
-    std::vector<std::optional<MemberCase>> members_;
-    std::optional<std::vector<double>> nodeTerms_;
     CaseMemberData* previous_;
+    std::size_t depth_;
+    uint64_t generation_;
+    Pool* pool_;
 };
 
 // Minus the combined load of node row nodeRow; found 0 with zeros when it has none.

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace ruv {
 
@@ -34,8 +36,35 @@ void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const cha
 
 } // namespace
 
+namespace {
+
+// (code, first row of the code) of the node table, by code.
+std::vector<std::pair<int32_t, int32_t>> nodeRowsByCode() {
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    rows.reserve(static_cast<std::size_t>(nodes.count()));
+    for (int32_t r = 1; r <= nodes.count(); ++r) {
+        rows.emplace_back(nodes.row(r)->code, r);
+    }
+    std::sort(rows.begin(), rows.end());
+    const auto sameCode = [](const auto& a, const auto& b) { return a.first == b.first; };
+    rows.erase(std::unique(rows.begin(), rows.end(), sameCode), rows.end());
+    return rows;
+}
+
+ScopedModelValue<std::vector<std::pair<int32_t, int32_t>>> keptNodeRows;
+
+} // namespace
+
 int32_t FindNodeRow(int32_t code) {
-    return PacketRows<NodeRecord>::Stored().findCode(code);
+    if (ModelScopeId() == 0) {
+        return PacketRows<NodeRecord>::Stored().findCode(code);
+    }
+    // Every case looks up the same codes: the table is searched once per scope.
+    const std::vector<std::pair<int32_t, int32_t>>& rows = keptNodeRows.get(nodeRowsByCode);
+    const auto at = std::lower_bound(rows.begin(), rows.end(), code,
+                                     [](const auto& row, int32_t c) { return row.first < c; });
+    return at != rows.end() && at->first == code ? at->second : 0;
 }
 int32_t FindRow2103(int32_t code) {
     return PacketRows<NodeRestraint>::Stored().findCode(code);
