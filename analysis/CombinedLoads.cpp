@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace ruv {
 
@@ -79,6 +80,9 @@ struct LoadTables {
 
 struct ConditionTables : LoadTables {
     std::optional<AccelerationRatioRow> ratios; // the first row, the only one read
+    // (member code, position) of every member-load row, sorted: the rows of one member in
+    // their order.
+    std::vector<std::pair<int32_t, std::size_t>> memberLoadsByCode;
 };
 
 // The self-weight of a member: none without a section and a length (the assembly refuses it).
@@ -123,6 +127,10 @@ LoadSources readSources() {
         t.memberDistortions = storedRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + k);
         t.ratios =
             PacketRows<AccelerationRatioRow>::Stored(AccelerationRatioRow::PacketBase + k).row(1);
+        for (std::size_t r = 0; r < t.memberLoads.size(); ++r) {
+            t.memberLoadsByCode.emplace_back(t.memberLoads[r].memberCode, r);
+        }
+        std::sort(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end());
     }
     s.nodeCodes = codesOfTable<NodeRecord>();
     s.springCodes = codesOfTable<SpringRecord>();
@@ -294,20 +302,39 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         }
     }
     // Loads of codes that are no member are left out.
+    const auto isMember = [&s](int32_t code) {
+        return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
+    };
+    const auto scaled = [&loads](MemberLoadRow row, double c) {
+        row.q1 = row.q1 * c;
+        row.q2 = row.q2 * c;
+        loads.push_back(row);
+    };
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
             continue;
         }
-        for (MemberLoadRow row : s.tables[static_cast<std::size_t>(k - 1)].memberLoads) {
-            const int32_t code = row.memberCode;
-            if (!keep.keeps(code) ||
-                !std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code)) {
+        const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
+        if (keep.kind == Selection::Kind::Code) {
+            // The rows of the one member, in their order.
+            if (!isMember(keep.code)) {
                 continue;
             }
-            row.q1 = row.q1 * c;
-            row.q2 = row.q2 * c;
-            loads.push_back(row);
+            const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
+                return entry.first < code;
+            };
+            for (auto at = std::lower_bound(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end(),
+                                            keep.code, byCode);
+                 at != t.memberLoadsByCode.end() && at->first == keep.code; ++at) {
+                scaled(t.memberLoads[at->second], c);
+            }
+            continue;
+        }
+        for (const MemberLoadRow& row : t.memberLoads) {
+            if (isMember(row.memberCode)) {
+                scaled(row, c);
+            }
         }
     }
 
@@ -409,8 +436,16 @@ Profile storedProfile(std::span<double> terms) {
     return profile;
 }
 
-// Each prescribed DOF of the restraint table, in order, with its equation and settlement.
-template <class Visit> void forEachPrescribed(Visit visit) {
+// A prescribed DOF: its equation, component and node.
+struct PrescribedDof {
+    int32_t equation = 0;
+    int32_t component = 0;
+    int32_t nodeCode = 0;
+};
+
+// The prescribed DOFs of the restraint table, in order.
+std::vector<PrescribedDof> prescribedDofs() {
+    std::vector<PrescribedDof> dofs;
     const auto restraints = PacketRows<NodeRestraint>::Stored();
     const std::span<int32_t> table = StoredEquationTable();
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
@@ -427,10 +462,20 @@ template <class Visit> void forEachPrescribed(Visit visit) {
             }
             const int32_t equation =
                 table[static_cast<std::size_t>(dof::PerNode * (node - 1) + component - 1)];
-            double value = 0.0;
-            PrescribedValue(value, component, restraint.nodeCode);
-            visit(equation, value);
+            dofs.push_back({equation, component, restraint.nodeCode});
         }
+    }
+    return dofs;
+}
+
+ScopedModelValue<std::vector<PrescribedDof>> keptPrescribedDofs;
+
+// Each prescribed DOF, in order, with its equation and settlement.
+template <class Visit> void forEachPrescribed(Visit visit) {
+    for (const PrescribedDof& prescribed : keptPrescribedDofs.get(prescribedDofs)) {
+        double value = 0.0;
+        PrescribedValue(value, prescribed.component, prescribed.nodeCode);
+        visit(prescribed.equation, value);
     }
 }
 
