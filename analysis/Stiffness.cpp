@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -128,7 +129,10 @@ void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t 
               int32_t& error) {
     const Matrix6& kept = MatrixE2Of(members, memberRow, error, matrix);
     if (&kept != &matrix) {
-        matrix = kept;
+        // By columns: the copy of the whole array compiles to a slow string move.
+        for (std::size_t c = 0; c < matrix.size(); c += 6) {
+            std::memcpy(matrix.data() + c, kept.data() + c, 6 * sizeof(double));
+        }
     }
 }
 
