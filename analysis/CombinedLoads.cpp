@@ -164,6 +164,8 @@ const LoadSources& sources() {
 // store holds them.
 struct CombinedTables : LoadTables {
     uint64_t scope = 0;
+    // The member codes of the rows of memberLoads and memberDistortions, sorted.
+    std::vector<int32_t> memberCodesWithRows;
 };
 CombinedTables combinedNow;
 
@@ -366,6 +368,16 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
             distortions.push_back(MemberDistortionRow{code, strain, curvature});
         }
     }
+    std::vector<int32_t>& codes = combinedNow.memberCodesWithRows;
+    codes.clear();
+    for (const MemberLoadRow& row : loads) {
+        codes.push_back(row.memberCode);
+    }
+    for (const MemberDistortionRow& row : distortions) {
+        codes.push_back(row.memberCode);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return !loads.empty() || !distortions.empty();
 }
 
@@ -730,6 +742,13 @@ void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, i
     data = model.data; // its load list is empty
     data.loads = std::move(loads);
     if (!model.usable) {
+        return;
+    }
+    // A member that no row of the kept tables names has neither loads nor distortion (the
+    // scope's member table is the one whose codes the kept model holds).
+    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
+    if (combinedInMemory() && !std::binary_search(named.begin(), named.end(), model.code)) {
+        data.valid = true;
         return;
     }
     int32_t count = 0;

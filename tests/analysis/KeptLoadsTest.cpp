@@ -112,6 +112,8 @@ protected:
         putRows<SpringDistortionRow>(SpringDistortionRow::PacketBase + 2,
                                      {{1, 0.0, 0.0, 0.001}, {3, 0.0, 0.0, -0.0005}});
         putRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + 1, {{2, 1e-4, 3e-4}});
+        // A distortion of a member that its condition does not load.
+        putRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + 2, {{3, 2e-5, -2e-4}});
         putRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + 3,
                                      {{4, -5e-5, 0.0}, {2, 0.0, -1e-4}});
         putRows<AccelerationRatioRow>(AccelerationRatioRow::PacketBase + 1, {{1.0, 0.0}});
@@ -138,6 +140,7 @@ protected:
         for (int32_t k = 1; k <= 4; ++k) {
             all.push_back({{0.3, 1.5, 1.2}, 0, k});
             all.push_back({{-0.0, 0.0, -2.0}, 0, k});
+            all.push_back({{0.0, 1.5, 0.0}, 0, k});
         }
         return all;
     }
@@ -269,6 +272,7 @@ TEST_F(KeptLoads, EveryCaseSolvedWithTheKeptLoadsGivesTheBitsOfTheStoredOnes) {
     all.push_back({{0.0, 1.5, 1.2}, 3, 0});
     all.push_back({{0.3, 1.5, 1.2}, 0, 1});
     all.push_back({{0.3, 1.5, 1.2}, 0, 2});
+    all.push_back({{0.0, 1.5, 0.0}, 0, 3}); // a distortion alone
     std::vector<std::string> plain;
     for (const Case& c : all) {
         int32_t nonEmpty = 0;
