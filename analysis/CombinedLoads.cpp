@@ -307,7 +307,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     const auto isMember = [&s](int32_t code) {
         return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
     };
-    const auto scaled = [&loads](MemberLoadRow row, double c) {
+    const auto scaled = [&](MemberLoadRow row, double c) {
         row.q1 = row.q1 * c;
         row.q2 = row.q2 * c;
         loads.push_back(row);
