@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -860,9 +861,15 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
 void NodeLoadTerms(std::span<double> restraintForces) {
     // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
     // that a copy is what adding them again would give).
-    const bool fromZeros =
-        openCase && std::all_of(restraintForces.begin(), restraintForces.end(),
-                                [](double v) { return v == 0.0 && !std::signbit(v); });
+    // +0 is the one double whose bits are all zero.
+    const auto allPlusZero = [](std::span<const double> values) {
+        uint64_t bits = 0;
+        for (const double v : values) {
+            bits |= std::bit_cast<uint64_t>(v);
+        }
+        return bits == 0;
+    };
+    const bool fromZeros = openCase && allPlusZero(restraintForces);
     if (fromZeros) {
         CaseMemberData::Pool& pool = openCase->pool();
         if (pool.nodeTermsGeneration == openCase->generation() &&

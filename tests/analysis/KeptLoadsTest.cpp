@@ -287,6 +287,38 @@ TEST_F(KeptLoads, EveryCaseSolvedWithTheKeptLoadsGivesTheBitsOfTheStoredOnes) {
     }
 }
 
+// Within a case the node terms are formed once and copied for a start of +0 everywhere; any
+// other start (a -0, a tiny value) has them added as without a case.
+TEST_F(KeptLoads, NodeTermsOfACaseAreCopiedOnlyOntoPlusZeros) {
+    putBeam();
+    const ModelScope scope;
+    int32_t nonEmpty = 0;
+    CombineLoads({1.0, 1.5, 1.2}, combined::AllRows, combined::AllRows, nonEmpty);
+    const auto terms = [](std::vector<double> start) {
+        NodeLoadTerms(start);
+        Bits bits;
+        for (const double t : start) {
+            bits.add(t);
+        }
+        return bits.text();
+    };
+    std::vector<std::vector<double>> starts(4, std::vector<double>(15, 0.0));
+    starts[1][4] = -0.0;
+    starts[2][0] = 1e-300;
+    starts[3][14] = -0.0;
+    std::vector<std::string> plain;
+    for (const std::vector<double>& start : starts) {
+        plain.push_back(terms(start));
+    }
+    EXPECT_NE(plain[0], terms(std::vector<double>(15, 1.0)));
+    const CaseMemberData data;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(terms(starts[i]), plain[i]) << i;
+        }
+    }
+}
+
 // The minima and maxima of combination 1 after a whole analysis in the mode, and after its
 // cases combined outside a scope, solved and folded as the drivers do: equal strings.
 std::pair<std::string, std::string> wholeRunAndStoredCases(KeptLoads& test, int32_t mode) {
