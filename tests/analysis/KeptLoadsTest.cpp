@@ -306,11 +306,12 @@ TEST_F(KeptLoads, NodeTermsOfACaseAreCopiedOnlyOntoPlusZeros) {
     starts[1][4] = -0.0;
     starts[2][0] = 1e-300;
     starts[3][14] = -0.0;
+    starts.emplace_back(15, 1.0);
     std::vector<std::string> plain;
     for (const std::vector<double>& start : starts) {
         plain.push_back(terms(start));
     }
-    EXPECT_NE(plain[0], terms(std::vector<double>(15, 1.0)));
+    EXPECT_NE(plain[0], plain[4]);
     const CaseMemberData data;
     for (int repeat = 0; repeat < 2; ++repeat) {
         for (std::size_t i = 0; i < starts.size(); ++i) {
