@@ -21,7 +21,9 @@ namespace ruv {
 
 // The combined tables of the case, replaced at every case; attribute 1 is the row count. Their
 // rows have the layout of the load-condition rows of the same kind (LoadRecords.h); the
-// distortions of 18402 are keyed by the elastic-support code.
+// distortions of 18402 are keyed by the elastic-support code. Inside a model scope (an
+// analysis) they are kept in memory and taken out of the store: only the readers below use
+// them.
 namespace combined {
 constexpr int32_t NodeLoads = 18302;         // NodeLoadRow
 constexpr int32_t MemberLoads = 18321;       // MemberLoadRow
