@@ -6,10 +6,13 @@
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace ruv {
 
@@ -330,7 +333,25 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
     }
 }
 
-void EndForcesToStations(const double* K, const double* d, double* result) {
+namespace {
+
+// k / 80 of every station, the quotients once.
+const std::array<double, StationsPerBar> StationRatios = [] {
+    std::array<double, StationsPerBar> r{};
+    for (int32_t k = 0; k < StationsPerBar; ++k) {
+        r[static_cast<std::size_t>(k)] = static_cast<double>(k) / 80.0;
+    }
+    return r;
+}();
+
+// A component of the end forces along the bar: base + r·slope at the station of ratio r,
+// base = minus the start force and slope = the sum of the two end forces.
+struct EndLines {
+    double base[3];
+    double slope[3];
+};
+
+EndLines endLinesOf(const double* K, const double* d) {
     double f[6];
     for (int i = 0; i < 6; ++i) {
         f[i] = 0.0;
@@ -338,29 +359,111 @@ void EndForcesToStations(const double* K, const double* d, double* result) {
             f[i] += K[j * 6 + i] * d[j];
         }
     }
-    double* V = result;
-    double* N = result + StationsPerBar;
-    double* M = result + 2 * StationsPerBar;
-    // k / 80 of every station, the quotients once.
-    static const std::array<double, StationsPerBar> ratios = [] {
-        std::array<double, StationsPerBar> r{};
-        for (int32_t k = 0; k < StationsPerBar; ++k) {
-            r[static_cast<std::size_t>(k)] = static_cast<double>(k) / 80.0;
+    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+}
+
+// Each value base + r·slope is monotone in r (every rounding is): with r from 0 to 1 the
+// values between the first and the last station are finite when those two are, and a NaN or
+// infinity in base or slope makes the first one NaN or infinite (0 times it is NaN).
+bool endLinesFinite(const EndLines& lines) {
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double first = lines.base[c] + StationRatios[0] * lines.slope[c];
+        const double last = lines.base[c] + StationRatios[StationsPerBar - 1] * lines.slope[c];
+        if (!std::isfinite(first) || !std::isfinite(last)) {
+            return false;
         }
-        return r;
-    }();
-    const double dV = f[3] + f[0];
-    const double dN = f[4] + f[1];
-    const double dM = f[5] + f[2];
-    for (int32_t k = 0; k < StationsPerBar; ++k) {
-        const double r = ratios[static_cast<std::size_t>(k)];
-        V[k] = -f[0] + r * dV;
-        N[k] = -f[1] + r * dN;
-        M[k] = -f[2] + r * dM;
     }
-    if (!AllFinite(result, BarForceValues)) {
+    return true;
+}
+
+// Stations [k, ...) of one component as far as whole vectors reach; k is left after them.
+// With Added, fixed[i] + the value, else the value alone.
+template <class V, bool Added>
+[[gnu::always_inline]] inline void lineRun(double base, double slope, const double* fixed,
+                                           double* out, int32_t& k) {
+    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
+    V b, s;
+    stationvectors::Splat(b, base);
+    stationvectors::Splat(s, slope);
+    int32_t at = k;
+    for (; at + lanes <= StationsPerBar; at += lanes) {
+        V r;
+        std::memcpy(&r, StationRatios.data() + at, sizeof r);
+        V value = b + r * s;
+        if constexpr (Added) {
+            V f;
+            std::memcpy(&f, fixed + at, sizeof f);
+            value = f + value;
+        }
+        std::memcpy(out + at, &value, sizeof value);
+    }
+    k = at;
+}
+
+template <class V, bool Added>
+[[gnu::always_inline]] inline void linesRun(const EndLines& lines, const double* fixed,
+                                            double* result, int32_t& k) {
+    int32_t end = k;
+    for (int32_t c = 0; c < 3; ++c) {
+        end = k;
+        lineRun<V, Added>(lines.base[c], lines.slope[c], fixed + c * StationsPerBar,
+                          result + c * StationsPerBar, end);
+    }
+    k = end;
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void linesWide(const EndLines& lines, double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, false>(lines, nullptr, result, k);
+}
+__attribute__((target("avx2"))) void linesAddedWide(const EndLines& lines, const double* fixed,
+                                                    double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, true>(lines, fixed, result, k);
+}
+#endif
+
+// result = the station values of lines, with Added fixed + them; the same operations lane by
+// lane at every width.
+template <bool Added> void writeLines(const EndLines& lines, const double* fixed, double* result) {
+    int32_t k = 0;
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        if constexpr (Added) {
+            linesAddedWide(lines, fixed, result, k);
+        } else {
+            linesWide(lines, result, k);
+        }
+    }
+#endif
+    linesRun<stationvectors::Double2, Added>(lines, fixed, result, k);
+    for (int32_t c = 0; c < 3; ++c) {
+        for (int32_t i = k; i < StationsPerBar; ++i) {
+            const double value =
+                lines.base[c] + StationRatios[static_cast<std::size_t>(i)] * lines.slope[c];
+            const int32_t at = c * StationsPerBar + i;
+            result[at] = Added ? fixed[at] + value : value;
+        }
+    }
+}
+
+} // namespace
+
+void EndForcesToStations(const double* K, const double* d, double* result) {
+    const EndLines lines = endLinesOf(K, d);
+    writeLines<false>(lines, nullptr, result);
+    if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
+}
+
+void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
+                            double* result) {
+    const EndLines lines = endLinesOf(K, d);
+    if (!endLinesFinite(lines)) {
+        DataStop("EndForcesToStations", datastop::ResultsNotFinite);
+    }
+    static const std::array<double, BarForceValues> noFixedEnds{};
+    writeLines<true>(lines, fixedEnds ? fixedEnds : noFixedEnds.data(), result);
 }
 
 void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
@@ -387,7 +490,7 @@ void MatVec3(const double* K, const double* d, double* result) {
     for (int i = 0; i < 3; ++i) {
         result[i] = r[i];
     }
-    if (!AllFinite(result, 3)) {
+    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2])) {
         DataStop("MatVec3", datastop::ResultsNotFinite);
     }
 }
