@@ -498,13 +498,7 @@ void MemberEndDisplacements(std::array<double, 6>& displacements, int32_t startR
 }
 
 void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
-    for (std::size_t i = 0; i < 6; ++i) {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < 6; ++j) {
-            sum += matrix[6 * j + i] * vector[j];
-        }
-        product[i] = sum;
-    }
+    MatVec6(matrix.data(), vector, product);
 }
 
 bool CaseResultsFinite() {

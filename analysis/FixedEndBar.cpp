@@ -353,12 +353,7 @@ struct EndLines {
 
 EndLines endLinesOf(const double* K, const double* d) {
     double f[6];
-    for (int i = 0; i < 6; ++i) {
-        f[i] = 0.0;
-        for (int j = 0; j < 6; ++j) {
-            f[i] += K[j * 6 + i] * d[j];
-        }
-    }
+    MatVec6(K, d, f);
     return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
 }
 
@@ -479,6 +474,22 @@ void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
     if (!AllFinite(force, 3)) {
         DataStop("*", datastop::ResultsNotFinite);
     }
+}
+
+void MatVec6(const double* K, const double* d, double* result) {
+    // Two rows a vector: each lane sums its row from +0 in column order, as one at a time.
+    using stationvectors::Double2;
+    Double2 sums[3] = {};
+    for (int j = 0; j < 6; ++j) {
+        Double2 dj;
+        stationvectors::Splat(dj, d[j]);
+        for (int i = 0; i < 3; ++i) {
+            Double2 column;
+            std::memcpy(&column, K + j * 6 + 2 * i, sizeof column);
+            sums[i] += column * dj;
+        }
+    }
+    std::memcpy(result, sums, sizeof sums);
 }
 
 void MatVec3(const double* K, const double* d, double* result) {

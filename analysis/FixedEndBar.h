@@ -99,5 +99,7 @@ void SpringDistortionForce(const SpringDistortionCase& support, double* force);
 
 // result = K·d with K 3 x 3 stored column by column.
 void MatVec3(const double* K, const double* d, double* result);
+// result = K·d with K 6 x 6 stored column by column, each term summed from +0 in column order.
+void MatVec6(const double* K, const double* d, double* result);
 
 } // namespace ruv

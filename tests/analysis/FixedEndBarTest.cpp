@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -583,6 +585,139 @@ TEST(EndForcesToStations, ZeroAndRigidBodyDisplacementsGiveNoForces) {
             EXPECT_NEAR(v, 0.0, 1e-6);
         }
     }
+}
+
+// The station forces of end displacements as they were first computed: the six end forces one
+// at a time, the values at every station, then the finiteness of all of them.
+struct ReferenceEndForces {
+    std::vector<double> values = std::vector<double>(BarForceValues);
+    bool finite = true;
+};
+
+ReferenceEndForces referenceEndForces(const double* K, const double* d) {
+    double f[6];
+    for (int i = 0; i < 6; ++i) {
+        f[i] = 0.0;
+        for (int j = 0; j < 6; ++j) {
+            f[i] += K[j * 6 + i] * d[j];
+        }
+    }
+    ReferenceEndForces r;
+    const double dV = f[3] + f[0];
+    const double dN = f[4] + f[1];
+    const double dM = f[5] + f[2];
+    for (int32_t k = 0; k < StationsPerBar; ++k) {
+        const double t = static_cast<double>(k) / 80.0;
+        r.values[static_cast<std::size_t>(k)] = -f[0] + t * dV;
+        r.values[static_cast<std::size_t>(81 + k)] = -f[1] + t * dN;
+        r.values[static_cast<std::size_t>(162 + k)] = -f[2] + t * dM;
+    }
+    for (double v : r.values) {
+        r.finite = r.finite && std::isfinite(v);
+    }
+    return r;
+}
+
+bool sameBits(const double* a, const double* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+// The end forces in one vector pass, added to the fixed-end forces or alone, and the products
+// K·d of the node forces: the loops they replace, bit for bit, with the same stop, over
+// matrices and displacements with signed zeros, values near the overflow and NaN or infinity.
+TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double big = std::numeric_limits<double>::max();
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> value(-1e9, 1e9);
+    int stops = 0;
+    const auto check = [&](const double* K, const double* d, const std::string& what) {
+        const ReferenceEndForces reference = referenceEndForces(K, d);
+        std::vector<double> fixed(BarForceValues);
+        for (std::size_t i = 0; i < fixed.size(); ++i) {
+            fixed[i] = i % 7 == 0 ? -0.0 : value(random);
+        }
+        std::vector<double> alone(BarForceValues, 7.0);
+        bool stopped = false;
+        try {
+            EndForcesToStations(K, d, alone.data());
+        } catch (const test::FatalStopError& e) {
+            stopped = true;
+            EXPECT_EQ(e.routine(), "EndForcesToStations");
+        }
+        stops += stopped ? 1 : 0;
+        EXPECT_EQ(stopped, !reference.finite) << what;
+        // Written before the stop, as it always was.
+        EXPECT_TRUE(sameBits(alone.data(), reference.values.data(), alone.size())) << what;
+        for (const bool withFixed : {true, false}) {
+            std::vector<double> out(BarForceValues, 7.0);
+            bool addStopped = false;
+            try {
+                AddEndForcesToStations(K, d, withFixed ? fixed.data() : nullptr, out.data());
+            } catch (const test::FatalStopError& e) {
+                addStopped = true;
+                EXPECT_EQ(e.routine(), "EndForcesToStations");
+            }
+            EXPECT_EQ(addStopped, !reference.finite) << what;
+            std::vector<double> expected(BarForceValues, 7.0); // nothing written at a stop
+            for (std::size_t i = 0; i < expected.size() && !addStopped; ++i) {
+                expected[i] = (withFixed ? fixed[i] : 0.0) + reference.values[i];
+            }
+            EXPECT_TRUE(sameBits(out.data(), expected.data(), out.size())) << what << withFixed;
+            if (withFixed && !addStopped) {
+                // In place over the fixed-end forces.
+                AddEndForcesToStations(K, d, fixed.data(), fixed.data());
+                EXPECT_TRUE(sameBits(fixed.data(), out.data(), out.size())) << what;
+            }
+        }
+        double product[6], expectedProduct[6];
+        MatVec6(K, d, product);
+        for (int i = 0; i < 6; ++i) {
+            expectedProduct[i] = 0.0;
+            for (int j = 0; j < 6; ++j) {
+                expectedProduct[i] += K[j * 6 + i] * d[j];
+            }
+        }
+        EXPECT_TRUE(sameBits(product, expectedProduct, 6)) << what;
+    };
+    // Full matrices: d with one special value, K scaled up to the overflow, or all zeros.
+    struct Case {
+        int special; // the d value that gets specialValue, -1 none
+        double specialValue;
+        double scale; // of K, 0 for a zero K
+    };
+    const Case cases[] = {{-1, 0.0, 1.0},   {-1, 0.0, 0.0}, {2, -0.0, 1.0},   {0, inf, 1.0},
+                          {3, -inf, 1.0},   {5, nan, 1.0},  {1, 1e300, 1e10}, {4, -1e300, 1e-10},
+                          {-1, 0.0, 1e299}, {0, big, 0.0},  {2, nan, 0.0}};
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 4; ++variant) {
+            double K[36], d[6];
+            for (double& k : K) {
+                k = c.scale == 0.0 ? (variant % 2 ? -0.0 : 0.0) : value(random) * c.scale;
+            }
+            for (double& x : d) {
+                x = variant == 3 ? -0.0 : value(random) * 1e-9;
+            }
+            if (c.special >= 0) {
+                d[c.special] = c.specialValue;
+            }
+            check(K, d, std::to_string(c.special) + " " + std::to_string(variant));
+        }
+    }
+    // A unit K on V's two end forces: finite end forces whose sum overflows, and end forces
+    // that nearly cancel at the largest magnitudes.
+    const double ends[][2] = {{1e308, 1e308}, {-1e308, 1.7e308}, {big, -big}, {-big, big},
+                              {big, big},     {-0.0, -0.0},      {-0.0, 0.0}};
+    for (const auto& [start, end] : ends) {
+        double K[36] = {};
+        K[0] = 1.0;
+        K[3 * 6 + 3] = 1.0;
+        const double d[6] = {start, 0.0, 0.0, end, 0.0, 0.0};
+        check(K, d, std::to_string(start) + " " + std::to_string(end));
+    }
+    EXPECT_GT(stops, 10); // the stops were reached
 }
 
 TEST(SupportForces, DistortionForceIsMinusStiffnessTimesDistortion) {
