@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace ruv {
 
@@ -36,44 +37,93 @@ double AxialAt(const BarLoad& load, const AxialEnds& e, double x) {
     return e.N0 - load.q1 * t - LinearSlope(load) * t * t / 2.0;
 }
 
-struct VM {
-    double V = 0.0;
-    double M = 0.0;
+// Shear and moment at a station (T double) or at the stations of a vector's lanes.
+template <class T> struct VMOf {
+    T V;
+    T M;
 };
+using VM = VMOf<double>;
 
-// Outside the load the bar carries the end values: the start's before it, the end's after it.
-VM BeforeLoad(const BendingEnds& e, double x) {
-    return {e.V0, e.M0 + e.V0 * x};
+// value in every lane of a T.
+template <class T> [[gnu::always_inline]] inline void SetLanes(T& lanes, double value) {
+    if constexpr (std::is_same_v<T, double>) {
+        lanes = value;
+    } else {
+        stationvectors::Splat(lanes, value);
+    }
 }
 
-VM AfterLoad(const BendingEnds& e, double x, double L) {
-    return {-e.WL, e.ML + e.WL * (L - x)};
+// The formulas for a station x or for the stations of a vector's lanes, the same operations in
+// each lane; results through out (a vector returned by value would change the ABI between the
+// variants).
+// Outside the load the bar carries the end values: the start's before it, the end's after it.
+template <class T>
+[[gnu::always_inline]] inline void BeforeLoadAt(const BendingEnds& e, const T& x, VMOf<T>& out) {
+    SetLanes(out.V, e.V0);
+    out.M = e.M0 + e.V0 * x;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void AfterLoadAt(const BendingEnds& e, const T& x, double L,
+                                               VMOf<T>& out) {
+    SetLanes(out.V, -e.WL);
+    out.M = e.ML + e.WL * (L - x);
 }
 
 // Inside a uniform load (Linear false) or a linear one.
-template <bool Linear>
-[[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
-    const double t = x - load.a;
+template <bool Linear, class T>
+[[gnu::always_inline]] inline void ForceInside(const BarLoad& load, const BendingEnds& e,
+                                               const T& x, VMOf<T>& out) {
+    const T t = x - load.a;
     if constexpr (!Linear) {
-        return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
+        out.V = e.V0 - load.q1 * t;
+        out.M = e.M0 + e.V0 * x - load.q1 * t * t / 2.0;
+    } else {
+        const double k = LinearSlope(load);
+        out.V = e.V0 - load.q1 * t - k * t * t / 2.0;
+        out.M = e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0;
     }
-    const double k = LinearSlope(load);
-    return {e.V0 - load.q1 * t - k * t * t / 2.0,
-            e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
 }
 
-template <bool Linear>
-[[gnu::always_inline]] inline VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
-    const double t = x - load.a;
+template <bool Linear, class T>
+[[gnu::always_inline]] inline void CoupleInside(const BarLoad& load, const BendingEnds& e,
+                                                const T& x, VMOf<T>& out) {
+    const T t = x - load.a;
+    SetLanes(out.V, e.V0);
     if constexpr (!Linear) {
-        return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
+        out.M = e.M0 + e.V0 * x - load.q1 * t;
+    } else {
+        out.M = e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0;
     }
-    return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+template <bool Couple, bool Linear, class T>
+[[gnu::always_inline]] inline void InsideAt(const BarLoad& load, const BendingEnds& e, const T& x,
+                                            VMOf<T>& out) {
+    if constexpr (Couple) {
+        CoupleInside<Linear>(load, e, x, out);
+    } else {
+        ForceInside<Linear>(load, e, x, out);
+    }
+}
+
+VM BeforeLoad(const BendingEnds& e, double x) {
+    VM value;
+    BeforeLoadAt(e, x, value);
+    return value;
+}
+
+VM AfterLoad(const BendingEnds& e, double x, double L) {
+    VM value;
+    AfterLoadAt(e, x, L, value);
+    return value;
 }
 
 template <bool Couple, bool Linear>
 [[gnu::always_inline]] inline VM Inside(const BarLoad& load, const BendingEnds& e, double x) {
-    return Couple ? CoupleInside<Linear>(load, e, x) : ForceInside<Linear>(load, e, x);
+    VM value;
+    InsideAt<Couple, Linear>(load, e, x, value);
+    return value;
 }
 
 VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L) {
@@ -113,41 +163,91 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     }
 }
 
-template <bool Couple, bool Linear, class Put>
-void InsideRun(const BarLoad& load, const BendingEnds& e, const double* x, int32_t inside,
-               int32_t after, const Put& put) {
-    for (int32_t i = inside; i < after; ++i) {
-        put(i, Inside<Couple, Linear>(load, e, x[i]));
+enum class Run { Before, Inside, After };
+
+// Stations [begin, end) of one zone: whole vectors first, then one at a time.
+template <class V, bool Couple, bool Linear, Run R>
+[[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
+                                           const double* x, int32_t begin, int32_t end, double* v,
+                                           double* m) {
+    const double L = x[RunStations - 1];
+    const auto at = [&](const auto& stations, auto& value) {
+        if constexpr (R == Run::Before) {
+            BeforeLoadAt(e, stations, value);
+        } else if constexpr (R == Run::After) {
+            AfterLoadAt(e, stations, L, value);
+        } else {
+            InsideAt<Couple, Linear>(load, e, stations, value);
+        }
+    };
+    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
+    int32_t i = begin;
+    for (; i + lanes <= end; i += lanes) {
+        V stations;
+        std::memcpy(&stations, x + i, sizeof stations);
+        VMOf<V> value;
+        at(stations, value);
+        std::memcpy(v + i, &value.V, sizeof value.V);
+        std::memcpy(m + i, &value.M, sizeof value.M);
+    }
+    for (; i < end; ++i) {
+        VM value;
+        at(x[i], value);
+        v[i] = value.V;
+        m[i] = value.M;
     }
 }
 
+template <class V, bool Couple, bool Linear>
+[[gnu::always_inline]] inline void zoneRuns(const BarLoad& load, const BendingEnds& e,
+                                            const double* x, int32_t inside, int32_t after,
+                                            double* v, double* m) {
+    zoneRun<V, Couple, Linear, Run::Before>(load, e, x, 0, inside, v, m);
+    zoneRun<V, Couple, Linear, Run::Inside>(load, e, x, inside, after, v, m);
+    zoneRun<V, Couple, Linear, Run::After>(load, e, x, after, RunStations, v, m);
+}
+
+// The kind of load chosen once, outside the loops.
+template <class V>
+[[gnu::always_inline]] inline void bendingRuns(const BarLoad& load, const BendingEnds& e,
+                                               bool couple, const double* x, int32_t inside,
+                                               int32_t after, double* v, double* m) {
+    const bool linear = load.type != LoadType::Uniform;
+    if (couple) {
+        linear ? zoneRuns<V, true, true>(load, e, x, inside, after, v, m)
+               : zoneRuns<V, true, false>(load, e, x, inside, after, v, m);
+    } else {
+        linear ? zoneRuns<V, false, true>(load, e, x, inside, after, v, m)
+               : zoneRuns<V, false, false>(load, e, x, inside, after, v, m);
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void bendingRunsWide(const BarLoad& load, const BendingEnds& e,
+                                                     bool couple, const double* x, int32_t inside,
+                                                     int32_t after, double* v, double* m) {
+    bendingRuns<stationvectors::Double4>(load, e, couple, x, inside, after, v, m);
+}
+#endif
+
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
-// station; the values are those of BendingAt.
+// station, a vector of stations at a time; the values are those of BendingAt.
 bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
                     const double* x, int32_t n) {
     if (!StationTermsKept()) {
         return false;
     }
-    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
-        for (int32_t i = 0; i < inside; ++i) {
-            put(i, BeforeLoad(e, x[i]));
+    const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
+#if defined(RUV_WIDE_VECTORS)
+        if (WideVectors()) {
+            bendingRunsWide(load, e, couple, x, inside, after, v, m);
+            return;
         }
-        // The kind of load chosen once, outside the loop.
-        const bool linear = load.type != LoadType::Uniform;
-        if (couple) {
-            linear ? InsideRun<true, true>(load, e, x, inside, after, put)
-                   : InsideRun<true, false>(load, e, x, inside, after, put);
-        } else {
-            linear ? InsideRun<false, true>(load, e, x, inside, after, put)
-                   : InsideRun<false, false>(load, e, x, inside, after, put);
-        }
-        const double L = x[RunStations - 1];
-        for (int32_t i = after; i < RunStations; ++i) {
-            put(i, AfterLoad(e, x[i], L));
-        }
+#endif
+        bendingRuns<stationvectors::Double2>(load, e, couple, x, inside, after, v, m);
     };
-    return AddStationRuns([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
-                          couple ? CoupleFixedEndName : ForceFixedEndName);
+    return AddStationArrays([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
+                            couple ? CoupleFixedEndName : ForceFixedEndName);
 }
 
 void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,

@@ -32,9 +32,11 @@ constexpr uint64_t ExponentBits = 0x7FF0000000000000u;
 // value in every lane, its bits as they are (a -0 stays -0). An out parameter: a vector
 // returned by value would change the ABI between the variants.
 template <class V> [[gnu::always_inline]] inline void Splat(V& lanes, double value) {
-    for (int32_t lane = 0; lane < Lanes<V>::count; ++lane) {
-        lanes[lane] = value;
+    double values[Lanes<V>::count];
+    for (double& lane : values) {
+        lane = value;
     }
+    std::memcpy(&lanes, values, sizeof lanes);
 }
 
 // Whether values[i..] are finite, as far as whole pairs of vectors reach; i is left after them.

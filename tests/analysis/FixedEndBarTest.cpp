@@ -3,6 +3,7 @@
 // BarReference.h over many loads, and the stops for loads that cannot be on the bar.
 #include "analysis/FixedEndBar.h"
 #include "analysis/BarLoadKernels.h"
+#include "analysis/FixedEndBarDisplacements.h"
 
 #include "tests/analysis/BarReference.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -718,6 +720,67 @@ TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
         check(K, d, std::to_string(start) + " " + std::to_string(end));
     }
     EXPECT_GT(stops, 10); // the stops were reached
+}
+
+// The zone runs a vector of stations at a time give the values computed station by station,
+// bit for bit, with the same stop: loads of ±0, loads whose ends sit on stations or between
+// them at every offset of a vector, and loads near the overflow.
+TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double L = 4.75;
+    std::vector<double> x = Stations(L);
+    struct Case {
+        LoadDirection direction;
+        BarLoad load;
+    };
+    std::vector<Case> cases;
+    for (const LoadDirection direction : {LoadDirection::Y, LoadDirection::XX}) {
+        for (int32_t a = 0; a < 6; ++a) {
+            // Ends on stations 0..5 and 75..80, or just past them.
+            for (const double offset : {0.0, 1e-3}) {
+                const double from = x[static_cast<std::size_t>(a)] + offset;
+                const double to = x[static_cast<std::size_t>(80 - a)] - offset;
+                cases.push_back({direction, Uniform(from, to, 1234.5)});
+                cases.push_back({direction, Linear(from, to, -300.0, 4100.0)});
+                cases.push_back({direction, Point(from + 0.01, 2.5e4)});
+            }
+        }
+        cases.push_back({direction, Uniform(0.0, L, -0.0)});
+        cases.push_back({direction, Uniform(1.0, 2.0, 0.0)});
+        cases.push_back({direction, Linear(0.5, 4.0, -0.0, 0.0)});
+        cases.push_back({direction, Point(2.0, -0.0)});
+        cases.push_back({direction, Uniform(0.0, L, 1e306)});
+        cases.push_back({direction, Linear(0.3, 4.4, -1e305, 1e307)});
+        cases.push_back({direction, Uniform(0.0, L, 1e308)}); // its ends overflow: a stop
+    }
+    for (const double g : {0.0, 0.011}) {
+        for (const Case& c : cases) {
+            MemberLoadItem item;
+            item.direction = c.direction;
+            item.load = c.load;
+            std::vector<double> values[2][3];
+            std::string stops[2];
+            for (const bool keep : {true, false}) {
+                KeepStationTerms(keep);
+                std::vector<double>* out = values[keep ? 0 : 1];
+                for (std::vector<double>& v : std::span(out, 3)) {
+                    v.assign(81, -0.0); // the sign of every zero added shows
+                }
+                try {
+                    LoadForcesE2(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
+                                 81, g);
+                } catch (const test::FatalStopError& e) {
+                    stops[keep ? 0 : 1] = e.routine();
+                }
+            }
+            KeepStationTerms(true);
+            EXPECT_EQ(stops[0], stops[1]) << c.load.a << " " << c.load.q1;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_TRUE(sameBits(values[0][k].data(), values[1][k].data(), 81))
+                    << c.load.a << " " << c.load.b << " " << c.load.q1 << " " << g;
+            }
+        }
+    }
 }
 
 TEST(SupportForces, DistortionForceIsMinusStiffnessTimesDistortion) {
