@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -106,6 +107,19 @@ struct MemberElement {
     int32_t error = 0;
     int32_t startRow = 0;
     int32_t endRow = 0;
+    // K·u of the last end displacements u it was formed for: the member forces and the node
+    // forces of a case form it of the same u.
+    bool formed = false;
+    std::array<double, 6> u{};
+    std::array<double, 6> f{};
+    void endForces(const std::array<double, 6>& displacements, std::array<double, 6>& forces) {
+        if (!formed || std::memcmp(u.data(), displacements.data(), sizeof u) != 0) {
+            MatVec6(k.data(), displacements.data(), f.data());
+            u = displacements;
+            formed = true;
+        }
+        forces = f;
+    }
     static void fill(const PacketRows<MemberRecord>& members, MemberElement& e, int32_t m) {
         MatrixE2(members, e.k, m, e.error);
         if (const std::optional<MemberRecord> member = members.row(m)) {
@@ -146,7 +160,7 @@ public:
             });
         }
     }
-    const Element& of(int32_t row) {
+    Element& of(int32_t row) {
         if (!kept_ || row < 1 || static_cast<std::size_t>(row) > kept_->size()) {
             scratch_ = Element{};
             Element::fill(rows_, scratch_, row);
@@ -248,7 +262,7 @@ void MemberForces() {
     MemberElements elements(members);
     for (int32_t m = 1; m <= members.count(); ++m) {
         const std::span<double> row = forces.row(m, MemberForceValues);
-        const MemberElement& element = elements.of(m);
+        MemberElement& element = elements.of(m);
         MemberCase scratch;
         const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (row.empty() || element.error != 0 || !data.valid) {
@@ -259,11 +273,15 @@ void MemberForces() {
         if (!data.loads.empty() || data.hasDistortion) {
             std::array<double, MemberForceValues> fixedEnds; // set by SollCarE2
             SollCarE2(data.barCase(), fixedEnds.data());
-            AddEndForcesToStations(element.k.data(), u.data(), fixedEnds.data(), row.data());
+            std::array<double, 6> f;
+            element.endForces(u, f);
+            AddEndForceValuesToStations(f.data(), fixedEnds.data(), row.data());
         } else {
             // Without loads or distortion the fixed-end forces are all +0: +0 + each end
             // force, which turns a -0 into +0 as the sum always did.
-            AddEndForcesToStations(element.k.data(), u.data(), nullptr, row.data());
+            std::array<double, 6> f;
+            element.endForces(u, f);
+            AddEndForceValuesToStations(f.data(), nullptr, row.data());
         }
     }
 }
@@ -475,14 +493,14 @@ void NodeElementForces(std::span<double> nodeValues) {
     const auto members = PacketRows<MemberRecord>::Stored();
     MemberElements memberElements(members);
     for (int32_t m = 1; m <= members.count(); ++m) {
-        const MemberElement& element = memberElements.of(m);
+        MemberElement& element = memberElements.of(m);
         if (element.error != 0) {
             continue;
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, element.startRow, element.endRow);
         std::array<double, 6> forces{};
-        MulMatrix6(element.k, u.data(), forces.data());
+        element.endForces(u, forces); // MulMatrix6(element.k, u)
         add(element.startRow, forces.data());
         add(element.endRow, forces.data() + 3);
     }

@@ -451,10 +451,14 @@ struct EndLines {
     double slope[3];
 };
 
+EndLines endLinesOf(const double* f) {
+    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+}
+
 EndLines endLinesOf(const double* K, const double* d) {
     double f[6];
     MatVec6(K, d, f);
-    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+    return endLinesOf(f);
 }
 
 // Each value base + r·slope is monotone in r (every rounding is): with r from 0 to 1 the
@@ -553,7 +557,13 @@ void EndForcesToStations(const double* K, const double* d, double* result) {
 
 void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
                             double* result) {
-    const EndLines lines = endLinesOf(K, d);
+    double f[6];
+    MatVec6(K, d, f);
+    AddEndForceValuesToStations(f, fixedEnds, result);
+}
+
+void AddEndForceValuesToStations(const double* endForces, const double* fixedEnds, double* result) {
+    const EndLines lines = endLinesOf(endForces);
     if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }

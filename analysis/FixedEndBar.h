@@ -79,6 +79,8 @@ void EndForcesToStations(const double* K, const double* d, double* result);
 // stop comes before anything is written. result may be fixedEnds.
 void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
                             double* result);
+// The same from the six end forces K·d (MatVec6) already formed.
+void AddEndForceValuesToStations(const double* endForces, const double* fixedEnds, double* result);
 
 // An elastic support in the current load case: its class, its constants and its imposed
 // distortion (if the case has one for it).
