@@ -567,71 +567,84 @@ TEST_F(CaseResultsTest, KeptElementsGiveTheBitsOfTheLookedUpOnes) {
     putLoads<NodeLoadRow>(1, {{4, 1.0e4, 0.0, -2.0e3}});
     putLoads<NodeSettlementRow>(1, {{3, 0.004, 0.0, 0.0}});
     putLoads<SpringDistortionRow>(2, {{4, 0.002, 0.0, -0.001}});
-    for (const LoadCoefficients& coefficients :
-         {LoadCoefficients{1.0, 0.0}, LoadCoefficients{1.0, 1.5}, LoadCoefficients{0.0, 1.0},
-          LoadCoefficients{0.0, 0.0}}) {
-        int32_t nonEmpty = 0;
-        CombineLoads(coefficients, combined::AllRows, combined::AllRows, nonEmpty);
-        const test::CaseSystem system = formSystem();
-        AllocResultBlocks();
-        const double inf = std::numeric_limits<double>::infinity();
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        // The solution, then the solution with one special displacement (node row, DOF).
-        struct Spoil {
-            int32_t node;
-            std::size_t dof;
-            double value;
-        };
-        for (const std::optional<Spoil> spoil :
-             {std::optional<Spoil>{}, std::optional<Spoil>{{3, 0, -0.0}},
-              std::optional<Spoil>{{4, 2, nan}}, std::optional<Spoil>{{2, 1, inf}},
-              std::optional<Spoil>{{5, 0, -inf}}}) {
-            const auto displacements = [&] {
-                StoreNodeDisplacements(system.x);
-                if (spoil) {
-                    StoredResultValues(
-                        9002000)[3 * static_cast<std::size_t>(spoil->node - 1) + spoil->dof] =
-                        spoil->value;
-                }
+    // Each case outside a scope and in a scope of its own, then every case in one scope (as
+    // an analysis runs them, the elements kept from case to case).
+    for (const bool oneScope : {false, true}) {
+        std::optional<ModelScope> analysis;
+        if (oneScope) {
+            analysis.emplace();
+        }
+        for (const LoadCoefficients& coefficients :
+             {LoadCoefficients{1.0, 0.0}, LoadCoefficients{1.0, 1.5}, LoadCoefficients{0.0, 1.0},
+              LoadCoefficients{0.0, 0.0}}) {
+            int32_t nonEmpty = 0;
+            CombineLoads(coefficients, combined::AllRows, combined::AllRows, nonEmpty);
+            const test::CaseSystem system = formSystem();
+            AllocResultBlocks();
+            const double inf = std::numeric_limits<double>::infinity();
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            // The solution, then the solution with one special displacement (node row, DOF).
+            struct Spoil {
+                int32_t node;
+                std::size_t dof;
+                double value;
             };
-            // Member forces after or before the elastic supports, so that a special value
-            // reaches the stops of both.
-            for (const bool membersFirst : {false, true}) {
-                const ElementResults expected = elementResults([&] {
-                    displacements();
-                    if (membersFirst) {
-                        referenceMemberForces();
-                    }
-                    referenceSpringForces();
-                    referenceSpringDisplacements();
-                    if (!membersFirst) {
-                        referenceMemberForces();
-                    }
-                    referenceNodeReactions();
-                });
-                const auto current = [&] {
-                    displacements();
-                    if (membersFirst) {
-                        MemberForces();
-                    }
-                    SpringForces();
-                    SpringDisplacements();
-                    if (!membersFirst) {
-                        MemberForces();
-                    }
-                    NodeReactions();
-                };
-                const auto same = [&](const ElementResults& got, const char* where) {
-                    EXPECT_EQ(got.stop, expected.stop) << where;
-                    for (std::size_t b = 0; b < 4; ++b) {
-                        EXPECT_TRUE(sameBits(got.blocks[b], expected.blocks[b]))
-                            << where << " block " << b << " spoil " << (spoil ? spoil->node : 0);
+            for (const std::optional<Spoil> spoil :
+                 {std::optional<Spoil>{}, std::optional<Spoil>{{3, 0, -0.0}},
+                  std::optional<Spoil>{{4, 2, nan}}, std::optional<Spoil>{{2, 1, inf}},
+                  std::optional<Spoil>{{5, 0, -inf}}}) {
+                const auto displacements = [&] {
+                    StoreNodeDisplacements(system.x);
+                    if (spoil) {
+                        StoredResultValues(
+                            9002000)[3 * static_cast<std::size_t>(spoil->node - 1) + spoil->dof] =
+                            spoil->value;
                     }
                 };
-                same(elementResults(current), "outside a scope");
-                const ModelScope scope;
-                same(elementResults(current), "first case of a scope");
-                same(elementResults(current), "kept elements");
+                // Member forces after or before the elastic supports, so that a special value
+                // reaches the stops of both.
+                for (const bool membersFirst : {false, true}) {
+                    const ElementResults expected = elementResults([&] {
+                        displacements();
+                        if (membersFirst) {
+                            referenceMemberForces();
+                        }
+                        referenceSpringForces();
+                        referenceSpringDisplacements();
+                        if (!membersFirst) {
+                            referenceMemberForces();
+                        }
+                        referenceNodeReactions();
+                    });
+                    const auto current = [&] {
+                        displacements();
+                        if (membersFirst) {
+                            MemberForces();
+                        }
+                        SpringForces();
+                        SpringDisplacements();
+                        if (!membersFirst) {
+                            MemberForces();
+                        }
+                        NodeReactions();
+                    };
+                    const auto same = [&](const ElementResults& got, const char* where) {
+                        EXPECT_EQ(got.stop, expected.stop) << where;
+                        for (std::size_t b = 0; b < 4; ++b) {
+                            EXPECT_TRUE(sameBits(got.blocks[b], expected.blocks[b]))
+                                << where << " block " << b << " spoil "
+                                << (spoil ? spoil->node : 0);
+                        }
+                    };
+                    if (oneScope) {
+                        same(elementResults(current), "one scope");
+                        continue;
+                    }
+                    same(elementResults(current), "outside a scope");
+                    const ModelScope scope;
+                    same(elementResults(current), "first case of a scope");
+                    same(elementResults(current), "kept elements");
+                }
             }
         }
     }
