@@ -436,11 +436,16 @@ void NodeReactions() {
     for (int32_t i = 1; i <= nodes; ++i) {
         const auto at = static_cast<std::size_t>(TripleValues * (i - 1));
         const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
-        if (i <= tableRows) {
-            AddToMasterNodes(table, values, triple, i);
-        } else {
+        if (i > tableRows) {
             std::copy(triple.begin(), triple.end(),
                       values.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (table[at] >= 0 && table[at + 1] >= 0 && table[at + 2] >= 0) {
+            // No DOF of the node is linked: it is its own master node.
+            for (std::size_t d = 0; d < 3; ++d) {
+                values[at + d] += triple[d];
+            }
+        } else {
+            AddToMasterNodes(table, values, triple, i);
         }
     }
 

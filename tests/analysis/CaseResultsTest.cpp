@@ -355,8 +355,19 @@ TEST_F(CaseResultsTest, ReactionsFollowTheReducedSupportMoment) {
     EXPECT_NEAR(-force(2, V, 81), reaction(3)[0], tolF);
 }
 
+// The same bits, or NaN for NaN (which NaN a sum of two gives depends on the order of its
+// operands; a NaN fails the case).
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool bothNaN = std::isnan(a[i]) && std::isnan(b[i]);
+        if (!bothNaN && std::memcmp(&a[i], &b[i], sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The element loops as first written: every matrix, node row and block looked up per element.

@@ -620,8 +620,16 @@ ReferenceEndForces referenceEndForces(const double* K, const double* d) {
     return r;
 }
 
+// The same bits, or NaN for NaN: which NaN an operation on two of them gives depends on the
+// order the compiler puts its operands in, and a NaN never outlives the stop it brings.
 bool sameBits(const double* a, const double* b, std::size_t n) {
-    return std::memcmp(a, b, n * sizeof(double)) == 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool bothNaN = std::isnan(a[i]) && std::isnan(b[i]);
+        if (!bothNaN && std::memcmp(a + i, b + i, sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The end forces in one vector pass, added to the fixed-end forces or alone, and the products
