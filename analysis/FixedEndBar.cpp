@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 namespace ruv {
 
@@ -37,21 +36,9 @@ double AxialAt(const BarLoad& load, const AxialEnds& e, double x) {
     return e.N0 - load.q1 * t - LinearSlope(load) * t * t / 2.0;
 }
 
-// Shear and moment at a station (T double) or at the stations of a vector's lanes.
-template <class T> struct VMOf {
-    T V;
-    T M;
-};
+template <class T> using VMOf = stationvectors::ForcePair<T>;
 using VM = VMOf<double>;
-
-// value in every lane of a T.
-template <class T> [[gnu::always_inline]] inline void SetLanes(T& lanes, double value) {
-    if constexpr (std::is_same_v<T, double>) {
-        lanes = value;
-    } else {
-        stationvectors::Splat(lanes, value);
-    }
-}
+using stationvectors::SetLanes;
 
 // The formulas for a station x or for the stations of a vector's lanes, the same operations in
 // each lane; results through out (a vector returned by value would change the ABI between the
@@ -165,13 +152,13 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
 
 enum class Run { Before, Inside, After };
 
-// Stations [begin, end) of one zone: whole vectors first, then one at a time.
+// Stations [begin, end) of one zone.
 template <class V, bool Couple, bool Linear, Run R>
 [[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
                                            const double* x, int32_t begin, int32_t end, double* v,
                                            double* m) {
     const double L = x[RunStations - 1];
-    const auto at = [&](const auto& stations, auto& value) {
+    stationvectors::StationRun<V>(x, begin, end, v, m, [&](const auto& stations, auto& value) {
         if constexpr (R == Run::Before) {
             BeforeLoadAt(e, stations, value);
         } else if constexpr (R == Run::After) {
@@ -179,23 +166,7 @@ template <class V, bool Couple, bool Linear, Run R>
         } else {
             InsideAt<Couple, Linear>(load, e, stations, value);
         }
-    };
-    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
-    int32_t i = begin;
-    for (; i + lanes <= end; i += lanes) {
-        V stations;
-        std::memcpy(&stations, x + i, sizeof stations);
-        VMOf<V> value;
-        at(stations, value);
-        std::memcpy(v + i, &value.V, sizeof value.V);
-        std::memcpy(m + i, &value.M, sizeof value.M);
-    }
-    for (; i < end; ++i) {
-        VM value;
-        at(x[i], value);
-        v[i] = value.V;
-        m[i] = value.M;
-    }
+    });
 }
 
 template <class V, bool Couple, bool Linear>

@@ -4,6 +4,7 @@
 #include "analysis/FixedEndBar.h"
 #include "analysis/BarLoadKernels.h"
 #include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/SimplySupportedBar.h"
 
 #include "tests/analysis/BarReference.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -730,9 +731,10 @@ TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
     EXPECT_GT(stops, 10); // the stops were reached
 }
 
-// The zone runs a vector of stations at a time give the values computed station by station,
-// bit for bit, with the same stop: loads of ±0, loads whose ends sit on stations or between
-// them at every offset of a vector, and loads near the overflow.
+// The zone runs a vector of stations at a time (of the fixed-end and of the simply supported
+// bar) give the values computed station by station, bit for bit, with the same stop: loads of
+// ±0, loads whose ends sit on stations or between them at every offset of a vector, and loads
+// near the overflow.
 TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
     test::ScriptedDialogs dialogs;
     const double L = 4.75;
@@ -761,7 +763,8 @@ TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
         cases.push_back({direction, Linear(0.3, 4.4, -1e305, 1e307)});
         cases.push_back({direction, Uniform(0.0, L, 1e308)}); // its ends overflow: a stop
     }
-    for (const double g : {0.0, 0.011}) {
+    // The fixed-end bar (with and without shear deformation) and the simply supported one.
+    for (const double g : {0.0, 0.011, -1.0}) {
         for (const Case& c : cases) {
             MemberLoadItem item;
             item.direction = c.direction;
@@ -775,8 +778,13 @@ TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
                     v.assign(81, -0.0); // the sign of every zero added shows
                 }
                 try {
-                    LoadForcesE2(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
-                                 81, g);
+                    if (g < 0.0) {
+                        LoadForcesA(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
+                                    81);
+                    } else {
+                        LoadForcesE2(&item, 1, out[0].data(), out[1].data(), out[2].data(),
+                                     x.data(), 81, g);
+                    }
                 } catch (const test::FatalStopError& e) {
                     stops[keep ? 0 : 1] = e.routine();
                 }
