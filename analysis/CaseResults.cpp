@@ -183,12 +183,6 @@ private:
 using MemberElements = Elements<MemberElement, MemberRecord>;
 using SpringElements = Elements<SpringElement, SpringRecord>;
 
-// Whether the case has no support distortion: SpringDistortionForces then gives zeros for
-// every support whose matrix was formed (a support of another class stops in MatrixE0 first).
-bool noSpringDistortions() {
-    return PacketRows<SpringDistortionRow>::Stored(combined::SpringDistortions).count() == 0;
-}
-
 // Scratch arrays of the node values of a case, reused by the next case.
 std::span<double> zeroedScratch(std::vector<double>& scratch, std::size_t count) {
     scratch.assign(count, 0.0);
@@ -233,7 +227,9 @@ void SpringForces() {
     const StoredBlock forces(SpringForcesBlock);
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     SpringElements elements(springs);
-    const bool undistorted = noSpringDistortions();
+    // Without support distortions SpringDistortionForces gives zeros for every support whose
+    // matrix was formed (a support of another class stops in MatrixE0 first).
+    const bool undistorted = NoCombinedSpringDistortions();
     for (int32_t s = 1; s <= springs.count(); ++s) {
         const std::span<double> row = forces.row(s, TripleValues);
         const SpringElement& element = elements.of(s);
