@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -68,22 +71,105 @@ bool cantileverEnd(const PacketRows<NodeRestraint>& restraints, int32_t member, 
     return (member == 1 && free(1)) || (member == members && free(members + 1));
 }
 
-// The moments of member row b at its stations as a simply supported bar under its loads in
-// the combined tables of the store.
-std::array<double, StationCount> simplySupportedMoments(int32_t b,
-                                                        const std::array<double, StationCount>& x) {
-    std::vector<MemberLoadItem> list;
-    int32_t count = 0;
-    CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), b);
-    std::array<double, StationCount> V{}, N{}, M{};
-    LoadForcesA(list.data(), std::min(count, static_cast<int32_t>(list.size())), V.data(), N.data(),
-                M.data(), x.data(), StationCount);
-    return M;
+// The combined rows of the guarded members, read in one pass over the table, in table order:
+// what CarichiCombinatiQQE2 reads for each of them. Their items are made only when a member's
+// turn comes, so the stops come in the order of the members.
+class GuardedRows {
+public:
+    // codes[g]: the code of guarded member g, none when its member row is missing.
+    explicit GuardedRows(const std::vector<std::optional<int32_t>>& codes) : rows_(codes.size()) {
+        for (std::size_t g = 0; g < codes.size(); ++g) {
+            if (codes[g]) {
+                byCode_.emplace_back(*codes[g], g);
+            }
+        }
+        std::sort(byCode_.begin(), byCode_.end());
+    }
+
+    void read() {
+        for (std::vector<MemberLoadRow>& rows : rows_) {
+            rows.clear();
+        }
+        const auto table = PacketRows<MemberLoadRow>::Stored(combined::MemberLoads);
+        for (int32_t r = 1; r <= table.count(); ++r) {
+            const MemberLoadRow row = *table.row(r);
+            auto at = std::lower_bound(byCode_.begin(), byCode_.end(),
+                                       std::pair<int32_t, std::size_t>(row.memberCode, 0));
+            for (; at != byCode_.end() && at->first == row.memberCode; ++at) {
+                rows_[at->second].push_back(row);
+            }
+        }
+    }
+
+    // The load list of guarded member g.
+    void items(std::size_t g, std::vector<MemberLoadItem>& list) const {
+        list.clear();
+        for (const MemberLoadRow& row : rows_[g]) {
+            list.push_back(CombinedRowToItem(row.reference, row.direction, row.type, row.z1, row.z2,
+                                             row.q1, row.q2));
+        }
+    }
+
+private:
+    std::vector<std::pair<int32_t, std::size_t>> byCode_; // (code, g), in code order
+    std::vector<std::vector<MemberLoadRow>> rows_;
+};
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameItems(const std::vector<MemberLoadItem>& a, const std::vector<MemberLoadItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const MemberLoadItem& x, const MemberLoadItem& y) {
+                          return x.direction == y.direction && x.load.type == y.load.type &&
+                                 sameBits(x.load.a, y.load.a) && sameBits(x.load.b, y.load.b) &&
+                                 sameBits(x.load.q1, y.load.q1) && sameBits(x.load.q2, y.load.q2);
+                      });
+}
+
+// The scaled simply supported moments of one member for every load list it had so far: the
+// same items give the same bits, so a list seen in an earlier combination is not solved again.
+class ScaledMoments {
+public:
+    explicit ScaledMoments(std::size_t lists) { entries_.reserve(lists); }
+
+    const std::array<double, StationCount>& of(const std::vector<MemberLoadItem>& items,
+                                               const std::array<double, StationCount>& x,
+                                               double scale) {
+        for (const Entry& entry : entries_) {
+            if (sameItems(entry.items, items)) {
+                return entry.moments;
+            }
+        }
+        Entry& entry = entries_.emplace_back();
+        entry.items = items;
+        std::array<double, StationCount> V{}, N{};
+        entry.moments.fill(0.0);
+        LoadForcesA(items.data(), static_cast<int32_t>(items.size()), V.data(), N.data(),
+                    entry.moments.data(), x.data(), StationCount);
+        for (double& value : entry.moments) {
+            value *= scale;
+        }
+        return entry.moments;
+    }
+
+private:
+    struct Entry {
+        std::vector<MemberLoadItem> items;
+        std::array<double, StationCount> moments;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The member force maxima of combination i, checked to hold every member's row.
+std::span<const double> storedMaxima(int32_t i) {
+    return StoredResultValues(result::MaximaId(result::MemberForces, i));
 }
 
 // The moments of member row b in the maxima of combination i.
-std::array<double, StationCount> combinationMaxima(int32_t i, int32_t b, int32_t members) {
-    const std::span<double> maxima = StoredResultValues(result::MaximaId(result::MemberForces, i));
+std::array<double, StationCount> combinationMaxima(std::span<const double> maxima, int32_t b,
+                                                   int32_t members) {
     if (maxima.size() < static_cast<std::size_t>(members) * BarForceValues) {
         DataStop("MomentiDiGuardiaB", datastop::ModelMismatch);
     }
@@ -213,6 +299,16 @@ void MomentiDiGuardiaB() {
     if (guarded.empty()) {
         return;
     }
+    const auto memberTable = PacketRows<MemberRecord>::Stored();
+    std::vector<std::optional<int32_t>> codes;
+    for (const GuardedSpan& g : guarded) {
+        const std::optional<MemberRecord> member = memberTable.row(g.member);
+        codes.push_back(member ? std::optional<int32_t>(member->code) : std::nullopt);
+    }
+    GuardedRows rows(codes);
+    std::vector<ScaledMoments> seen(guarded.size(),
+                                    ScaledMoments(static_cast<std::size_t>(combinations)));
+    std::vector<MemberLoadItem> items;
     for (int32_t i = 1; i <= combinations; ++i) {
         // The loads of every span at once: each span reads its own rows, the rows that
         // combining its loads alone gives.
@@ -222,14 +318,16 @@ void MomentiDiGuardiaB() {
         }
         int32_t nonEmpty = 0;
         CombineLoads(w, combined::AllRows, combined::AllRows, nonEmpty);
-        for (const GuardedSpan& g : guarded) {
-            std::array<double, StationCount> scaled = simplySupportedMoments(g.member, g.x);
-            for (double& value : scaled) {
-                value *= g.scale;
-            }
+        // Nothing is stored from here to the next combination.
+        rows.read();
+        const std::span<const double> maxima = storedMaxima(i);
+        GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+        for (std::size_t n = 0; n < guarded.size(); ++n) {
+            const GuardedSpan& g = guarded[n];
+            rows.items(n, items);
+            const std::array<double, StationCount>& scaled = seen[n].of(items, g.x, g.scale);
             std::array<double, StationCount> guard{};
-            if (GuardDiagram(scaled, combinationMaxima(i, g.member, members), guard)) {
-                GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+            if (GuardDiagram(scaled, combinationMaxima(maxima, g.member, members), guard)) {
                 block.setFlag(g.member, 1);
                 block.setDiagram(g.member, guard);
             }
@@ -247,10 +345,17 @@ void GuardMomentEnvelope() {
         return;
     }
     GuardBlock envelope = GuardBlock::Stored(result::GuardEnvelopeId);
+    // Nothing else is stored while the envelope is formed.
+    std::vector<GuardBlock> blocks;
+    std::vector<std::span<const double>> maxima;
+    for (int32_t i = 1; i <= combinations; ++i) {
+        blocks.push_back(GuardBlock::Stored(result::GuardCombinationId(i)));
+        maxima.push_back(storedMaxima(i));
+    }
     for (int32_t m = 1; m <= envelope.members(); ++m) {
         int32_t flag = 0;
-        for (int32_t i = 1; i <= combinations; ++i) {
-            flag = std::max(flag, GuardBlock::Stored(result::GuardCombinationId(i)).flag(m));
+        for (const GuardBlock& block : blocks) {
+            flag = std::max(flag, block.flag(m));
         }
         if (flag == 0) {
             continue;
@@ -260,10 +365,11 @@ void GuardMomentEnvelope() {
         // any combination's maxima.
         std::array<double, StationCount> values{};
         values.fill(-std::numeric_limits<double>::infinity());
-        for (int32_t i = 1; i <= combinations; ++i) {
-            const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const GuardBlock& block = blocks[i];
             const std::array<double, StationCount> own =
-                block.flag(m) != 0 ? block.diagram(m) : combinationMaxima(i, m, envelope.members());
+                block.flag(m) != 0 ? block.diagram(m)
+                                   : combinationMaxima(maxima[i], m, envelope.members());
             for (std::size_t k = 0; k < StationCount; ++k) {
                 values[k] = std::max(values[k], own[k]);
             }
