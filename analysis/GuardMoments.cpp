@@ -119,47 +119,50 @@ bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameItems(const std::vector<MemberLoadItem>& a, const std::vector<MemberLoadItem>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const MemberLoadItem& x, const MemberLoadItem& y) {
-                          return x.direction == y.direction && x.load.type == y.load.type &&
-                                 sameBits(x.load.a, y.load.a) && sameBits(x.load.b, y.load.b) &&
-                                 sameBits(x.load.q1, y.load.q1) && sameBits(x.load.q2, y.load.q2);
-                      });
+bool sameItem(const MemberLoadItem& x, const MemberLoadItem& y) {
+    // The load values first: items of one member differ mostly there.
+    return sameBits(x.load.q1, y.load.q1) && sameBits(x.load.q2, y.load.q2) &&
+           sameBits(x.load.a, y.load.a) && sameBits(x.load.b, y.load.b) &&
+           x.direction == y.direction && x.load.type == y.load.type;
 }
 
-// The scaled simply supported moments of one member for every load list it had so far: the
-// same items give the same bits, so a list seen in an earlier combination is not solved again.
-class ScaledMoments {
+// The scaled simply supported moments of one member, each load item solved once however many
+// combinations have it. LoadForcesA adds the moments of its items one after the other, each
+// independent of the others, into values that start at +0: the kept moments of an item are
+// +0 + c where it adds c, which differs from c only for c = -0, and adding -0 or +0 to a sum
+// that started at +0 (it is never -0) gives the same bits; an item it skips adds +0 here.
+class MemberMoments {
 public:
-    explicit ScaledMoments(std::size_t lists) { entries_.reserve(lists); }
-
-    const std::array<double, StationCount>& of(const std::vector<MemberLoadItem>& items,
-                                               const std::array<double, StationCount>& x,
-                                               double scale) {
-        for (const Entry& entry : entries_) {
-            if (sameItems(entry.items, items)) {
-                return entry.moments;
+    void of(const std::vector<MemberLoadItem>& items, const std::array<double, StationCount>& x,
+            double scale, std::array<double, StationCount>& scaled) {
+        scaled.fill(0.0);
+        for (const MemberLoadItem& item : items) {
+            const double* moments = itemMoments(item, x);
+            for (std::size_t k = 0; k < StationCount; ++k) {
+                scaled[k] += moments[k];
             }
         }
-        Entry& entry = entries_.emplace_back();
-        entry.items = items;
-        std::array<double, StationCount> V{}, N{};
-        entry.moments.fill(0.0);
-        LoadForcesA(items.data(), static_cast<int32_t>(items.size()), V.data(), N.data(),
-                    entry.moments.data(), x.data(), StationCount);
-        for (double& value : entry.moments) {
+        for (double& value : scaled) {
             value *= scale;
         }
-        return entry.moments;
     }
 
 private:
-    struct Entry {
-        std::vector<MemberLoadItem> items;
-        std::array<double, StationCount> moments;
-    };
-    std::vector<Entry> entries_;
+    const double* itemMoments(const MemberLoadItem& item,
+                              const std::array<double, StationCount>& x) {
+        for (std::size_t e = 0; e < items_.size(); ++e) {
+            if (sameItem(items_[e], item)) {
+                return moments_[e].data();
+            }
+        }
+        std::array<double, StationCount> V{}, N{}, M{};
+        LoadForcesA(&item, 1, V.data(), N.data(), M.data(), x.data(), StationCount);
+        items_.push_back(item);
+        return moments_.emplace_back(M).data();
+    }
+
+    std::vector<MemberLoadItem> items_; // the items solved so far and their moments
+    std::vector<std::array<double, StationCount>> moments_;
 };
 
 // The member force maxima of combination i, checked to hold every member's row.
@@ -306,8 +309,7 @@ void MomentiDiGuardiaB() {
         codes.push_back(member ? std::optional<int32_t>(member->code) : std::nullopt);
     }
     GuardedRows rows(codes);
-    std::vector<ScaledMoments> seen(guarded.size(),
-                                    ScaledMoments(static_cast<std::size_t>(combinations)));
+    std::vector<MemberMoments> moments(guarded.size());
     std::vector<MemberLoadItem> items;
     for (int32_t i = 1; i <= combinations; ++i) {
         // The loads of every span at once: each span reads its own rows, the rows that
@@ -325,7 +327,8 @@ void MomentiDiGuardiaB() {
         for (std::size_t n = 0; n < guarded.size(); ++n) {
             const GuardedSpan& g = guarded[n];
             rows.items(n, items);
-            const std::array<double, StationCount>& scaled = seen[n].of(items, g.x, g.scale);
+            std::array<double, StationCount> scaled;
+            moments[n].of(items, g.x, g.scale, scaled);
             std::array<double, StationCount> guard{};
             if (GuardDiagram(scaled, combinationMaxima(maxima, g.member, members), guard)) {
                 block.setFlag(g.member, 1);

@@ -157,7 +157,10 @@ ShearSection shearSectionAt(const ShearSpan& spanData, int32_t span, int32_t sta
     double width = 0.0, height = 0.0, webWidth = 0.0, flangeHeight = 0.0, d = 0.0, z = 0.0;
     GetSezDims(section, width, height, webWidth, flangeHeight);
     GetSezDZ(section, d, z);
-    return {webWidth, d, z, stirrupArea(spanData.stirrups, span, station)};
+    // Without stirrups the area is 0 wherever the station lies; the first station still reads
+    // its abscissa, which stops on a span without its nodes as every station would.
+    const bool placed = spanData.stirrups.count() > 0 || station == 1;
+    return {webWidth, d, z, placed ? stirrupArea(spanData.stirrups, span, station) : 0.0};
 }
 
 } // namespace
