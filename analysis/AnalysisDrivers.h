@@ -92,8 +92,9 @@ struct ShiftWindows {
     bool valid = false; // false: the length shifts nothing
     double step = 0.0;
     std::array<Window, 81> windows{};
-    // Of the stations strictly inside each window (first + 1 .. last), the largest j with at
-    // least 2^j of them, -1 for none; levels is the largest j of all.
+    // Set by ShiftWindowsOf with the windows: of the stations strictly inside each window
+    // (first + 1 .. last), the largest j with at least 2^j of them, -1 for none; levels is the
+    // largest j of all.
     std::array<int8_t, 81> runLevels = [] {
         std::array<int8_t, 81> none{};
         none.fill(-1);
