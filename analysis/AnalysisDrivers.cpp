@@ -232,12 +232,23 @@ bool checkProfile(MessageList& list) {
     return true;
 }
 
+// A case's heading, which only a case that fails lists (before its first message): the
+// heading of a case that succeeds would be taken off again.
+struct CaseHeading {
+    int32_t textId;
+    int32_t value1;
+    int32_t value2;
+};
+
+void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
+                  int32_t& error, const CaseHeading* heading);
+
 // One case: its heading, then the solution; false when it failed.
 bool solveCase(MessageList& list, int32_t headingId, int32_t value1, int32_t value2) {
-    MessageListAddValues(list, headingId, value1, value2, msg::Heading);
     const std::span<const int32_t> addresses = StoredProfileAddresses();
     int32_t error = 0;
-    SolveLoadSet(list, addresses, Document().equationCount, value1, error);
+    const CaseHeading heading{headingId, value1, value2};
+    solveLoadSet(list, addresses, Document().equationCount, error, &heading);
     return error == 0;
 }
 
@@ -320,6 +331,17 @@ bool solveCombinations(MessageList& list) {
         // The settings check refuses any other mode before an analysis.
         DataStop("AnalysisDrive", datastop::NotComputed);
     }
+    // The envelopes are taken as each combination is done; a run that does not end well
+    // leaves none.
+    struct Taken {
+        bool kept = false;
+        Taken() { ForgetTakenEnvelopes(); }
+        ~Taken() {
+            if (!kept) {
+                ForgetTakenEnvelopes();
+            }
+        }
+    } taken;
     std::optional<SavedCase> permanent;
     for (int32_t i = 1; i <= combinations; ++i) {
         const bool solved = mode == 1 ? spanBySpanCases(list, associations, i, permanent)
@@ -327,7 +349,9 @@ bool solveCombinations(MessageList& list) {
         if (!solved) {
             return false;
         }
+        TakeIntoEnvelopes(i);
     }
+    taken.kept = true;
     return true;
 }
 
@@ -429,7 +453,24 @@ void AnalysisDrive(int32_t mode, int32_t& error) {
 
 void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
                   int32_t /*caseNumber*/, int32_t& error) {
+    solveLoadSet(list, addresses, equationCount, error, nullptr);
+}
+
+namespace {
+
+// SolveLoadSet, whose caller listed the case's heading last, or with the heading to list
+// before the case's first message.
+void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
+                  int32_t& error, const CaseHeading* heading) {
     const int32_t withHeading = MessageListCount(list);
+    bool headingListed = heading == nullptr;
+    const auto listHeading = [&] {
+        if (!headingListed) {
+            MessageListAddValues(list, heading->textId, heading->value1, heading->value2,
+                                 msg::Heading);
+            headingListed = true;
+        }
+    };
     const int32_t terms =
         equationCount >= 0 && static_cast<std::size_t>(equationCount) < addresses.size()
             ? addresses[static_cast<std::size_t>(equationCount)]
@@ -470,6 +511,7 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
                     Deallocate(*block);
                 }
             }
+            listHeading();
             MessageListAdd(list, failure.messageId, msg::Error);
             refused = true;
         }
@@ -479,18 +521,26 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     } else if (solverError == 0) {
         // Numbers that mean nothing never reach the combinations.
         if (!CaseResultsFinite()) {
+            listHeading();
             MessageListAdd(list, drivertext::ResultsNotFinite, msg::Error);
         }
     } else if (solverError == AssemblyRefused) {
         // The solver's own codes were shown in their box; a refused element has no box.
+        listHeading();
         MessageListAdd(list, drivertext::ElementRefused, msg::Error);
     }
     const bool failed = refused || solverError != 0 || MessageListCount(list) > withHeading;
-    if (!failed && withHeading > 0) {
+    if (heading) {
+        if (failed) {
+            listHeading();
+        }
+    } else if (!failed && withHeading > 0) {
         MessageListTruncate(list, withHeading - 1);
     }
     error = failed ? 1 : 0;
 }
+
+} // namespace
 
 ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length) {
     ShiftWindows windows;

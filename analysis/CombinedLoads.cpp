@@ -1,6 +1,10 @@
 // Combined loads of one case, the load vector and the prescribed displacements. Every code and
 // row count comes from a packet, so rows are read through the bounded reader and an equation
 // or node row outside its table is left out rather than followed.
+//
+// Inside a model scope the load conditions are read from the store once, and the combined
+// tables of a case stay in memory, where every reader of this file takes them: only the
+// analysis reads them. Outside a scope they go through the store as they always did.
 #include "analysis/CombinedLoads.h"
 
 #include "analysis/DataStops.h"
@@ -13,10 +17,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace ruv {
 
@@ -35,8 +42,157 @@ template <class Row> void putRows(const std::vector<Row>& rows, int32_t id) {
                  id, 0);
 }
 
-// Node-keyed triples (settlements, node loads, support distortions): for every owner in table
-// order, the sum over the conditions of c(k) times its rows; one row per owner that has any.
+// Every row a packet's bytes hold, copied out.
+template <class Row> std::vector<Row> storedRows(int32_t id) {
+    const auto rows = PacketRows<Row>::Stored(id);
+    std::vector<Row> out;
+    out.reserve(static_cast<std::size_t>(rows.count()));
+    for (int32_t r = 1; r <= rows.count(); ++r) {
+        out.push_back(*rows.row(r));
+    }
+    return out;
+}
+
+// The code (first word) of a row.
+template <class Row> int32_t codeOf(const Row& row) {
+    int32_t code = 0;
+    std::memcpy(&code, &row, sizeof code);
+    return code;
+}
+
+// The first row of the code, as PacketRows::findCode finds it; nullptr when none has it.
+template <class Row> const Row* findRow(std::span<const Row> rows, int32_t code) {
+    for (const Row& row : rows) {
+        if (codeOf(row) == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The five families of load rows: of one load condition (base + k) or combined.
+struct LoadTables {
+    std::vector<NodeSettlementRow> settlements;
+    std::vector<NodeLoadRow> nodeLoads;
+    std::vector<SpringDistortionRow> springDistortions;
+    std::vector<MemberLoadRow> memberLoads;
+    std::vector<MemberDistortionRow> memberDistortions;
+};
+
+struct ConditionTables : LoadTables {
+    std::optional<AccelerationRatioRow> ratios; // the first row, the only one read
+    // (member code, position) of every member-load row, sorted: the rows of one member in
+    // their order.
+    std::vector<std::pair<int32_t, std::size_t>> memberLoadsByCode;
+};
+
+// The self-weight of a member: none without a section and a length (the assembly refuses it).
+struct MemberWeight {
+    bool usable = false;
+    double w = 0.0; // area times specific weight
+    double length = 0.0;
+};
+
+// What combining reads: the load conditions and the model's codes.
+struct LoadSources {
+    int32_t conditions = 0;
+    std::array<ConditionTables, MaxLoadConditions> tables{};
+    std::vector<int32_t> nodeCodes;   // of node rows 1..n
+    std::vector<int32_t> springCodes; // of elastic-support rows
+    std::vector<MemberRecord> members;
+    std::vector<int32_t> memberCodes; // in row order
+    std::vector<int32_t> sortedMemberCodes;
+    std::vector<MemberWeight> weights; // per member row
+    bool allLinear = true;
+};
+
+template <class Record> std::vector<int32_t> codesOfTable() {
+    const auto rows = PacketRows<Record>::Stored();
+    std::vector<int32_t> codes;
+    codes.reserve(static_cast<std::size_t>(rows.count()));
+    for (int32_t r = 1; r <= rows.count(); ++r) {
+        codes.push_back(codeOf(*rows.row(r)));
+    }
+    return codes;
+}
+
+LoadSources readSources() {
+    LoadSources s;
+    s.conditions = conditionCount();
+    for (int32_t k = 1; k <= MaxLoadConditions; ++k) {
+        ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
+        t.settlements = storedRows<NodeSettlementRow>(NodeSettlementRow::PacketBase + k);
+        t.nodeLoads = storedRows<NodeLoadRow>(NodeLoadRow::PacketBase + k);
+        t.springDistortions = storedRows<SpringDistortionRow>(SpringDistortionRow::PacketBase + k);
+        t.memberLoads = storedRows<MemberLoadRow>(MemberLoadRow::PacketBase + k);
+        t.memberDistortions = storedRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + k);
+        t.ratios =
+            PacketRows<AccelerationRatioRow>::Stored(AccelerationRatioRow::PacketBase + k).row(1);
+        for (std::size_t r = 0; r < t.memberLoads.size(); ++r) {
+            t.memberLoadsByCode.emplace_back(t.memberLoads[r].memberCode, r);
+        }
+        std::sort(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end());
+    }
+    s.nodeCodes = codesOfTable<NodeRecord>();
+    s.springCodes = codesOfTable<SpringRecord>();
+    s.members = storedRows<MemberRecord>(MemberRecord::Packet);
+    const auto props = PacketRows<MemberProps>::Stored();
+    const std::vector<MemberLength> lengths = MemberLengths();
+    for (std::size_t m = 0; m < s.members.size(); ++m) {
+        const MemberRecord& member = s.members[m];
+        s.allLinear = s.allLinear && member.memberClass == MemberRecord::ClassLinear;
+        s.memberCodes.push_back(member.code);
+        MemberWeight weight;
+        const std::optional<MemberProps> p = props.row(props.findCode(member.linearCode));
+        if (p && lengths[m].flag == 0) {
+            weight = {true, p->area * p->specificWeight, lengths[m].length};
+        }
+        s.weights.push_back(weight);
+    }
+    s.sortedMemberCodes = s.memberCodes;
+    std::sort(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end());
+    return s;
+}
+
+ScopedModelValue<LoadSources> keptSources;
+
+// Read once per model scope, afresh outside one.
+const LoadSources& sources() {
+    return keptSources.get(readSources);
+}
+
+// The combined tables of the case; scope is the model scope that combined them, 0 when the
+// store holds them.
+struct CombinedTables : LoadTables {
+    uint64_t scope = 0;
+    // The member codes of the rows of memberLoads and memberDistortions, sorted.
+    std::vector<int32_t> memberCodesWithRows;
+};
+CombinedTables combinedNow;
+
+bool combinedInMemory() {
+    return combinedNow.scope != 0 && combinedNow.scope == ModelScopeId();
+}
+
+// The rows of one combined table: the kept ones, or a copy of the store's.
+template <class Row> class Combined {
+public:
+    Combined(int32_t id, const std::vector<Row>& kept) {
+        if (combinedInMemory()) {
+            kept_ = &kept;
+        } else {
+            owned_ = storedRows<Row>(id);
+        }
+    }
+    std::span<const Row> rows() const {
+        return kept_ ? std::span<const Row>(*kept_) : std::span<const Row>(owned_);
+    }
+
+private:
+    const std::vector<Row>* kept_ = nullptr;
+    std::vector<Row> owned_;
+};
+
 // Which owners' rows a case keeps: all, none, or those of one code.
 struct Selection {
     enum class Kind { All, None, Code };
@@ -45,25 +201,29 @@ struct Selection {
     bool keeps(int32_t c) const { return kind == Kind::All || (kind == Kind::Code && c == code); }
 };
 
-template <class Row, class Owner>
-std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
-                                const LoadCoefficients& c, int32_t conditions,
-                                const Selection& keep) {
-    std::vector<Row> out;
+// The rows a selector keeps: all, none, or those of the code of row n of the owning table.
+// Combining only those gives the rows, in their order, that selecting them afterwards would.
+Selection selectionOf(const std::vector<int32_t>& ownerCodes, int32_t selector) {
+    if (selector == combined::AllRows) {
+        return {};
+    }
+    if (selector >= 1 && static_cast<std::size_t>(selector) <= ownerCodes.size()) {
+        return {Selection::Kind::Code, ownerCodes[static_cast<std::size_t>(selector - 1)]};
+    }
+    return {Selection::Kind::None, 0};
+}
+
+// Node-keyed triples (settlements, node loads, support distortions): for every owner in table
+// order, the sum over the conditions of c(k) times its rows; one row per owner that has any.
+template <class Row>
+void combineTriples(std::vector<Row>& out, const std::vector<int32_t>& ownerCodes,
+                    const LoadSources& s, std::vector<Row> LoadTables::*family,
+                    const LoadCoefficients& c, int32_t conditions, const Selection& keep) {
+    out.clear();
     if (keep.kind == Selection::Kind::None) {
-        return out;
+        return;
     }
-    // The condition tables are read once for all owners.
-    std::array<PacketRows<Row>, MaxLoadConditions> tables{};
-    for (int32_t k = 1; k <= conditions; ++k) {
-        if (c[static_cast<std::size_t>(k - 1)] != 0.0) {
-            tables[static_cast<std::size_t>(k - 1)] = PacketRows<Row>::Stored(base + k);
-        }
-    }
-    for (int32_t i = 1; i <= owners.count(); ++i) {
-        const Owner owner = *owners.row(i);
-        int32_t code = 0;
-        std::memcpy(&code, &owner, sizeof code); // the first word of every model row
+    for (const int32_t code : ownerCodes) {
         if (!keep.keeps(code)) {
             continue;
         }
@@ -74,16 +234,12 @@ std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
             if (coefficient == 0.0) {
                 continue;
             }
-            const PacketRows<Row>& rows = tables[static_cast<std::size_t>(k - 1)];
-            for (int32_t r = 1; r <= rows.count(); ++r) {
-                const Row row = *rows.row(r);
-                double values[3];
-                std::memcpy(values, reinterpret_cast<const std::byte*>(&row) + 4, sizeof values);
-                int32_t rowCode = 0;
-                std::memcpy(&rowCode, &row, sizeof rowCode);
-                if (rowCode != code) {
+            for (const Row& row : s.tables[static_cast<std::size_t>(k - 1)].*family) {
+                if (codeOf(row) != code) {
                     continue;
                 }
+                double values[3];
+                std::memcpy(values, reinterpret_cast<const std::byte*>(&row) + 4, sizeof values);
                 for (int32_t v = 0; v < 3; ++v) {
                     sums[v] += coefficient * values[v];
                 }
@@ -97,37 +253,158 @@ std::vector<Row> combineTriples(const PacketRows<Owner>& owners, int32_t base,
             out.push_back(row);
         }
     }
-    return out;
 }
 
-// The code (first word) of row r of a model table, or nothing outside it.
-template <class Owner> std::optional<int32_t> codeOfRow(int32_t r) {
-    const auto rows = PacketRows<Owner>::Stored();
-    const std::optional<Owner> row = rows.row(r);
-    if (!row) {
-        return std::nullopt;
+// 18321 (self-weight rows first, then the scaled input rows) and 18421 into the kept tables;
+// true when either holds a row.
+bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficients,
+                        int32_t conditions, const Selection& keep) {
+    conditions = std::clamp(conditions, 0, MaxLoadConditions);
+    if (!s.allLinear) {
+        DataStop("*", datastop::ElementRefused);
     }
-    int32_t code = 0;
-    std::memcpy(&code, &*row, sizeof code);
-    return code;
-}
 
-// The rows a selector keeps: all, none, or those of the code of row n of the owning table.
-// Combining only those gives the rows, in their order, that selecting them afterwards would.
-template <class Owner> Selection selectionOf(int32_t selector) {
-    if (selector == combined::AllRows) {
-        return {};
-    }
-    if (selector >= 1) {
-        if (const std::optional<int32_t> code = codeOfRow<Owner>(selector)) {
-            return {Selection::Kind::Code, *code};
+    double ay = 0.0;
+    double az = 0.0;
+    for (int32_t k = 1; k <= conditions; ++k) {
+        const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
+        if (t.ratios) {
+            const double c = coefficients[static_cast<std::size_t>(k - 1)];
+            ay += c * t.ratios->ratioY;
+            az += c * t.ratios->ratioZ;
         }
     }
-    return {Selection::Kind::None, 0};
+
+    std::vector<MemberLoadRow>& loads = combinedNow.memberLoads;
+    loads.clear();
+    for (std::size_t m = 0; m < s.members.size() && keep.kind != Selection::Kind::None; ++m) {
+        const int32_t code = s.members[m].code;
+        if (!keep.keeps(code) || !s.weights[m].usable) {
+            continue;
+        }
+        const double w = s.weights[m].w;
+        const double length = s.weights[m].length;
+        const auto selfWeight = [&](uint8_t direction, double q) {
+            MemberLoadRow row{};
+            row.memberCode = code;
+            row.reference = MemberLoadRow::ReferenceRelative;
+            row.direction = direction;
+            row.type = MemberLoadRow::TypeUniform;
+            row.mode = MemberLoadRow::ModeWholeMember;
+            row.z1 = 0.0;
+            row.z2 = length;
+            row.q1 = q;
+            row.q2 = q;
+            loads.push_back(row);
+        };
+        if (ay * w != 0.0) {
+            selfWeight(MemberLoadRow::DirectionY, ay * w);
+        }
+        if (az * w != 0.0) {
+            selfWeight(MemberLoadRow::DirectionZ, az * w);
+        }
+    }
+    // Loads of codes that are no member are left out.
+    const auto isMember = [&s](int32_t code) {
+        return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
+    };
+    const auto scaled = [&](MemberLoadRow row, double c) {
+        row.q1 = row.q1 * c;
+        row.q2 = row.q2 * c;
+        loads.push_back(row);
+    };
+    for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
+        const double c = coefficients[static_cast<std::size_t>(k - 1)];
+        if (c == 0.0) {
+            continue;
+        }
+        const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
+        if (keep.kind == Selection::Kind::Code) {
+            // The rows of the one member, in their order.
+            if (!isMember(keep.code)) {
+                continue;
+            }
+            const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
+                return entry.first < code;
+            };
+            for (auto at = std::lower_bound(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end(),
+                                            keep.code, byCode);
+                 at != t.memberLoadsByCode.end() && at->first == keep.code; ++at) {
+                scaled(t.memberLoads[at->second], c);
+            }
+            continue;
+        }
+        for (const MemberLoadRow& row : t.memberLoads) {
+            if (isMember(row.memberCode)) {
+                scaled(row, c);
+            }
+        }
+    }
+
+    std::vector<MemberDistortionRow>& distortions = combinedNow.memberDistortions;
+    distortions.clear();
+    for (const MemberRecord& member : s.members) {
+        const int32_t code = member.code;
+        if (!keep.keeps(code)) {
+            continue;
+        }
+        double strain = 0.0;
+        double curvature = 0.0;
+        bool marked = false;
+        for (int32_t k = 1; k <= conditions; ++k) {
+            const double c = coefficients[static_cast<std::size_t>(k - 1)];
+            if (c == 0.0) {
+                continue;
+            }
+            for (const MemberDistortionRow& row :
+                 s.tables[static_cast<std::size_t>(k - 1)].memberDistortions) {
+                if (row.memberCode == code) {
+                    strain += c * row.axialStrain;
+                    curvature += c * row.curvature;
+                    marked = true;
+                }
+            }
+        }
+        if (marked) {
+            distortions.push_back(MemberDistortionRow{code, strain, curvature});
+        }
+    }
+    std::vector<int32_t>& codes = combinedNow.memberCodesWithRows;
+    codes.clear();
+    for (const MemberLoadRow& row : loads) {
+        codes.push_back(row.memberCode);
+    }
+    for (const MemberDistortionRow& row : distortions) {
+        codes.push_back(row.memberCode);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return !loads.empty() || !distortions.empty();
 }
 
-bool combineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions,
-                        const Selection& keep);
+// Inside a model scope, the first combination of the scope takes the tables out of the store,
+// where they would stand for another case.
+void keepCombinedInMemory() {
+    const uint64_t scope = ModelScopeId();
+    if (scope == 0 || combinedNow.scope == scope) {
+        return;
+    }
+    for (const int32_t id :
+         {combined::Settlements, combined::NodeLoads, combined::SpringDistortions,
+          combined::MemberLoads, combined::MemberDistortions}) {
+        if (BoxPacketFind(TheStore(), id) != 0) {
+            BoxPacketDelete(id);
+        }
+    }
+    combinedNow.scope = scope;
+}
+
+void putMemberTables() {
+    if (!combinedInMemory()) {
+        putRows(combinedNow.memberLoads, combined::MemberLoads);
+        putRows(combinedNow.memberDistortions, combined::MemberDistortions);
+    }
+}
 
 bool isFinite(std::span<const double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -172,8 +449,16 @@ Profile storedProfile(std::span<double> terms) {
     return profile;
 }
 
-// Each prescribed DOF of the restraint table, in order, with its equation and settlement.
-template <class Visit> void forEachPrescribed(Visit visit) {
+// A prescribed DOF: its equation, component and node.
+struct PrescribedDof {
+    int32_t equation = 0;
+    int32_t component = 0;
+    int32_t nodeCode = 0;
+};
+
+// The prescribed DOFs of the restraint table, in order.
+std::vector<PrescribedDof> prescribedDofs() {
+    std::vector<PrescribedDof> dofs;
     const auto restraints = PacketRows<NodeRestraint>::Stored();
     const std::span<int32_t> table = StoredEquationTable();
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
@@ -190,10 +475,20 @@ template <class Visit> void forEachPrescribed(Visit visit) {
             }
             const int32_t equation =
                 table[static_cast<std::size_t>(dof::PerNode * (node - 1) + component - 1)];
-            double value = 0.0;
-            PrescribedValue(value, component, restraint.nodeCode);
-            visit(equation, value);
+            dofs.push_back({equation, component, restraint.nodeCode});
         }
+    }
+    return dofs;
+}
+
+ScopedModelValue<std::vector<PrescribedDof>> keptPrescribedDofs;
+
+// Each prescribed DOF, in order, with its equation and settlement.
+template <class Visit> void forEachPrescribed(Visit visit) {
+    for (const PrescribedDof& prescribed : keptPrescribedDofs.get(prescribedDofs)) {
+        double value = 0.0;
+        PrescribedValue(value, prescribed.component, prescribed.nodeCode);
+        visit(prescribed.equation, value);
     }
 }
 
@@ -202,213 +497,84 @@ template <class Visit> void forEachPrescribed(Visit visit) {
 void CombineLoads(const LoadCoefficients& coefficients, int32_t nodeSelector,
                   int32_t memberSelector, int32_t& nonEmpty) {
     nonEmpty = 0;
-    const int32_t conditions = conditionCount();
-    const auto nodes = PacketRows<NodeRecord>::Stored();
-    const auto springs = PacketRows<SpringRecord>::Stored();
-
-    const Selection nodesKept = selectionOf<NodeRecord>(nodeSelector);
-    const Selection springsKept = selectionOf<SpringRecord>(nodeSelector);
+    keepCombinedInMemory();
+    const LoadSources& s = sources();
+    const int32_t conditions = s.conditions;
+    const Selection nodesKept = selectionOf(s.nodeCodes, nodeSelector);
+    const Selection springsKept = selectionOf(s.springCodes, nodeSelector);
+    const bool inMemory = combinedInMemory();
     bool any = false;
-    const auto put = [&any](const auto& rows, int32_t id) {
-        putRows(rows, id);
+    const auto put = [&any, inMemory](const auto& rows, int32_t id) {
+        if (!inMemory) {
+            putRows(rows, id);
+        }
         any = any || !rows.empty();
     };
-    put(combineTriples<NodeSettlementRow>(nodes, NodeSettlementRow::PacketBase, coefficients,
-                                          conditions, nodesKept),
-        combined::Settlements);
-    put(combineTriples<NodeLoadRow>(nodes, NodeLoadRow::PacketBase, coefficients, conditions,
-                                    nodesKept),
-        combined::NodeLoads);
-    put(combineTriples<SpringDistortionRow>(springs, SpringDistortionRow::PacketBase, coefficients,
-                                            conditions, springsKept),
-        combined::SpringDistortions);
-    if (combineMemberLoads(coefficients, conditions, selectionOf<MemberRecord>(memberSelector))) {
-        any = true;
-    }
-    nonEmpty = any ? 1 : 0;
+    combineTriples(combinedNow.settlements, s.nodeCodes, s, &LoadTables::settlements, coefficients,
+                   conditions, nodesKept);
+    put(combinedNow.settlements, combined::Settlements);
+    combineTriples(combinedNow.nodeLoads, s.nodeCodes, s, &LoadTables::nodeLoads, coefficients,
+                   conditions, nodesKept);
+    put(combinedNow.nodeLoads, combined::NodeLoads);
+    combineTriples(combinedNow.springDistortions, s.springCodes, s, &LoadTables::springDistortions,
+                   coefficients, conditions, springsKept);
+    put(combinedNow.springDistortions, combined::SpringDistortions);
+    const bool members =
+        combineMemberLoads(s, coefficients, conditions, selectionOf(s.memberCodes, memberSelector));
+    putMemberTables();
+    nonEmpty = any || members ? 1 : 0;
 }
 
 namespace {
 
-// The codes (first words) of the rows of the condition tables base + k whose coefficient is
-// not 0.
+// The codes (first words) of the rows of the condition tables of a family whose coefficient
+// is not 0, sorted.
 template <class Row>
-std::vector<int32_t> codesWithRows(int32_t base, const LoadCoefficients& c, int32_t conditions) {
+std::vector<int32_t> codesWithRows(const LoadSources& s, std::vector<Row> LoadTables::*family,
+                                   const LoadCoefficients& c) {
     std::vector<int32_t> codes;
-    for (int32_t k = 1; k <= conditions; ++k) {
+    for (int32_t k = 1; k <= s.conditions; ++k) {
         if (c[static_cast<std::size_t>(k - 1)] == 0.0) {
             continue;
         }
-        const auto rows = PacketRows<Row>::Stored(base + k);
-        for (int32_t r = 1; r <= rows.count(); ++r) {
-            const Row row = *rows.row(r);
-            int32_t code = 0;
-            std::memcpy(&code, &row, sizeof code);
-            codes.push_back(code);
+        for (const Row& row : s.tables[static_cast<std::size_t>(k - 1)].*family) {
+            codes.push_back(codeOf(row));
         }
     }
     std::sort(codes.begin(), codes.end());
     return codes;
 }
 
-template <class Owner> bool rowCodeIn(const std::vector<int32_t>& codes, int32_t r) {
-    const std::optional<int32_t> code = codeOfRow<Owner>(r);
-    return code && std::binary_search(codes.begin(), codes.end(), *code);
+bool rowCodeIn(const std::vector<int32_t>& codes, const std::vector<int32_t>& ownerCodes,
+               int32_t r) {
+    return r >= 1 && static_cast<std::size_t>(r) <= ownerCodes.size() &&
+           std::binary_search(codes.begin(), codes.end(),
+                              ownerCodes[static_cast<std::size_t>(r - 1)]);
 }
 
 } // namespace
 
 std::vector<bool> NodeCasesWithLoads(const LoadCoefficients& coefficients) {
-    const int32_t conditions = conditionCount();
-    std::vector<int32_t> nodeCodes =
-        codesWithRows<NodeSettlementRow>(NodeSettlementRow::PacketBase, coefficients, conditions);
-    const std::vector<int32_t> loadCodes =
-        codesWithRows<NodeLoadRow>(NodeLoadRow::PacketBase, coefficients, conditions);
+    const LoadSources& s = sources();
+    std::vector<int32_t> nodeCodes = codesWithRows(s, &LoadTables::settlements, coefficients);
+    const std::vector<int32_t> loadCodes = codesWithRows(s, &LoadTables::nodeLoads, coefficients);
     nodeCodes.insert(nodeCodes.end(), loadCodes.begin(), loadCodes.end());
     std::sort(nodeCodes.begin(), nodeCodes.end());
-    const std::vector<int32_t> springCodes = codesWithRows<SpringDistortionRow>(
-        SpringDistortionRow::PacketBase, coefficients, conditions);
-    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
-    std::vector<bool> loaded(static_cast<std::size_t>(std::max(nodes, 0)));
+    const std::vector<int32_t> springCodes =
+        codesWithRows(s, &LoadTables::springDistortions, coefficients);
+    const auto nodes = static_cast<int32_t>(s.nodeCodes.size());
+    std::vector<bool> loaded(static_cast<std::size_t>(nodes));
     for (int32_t k = 1; k <= nodes; ++k) {
         loaded[static_cast<std::size_t>(k - 1)] =
-            rowCodeIn<NodeRecord>(nodeCodes, k) || rowCodeIn<SpringRecord>(springCodes, k);
+            rowCodeIn(nodeCodes, s.nodeCodes, k) || rowCodeIn(springCodes, s.springCodes, k);
     }
     return loaded;
 }
 
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions) {
-    combineMemberLoads(coefficients, conditions, Selection{});
+    combineMemberLoads(sources(), coefficients, conditions, Selection{});
+    putMemberTables();
 }
-
-namespace {
-
-bool combineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions,
-                        const Selection& keep) {
-    conditions = std::clamp(conditions, 0, MaxLoadConditions);
-    const auto members = PacketRows<MemberRecord>::Stored();
-    for (int32_t m = 1; m <= members.count(); ++m) {
-        if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
-            DataStop("*", datastop::ElementRefused);
-        }
-    }
-
-    double ay = 0.0;
-    double az = 0.0;
-    for (int32_t k = 1; k <= conditions; ++k) {
-        const auto ratios =
-            PacketRows<AccelerationRatioRow>::Stored(AccelerationRatioRow::PacketBase + k);
-        if (const std::optional<AccelerationRatioRow> first = ratios.row(1)) {
-            const double c = coefficients[static_cast<std::size_t>(k - 1)];
-            ay += c * first->ratioY;
-            az += c * first->ratioZ;
-        }
-    }
-
-    std::vector<MemberLoadRow> loads;
-    const auto props = PacketRows<MemberProps>::Stored();
-    const std::vector<MemberLength> lengths =
-        keep.kind == Selection::Kind::None ? std::vector<MemberLength>{} : MemberLengths();
-    for (int32_t m = 1; m <= members.count() && keep.kind != Selection::Kind::None; ++m) {
-        const MemberRecord member = *members.row(m);
-        if (!keep.keeps(member.code)) {
-            continue;
-        }
-        const std::optional<MemberProps> p = props.row(props.findCode(member.linearCode));
-        const double length = lengths[static_cast<std::size_t>(m - 1)].length;
-        const int32_t flag = lengths[static_cast<std::size_t>(m - 1)].flag;
-        if (!p || flag != 0) {
-            continue; // no weight without a section and a length; the assembly refuses it
-        }
-        const double w = p->area * p->specificWeight;
-        const auto selfWeight = [&](uint8_t direction, double q) {
-            MemberLoadRow row{};
-            row.memberCode = member.code;
-            row.reference = MemberLoadRow::ReferenceRelative;
-            row.direction = direction;
-            row.type = MemberLoadRow::TypeUniform;
-            row.mode = MemberLoadRow::ModeWholeMember;
-            row.z1 = 0.0;
-            row.z2 = length;
-            row.q1 = q;
-            row.q2 = q;
-            loads.push_back(row);
-        };
-        if (ay * w != 0.0) {
-            selfWeight(MemberLoadRow::DirectionY, ay * w);
-        }
-        if (az * w != 0.0) {
-            selfWeight(MemberLoadRow::DirectionZ, az * w);
-        }
-    }
-    // Loads of codes that are no member are left out.
-    std::vector<int32_t> memberCodes;
-    for (int32_t m = 1; m <= members.count(); ++m) {
-        memberCodes.push_back(members.row(m)->code);
-    }
-    std::sort(memberCodes.begin(), memberCodes.end());
-    for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
-        const double c = coefficients[static_cast<std::size_t>(k - 1)];
-        if (c == 0.0) {
-            continue;
-        }
-        const auto rows = PacketRows<MemberLoadRow>::Stored(MemberLoadRow::PacketBase + k);
-        loads.reserve(loads.size() + static_cast<std::size_t>(rows.count()));
-        for (int32_t r = 1; r <= rows.count(); ++r) {
-            MemberLoadRow row = *rows.row(r);
-            const int32_t code = row.memberCode;
-            if (!keep.keeps(code) ||
-                !std::binary_search(memberCodes.begin(), memberCodes.end(), code)) {
-                continue;
-            }
-            row.q1 = row.q1 * c;
-            row.q2 = row.q2 * c;
-            loads.push_back(row);
-        }
-    }
-    putRows(loads, combined::MemberLoads);
-
-    std::vector<MemberDistortionRow> distortions;
-    std::array<PacketRows<MemberDistortionRow>, MaxLoadConditions> distortionTables{};
-    for (int32_t k = 1; k <= conditions; ++k) {
-        if (coefficients[static_cast<std::size_t>(k - 1)] != 0.0) {
-            distortionTables[static_cast<std::size_t>(k - 1)] =
-                PacketRows<MemberDistortionRow>::Stored(MemberDistortionRow::PacketBase + k);
-        }
-    }
-    for (int32_t m = 1; m <= members.count(); ++m) {
-        const int32_t code = members.row(m)->code;
-        if (!keep.keeps(code)) {
-            continue;
-        }
-        double strain = 0.0;
-        double curvature = 0.0;
-        bool marked = false;
-        for (int32_t k = 1; k <= conditions; ++k) {
-            const double c = coefficients[static_cast<std::size_t>(k - 1)];
-            if (c == 0.0) {
-                continue;
-            }
-            const PacketRows<MemberDistortionRow>& rows =
-                distortionTables[static_cast<std::size_t>(k - 1)];
-            for (int32_t r = 1; r <= rows.count(); ++r) {
-                const MemberDistortionRow row = *rows.row(r);
-                if (row.memberCode == code) {
-                    strain += c * row.axialStrain;
-                    curvature += c * row.curvature;
-                    marked = true;
-                }
-            }
-        }
-        if (marked) {
-            distortions.push_back(MemberDistortionRow{code, strain, curvature});
-        }
-    }
-    putRows(distortions, combined::MemberDistortions);
-    return !loads.empty() || !distortions.empty();
-}
-
-} // namespace
 
 void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
                           const PacketRows<MemberRecord>& members, int32_t memberRow) {
@@ -418,9 +584,8 @@ void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,
     if (!member) {
         return;
     }
-    const auto rows = PacketRows<MemberLoadRow>::Stored(combined::MemberLoads);
-    for (int32_t r = 1; r <= rows.count(); ++r) {
-        const MemberLoadRow row = *rows.row(r);
+    const Combined<MemberLoadRow> rows(combined::MemberLoads, combinedNow.memberLoads);
+    for (const MemberLoadRow& row : rows.rows()) {
         if (row.memberCode == member->code) {
             list.push_back(CombinedRowToItem(row.reference, row.direction, row.type, row.z1, row.z2,
                                              row.q1, row.q2));
@@ -446,16 +611,36 @@ BarLoadCase MemberCase::barCase() const {
     return bar;
 }
 
+// Member data and node terms of the case that filled them.
+struct CaseMemberData::Pool {
+    struct Entry {
+        uint64_t generation = 0;
+        MemberCase data;
+    };
+    std::vector<Entry> members;
+    std::vector<double> nodeTerms;
+    uint64_t nodeTermsGeneration = 0;
+};
+
 namespace {
 // The case being solved, while a CaseMemberData scope is open.
 CaseMemberData* openCase = nullptr;
-void nodeLoadTerms(std::span<double> restraintForces);
+// One pool per nesting depth, so that an inner case never overwrites what an outer one kept.
+std::vector<std::unique_ptr<CaseMemberData::Pool>> pools;
+uint64_t lastGeneration = 0;
 
-MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine);
+void nodeLoadTerms(std::span<double> restraintForces);
+void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
+                    const char* routine);
 } // namespace
 
-CaseMemberData::CaseMemberData() : previous_(openCase) {
+CaseMemberData::CaseMemberData()
+    : previous_(openCase), depth_(openCase ? openCase->depth_ + 1 : 0),
+      generation_(++lastGeneration) {
+    while (pools.size() <= depth_) {
+        pools.push_back(std::make_unique<Pool>());
+    }
+    pool_ = pools[depth_].get();
     openCase = this;
 }
 
@@ -463,25 +648,22 @@ CaseMemberData::~CaseMemberData() {
     openCase = previous_;
 }
 
-std::optional<MemberCase>& CaseMemberData::member(int32_t row) {
-    const auto at = static_cast<std::size_t>(row - 1);
-    if (members_.size() <= at) {
-        members_.resize(at + 1);
-    }
-    return members_[at];
-}
-
 const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                                const char* routine, MemberCase& scratch) {
     if (!openCase || memberRow < 1) {
-        scratch = memberCaseOf(members, memberRow, routine);
+        fillMemberCase(scratch, members, memberRow, routine);
         return scratch;
     }
-    std::optional<MemberCase>& cached = openCase->member(memberRow);
-    if (!cached) {
-        cached = memberCaseOf(members, memberRow, routine);
+    std::vector<CaseMemberData::Pool::Entry>& kept = openCase->pool().members;
+    if (kept.size() < static_cast<std::size_t>(memberRow)) {
+        kept.resize(static_cast<std::size_t>(std::max(memberRow, members.count())));
     }
-    return *cached;
+    CaseMemberData::Pool::Entry& entry = kept[static_cast<std::size_t>(memberRow - 1)];
+    if (entry.generation != openCase->generation()) {
+        fillMemberCase(entry.data, members, memberRow, routine);
+        entry.generation = openCase->generation();
+    }
+    return entry.data;
 }
 
 namespace {
@@ -528,9 +710,11 @@ MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t membe
 ScopedModelValue<std::vector<MemberModel>> keptMemberModels;
 
 // The member's model part, kept for the analysis inside a model scope.
-MemberModel memberModel(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+const MemberModel& memberModel(const PacketRows<MemberRecord>& members, int32_t memberRow) {
     if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count()) {
-        return memberModelOf(members, memberRow);
+        static MemberModel derived;
+        derived = memberModelOf(members, memberRow);
+        return derived;
     }
     const std::vector<MemberModel>& kept = keptMemberModels.get([&members] {
         std::vector<MemberModel> models;
@@ -542,42 +726,68 @@ MemberModel memberModel(const PacketRows<MemberRecord>& members, int32_t memberR
     return kept[static_cast<std::size_t>(memberRow - 1)];
 }
 
-MemberCase memberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
-                        const char* routine) {
-    const MemberModel model = memberModel(members, memberRow);
+// The member's data of the case into data, whose load list keeps its storage.
+void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
+                    const char* routine) {
+    const MemberModel& model = memberModel(members, memberRow);
+    std::vector<MemberLoadItem> loads = std::move(data.loads);
+    loads.clear();
     if (!model.present) {
-        return {};
+        data = MemberCase{};
+        data.loads = std::move(loads);
+        return;
     }
     if (!model.linear) {
         DataStop(routine, datastop::ElementRefused);
     }
-    MemberCase data = model.data;
+    data = model.data; // its load list is empty
+    data.loads = std::move(loads);
     if (!model.usable) {
-        return data;
+        return;
+    }
+    // A member that no row of the kept tables names has neither loads nor distortion (the
+    // scope's member table is the one whose codes the kept model holds).
+    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
+    if (combinedInMemory() && !std::binary_search(named.begin(), named.end(), model.code)) {
+        data.valid = true;
+        return;
     }
     int32_t count = 0;
     CarichiCombinatiQQE2(data.loads, count, members, memberRow);
-    const auto distortions = PacketRows<MemberDistortionRow>::Stored(combined::MemberDistortions);
-    if (const std::optional<MemberDistortionRow> d =
-            distortions.row(distortions.findCode(model.code))) {
+    const Combined<MemberDistortionRow> distortions(combined::MemberDistortions,
+                                                    combinedNow.memberDistortions);
+    if (const MemberDistortionRow* d = findRow(distortions.rows(), model.code)) {
         data.hasDistortion = true;
         data.strain = d->axialStrain;
         data.curvature = d->curvature;
     }
     data.valid = true;
-    return data;
 }
+
+// The code of node row r, kept for the scope; nothing outside the table.
+std::optional<int32_t> nodeCodeOfRow(int32_t r) {
+    if (ModelScopeId() == 0) {
+        const std::optional<NodeRecord> node = PacketRows<NodeRecord>::Stored().row(r);
+        return node ? std::optional<int32_t>(node->code) : std::nullopt;
+    }
+    const std::vector<int32_t>& codes = sources().nodeCodes;
+    if (r < 1 || static_cast<std::size_t>(r) > codes.size()) {
+        return std::nullopt;
+    }
+    return codes[static_cast<std::size_t>(r - 1)];
+}
+
 } // namespace
 
 void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
     force = {0.0, 0.0, 0.0};
     found = 0;
-    const std::optional<NodeRecord> node = PacketRows<NodeRecord>::Stored().row(nodeRow);
-    if (!node) {
+    const std::optional<int32_t> code = nodeCodeOfRow(nodeRow);
+    if (!code) {
         return;
     }
-    const auto loads = PacketRows<NodeLoadRow>::Stored(combined::NodeLoads);
-    if (const std::optional<NodeLoadRow> load = loads.row(loads.findCode(node->code))) {
+    const Combined<NodeLoadRow> loads(combined::NodeLoads, combinedNow.nodeLoads);
+    if (const NodeLoadRow* load = findRow(loads.rows(), *code)) {
         force = {-load->fy, -load->fz, -load->mxx};
         found = 1;
     }
@@ -594,9 +804,9 @@ void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<
     if (spring->springClass != SpringRecord::ClassLinear) {
         DataStop("*", datastop::ElementRefused);
     }
-    const auto distortions = PacketRows<SpringDistortionRow>::Stored(combined::SpringDistortions);
-    const std::optional<SpringDistortionRow> d =
-        distortions.row(distortions.findCode(spring->code));
+    const Combined<SpringDistortionRow> distortions(combined::SpringDistortions,
+                                                    combinedNow.springDistortions);
+    const SpringDistortionRow* d = findRow(distortions.rows(), spring->code);
     if (!d) {
         return;
     }
@@ -651,17 +861,25 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
 void NodeLoadTerms(std::span<double> restraintForces) {
     // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
     // that a copy is what adding them again would give).
-    const bool fromZeros =
-        openCase && std::all_of(restraintForces.begin(), restraintForces.end(),
-                                [](double v) { return v == 0.0 && !std::signbit(v); });
+    // +0 is the one double whose bits are all zero.
+    const auto allPlusZero = [](std::span<const double> values) {
+        uint64_t bits = 0;
+        for (const double v : values) {
+            bits |= std::bit_cast<uint64_t>(v);
+        }
+        return bits == 0;
+    };
+    const bool fromZeros = openCase && allPlusZero(restraintForces);
     if (fromZeros) {
-        std::optional<std::vector<double>>& kept = openCase->nodeTerms();
-        if (kept && kept->size() == restraintForces.size()) {
-            std::copy(kept->begin(), kept->end(), restraintForces.begin());
+        CaseMemberData::Pool& pool = openCase->pool();
+        if (pool.nodeTermsGeneration == openCase->generation() &&
+            pool.nodeTerms.size() == restraintForces.size()) {
+            std::copy(pool.nodeTerms.begin(), pool.nodeTerms.end(), restraintForces.begin());
             return;
         }
         nodeLoadTerms(restraintForces);
-        kept.emplace(restraintForces.begin(), restraintForces.end());
+        pool.nodeTerms.assign(restraintForces.begin(), restraintForces.end());
+        pool.nodeTermsGeneration = openCase->generation();
         return;
     }
     nodeLoadTerms(restraintForces);
@@ -716,7 +934,9 @@ bool LoadVector(std::span<double> rightHandSide) {
     const std::span<int32_t> table = StoredEquationTable();
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
     const int32_t nodeRows = std::min(PacketRows<NodeRecord>::Stored().count(), tableRows);
-    std::vector<double> restraintForces(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
+    // The storage is kept from case to case.
+    static std::vector<double> restraintForces;
+    restraintForces.assign(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
     NodeLoadTerms(restraintForces);
     for (int32_t i = 1; i <= nodeRows; ++i) {
         std::array<int32_t, 3> equations{};
@@ -794,8 +1014,8 @@ void ApplyPrescribedToProfile(std::span<double> profile, int32_t rhsRows) {
 
 void PrescribedValue(double& value, int32_t component, int32_t nodeCode) {
     value = 0.0;
-    const auto settlements = PacketRows<NodeSettlementRow>::Stored(combined::Settlements);
-    const std::optional<NodeSettlementRow> row = settlements.row(settlements.findCode(nodeCode));
+    const Combined<NodeSettlementRow> settlements(combined::Settlements, combinedNow.settlements);
+    const NodeSettlementRow* row = findRow(settlements.rows(), nodeCode);
     if (!row) {
         return;
     }

@@ -11,6 +11,7 @@
 #include "core/records/ModelRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,7 +21,9 @@ namespace ruv {
 
 // The combined tables of the case, replaced at every case; attribute 1 is the row count. Their
 // rows have the layout of the load-condition rows of the same kind (LoadRecords.h); the
-// distortions of 18402 are keyed by the elastic-support code.
+// distortions of 18402 are keyed by the elastic-support code. Inside a model scope (an
+// analysis) they are kept in memory and taken out of the store: only the readers below use
+// them.
 namespace combined {
 constexpr int32_t NodeLoads = 18302;         // NodeLoadRow
 constexpr int32_t MemberLoads = 18321;       // MemberLoadRow
@@ -73,7 +76,7 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
 
 // While one exists, MemberCaseOf reads each member's data once and NodeLoadTerms forms its
 // terms once: the solution of one case, whose combined loads and model do not change until
-// it is done.
+// it is done. What it keeps lives in storage reused by the next case at the same depth.
 class CaseMemberData {
 public:
     CaseMemberData();
@@ -81,15 +84,15 @@ public:
     CaseMemberData(const CaseMemberData&) = delete;
     CaseMemberData& operator=(const CaseMemberData&) = delete;
 
-    // The members' data, kept for the scope (row 1-based; grows on demand).
-    std::optional<MemberCase>& member(int32_t row);
-    // NodeLoadTerms of a zero array of this size, once it was formed.
-    std::optional<std::vector<double>>& nodeTerms() { return nodeTerms_; }
+    struct Pool; // the kept data, tagged with the case that filled it
+    Pool& pool() const { return *pool_; }
+    uint64_t generation() const { return generation_; }
 
 private:
-    std::vector<std::optional<MemberCase>> members_;
-    std::optional<std::vector<double>> nodeTerms_;
     CaseMemberData* previous_;
+    std::size_t depth_;
+    uint64_t generation_;
+    Pool* pool_;
 };
 
 // Minus the combined load of node row nodeRow; found 0 with zeros when it has none.

@@ -3,23 +3,20 @@
 
 namespace ruv {
 
+uint64_t detail::openModelScope = 0;
+
 namespace {
-uint64_t openScope = 0;
 uint64_t lastScope = 0;
 } // namespace
 
-ModelScope::ModelScope() : previous_(openScope) {
-    if (openScope == 0) {
-        openScope = ++lastScope;
+ModelScope::ModelScope() : previous_(detail::openModelScope) {
+    if (detail::openModelScope == 0) {
+        detail::openModelScope = ++lastScope;
     }
 }
 
 ModelScope::~ModelScope() {
-    openScope = previous_;
-}
-
-uint64_t ModelScopeId() {
-    return openScope;
+    detail::openModelScope = previous_;
 }
 
 } // namespace ruv

@@ -19,8 +19,15 @@ private:
     uint64_t previous_;
 };
 
-// 0 outside every scope; else a number of the open scope that no other scope had.
-uint64_t ModelScopeId();
+namespace detail {
+extern uint64_t openModelScope;
+} // namespace detail
+
+// 0 outside every scope; else a number of the open scope that no other scope had. Inline: the
+// kept values ask for it at every look-up.
+inline uint64_t ModelScopeId() {
+    return detail::openModelScope;
+}
 
 // A value derived from the model, kept for the scope it was derived in.
 template <typename T> class ScopedModelValue {

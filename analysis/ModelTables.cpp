@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace ruv {
 
@@ -34,8 +36,64 @@ void memberEnds(int32_t memberRow, NodeRecord& start, NodeRecord& end, const cha
 
 } // namespace
 
+namespace {
+
+// The first row of every code of the node table: by code - base where the codes are dense
+// (as the model generator makes them), else by a search of the sorted (code, row) pairs.
+struct NodeRowIndex {
+    int64_t base = 0;
+    std::vector<int32_t> dense;                      // 0: no such code
+    std::vector<std::pair<int32_t, int32_t>> byCode; // when not dense
+
+    int32_t find(int32_t code) const {
+        if (!dense.empty() || byCode.empty()) {
+            const int64_t at = int64_t{code} - base;
+            return at >= 0 && at < static_cast<int64_t>(dense.size())
+                       ? dense[static_cast<std::size_t>(at)]
+                       : 0;
+        }
+        const auto at = std::lower_bound(byCode.begin(), byCode.end(), code,
+                                         [](const auto& row, int32_t c) { return row.first < c; });
+        return at != byCode.end() && at->first == code ? at->second : 0;
+    }
+};
+
+NodeRowIndex nodeRowIndex() {
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    NodeRowIndex index;
+    std::vector<std::pair<int32_t, int32_t>>& rows = index.byCode;
+    rows.reserve(static_cast<std::size_t>(nodes.count()));
+    for (int32_t r = 1; r <= nodes.count(); ++r) {
+        rows.emplace_back(nodes.row(r)->code, r);
+    }
+    std::sort(rows.begin(), rows.end());
+    const auto sameCode = [](const auto& a, const auto& b) { return a.first == b.first; };
+    rows.erase(std::unique(rows.begin(), rows.end(), sameCode), rows.end());
+    if (rows.empty()) {
+        return index;
+    }
+    const int64_t span = int64_t{rows.back().first} - rows.front().first + 1;
+    if (span <= 4 * static_cast<int64_t>(rows.size()) + 64) {
+        index.base = rows.front().first;
+        index.dense.assign(static_cast<std::size_t>(span), 0);
+        for (const auto& [code, row] : rows) {
+            index.dense[static_cast<std::size_t>(code - index.base)] = row;
+        }
+        rows.clear();
+    }
+    return index;
+}
+
+ScopedModelValue<NodeRowIndex> keptNodeRows;
+
+} // namespace
+
 int32_t FindNodeRow(int32_t code) {
-    return PacketRows<NodeRecord>::Stored().findCode(code);
+    if (ModelScopeId() == 0) {
+        return PacketRows<NodeRecord>::Stored().findCode(code);
+    }
+    // Every case looks up the same codes: the table is searched once per scope.
+    return keptNodeRows.get(nodeRowIndex).find(code);
 }
 int32_t FindRow2103(int32_t code) {
     return PacketRows<NodeRestraint>::Stored().findCode(code);

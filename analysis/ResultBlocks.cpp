@@ -242,22 +242,37 @@ __attribute__((target("avx2"))) void foldWide(const double* caseValues, double* 
 }
 #endif
 
-// Whether every value is +0 or -0: such values change neither side. The bits but the sign
-// are or-ed four values at a time, and the first four that are not all zeros end the test
-// (a row that has loads tells so at its start).
+// Whether every value is +0 or -0: such values change neither side. A row that has loads
+// tells so at its start, so the first four values are looked at on their own; the bits but
+// the sign of the rest are or-ed together, eight values at a time.
 bool allZero(const double* values, int32_t count) {
-    int32_t k = 0;
+    using stationvectors::Bits2;
     const auto at = [values](int32_t i) {
         uint64_t b = 0;
         std::memcpy(&b, values + i, sizeof b);
         return b;
     };
-    for (; k + 4 <= count; k += 4) {
-        if (((at(k) | at(k + 1) | at(k + 2) | at(k + 3)) << 1) != 0) {
+    const auto pairAt = [values](int32_t i) {
+        Bits2 b;
+        std::memcpy(&b, values + i, sizeof b);
+        return b;
+    };
+    int32_t k = 0;
+    if (count >= 4) {
+        if (((at(0) | at(1) | at(2) | at(3)) << 1) != 0) {
             return false;
         }
+        k = 4;
     }
-    uint64_t bits = 0;
+    Bits2 a{}, b{}, c{}, d{};
+    for (; k + 8 <= count; k += 8) {
+        a |= pairAt(k);
+        b |= pairAt(k + 2);
+        c |= pairAt(k + 4);
+        d |= pairAt(k + 6);
+    }
+    const Bits2 all = (a | b) | (c | d);
+    uint64_t bits = all[0] | all[1];
     for (; k < count; ++k) {
         bits |= at(k);
     }
@@ -290,13 +305,21 @@ bool foldSigned(const double* caseValues, double* minima, double* maxima, int32_
     return finite;
 }
 
+constexpr int32_t ShortComponent = 8;
+
 template <bool Check>
 bool accumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,
                       int32_t components, int32_t stations) {
     const int32_t count = valueCount(rows, components, stations);
+    // 0, -0 and NaN change neither side (the fold adds -0, which leaves every sum as it is).
+    // Components of a value or a few (node and spring rows) are folded as one run: a test of
+    // each would cost more than the fold.
+    if (stations < ShortComponent) {
+        return foldSigned<Check>(caseValues, minima, maxima, count);
+    }
     bool finite = true;
-    // 0, -0 and NaN change neither side. A component of a row that is all zeros (the axial
-    // ones of a beam without axial loads) is passed over, and is finite.
+    // A component of a row that is all zeros (the axial ones of a beam without axial loads)
+    // is passed over, and is finite.
     for (int32_t at = 0; at < count; at += stations) {
         if (!allZero(caseValues + at, stations)) {
             finite =
@@ -318,8 +341,98 @@ bool AccumulateSignedFinite(const double* caseValues, double* minima, double* ma
     return accumulateSigned<true>(caseValues, minima, maxima, rows, components, stations);
 }
 
+namespace {
+
+// The envelopes of combinations 1..combinations, kind by kind.
+struct TakenEnvelopes {
+    int32_t combinations = 0;
+    std::array<std::vector<double>, ResultBlocks.size()> minima;
+    std::array<std::vector<double>, ResultBlocks.size()> maxima;
+};
+
+TakenEnvelopes& taken() {
+    static TakenEnvelopes envelopes;
+    return envelopes;
+}
+
+// The values of block id when it holds exactly the kind's current size, else nullptr.
+const double* blockIfOfKind(int32_t id, const ResultBlock& kind) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+    return data && size == ResultBlockBytes(kind) ? reinterpret_cast<const double*>(data) : nullptr;
+}
+
+// Whether the envelopes taken are those of every kind at its current size.
+bool takenFitTheBlocks() {
+    const TakenEnvelopes& t = taken();
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const auto values = static_cast<std::size_t>(ResultBlockBytes(ResultBlocks[k]) / 8);
+        if (t.minima[k].size() != values || t.maxima[k].size() != values) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ForgetTakenEnvelopes() {
+    taken().combinations = 0;
+}
+
+void TakeIntoEnvelopes(int32_t combination) {
+    TakenEnvelopes& t = taken();
+    if (combination != t.combinations + 1) {
+        ForgetTakenEnvelopes();
+        return;
+    }
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const ResultBlock& kind = ResultBlocks[k];
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            t.minima[k].clear();
+            t.maxima[k].clear();
+            continue;
+        }
+        const double* minima = blockIfOfKind(result::MinimaId(kind.base, combination), kind);
+        const double* maxima = blockIfOfKind(result::MaximaId(kind.base, combination), kind);
+        const auto values = static_cast<std::size_t>(ResultBlockBytes(kind) / 8);
+        if (!minima || !maxima ||
+            (combination > 1 && (t.minima[k].size() != values || t.maxima[k].size() != values))) {
+            ForgetTakenEnvelopes();
+            return;
+        }
+        if (combination == 1) {
+            t.minima[k].assign(minima, minima + values);
+            t.maxima[k].assign(maxima, maxima + values);
+        } else {
+            EnvelopeMinMax(minima, maxima, t.minima[k].data(), t.maxima[k].data(), rows,
+                           kind.components, kind.stations);
+        }
+    }
+    t.combinations = combination;
+}
+
 void BuildEnvelopes() {
     const int32_t combinations = CombinationCount();
+    TakenEnvelopes& t = taken();
+    if (t.combinations > 0 && t.combinations == combinations && takenFitTheBlocks()) {
+        // As the first combination's copies, which the others then change in place.
+        for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+            const ResultBlock& kind = ResultBlocks[k];
+            const int32_t rows = ResultBlockRowCount(kind);
+            if (rows == 0) {
+                continue;
+            }
+            BoxPacketPut(t.minima[k].data(), ResultBlockBytes(kind), rows,
+                         result::EnvelopeMinimaId(kind.base), 0);
+            BoxPacketPut(t.maxima[k].data(), ResultBlockBytes(kind), rows,
+                         result::EnvelopeMaximaId(kind.base), 0);
+        }
+        ForgetTakenEnvelopes();
+        return;
+    }
+    ForgetTakenEnvelopes();
     for (int32_t i = 1; i <= combinations; ++i) {
         for (const ResultBlock& kind : ResultBlocks) {
             const int32_t rows = ResultBlockRowCount(kind);

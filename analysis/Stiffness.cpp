@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -126,21 +127,36 @@ void memberMatrix(const PacketRows<MemberRecord>& members, Matrix6& matrix, int3
 
 void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t memberRow,
               int32_t& error) {
+    const Matrix6& kept = MatrixE2Of(members, memberRow, error, matrix);
+    if (&kept != &matrix) {
+        // By columns: the copy of the whole array compiles to a slow string move.
+        for (std::size_t c = 0; c < matrix.size(); c += 6) {
+            std::memcpy(matrix.data() + c, kept.data() + c, 6 * sizeof(double));
+        }
+    }
+}
+
+const Matrix6& MatrixE2Of(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                          int32_t& error, Matrix6& scratch) {
     if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count()) {
-        memberMatrix(members, matrix, memberRow, error);
-        return;
+        memberMatrix(members, scratch, memberRow, error);
+        return scratch;
     }
     auto& kept = keptMemberMatrices.get([&members] {
         return std::vector<std::optional<KeptMatrix6>>(static_cast<std::size_t>(members.count()));
     });
+    if (static_cast<std::size_t>(memberRow) > kept.size()) { // another table than the first
+        memberMatrix(members, scratch, memberRow, error);
+        return scratch;
+    }
     std::optional<KeptMatrix6>& entry = kept[static_cast<std::size_t>(memberRow - 1)];
     if (!entry) {
         KeptMatrix6 value{};
         memberMatrix(members, value.matrix, memberRow, value.error);
         entry = value;
     }
-    matrix = entry->matrix;
     error = entry->error;
+    return entry->matrix;
 }
 
 namespace {

@@ -35,6 +35,10 @@ void MatrixE0(const PacketRows<SpringRecord>& springs, Matrix3& matrix, int32_t 
 // other than 1 stops with "MatrixE2" and leaves the matrix zero.
 void MatrixE2(const PacketRows<MemberRecord>& members, Matrix6& matrix, int32_t memberRow,
               int32_t& error);
+// MatrixE2 without the copy: the matrix kept for the analysis inside a model scope, else
+// scratch filled by MatrixE2. Valid until the next call for the same member.
+const Matrix6& MatrixE2Of(const PacketRows<MemberRecord>& members, int32_t memberRow,
+                          int32_t& error, Matrix6& scratch);
 
 // Zeroes the whole profile array, then adds every elastic support and every member, with the
 // equation table (8001) and the profile addresses (8002) of the store.

@@ -39,6 +39,7 @@ void Deallocate(int32_t& block);
 void Reallocate(int32_t& block, int32_t size);
 std::byte* BlockAddress(int32_t block); // nullptr for 0
 int32_t BlockSize(int32_t block);       // bytes usable in the block
+int32_t AllocationBytes(int32_t size);  // the bytes of a block that Allocate gives for size
 
 // File dialogs: the chosen path (Windows-1252) is left in the buffer of buffer length bytes,
 // which stays all zero when the user cancels. owner and instance as the callers hold them.

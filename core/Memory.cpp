@@ -9,8 +9,12 @@ namespace {
 constexpr int32_t MinimumBlock = 64;
 }
 
+int32_t AllocationBytes(int32_t size) {
+    return size > MinimumBlock ? size : MinimumBlock;
+}
+
 void Allocate(int32_t& block, int32_t size) {
-    const int32_t wanted = size > MinimumBlock ? size : MinimumBlock;
+    const int32_t wanted = AllocationBytes(size);
     block = posix::AllocateBlock(static_cast<std::size_t>(wanted));
     if (posix::BlockBytes(block) < static_cast<std::size_t>(wanted)) {
         FatalStop("Allocate");

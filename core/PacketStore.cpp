@@ -93,135 +93,165 @@ void checkId(int32_t id) {
 // them, so for each id read the table keeps how many entries have it and copies of the first
 // and the last of them, mended by the appends and deletions of the store. An entry is known by
 // its block, which no other live entry owns. Any other change of an entry array (counted by
-// changeCount) forgets everything.
-uint64_t& changeCount() {
-    static uint64_t count = 0;
-    return count;
-}
-
-struct FoundPositions {
+// changeCount) forgets everything. The store, the change count and the words that tell whether
+// the copies are current share a cache line, which every look-up reads.
+struct alignas(64) FoundPositions {
     static constexpr uint32_t Bits = 10;
     static constexpr uint32_t Slots = 1u << Bits;
     // Past this many ids the table is emptied rather than let its probes grow long.
     static constexpr int32_t MaxIds = static_cast<int32_t>(Slots / 2);
 
+    // A copy of an entry with the address of its block, which stays while the entry lives.
+    struct Known {
+        BoxPacket entry{};
+        std::byte* address = nullptr;
+    };
+    // Id 0 is no packet's: a slot of id 0 is free.
     struct Found {
         int32_t id = 0;
         int32_t entries = 0; // how many entries have the id
         bool firstKnown = true;
         bool lastKnown = true;
-        BoxPacket first{};
-        BoxPacket last{};
+        Known first{};
+        Known last{};
+    };
+    // What a look-up of the slot's id answers, kept apart from the rest of its record so that
+    // the ids read most take few cache lines. known is 0 while the first entry must be
+    // searched for; address is nullptr when no entry has the id.
+    struct alignas(32) Answer {
+        int32_t id = 0;
+        int32_t known = 0;
+        int32_t size = 0;
+        int32_t attribute1 = 0;
+        int32_t attribute2 = 0;
+        std::byte* address = nullptr;
     };
 
+    BoxPacketList store;
+    uint64_t changeCount = 0;
     const BoxPacketList* list = nullptr;
     int32_t entries = 0;
     int32_t count = -1;
     uint64_t changes = 0;
     int32_t ids = 0;
-    bool used[Slots] = {};
     Found found[Slots] = {};
+    Answer answers[Slots] = {};
     uint32_t usedSlots[MaxIds] = {};
 
     // Whether the copies describe list as it is now.
     bool current(const BoxPacketList& of) const {
-        return list == &of && entries == of.entries && count == of.count &&
-               changes == changeCount();
+        return list == &of && entries == of.entries && count == of.count && changes == changeCount;
     }
     void follow(const BoxPacketList& of) {
         list = &of;
         entries = of.entries;
         count = of.count;
-        changes = changeCount();
+        changes = changeCount;
     }
     void clear(const BoxPacketList& of) {
         for (int32_t i = 0; i < ids; ++i) {
-            used[usedSlots[i]] = false;
+            found[usedSlots[i]] = Found{};
+            answers[usedSlots[i]] = Answer{};
         }
         ids = 0;
         follow(of);
     }
-    // The slot of id, or the free slot where it would go.
+    // The slot of id (not 0), or the free slot where it would go.
     uint32_t slot(int32_t id) const {
         uint32_t s = slotOf(id, Bits);
-        while (used[s] && found[s].id != id) {
+        while (answers[s].id != 0 && answers[s].id != id) {
             s = (s + 1) & (Slots - 1);
         }
         return s;
     }
-    void remember(const Found& f) {
-        const uint32_t s = slot(f.id);
-        if (!used[s]) {
+    // The record of id, nullptr when the id has not been read.
+    Found* of(int32_t id) {
+        if (id == 0) {
+            return nullptr;
+        }
+        Found& f = found[slot(id)];
+        return f.id == id ? &f : nullptr;
+    }
+    const Found* of(int32_t id) const { return const_cast<FoundPositions*>(this)->of(id); }
+    const Found& remember(const Found& f) {
+        uint32_t s = slot(f.id);
+        if (found[s].id == 0) {
             if (ids >= MaxIds) {
                 clear(*list);
-                remember(f);
-                return;
+                s = slot(f.id);
             }
-            used[s] = true;
             usedSlots[ids++] = s;
         }
         found[s] = f;
+        answer(found[s]);
+        return found[s];
     }
-    void appended(const BoxPacket& entry) {
-        const uint32_t s = slot(entry.id);
-        if (!used[s]) {
+    // Brings the answer of f's slot up to date.
+    void answer(const Found& f) {
+        Answer& a = answers[&f - found];
+        const bool present = f.entries > 0;
+        a.id = f.id;
+        a.known = f.firstKnown ? 1 : 0;
+        a.size = present ? f.first.entry.size : 0;
+        a.attribute1 = present ? f.first.entry.attribute1 : 0;
+        a.attribute2 = present ? f.first.entry.attribute2 : 0;
+        a.address = present ? f.first.address : nullptr;
+    }
+    void appended(const Known& known) {
+        Found* f = of(known.entry.id);
+        if (!f) {
             return;
         }
-        Found& f = found[s];
-        if (f.entries == 0) {
-            f.first = entry;
-            f.firstKnown = true;
+        if (f->entries == 0) {
+            f->first = known;
+            f->firstKnown = true;
         }
-        f.last = entry;
-        f.lastKnown = true;
-        ++f.entries;
+        f->last = known;
+        f->lastKnown = true;
+        ++f->entries;
+        answer(*f);
     }
     void deleted(const BoxPacket& entry) {
-        const uint32_t s = slot(entry.id);
-        if (!used[s]) {
+        Found* f = of(entry.id);
+        if (!f) {
             return;
         }
-        Found& f = found[s];
-        const bool wasFirst = f.firstKnown && f.entries > 0 && f.first.data == entry.data;
-        const bool wasLast = f.lastKnown && f.entries > 0 && f.last.data == entry.data;
-        --f.entries;
-        if (f.entries <= 0) {
-            f = Found{entry.id};
-        } else if (f.entries == 1) {
+        const bool wasFirst = f->firstKnown && f->entries > 0 && f->first.entry.data == entry.data;
+        const bool wasLast = f->lastKnown && f->entries > 0 && f->last.entry.data == entry.data;
+        --f->entries;
+        if (f->entries <= 0) {
+            *f = Found{entry.id};
+        } else if (f->entries == 1) {
             // Of two entries one is left: the other end.
             if (wasFirst) {
-                f.first = f.last;
-                f.firstKnown = f.lastKnown;
+                f->first = f->last;
+                f->firstKnown = f->lastKnown;
             } else if (wasLast) {
-                f.last = f.first;
-                f.lastKnown = f.firstKnown;
+                f->last = f->first;
+                f->lastKnown = f->firstKnown;
             } else {
-                f.firstKnown = f.lastKnown = false;
+                f->firstKnown = f->lastKnown = false;
             }
         } else {
-            f.firstKnown = f.firstKnown && !wasFirst;
-            f.lastKnown = f.lastKnown && !wasLast;
+            f->firstKnown = f->firstKnown && !wasFirst;
+            f->lastKnown = f->lastKnown && !wasLast;
         }
+        answer(*f);
     }
     // How many entries have id, -1 when the id has not been read.
     int32_t entriesOf(int32_t id) const {
-        const uint32_t s = slot(id);
-        return used[s] ? found[s].entries : -1;
-    }
-    // The first entry of id if known; false when it must be searched for.
-    bool first(int32_t id, const BoxPacket*& entry) const {
-        const uint32_t s = slot(id);
-        if (!used[s] || !found[s].firstKnown) {
-            return false;
-        }
-        entry = found[s].entries > 0 ? &found[s].first : nullptr;
-        return true;
+        const Found* f = of(id);
+        return f ? f->entries : -1;
     }
 };
 
 FoundPositions& foundPositions() {
     static FoundPositions found;
     return found;
+}
+
+uint64_t& changeCount() {
+    return foundPositions().changeCount;
 }
 
 std::byte* entryAddress(const BoxPacketList& list, int32_t position) {
@@ -246,7 +276,7 @@ void writeEntry(BoxPacketList& list, int32_t position, const BoxPacket& entry) {
 }
 
 // Appends the entry, growing the array by 11 entries when the next one would not fit.
-void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
+void appendEntry(BoxPacketList& list, const FoundPositions::Known& known) {
     FoundPositions& found = foundPositions();
     const bool mend = found.current(list);
     ++changeCount();
@@ -262,24 +292,65 @@ void appendEntry(BoxPacketList& list, const BoxPacket& entry) {
         list.entries = grown;
         list.allocated = grownBytes;
     }
-    storeEntry(list, list.count + 1, entry);
+    storeEntry(list, list.count + 1, known.entry);
     ++list.count;
     if (mend) {
-        found.appended(entry);
+        found.appended(known);
         found.follow(list);
     }
 }
 
-// Appends a packet in a new block holding size bytes of data, or zeros when data is null.
-int32_t appendPacket(BoxPacketList& list, const void* data, int32_t size, int32_t id,
-                     int32_t attribute1, int32_t attribute2) {
+// Appends a packet in a new block holding size bytes of data, or zeros when data is null;
+// the block's address.
+std::byte* appendPacket(BoxPacketList& list, const void* data, int32_t size, int32_t id,
+                        int32_t attribute1, int32_t attribute2) {
     int32_t block = 0;
     Allocate(block, size);
+    std::byte* address = BlockAddress(block);
     if (data && size > 0) {
-        std::memcpy(BlockAddress(block), data, static_cast<std::size_t>(size));
+        std::memcpy(address, data, static_cast<std::size_t>(size));
     }
-    appendEntry(list, BoxPacket{block, size, id, attribute1, attribute2});
-    return block;
+    appendEntry(list, {BoxPacket{block, size, id, attribute1, attribute2}, address});
+    return address;
+}
+
+// Replaces the packet at position old by one appended with size bytes of data (zeros when
+// data is null), as appendPacket and deleteAt would, but in the old packet's block when that
+// has the bytes a new block would have: the same bytes, without a free and a zero-filled
+// allocation. data may lie in the old packet. With appendFirst the entry array grows as an
+// append before the deletion would grow it. nullptr when the block cannot be taken over.
+std::byte* replaceInBlock(BoxPacketList& list, int32_t old, const void* data, int32_t size,
+                          int32_t id, int32_t attribute1, int32_t attribute2, bool appendFirst) {
+    if (appendFirst && list.allocated < EntryBytes * list.count + EntryBytes) {
+        return nullptr;
+    }
+    const BoxPacket gone = readEntry(list, old);
+    const int32_t blockBytes = BlockSize(gone.data);
+    if (blockBytes != AllocationBytes(size)) {
+        return nullptr;
+    }
+    std::byte* address = BlockAddress(gone.data);
+    const int32_t copied = data ? size : 0;
+    if (copied > 0) {
+        std::memmove(address, data, static_cast<std::size_t>(copied));
+    }
+    std::memset(address + copied, 0, static_cast<std::size_t>(blockBytes - copied));
+    FoundPositions& found = foundPositions();
+    const bool mend = found.current(list);
+    ++changeCount();
+    const int32_t behind = list.count - old;
+    if (behind > 0) {
+        std::memmove(entryAddress(list, old), entryAddress(list, old + 1),
+                     static_cast<std::size_t>(behind) * EntryBytes);
+    }
+    const BoxPacket entry{gone.data, size, id, attribute1, attribute2};
+    storeEntry(list, list.count, entry);
+    if (mend) {
+        found.deleted(gone);
+        found.appended({entry, address});
+        found.follow(list);
+    }
+    return address;
 }
 
 void deleteAt(BoxPacketList& list, int32_t position) {
@@ -301,18 +372,15 @@ void deleteAt(BoxPacketList& list, int32_t position) {
     }
 }
 
-// The first entry of id in list, false when none has it; every entry of an id not yet known is
-// read once, to know them all.
-bool firstEntry(const BoxPacketList& list, int32_t id, BoxPacket& entry) {
+// The first entry of id in list, nullptr when none has it; every entry of an id not yet known
+// is read once, to know them all. The answer holds until the list changes.
+const FoundPositions::Known* firstEntry(const BoxPacketList& list, int32_t id) {
     FoundPositions& found = foundPositions();
     if (!found.current(list)) {
         found.clear(list);
     }
-    if (const BoxPacket* known = nullptr; found.first(id, known)) {
-        if (known) {
-            entry = *known;
-        }
-        return known != nullptr;
+    if (const FoundPositions::Found* known = found.of(id); known && known->firstKnown) {
+        return known->entries > 0 ? &known->first : nullptr;
     }
     FoundPositions::Found f;
     f.id = id;
@@ -322,17 +390,14 @@ bool firstEntry(const BoxPacketList& list, int32_t id, BoxPacket& entry) {
         std::memcpy(&e, entries + static_cast<std::size_t>(p - 1) * EntryBytes, sizeof e);
         if (e.id == id) {
             if (f.entries == 0) {
-                f.first = e;
+                f.first = {e, BlockAddress(e.data)};
             }
-            f.last = e;
+            f.last = {e, BlockAddress(e.data)};
             ++f.entries;
         }
     }
-    found.remember(f);
-    if (f.entries > 0) {
-        entry = f.first;
-    }
-    return f.entries > 0;
+    const FoundPositions::Found& remembered = found.remember(f);
+    return remembered.entries > 0 ? &remembered.first : nullptr;
 }
 
 // A negative size, or bytes to copy from nowhere, would read outside the caller's data.
@@ -342,13 +407,27 @@ void checkPacketBytes(const void* data, int32_t size, const char* routine) {
     }
 }
 
+// BoxPacketControl for an id whose first entry is not remembered.
+[[gnu::noinline]] std::byte* searchedControl(int32_t& size, int32_t& attribute1, int32_t id,
+                                             int32_t& attribute2) {
+    checkId(id);
+    const FoundPositions::Known* first = firstEntry(TheStore(), id);
+    if (!first) {
+        size = attribute1 = attribute2 = 0;
+        return nullptr;
+    }
+    size = first->entry.size;
+    attribute1 = first->entry.attribute1;
+    attribute2 = first->entry.attribute2;
+    return first->address;
+}
+
 constexpr int32_t CachedIds[] = {2101, 2103, 5001, 2202, 2201, 2221, 2222};
 
 } // namespace
 
 BoxPacketList& TheStore() {
-    static BoxPacketList store;
-    return store;
+    return foundPositions().store;
 }
 
 bool IsLegalPacketId(int32_t id) {
@@ -361,16 +440,18 @@ bool IsPersistedPacketId(int32_t id) {
 }
 
 std::byte* BoxPacketControl(int32_t& size, int32_t& attribute1, int32_t id, int32_t& attribute2) {
-    checkId(id);
-    BoxPacket entry;
-    if (!firstEntry(TheStore(), id, entry)) {
-        size = attribute1 = attribute2 = 0;
-        return nullptr;
+    // Only a legal id is ever remembered, so a remembered one needs no check.
+    const FoundPositions& found = foundPositions();
+    if (id != 0 && found.current(TheStore())) {
+        const FoundPositions::Answer& known = found.answers[found.slot(id)];
+        if (known.id == id && known.known != 0) {
+            size = known.size;
+            attribute1 = known.attribute1;
+            attribute2 = known.attribute2;
+            return known.address;
+        }
     }
-    size = entry.size;
-    attribute1 = entry.attribute1;
-    attribute2 = entry.attribute2;
-    return BlockAddress(entry.data);
+    return searchedControl(size, attribute1, id, attribute2);
 }
 
 void BoxPacketPut(const void* data, int32_t size, int32_t attribute1, int32_t id,
@@ -380,9 +461,11 @@ void BoxPacketPut(const void* data, int32_t size, int32_t attribute1, int32_t id
     BoxPacketList& list = TheStore();
     const int32_t old = BoxPacketFind(list, id);
     // The copy is made before the old packet goes, so data may lie in it.
-    appendPacket(list, data, size, id, attribute1, attribute2);
-    if (old != 0) {
-        deleteAt(list, old);
+    if (old == 0 || !replaceInBlock(list, old, data, size, id, attribute1, attribute2, true)) {
+        appendPacket(list, data, size, id, attribute1, attribute2);
+        if (old != 0) {
+            deleteAt(list, old);
+        }
     }
     BoxPacketRefresh(id);
 }
@@ -394,12 +477,17 @@ std::byte* BoxPacketAlloc(int32_t size, int32_t attribute1, int32_t id, int32_t 
     }
     BoxPacketList& list = TheStore();
     const int32_t old = BoxPacketFind(list, id);
-    if (old != 0) {
-        deleteAt(list, old);
+    std::byte* address =
+        old != 0 ? replaceInBlock(list, old, nullptr, size, id, attribute1, attribute2, false)
+                 : nullptr;
+    if (!address) {
+        if (old != 0) {
+            deleteAt(list, old);
+        }
+        address = appendPacket(list, nullptr, size, id, attribute1, attribute2);
     }
-    const int32_t block = appendPacket(list, nullptr, size, id, attribute1, attribute2);
     BoxPacketRefresh(id);
-    return BlockAddress(block);
+    return address;
 }
 
 void BoxPacketDelete(int32_t id) {
@@ -450,35 +538,34 @@ void BoxPacketPurge() {
 }
 
 void BoxPacketRefresh(int32_t id) {
-    BoxPacket entry{};
-    const bool present = firstEntry(TheStore(), id, entry);
-    std::byte* data = present ? BlockAddress(entry.data) : nullptr;
     StoreCache& cache = Document().storeCache;
+    const auto firstOf = [id](std::byte*& data, int32_t& count) {
+        const FoundPositions::Known* first = firstEntry(TheStore(), id);
+        data = first ? first->address : nullptr;
+        count = first ? first->entry.attribute1 : 0;
+    };
+    std::byte* unused = nullptr;
     switch (id) {
     case 2101:
-        cache.nodeData = data;
-        cache.nodeCount = entry.attribute1;
+        firstOf(cache.nodeData, cache.nodeCount);
         break;
     case 2103:
-        cache.restraintData = data;
-        cache.restraintCount = entry.attribute1;
+        firstOf(cache.restraintData, cache.restraintCount);
         break;
     case 5001:
-        cache.spanData = data;
-        cache.spanCount = entry.attribute1;
+        firstOf(cache.spanData, cache.spanCount);
         break;
     case 2202:
-        cache.springConstantData = data;
-        cache.springConstantCount = entry.attribute1;
+        firstOf(cache.springConstantData, cache.springConstantCount);
         break;
     case 2201:
-        cache.springCount = entry.attribute1;
+        firstOf(unused, cache.springCount);
         break;
     case 2221:
-        cache.memberCount = entry.attribute1;
+        firstOf(unused, cache.memberCount);
         break;
     case 2222:
-        cache.memberPropsCount = entry.attribute1;
+        firstOf(unused, cache.memberPropsCount);
         break;
     default:
         break;

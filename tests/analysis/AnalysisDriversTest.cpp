@@ -427,6 +427,39 @@ TEST_F(AnalysisDriversTest, RefusedMemberFailsTheCaseWithItsHeading) {
     EXPECT_FALSE(exists(result::MinimaId(result::MemberForces, 1)));
 }
 
+// A case that fails is listed under its own heading, its message after it; the cases solved
+// before it leave no heading.
+TEST_F(AnalysisDriversTest, FailedCaseListsItsHeadingAndThenItsMessage) {
+    struct Case {
+        SpanLoad load;
+        const char* heading;
+        const char* other; // in the heading of a case solved before
+    };
+    const Case cases[] = {
+        {{1, 1, 1e308}, "ASSOCIAZIONE DI CARICO NUMERO 1", ", carichi"},
+        {{2, 2, 1e308},
+         "ASSOCIAZIONE DI CARICO NUMERO 1, carichi asta 2",
+         "ASSOCIAZIONE DI CARICO NUMERO 1, carichi asta 1"},
+    };
+    for (const Case& c : cases) {
+        dialogs.errorReports.clear();
+        BeamJob job;
+        job.loads = {{1, 1, 1000.0}, {2, 1, 500.0}, c.load};
+        test::PutBeamJob(job);
+        int32_t error = -1;
+        AnalysisDrive(1, error);
+        EXPECT_EQ(error, 1);
+        ASSERT_EQ(dialogs.errorReports.size(), 1u) << reportText();
+        const std::string report = shownReport();
+        const std::size_t heading = report.find(c.heading);
+        const std::size_t message = report.find("Risultati del calcolo non numerici");
+        ASSERT_NE(heading, std::string::npos) << report;
+        ASSERT_NE(message, std::string::npos) << report;
+        EXPECT_LT(heading, message) << report;
+        EXPECT_EQ(report.find(c.other), std::string::npos) << report;
+    }
+}
+
 TEST_F(AnalysisDriversTest, InputErrorIsShownUnderItsTitle) {
     BeamJob job;
     job.withConcrete = false;

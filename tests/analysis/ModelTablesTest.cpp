@@ -3,11 +3,14 @@
 #include "analysis/ModelTables.h"
 
 #include "analysis/BeamModel.h"
+#include "analysis/ModelScope.h"
 #include "core/records/ModelRecords.h"
 #include "tests/analysis/SpanFixture.h"
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace ruv {
 namespace {
@@ -44,6 +47,36 @@ TEST_F(ModelTables, FindRowGivesTheFirstRowOfACode) {
     BoxPacketPut(members.data(), sizeof(MemberRecord), 2, MemberRecord::Packet, 0);
     EXPECT_EQ(FindRow2221(1), 1);
     EXPECT_EQ(FindRow2221(2), 0);
+}
+
+// Inside a model scope the rows come from an index of the table made once: the plain search's
+// rows for dense codes, sparse ones, repeated ones and the extremes of the code range.
+TEST_F(ModelTables, KeptNodeRowsAreThoseOfThePlainSearch) {
+    constexpr int32_t Low = std::numeric_limits<int32_t>::min();
+    constexpr int32_t High = std::numeric_limits<int32_t>::max();
+    const std::vector<std::vector<int32_t>> tables = {
+        {}, {1, 2, 3, 4, 5}, {5, 7, 7, 6}, {3, 1, 1000000, -3}, {Low, High, 0, Low}, {9}};
+    for (const std::vector<int32_t>& codes : tables) {
+        std::vector<NodeRecord> nodes;
+        for (const int32_t code : codes) {
+            nodes.push_back({code, 0.0, static_cast<double>(nodes.size())});
+        }
+        putTable(nodes, NodeRecord::Packet);
+        std::vector<int32_t> asked = {Low, High, 0, -1, 1, 2, 6, 8, 10, 999999, 1000001};
+        for (const int32_t code : codes) {
+            asked.push_back(code);
+        }
+        std::vector<int32_t> plain;
+        for (const int32_t code : asked) {
+            plain.push_back(FindNodeRow(code));
+        }
+        const ModelScope scope;
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            for (std::size_t i = 0; i < asked.size(); ++i) {
+                EXPECT_EQ(FindNodeRow(asked[i]), plain[i]) << asked[i];
+            }
+        }
+    }
 }
 
 TEST_F(ModelTables, StationAbscissaeOfAMember) {

@@ -88,6 +88,47 @@ TEST(SharedWork, FoldPassesOverRowsOfZerosAndKeepsTheirSignedZeros) {
     EXPECT_TRUE(sameBits(high, plainHigh));
 }
 
+// A component that is all zeros is passed over: one value put anywhere in a row of zeros of
+// both signs, past the first four too, makes it a component to fold, and to check.
+TEST(SharedWork, ZeroComponentsArePassedOverOnlyWhenEveryValueIsZero) {
+    const double specials[] = {1e-320,
+                               -1e-320,
+                               -2.5,
+                               3.0,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               -0.0};
+    for (const int32_t stations : {3, 4, 5, 12, 13, 81}) {
+        const auto count = static_cast<std::size_t>(2 * stations);
+        std::vector<double> zeros(count), low(count), high(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            zeros[k] = k % 3 == 1 ? -0.0 : 0.0;
+            low[k] = k % 2 ? -0.0 : -4.0;
+            high[k] = k % 4 ? 0.0 : 7.0;
+        }
+        for (std::size_t at = 0; at < count; ++at) {
+            for (const double special : specials) {
+                std::vector<double> in = zeros;
+                in[at] = special;
+                std::vector<double> plainLow = low, plainHigh = high;
+                plainFold(in, plainLow, plainHigh);
+                std::vector<double> l = low, h = high;
+                AccumulateSigned(in.data(), l.data(), h.data(), 1, 2, stations);
+                EXPECT_TRUE(sameBits(l, plainLow)) << stations << " " << at;
+                EXPECT_TRUE(sameBits(h, plainHigh)) << stations << " " << at;
+                l = low;
+                h = high;
+                const bool finite =
+                    AccumulateSignedFinite(in.data(), l.data(), h.data(), 1, 2, stations);
+                EXPECT_EQ(finite, std::isfinite(special)) << stations << " " << at;
+                EXPECT_TRUE(sameBits(l, plainLow)) << stations << " " << at;
+                EXPECT_TRUE(sameBits(h, plainHigh)) << stations << " " << at;
+            }
+        }
+    }
+}
+
 TEST(SharedWork, FinitenessByVectorsTellsEveryPosition) {
     const double specials[] = {std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(),

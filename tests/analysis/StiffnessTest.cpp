@@ -3,6 +3,7 @@
 // motions of a free model, springs on the diagonal, linked and fixed DOFs, and refusals.
 #include "analysis/Stiffness.h"
 #include "analysis/EquationNumbering.h"
+#include "analysis/ModelScope.h"
 #include "tests/analysis/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ruv {
@@ -233,6 +235,40 @@ TEST_P(RefusedMembers, GiveAZeroMatrixAndTheRefusal) {
     EXPECT_EQ(k, Matrix6{});
     memberMatrix(2, error);
     EXPECT_EQ(error, AssemblyRefused);
+}
+
+// The matrices kept for an analysis are those of the element routine, refused ones too, and
+// a row outside the table is refused as it is without a scope.
+TEST_P(RefusedMembers, KeptMatricesAreThoseOfTheElementRoutine) {
+    const RefusedMember& c = GetParam();
+    // The refused member and a sound one on nodes of their own.
+    std::vector<double> zs = c.zs;
+    zs.insert(zs.end(), {20.0, 25.0});
+    putNodes(zs, {1, 2, 10, 11});
+    put(std::vector<MemberRecord>{{1, c.ends.first, c.ends.second, 1, 1, c.propsCode, 0},
+                                  {2, 10, 11, 1, 1, 2, 0}});
+    put(std::vector<MemberProps>{c.props, props(2, 0.18, 0.0054, 1.2, 3e10, 1.25e10)});
+    const auto members = PacketRows<MemberRecord>::Stored();
+    std::vector<std::pair<Matrix6, int32_t>> plain;
+    for (int32_t row = 0; row <= 3; ++row) {
+        int32_t error = -1;
+        plain.emplace_back(memberMatrix(row, error), error);
+    }
+    const ModelScope scope;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (int32_t row = 0; row <= 3; ++row) {
+            const auto& [matrix, plainError] = plain[static_cast<std::size_t>(row)];
+            Matrix6 scratch{};
+            int32_t error = -1;
+            const Matrix6& kept = MatrixE2Of(members, row, error, scratch);
+            EXPECT_EQ(error, plainError) << row;
+            EXPECT_EQ(std::memcmp(kept.data(), matrix.data(), sizeof matrix), 0) << row;
+            error = -1;
+            const Matrix6 copied = memberMatrix(row, error);
+            EXPECT_EQ(error, plainError) << row;
+            EXPECT_EQ(std::memcmp(copied.data(), matrix.data(), sizeof matrix), 0) << row;
+        }
+    }
 }
 
 constexpr double Inf = std::numeric_limits<double>::infinity();

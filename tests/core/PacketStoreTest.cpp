@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -220,6 +221,83 @@ TEST_F(PacketStore, AllocReplacesWithAZeroPacketAndAllowsSizeZero) {
     EXPECT_EQ(cache().spanData, rows);
     EXPECT_EQ(cache().spanCount, 2);
     EXPECT_TRUE(allZero(rows, 3 * 668));
+}
+
+// A replacement may take over the old packet's block: the bytes must be those of a new block
+// (the data, then zeros to the block's end), whatever the old packet held, also when the data
+// lies in the old packet itself; a packet of another block size gets a block of its own.
+TEST_F(PacketStore, ReplacementHoldsTheBytesOfANewBlock) {
+    struct Case {
+        std::size_t oldSize;
+        std::size_t newSize; // the new data, or zeros for an allocation
+        bool allocate;
+        bool sameBlock; // the block a new one would have
+    };
+    const Case cases[] = {
+        {40, 10, false, true},   {64, 0, false, true},   {10, 64, true, true},
+        {200, 200, false, true}, {200, 200, true, true}, {200, 120, false, false},
+        {70, 64, false, false},
+    };
+    for (const Case& c : cases) {
+        put(2201, 24, 3); // four entries: the array has room for one more
+        put(2103, 24, 1);
+        put(5001, c.oldSize, 9, 3);
+        put(2202, 24, 2);
+        BoxPacket before{};
+        BoxPacketEntry(before, 5001, 1);
+        const std::vector<uint8_t> bytes = pattern(c.newSize, 5);
+        std::byte* data = nullptr;
+        if (c.allocate) {
+            data = BoxPacketAlloc(static_cast<int32_t>(c.newSize), 4, 5001, 6);
+        } else {
+            BoxPacketPut(bytes.data(), static_cast<int32_t>(c.newSize), 4, 5001, 6);
+            data = get(5001);
+        }
+        BoxPacket after{};
+        BoxPacketEntry(after, 5001, 1);
+        const std::size_t blockBytes = std::max<std::size_t>(c.newSize, 64);
+        EXPECT_EQ(after.data == before.data, c.sameBlock) << c.oldSize << " " << c.newSize;
+        EXPECT_EQ(static_cast<std::size_t>(BlockSize(after.data)), blockBytes);
+        EXPECT_EQ(after.size, static_cast<int32_t>(c.newSize));
+        EXPECT_EQ(after.attribute1, 4);
+        EXPECT_EQ(after.attribute2, 6);
+        const std::size_t written = c.allocate ? 0 : c.newSize;
+        if (written > 0) {
+            EXPECT_TRUE(holds(data, pattern(written, 5))) << c.oldSize << " " << c.newSize;
+        }
+        EXPECT_TRUE(allZero(data + written, blockBytes - written)) << c.oldSize << " " << c.newSize;
+        EXPECT_EQ(storeIds(), (std::vector<int32_t>{2201, 2103, 2202, 5001}));
+        EXPECT_EQ(cache().spanData, data);
+        EXPECT_EQ(cache().spanCount, 4);
+        BoxPacketListFree(TheStore());
+        BoxPacketListInit(TheStore());
+    }
+
+    // Data lying in the old packet at an offset moves down in place.
+    put(5001, 64, 11, 2);
+    put(2103, 24, 1);
+    std::byte* old = get(5001);
+    const std::vector<uint8_t> part(reinterpret_cast<const uint8_t*>(old) + 8,
+                                    reinterpret_cast<const uint8_t*>(old) + 48);
+    BoxPacketPut(old + 8, 40, 1, 5001, 0);
+    EXPECT_EQ(get(5001), old);
+    EXPECT_TRUE(holds(old, part));
+    EXPECT_TRUE(allZero(old + 40, 24));
+}
+
+// A put that replaces grows a full entry array as the append before the deletion does.
+TEST_F(PacketStore, ReplacementGrowsAFullEntryArrayAsBefore) {
+    put(2101, 8, 1);
+    put(2103, 8, 2);
+    put(2201, 8, 3); // 64 bytes hold three entries
+    EXPECT_EQ(TheStore().allocated, 64);
+    put(2101, 8, 4);
+    EXPECT_EQ(TheStore().allocated, 280);
+    EXPECT_EQ(storeIds(), (std::vector<int32_t>{2103, 2201, 2101}));
+    EXPECT_TRUE(holds(get(2101), pattern(8, 4)));
+    BoxPacketAlloc(8, 0, 2103, 0); // an allocation deletes first: no growth
+    EXPECT_EQ(TheStore().allocated, 280);
+    EXPECT_EQ(storeIds(), (std::vector<int32_t>{2201, 2101, 2103}));
 }
 
 TEST_F(PacketStore, AbsentPacketAnswersNullAndZeros) {
