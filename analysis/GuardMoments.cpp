@@ -18,9 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -70,50 +68,6 @@ bool cantileverEnd(const PacketRows<NodeRestraint>& restraints, int32_t member, 
     };
     return (member == 1 && free(1)) || (member == members && free(members + 1));
 }
-
-// The combined rows of the guarded members, read in one pass over the table, in table order:
-// what CarichiCombinatiQQE2 reads for each of them. Their items are made only when a member's
-// turn comes, so the stops come in the order of the members.
-class GuardedRows {
-public:
-    // codes[g]: the code of guarded member g, none when its member row is missing.
-    explicit GuardedRows(const std::vector<std::optional<int32_t>>& codes) : rows_(codes.size()) {
-        for (std::size_t g = 0; g < codes.size(); ++g) {
-            if (codes[g]) {
-                byCode_.emplace_back(*codes[g], g);
-            }
-        }
-        std::sort(byCode_.begin(), byCode_.end());
-    }
-
-    void read() {
-        for (std::vector<MemberLoadRow>& rows : rows_) {
-            rows.clear();
-        }
-        const auto table = PacketRows<MemberLoadRow>::Stored(combined::MemberLoads);
-        for (int32_t r = 1; r <= table.count(); ++r) {
-            const MemberLoadRow row = *table.row(r);
-            auto at = std::lower_bound(byCode_.begin(), byCode_.end(),
-                                       std::pair<int32_t, std::size_t>(row.memberCode, 0));
-            for (; at != byCode_.end() && at->first == row.memberCode; ++at) {
-                rows_[at->second].push_back(row);
-            }
-        }
-    }
-
-    // The load list of guarded member g.
-    void items(std::size_t g, std::vector<MemberLoadItem>& list) const {
-        list.clear();
-        for (const MemberLoadRow& row : rows_[g]) {
-            list.push_back(CombinedRowToItem(row.reference, row.direction, row.type, row.z1, row.z2,
-                                             row.q1, row.q2));
-        }
-    }
-
-private:
-    std::vector<std::pair<int32_t, std::size_t>> byCode_; // (code, g), in code order
-    std::vector<std::vector<MemberLoadRow>> rows_;
-};
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -303,12 +257,6 @@ void MomentiDiGuardiaB() {
         return;
     }
     const auto memberTable = PacketRows<MemberRecord>::Stored();
-    std::vector<std::optional<int32_t>> codes;
-    for (const GuardedSpan& g : guarded) {
-        const std::optional<MemberRecord> member = memberTable.row(g.member);
-        codes.push_back(member ? std::optional<int32_t>(member->code) : std::nullopt);
-    }
-    GuardedRows rows(codes);
     std::vector<MemberMoments> moments(guarded.size());
     std::vector<MemberLoadItem> items;
     for (int32_t i = 1; i <= combinations; ++i) {
@@ -321,12 +269,12 @@ void MomentiDiGuardiaB() {
         int32_t nonEmpty = 0;
         CombineLoads(w, combined::AllRows, combined::AllRows, nonEmpty);
         // Nothing is stored from here to the next combination.
-        rows.read();
         const std::span<const double> maxima = storedMaxima(i);
         GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
         for (std::size_t n = 0; n < guarded.size(); ++n) {
             const GuardedSpan& g = guarded[n];
-            rows.items(n, items);
+            int32_t count = 0;
+            CarichiCombinatiQQE2(items, count, memberTable, g.member);
             std::array<double, StationCount> scaled;
             moments[n].of(items, g.x, g.scale, scaled);
             std::array<double, StationCount> guard{};
