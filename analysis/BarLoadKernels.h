@@ -99,24 +99,20 @@ bool ZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_
 }
 
 // Shear and moment of a load at 81 ascending stations formed zone by zone and added to V and
-// M: fill(inside, after, put) gives every station i its value through put(i, {V, M}), given
-// the runs ZoneRuns finds with zoneOf; a value that is not finite stops with name before
-// anything is added. false, with nothing added, at another count or when the stations do not
-// fall into runs.
+// M: fill(inside, after, v, m) writes every value of the two arrays of 81, given the runs
+// ZoneRuns finds with zoneOf; a value that is not finite stops with name before anything is
+// added. false, with nothing added, at another count or when the stations do not fall into
+// runs.
 constexpr int32_t RunStations = 81;
-template <class ZoneOf, class Fill>
-bool AddStationRuns(ZoneOf zoneOf, Fill fill, double* V, double* M, const double* x, int32_t n,
-                    const char* name) {
+template <class ZoneOf, class FillArrays>
+bool AddStationArrays(ZoneOf zoneOf, FillArrays fill, double* V, double* M, const double* x,
+                      int32_t n, const char* name) {
     int32_t inside = 0, after = 0;
     if (n != RunStations || !ZoneRuns(zoneOf, x, n, inside, after)) {
         return false;
     }
     std::array<double, RunStations> v, m; // every value written by fill
-    const auto put = [&v, &m](int32_t i, const auto& value) {
-        v[static_cast<std::size_t>(i)] = value.V;
-        m[static_cast<std::size_t>(i)] = value.M;
-    };
-    fill(inside, after, put);
+    fill(inside, after, v.data(), m.data());
     if (!AllFinite(v.data(), n) || !AllFinite(m.data(), n)) {
         DataStop(name, datastop::ResultsNotFinite);
     }
@@ -125,6 +121,21 @@ bool AddStationRuns(ZoneOf zoneOf, Fill fill, double* V, double* M, const double
         M[i] += m[i];
     }
     return true;
+}
+
+// The same with fill(inside, after, put) giving every station i its value through
+// put(i, {V, M}).
+template <class ZoneOf, class Fill>
+bool AddStationRuns(ZoneOf zoneOf, Fill fill, double* V, double* M, const double* x, int32_t n,
+                    const char* name) {
+    const auto arrays = [&fill](int32_t inside, int32_t after, double* v, double* m) {
+        const auto put = [v, m](int32_t i, const auto& value) {
+            v[i] = value.V;
+            m[i] = value.M;
+        };
+        fill(inside, after, put);
+    };
+    return AddStationArrays(zoneOf, arrays, V, M, x, n, name);
 }
 
 // Slope of a linear load per metre, (q2 - q1)/(b - a).

@@ -8,6 +8,7 @@
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SupportMoments.h"
@@ -16,6 +17,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ruv {
@@ -97,6 +100,95 @@ void copyTo(std::span<double> row, const double* values) {
     std::copy(values, values + row.size(), row.begin());
 }
 
+// What the element loops of a case take from the model alone: a member's matrix and the node
+// rows of its ends, an elastic support's matrix and the node row it sits on.
+struct MemberElement {
+    Matrix6 k{};
+    int32_t error = 0;
+    int32_t startRow = 0;
+    int32_t endRow = 0;
+    // K·u of the last end displacements u it was formed for: the member forces and the node
+    // forces of a case form it of the same u.
+    bool formed = false;
+    std::array<double, 6> u{};
+    std::array<double, 6> f{};
+    void endForces(const std::array<double, 6>& displacements, std::array<double, 6>& forces) {
+        if (!formed || std::memcmp(u.data(), displacements.data(), sizeof u) != 0) {
+            MatVec6(k.data(), displacements.data(), f.data());
+            u = displacements;
+            formed = true;
+        }
+        forces = f;
+    }
+    static void fill(const PacketRows<MemberRecord>& members, MemberElement& e, int32_t m) {
+        MatrixE2(members, e.k, m, e.error);
+        if (const std::optional<MemberRecord> member = members.row(m)) {
+            const auto nodes = PacketRows<NodeRecord>::Stored();
+            e.startRow = nodes.findCode(member->nodeO);
+            e.endRow = nodes.findCode(member->nodeX);
+        }
+    }
+};
+
+struct SpringElement {
+    Matrix3 k{};
+    int32_t error = 0;
+    int32_t nodeRow = 0;
+    static void fill(const PacketRows<SpringRecord>& springs, SpringElement& e, int32_t s) {
+        MatrixE0(springs, e.k, s, e.error);
+        if (const std::optional<SpringRecord> spring = springs.row(s)) {
+            e.nodeRow = FindNodeRow(spring->nodeCode);
+        }
+    }
+};
+
+template <class Element> struct KeptElement {
+    bool kept = false;
+    Element element;
+};
+template <class Element> ScopedModelValue<std::vector<KeptElement<Element>>> keptElements;
+
+// The elements of rows 1..count for one loop, kept for the analysis inside a model scope (each
+// formed when first asked, so that a stop comes where it always came), formed anew outside.
+template <class Element, class Record> class Elements {
+public:
+    explicit Elements(const PacketRows<Record>& rows) : rows_(rows) {
+        if (ModelScopeId() != 0) {
+            kept_ = &keptElements<Element>.get([&rows] {
+                return std::vector<KeptElement<Element>>(
+                    static_cast<std::size_t>(std::max(rows.count(), 0)));
+            });
+        }
+    }
+    Element& of(int32_t row) {
+        if (!kept_ || row < 1 || static_cast<std::size_t>(row) > kept_->size()) {
+            scratch_ = Element{};
+            Element::fill(rows_, scratch_, row);
+            return scratch_;
+        }
+        KeptElement<Element>& entry = (*kept_)[static_cast<std::size_t>(row - 1)];
+        if (!entry.kept) {
+            Element::fill(rows_, entry.element, row);
+            entry.kept = true;
+        }
+        return entry.element;
+    }
+
+private:
+    const PacketRows<Record>& rows_;
+    std::vector<KeptElement<Element>>* kept_ = nullptr;
+    Element scratch_;
+};
+
+using MemberElements = Elements<MemberElement, MemberRecord>;
+using SpringElements = Elements<SpringElement, SpringRecord>;
+
+// Scratch arrays of the node values of a case, reused by the next case.
+std::span<double> zeroedScratch(std::vector<double>& scratch, std::size_t count) {
+    scratch.assign(count, 0.0);
+    return scratch;
+}
+
 } // namespace
 
 void StoreNodeDisplacements(std::span<const double> solution) {
@@ -132,22 +224,28 @@ void ElementDisplacements() {
 
 void SpringForces() {
     const auto springs = PacketRows<SpringRecord>::Stored();
+    const StoredBlock forces(SpringForcesBlock);
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    SpringElements elements(springs);
+    // Without support distortions SpringDistortionForces gives zeros for every support whose
+    // matrix was formed (a support of another class stops in MatrixE0 first).
+    const bool undistorted = NoCombinedSpringDistortions();
     for (int32_t s = 1; s <= springs.count(); ++s) {
-        const std::span<double> row = blockRow(SpringForcesBlock, s, TripleValues);
-        Matrix3 k{};
-        int32_t error = 0;
-        MatrixE0(springs, k, s, error);
+        const std::span<double> row = forces.row(s, TripleValues);
+        const SpringElement& element = elements.of(s);
         std::array<double, 3> u{};
-        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
         std::array<double, 3> distortion{};
-        int32_t found = 0;
-        SpringDistortionForces(springs, distortion, s, found);
+        if (!undistorted) {
+            int32_t found = 0;
+            SpringDistortionForces(springs, distortion, s, found);
+        }
         std::array<double, 3> force{};
-        MatVec3(k.data(), u.data(), force.data());
+        MatVec3(element.k.data(), u.data(), force.data());
         for (std::size_t d = 0; d < 3; ++d) {
             force[d] += distortion[d];
         }
-        if (!row.empty() && error == 0) {
+        if (!row.empty() && element.error == 0) {
             copyTo(row, force.data());
         }
     }
@@ -157,46 +255,42 @@ void MemberForces() {
     const auto members = PacketRows<MemberRecord>::Stored();
     const StoredBlock forces(MemberForcesBlock);
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    MemberElements elements(members);
     for (int32_t m = 1; m <= members.count(); ++m) {
         const std::span<double> row = forces.row(m, MemberForceValues);
-        Matrix6 k{};
-        int32_t error = 0;
-        MatrixE2(members, k, m, error);
+        MemberElement& element = elements.of(m);
         MemberCase scratch;
         const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
-        if (row.empty() || error != 0 || !data.valid) {
+        if (row.empty() || element.error != 0 || !data.valid) {
             continue;
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
-        const bool loaded = !data.loads.empty() || data.hasDistortion;
-        std::array<double, MemberForceValues> fixedEnds; // written (cleared first) when loaded
-        if (loaded) {
+        if (!data.loads.empty() || data.hasDistortion) {
+            std::array<double, MemberForceValues> fixedEnds; // set by SollCarE2
             SollCarE2(data.barCase(), fixedEnds.data());
-        }
-        std::array<double, MemberForceValues> ends; // every value written
-        EndForcesToStations(k.data(), u.data(), ends.data());
-        double* out = row.data(); // MemberForceValues of them
-        if (loaded) {
-            for (std::size_t i = 0; i < ends.size(); ++i) {
-                out[i] = fixedEnds[i] + ends[i];
-            }
+            std::array<double, 6> f;
+            element.endForces(u, f);
+            AddEndForceValuesToStations(f.data(), fixedEnds.data(), row.data());
         } else {
             // Without loads or distortion the fixed-end forces are all +0: +0 + each end
             // force, which turns a -0 into +0 as the sum always did.
-            for (std::size_t i = 0; i < ends.size(); ++i) {
-                out[i] = 0.0 + ends[i];
-            }
+            std::array<double, 6> f;
+            element.endForces(u, f);
+            AddEndForceValuesToStations(f.data(), nullptr, row.data());
         }
     }
 }
 
 void SpringDisplacements() {
     const auto springs = PacketRows<SpringRecord>::Stored();
+    const StoredBlock displacements(SpringDisplacementsBlock);
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    SpringElements elements(springs);
     for (int32_t s = 1; s <= springs.count(); ++s) {
-        const std::span<double> row = blockRow(SpringDisplacementsBlock, s, TripleValues);
+        const std::span<double> row = displacements.row(s, TripleValues);
         std::array<double, 3> u{};
-        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        nodeDisplacement(nodeDisplacements, u, elements.of(s).nodeRow);
         if (!row.empty()) {
             copyTo(row, u.data());
         }
@@ -325,33 +419,40 @@ void NodeReactions() {
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
     BoxPacketAlloc(nodes * TripleValues * 8, nodes, NodeReactionsBlock, 0);
     const auto valueCount = static_cast<std::size_t>(nodes * TripleValues);
-    std::vector<double> values(valueCount, 0.0);
-    NodeLoadTerms(values);
-    NodeElementForces(values);
+    static thread_local std::vector<double> valueScratch, ownScratch;
+    static thread_local std::vector<SupportReductionEnds> reductionScratch;
+    const std::span<double> own = zeroedScratch(ownScratch, valueCount);
+    NodeLoadTerms(own);
+    NodeElementForces(own);
 
     // Gather the value of a shared equation on the node that owns it.
     const std::span<int32_t> table = StoredEquationTable();
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
-    const std::vector<double> own = values;
-    std::fill(values.begin(), values.end(), 0.0);
+    const std::span<double> values = zeroedScratch(valueScratch, valueCount);
     for (int32_t i = 1; i <= nodes; ++i) {
         const auto at = static_cast<std::size_t>(TripleValues * (i - 1));
         const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
-        if (i <= tableRows) {
-            AddToMasterNodes(table, values, triple, i);
-        } else {
+        if (i > tableRows) {
             std::copy(triple.begin(), triple.end(),
                       values.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (table[at] >= 0 && table[at + 1] >= 0 && table[at + 2] >= 0) {
+            // No DOF of the node is linked: it is its own master node.
+            for (std::size_t d = 0; d < 3; ++d) {
+                values[at + d] += triple[d];
+            }
+        } else {
+            AddToMasterNodes(table, values, triple, i);
         }
     }
 
     // The reactions follow the support-moment reduction of the member end forces; member j
     // joins node rows j and j + 1 in the beam.
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
-    const std::vector<SupportReductionEnds> reductions =
-        SupportMomentReductionEndsOfMembers(std::min(members, nodes - 1));
+    reductionScratch.assign(static_cast<std::size_t>(std::max(std::min(members, nodes - 1), 0)),
+                            SupportReductionEnds{});
+    SupportMomentReductionEndsOfMembers(reductionScratch);
     for (int32_t j = 1; j <= members && j + 1 <= nodes; ++j) {
-        const SupportReductionEnds& r = reductions[static_cast<std::size_t>(j - 1)];
+        const SupportReductionEnds& r = reductionScratch[static_cast<std::size_t>(j - 1)];
         const auto start = static_cast<std::size_t>(TripleValues * (j - 1));
         const auto end = start + TripleValues;
         values[start] += r.deltaV;
@@ -376,40 +477,33 @@ void NodeElementForces(std::span<double> nodeValues) {
             nodeValues[static_cast<std::size_t>(TripleValues * (nodeRow - 1) + d)] += forces[d];
         }
     };
+    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     const auto springs = PacketRows<SpringRecord>::Stored();
+    SpringElements springElements(springs);
     for (int32_t s = 1; s <= springs.count(); ++s) {
-        Matrix3 k{};
-        int32_t error = 0;
-        MatrixE0(springs, k, s, error);
-        if (error != 0) {
+        const SpringElement& element = springElements.of(s);
+        if (element.error != 0) {
             continue;
         }
-        const int32_t node = FindNodeRow(springs.row(s)->nodeCode);
         std::array<double, 3> u{};
-        NodeDisplacement(u, node);
+        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
         std::array<double, 3> force{};
-        MatVec3(k.data(), u.data(), force.data());
-        add(node, force.data());
+        MatVec3(element.k.data(), u.data(), force.data());
+        add(element.nodeRow, force.data());
     }
     const auto members = PacketRows<MemberRecord>::Stored();
-    const auto nodes = PacketRows<NodeRecord>::Stored();
-    const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    MemberElements memberElements(members);
     for (int32_t m = 1; m <= members.count(); ++m) {
-        Matrix6 k{};
-        int32_t error = 0;
-        MatrixE2(members, k, m, error);
-        if (error != 0) {
+        MemberElement& element = memberElements.of(m);
+        if (element.error != 0) {
             continue;
         }
-        const MemberRecord member = *members.row(m);
-        const int32_t start = nodes.findCode(member.nodeO);
-        const int32_t end = nodes.findCode(member.nodeX);
         std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, start, end);
+        memberEndDisplacements(nodeDisplacements, u, element.startRow, element.endRow);
         std::array<double, 6> forces{};
-        MulMatrix6(k, u.data(), forces.data());
-        add(start, forces.data());
-        add(end, forces.data() + 3);
+        element.endForces(u, forces); // MulMatrix6(element.k, u)
+        add(element.startRow, forces.data());
+        add(element.endRow, forces.data() + 3);
     }
 }
 
@@ -423,13 +517,7 @@ void MemberEndDisplacements(std::array<double, 6>& displacements, int32_t startR
 }
 
 void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
-    for (std::size_t i = 0; i < 6; ++i) {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < 6; ++j) {
-            sum += matrix[6 * j + i] * vector[j];
-        }
-        product[i] = sum;
-    }
+    MatVec6(matrix.data(), vector, product);
 }
 
 bool CaseResultsFinite() {

@@ -793,6 +793,12 @@ void NodeLoad(std::array<double, 3>& force, int32_t nodeRow, int32_t& found) {
     }
 }
 
+bool NoCombinedSpringDistortions() {
+    const Combined<SpringDistortionRow> distortions(combined::SpringDistortions,
+                                                    combinedNow.springDistortions);
+    return distortions.rows().empty();
+}
+
 void SpringDistortionForces(const PacketRows<SpringRecord>& springs, std::array<double, 3>& force,
                             int32_t supportRow, int32_t& found) {
     force = {0.0, 0.0, 0.0};

@@ -49,6 +49,9 @@ std::vector<bool> NodeCasesWithLoads(const LoadCoefficients& coefficients);
 // class other than 1 stops with "*".
 void CombineMemberLoads(const LoadCoefficients& coefficients, int32_t conditions);
 
+// Whether the case's combined table 18402 has no row (kept or stored, as the readers see it).
+bool NoCombinedSpringDistortions();
+
 // The load list of member row memberRow from 18321, in packet order; count = its size. A row
 // whose reference system is not 2 stops with "CarichiCombinatiQQE2".
 void CarichiCombinatiQQE2(std::vector<MemberLoadItem>& list, int32_t& count,

@@ -6,10 +6,13 @@
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace ruv {
 
@@ -33,44 +36,81 @@ double AxialAt(const BarLoad& load, const AxialEnds& e, double x) {
     return e.N0 - load.q1 * t - LinearSlope(load) * t * t / 2.0;
 }
 
-struct VM {
-    double V = 0.0;
-    double M = 0.0;
-};
+template <class T> using VMOf = stationvectors::ForcePair<T>;
+using VM = VMOf<double>;
+using stationvectors::SetLanes;
 
+// The formulas for a station x or for the stations of a vector's lanes, the same operations in
+// each lane; results through out (a vector returned by value would change the ABI between the
+// variants).
 // Outside the load the bar carries the end values: the start's before it, the end's after it.
-VM BeforeLoad(const BendingEnds& e, double x) {
-    return {e.V0, e.M0 + e.V0 * x};
+template <class T>
+[[gnu::always_inline]] inline void BeforeLoadAt(const BendingEnds& e, const T& x, VMOf<T>& out) {
+    SetLanes(out.V, e.V0);
+    out.M = e.M0 + e.V0 * x;
 }
 
-VM AfterLoad(const BendingEnds& e, double x, double L) {
-    return {-e.WL, e.ML + e.WL * (L - x)};
+template <class T>
+[[gnu::always_inline]] inline void AfterLoadAt(const BendingEnds& e, const T& x, double L,
+                                               VMOf<T>& out) {
+    SetLanes(out.V, -e.WL);
+    out.M = e.ML + e.WL * (L - x);
 }
 
 // Inside a uniform load (Linear false) or a linear one.
-template <bool Linear>
-[[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const BendingEnds& e, double x) {
-    const double t = x - load.a;
+template <bool Linear, class T>
+[[gnu::always_inline]] inline void ForceInside(const BarLoad& load, const BendingEnds& e,
+                                               const T& x, VMOf<T>& out) {
+    const T t = x - load.a;
     if constexpr (!Linear) {
-        return {e.V0 - load.q1 * t, e.M0 + e.V0 * x - load.q1 * t * t / 2.0};
+        out.V = e.V0 - load.q1 * t;
+        out.M = e.M0 + e.V0 * x - load.q1 * t * t / 2.0;
+    } else {
+        const double k = LinearSlope(load);
+        out.V = e.V0 - load.q1 * t - k * t * t / 2.0;
+        out.M = e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0;
     }
-    const double k = LinearSlope(load);
-    return {e.V0 - load.q1 * t - k * t * t / 2.0,
-            e.M0 + e.V0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
 }
 
-template <bool Linear>
-[[gnu::always_inline]] inline VM CoupleInside(const BarLoad& load, const BendingEnds& e, double x) {
-    const double t = x - load.a;
+template <bool Linear, class T>
+[[gnu::always_inline]] inline void CoupleInside(const BarLoad& load, const BendingEnds& e,
+                                                const T& x, VMOf<T>& out) {
+    const T t = x - load.a;
+    SetLanes(out.V, e.V0);
     if constexpr (!Linear) {
-        return {e.V0, e.M0 + e.V0 * x - load.q1 * t};
+        out.M = e.M0 + e.V0 * x - load.q1 * t;
+    } else {
+        out.M = e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0;
     }
-    return {e.V0, e.M0 + e.V0 * x - load.q1 * t - LinearSlope(load) * t * t / 2.0};
+}
+
+template <bool Couple, bool Linear, class T>
+[[gnu::always_inline]] inline void InsideAt(const BarLoad& load, const BendingEnds& e, const T& x,
+                                            VMOf<T>& out) {
+    if constexpr (Couple) {
+        CoupleInside<Linear>(load, e, x, out);
+    } else {
+        ForceInside<Linear>(load, e, x, out);
+    }
+}
+
+VM BeforeLoad(const BendingEnds& e, double x) {
+    VM value;
+    BeforeLoadAt(e, x, value);
+    return value;
+}
+
+VM AfterLoad(const BendingEnds& e, double x, double L) {
+    VM value;
+    AfterLoadAt(e, x, L, value);
+    return value;
 }
 
 template <bool Couple, bool Linear>
 [[gnu::always_inline]] inline VM Inside(const BarLoad& load, const BendingEnds& e, double x) {
-    return Couple ? CoupleInside<Linear>(load, e, x) : ForceInside<Linear>(load, e, x);
+    VM value;
+    InsideAt<Couple, Linear>(load, e, x, value);
+    return value;
 }
 
 VM BendingAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L) {
@@ -110,41 +150,75 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
     }
 }
 
-template <bool Couple, bool Linear, class Put>
-void InsideRun(const BarLoad& load, const BendingEnds& e, const double* x, int32_t inside,
-               int32_t after, const Put& put) {
-    for (int32_t i = inside; i < after; ++i) {
-        put(i, Inside<Couple, Linear>(load, e, x[i]));
+enum class Run { Before, Inside, After };
+
+// Stations [begin, end) of one zone.
+template <class V, bool Couple, bool Linear, Run R>
+[[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
+                                           const double* x, int32_t begin, int32_t end, double* v,
+                                           double* m) {
+    const double L = x[RunStations - 1];
+    stationvectors::StationRun<V>(x, begin, end, v, m, [&](const auto& stations, auto& value) {
+        if constexpr (R == Run::Before) {
+            BeforeLoadAt(e, stations, value);
+        } else if constexpr (R == Run::After) {
+            AfterLoadAt(e, stations, L, value);
+        } else {
+            InsideAt<Couple, Linear>(load, e, stations, value);
+        }
+    });
+}
+
+template <class V, bool Couple, bool Linear>
+[[gnu::always_inline]] inline void zoneRuns(const BarLoad& load, const BendingEnds& e,
+                                            const double* x, int32_t inside, int32_t after,
+                                            double* v, double* m) {
+    zoneRun<V, Couple, Linear, Run::Before>(load, e, x, 0, inside, v, m);
+    zoneRun<V, Couple, Linear, Run::Inside>(load, e, x, inside, after, v, m);
+    zoneRun<V, Couple, Linear, Run::After>(load, e, x, after, RunStations, v, m);
+}
+
+// The kind of load chosen once, outside the loops.
+template <class V>
+[[gnu::always_inline]] inline void bendingRuns(const BarLoad& load, const BendingEnds& e,
+                                               bool couple, const double* x, int32_t inside,
+                                               int32_t after, double* v, double* m) {
+    const bool linear = load.type != LoadType::Uniform;
+    if (couple) {
+        linear ? zoneRuns<V, true, true>(load, e, x, inside, after, v, m)
+               : zoneRuns<V, true, false>(load, e, x, inside, after, v, m);
+    } else {
+        linear ? zoneRuns<V, false, true>(load, e, x, inside, after, v, m)
+               : zoneRuns<V, false, false>(load, e, x, inside, after, v, m);
     }
 }
 
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void bendingRunsWide(const BarLoad& load, const BendingEnds& e,
+                                                     bool couple, const double* x, int32_t inside,
+                                                     int32_t after, double* v, double* m) {
+    bendingRuns<stationvectors::Double4>(load, e, couple, x, inside, after, v, m);
+}
+#endif
+
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
-// station; the values are those of BendingAt.
+// station, a vector of stations at a time; the values are those of BendingAt.
 bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
                     const double* x, int32_t n) {
     if (!StationTermsKept()) {
         return false;
     }
-    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
-        for (int32_t i = 0; i < inside; ++i) {
-            put(i, BeforeLoad(e, x[i]));
+    const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
+#if defined(RUV_WIDE_VECTORS)
+        if (WideVectors()) {
+            bendingRunsWide(load, e, couple, x, inside, after, v, m);
+            return;
         }
-        // The kind of load chosen once, outside the loop.
-        const bool linear = load.type != LoadType::Uniform;
-        if (couple) {
-            linear ? InsideRun<true, true>(load, e, x, inside, after, put)
-                   : InsideRun<true, false>(load, e, x, inside, after, put);
-        } else {
-            linear ? InsideRun<false, true>(load, e, x, inside, after, put)
-                   : InsideRun<false, false>(load, e, x, inside, after, put);
-        }
-        const double L = x[RunStations - 1];
-        for (int32_t i = after; i < RunStations; ++i) {
-            put(i, AfterLoad(e, x[i], L));
-        }
+#endif
+        bendingRuns<stationvectors::Double2>(load, e, couple, x, inside, after, v, m);
     };
-    return AddStationRuns([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
-                          couple ? CoupleFixedEndName : ForceFixedEndName);
+    return AddStationArrays([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
+                            couple ? CoupleFixedEndName : ForceFixedEndName);
 }
 
 void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
@@ -330,37 +404,142 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
     }
 }
 
-void EndForcesToStations(const double* K, const double* d, double* result) {
-    double f[6];
-    for (int i = 0; i < 6; ++i) {
-        f[i] = 0.0;
-        for (int j = 0; j < 6; ++j) {
-            f[i] += K[j * 6 + i] * d[j];
-        }
-    }
-    double* V = result;
-    double* N = result + StationsPerBar;
-    double* M = result + 2 * StationsPerBar;
-    // k / 80 of every station, the quotients once.
-    static const std::array<double, StationsPerBar> ratios = [] {
-        std::array<double, StationsPerBar> r{};
-        for (int32_t k = 0; k < StationsPerBar; ++k) {
-            r[static_cast<std::size_t>(k)] = static_cast<double>(k) / 80.0;
-        }
-        return r;
-    }();
-    const double dV = f[3] + f[0];
-    const double dN = f[4] + f[1];
-    const double dM = f[5] + f[2];
+namespace {
+
+// k / 80 of every station, the quotients once.
+const std::array<double, StationsPerBar> StationRatios = [] {
+    std::array<double, StationsPerBar> r{};
     for (int32_t k = 0; k < StationsPerBar; ++k) {
-        const double r = ratios[static_cast<std::size_t>(k)];
-        V[k] = -f[0] + r * dV;
-        N[k] = -f[1] + r * dN;
-        M[k] = -f[2] + r * dM;
+        r[static_cast<std::size_t>(k)] = static_cast<double>(k) / 80.0;
     }
-    if (!AllFinite(result, BarForceValues)) {
+    return r;
+}();
+
+// A component of the end forces along the bar: base + r·slope at the station of ratio r,
+// base = minus the start force and slope = the sum of the two end forces.
+struct EndLines {
+    double base[3];
+    double slope[3];
+};
+
+EndLines endLinesOf(const double* f) {
+    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+}
+
+EndLines endLinesOf(const double* K, const double* d) {
+    double f[6];
+    MatVec6(K, d, f);
+    return endLinesOf(f);
+}
+
+// Each value base + r·slope is monotone in r (every rounding is): with r from 0 to 1 the
+// values between the first and the last station are finite when those two are, and a NaN or
+// infinity in base or slope makes the first one NaN or infinite (0 times it is NaN).
+bool endLinesFinite(const EndLines& lines) {
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double first = lines.base[c] + StationRatios[0] * lines.slope[c];
+        const double last = lines.base[c] + StationRatios[StationsPerBar - 1] * lines.slope[c];
+        if (!std::isfinite(first) || !std::isfinite(last)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Stations [k, ...) of one component as far as whole vectors reach; k is left after them.
+// With Added, fixed[i] + the value, else the value alone.
+template <class V, bool Added>
+[[gnu::always_inline]] inline void lineRun(double base, double slope, const double* fixed,
+                                           double* out, int32_t& k) {
+    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
+    V b, s;
+    stationvectors::Splat(b, base);
+    stationvectors::Splat(s, slope);
+    int32_t at = k;
+    for (; at + lanes <= StationsPerBar; at += lanes) {
+        V r;
+        std::memcpy(&r, StationRatios.data() + at, sizeof r);
+        V value = b + r * s;
+        if constexpr (Added) {
+            V f;
+            std::memcpy(&f, fixed + at, sizeof f);
+            value = f + value;
+        }
+        std::memcpy(out + at, &value, sizeof value);
+    }
+    k = at;
+}
+
+template <class V, bool Added>
+[[gnu::always_inline]] inline void linesRun(const EndLines& lines, const double* fixed,
+                                            double* result, int32_t& k) {
+    int32_t end = k;
+    for (int32_t c = 0; c < 3; ++c) {
+        end = k;
+        lineRun<V, Added>(lines.base[c], lines.slope[c], fixed + c * StationsPerBar,
+                          result + c * StationsPerBar, end);
+    }
+    k = end;
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void linesWide(const EndLines& lines, double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, false>(lines, nullptr, result, k);
+}
+__attribute__((target("avx2"))) void linesAddedWide(const EndLines& lines, const double* fixed,
+                                                    double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, true>(lines, fixed, result, k);
+}
+#endif
+
+// result = the station values of lines, with Added fixed + them; the same operations lane by
+// lane at every width.
+template <bool Added> void writeLines(const EndLines& lines, const double* fixed, double* result) {
+    int32_t k = 0;
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        if constexpr (Added) {
+            linesAddedWide(lines, fixed, result, k);
+        } else {
+            linesWide(lines, result, k);
+        }
+    }
+#endif
+    linesRun<stationvectors::Double2, Added>(lines, fixed, result, k);
+    for (int32_t c = 0; c < 3; ++c) {
+        for (int32_t i = k; i < StationsPerBar; ++i) {
+            const double value =
+                lines.base[c] + StationRatios[static_cast<std::size_t>(i)] * lines.slope[c];
+            const int32_t at = c * StationsPerBar + i;
+            result[at] = Added ? fixed[at] + value : value;
+        }
+    }
+}
+
+} // namespace
+
+void EndForcesToStations(const double* K, const double* d, double* result) {
+    const EndLines lines = endLinesOf(K, d);
+    writeLines<false>(lines, nullptr, result);
+    if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
+}
+
+void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
+                            double* result) {
+    double f[6];
+    MatVec6(K, d, f);
+    AddEndForceValuesToStations(f, fixedEnds, result);
+}
+
+void AddEndForceValuesToStations(const double* endForces, const double* fixedEnds, double* result) {
+    const EndLines lines = endLinesOf(endForces);
+    if (!endLinesFinite(lines)) {
+        DataStop("EndForcesToStations", datastop::ResultsNotFinite);
+    }
+    static const std::array<double, BarForceValues> noFixedEnds{};
+    writeLines<true>(lines, fixedEnds ? fixedEnds : noFixedEnds.data(), result);
 }
 
 void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
@@ -378,6 +557,22 @@ void SpringDistortionForce(const SpringDistortionCase& support, double* force) {
     }
 }
 
+void MatVec6(const double* K, const double* d, double* result) {
+    // Two rows a vector: each lane sums its row from +0 in column order, as one at a time.
+    using stationvectors::Double2;
+    Double2 sums[3] = {};
+    for (int j = 0; j < 6; ++j) {
+        Double2 dj;
+        stationvectors::Splat(dj, d[j]);
+        for (int i = 0; i < 3; ++i) {
+            Double2 column;
+            std::memcpy(&column, K + j * 6 + 2 * i, sizeof column);
+            sums[i] += column * dj;
+        }
+    }
+    std::memcpy(result, sums, sizeof sums);
+}
+
 void MatVec3(const double* K, const double* d, double* result) {
     double r[3];
     for (int i = 0; i < 3; ++i) {
@@ -387,7 +582,7 @@ void MatVec3(const double* K, const double* d, double* result) {
     for (int i = 0; i < 3; ++i) {
         result[i] = r[i];
     }
-    if (!AllFinite(result, 3)) {
+    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2])) {
         DataStop("MatVec3", datastop::ResultsNotFinite);
     }
 }

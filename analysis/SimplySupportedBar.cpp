@@ -6,6 +6,7 @@
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <array>
@@ -116,28 +117,56 @@ double AxialAt(const BarLoad& load, double total, double x) {
     return (qx + load.q2) * (load.b - x) / 2.0;
 }
 
-struct VM {
-    double V = 0.0;
-    double M = 0.0;
-};
+template <class T> using VMOf = stationvectors::ForcePair<T>;
+using VM = VMOf<double>;
+
+// The formulas for a station x or for the stations of a vector's lanes (T), the same
+// operations in each lane; results through out (a vector returned by value would change the
+// ABI between the variants).
+template <bool Linear, class T>
+[[gnu::always_inline]] inline void ForceInsideAt(const BarLoad& load, const Reactions& r,
+                                                 const T& x, VMOf<T>& out) {
+    const T t = x - load.a;
+    if constexpr (!Linear) {
+        out.V = r.R0 - load.q1 * t;
+        out.M = r.R0 * x - load.q1 * t * t / 2.0;
+    } else {
+        const double k = LinearSlope(load);
+        out.V = r.R0 - load.q1 * t - k * t * t / 2.0;
+        out.M = r.R0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0;
+    }
+}
+
+template <class T>
+[[gnu::always_inline]] inline void ForceBeforeAt(const Reactions& r, const T& x, VMOf<T>& out) {
+    stationvectors::SetLanes(out.V, r.R0);
+    out.M = r.R0 * x;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void ForceAfterAt(const Reactions& r, const T& x, double L,
+                                                VMOf<T>& out) {
+    stationvectors::SetLanes(out.V, -r.R1);
+    out.M = r.R1 * (L - x);
+}
 
 template <bool Linear>
 [[gnu::always_inline]] inline VM ForceInside(const BarLoad& load, const Reactions& r, double x) {
-    const double t = x - load.a;
-    if constexpr (!Linear) {
-        return {r.R0 - load.q1 * t, r.R0 * x - load.q1 * t * t / 2.0};
-    }
-    const double k = LinearSlope(load);
-    return {r.R0 - load.q1 * t - k * t * t / 2.0,
-            r.R0 * x - load.q1 * t * t / 2.0 - k * t * t * t / 6.0};
+    VM value;
+    ForceInsideAt<Linear>(load, r, x, value);
+    return value;
 }
 
 VM ForceBefore(const Reactions& r, double x) {
-    return {r.R0, r.R0 * x};
+    VM value;
+    ForceBeforeAt(r, x, value);
+    return value;
 }
 
 VM ForceAfter(const Reactions& r, double x, double L) {
-    return {-r.R1, r.R1 * (L - x)};
+    VM value;
+    ForceAfterAt(r, x, L, value);
+    return value;
 }
 
 VM ForceAt(const BarLoad& load, const Reactions& r, double x, double L) {
@@ -194,35 +223,65 @@ void AddAxial(const BarLoad& load, double* N, const double* stations, int32_t n)
     }
 }
 
+// The three zones of a force load, a vector of stations at a time.
+template <class V, bool Linear>
+[[gnu::always_inline]] inline void forceZones(const BarLoad& load, const Reactions& r,
+                                              const double* x, int32_t inside, int32_t after,
+                                              double* v, double* m) {
+    using stationvectors::StationRun;
+    StationRun<V>(x, 0, inside, v, m,
+                  [&](const auto& stations, auto& value) { ForceBeforeAt(r, stations, value); });
+    StationRun<V>(x, inside, after, v, m, [&](const auto& stations, auto& value) {
+        ForceInsideAt<Linear>(load, r, stations, value);
+    });
+    const double L = x[RunStations - 1];
+    StationRun<V>(x, after, RunStations, v, m,
+                  [&](const auto& stations, auto& value) { ForceAfterAt(r, stations, L, value); });
+}
+
+template <class V>
+[[gnu::always_inline]] inline void forceRuns(const BarLoad& load, const Reactions& r,
+                                             const double* x, int32_t inside, int32_t after,
+                                             double* v, double* m) {
+    if (load.type == LoadType::Uniform) {
+        forceZones<V, false>(load, r, x, inside, after, v, m);
+    } else {
+        forceZones<V, true>(load, r, x, inside, after, v, m);
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void forceRunsWide(const BarLoad& load, const Reactions& r,
+                                                   const double* x, int32_t inside, int32_t after,
+                                                   double* v, double* m) {
+    forceRuns<stationvectors::Double4>(load, r, x, inside, after, v, m);
+}
+#endif
+
 // AddForce at 81 stations, zone by zone with no test per station: the values of ForceAt.
 bool AddForceRuns(const BarLoad& load, const Reactions& r, double* V, double* M, const double* x,
                   int32_t n) {
-    const auto fill = [&](int32_t inside, int32_t after, const auto& put) {
-        for (int32_t i = 0; i < inside; ++i) {
-            put(i, ForceBefore(r, x[i]));
-        }
-        if (load.type == LoadType::Uniform) {
-            for (int32_t i = inside; i < after; ++i) {
-                put(i, ForceInside<false>(load, r, x[i]));
-            }
+    const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
+#if defined(RUV_WIDE_VECTORS)
+        if (WideVectors()) {
+            forceRunsWide(load, r, x, inside, after, v, m);
         } else {
-            for (int32_t i = inside; i < after; ++i) {
-                put(i, ForceInside<true>(load, r, x[i]));
-            }
+            forceRuns<stationvectors::Double2>(load, r, x, inside, after, v, m);
         }
-        const double L = x[RunStations - 1];
-        for (int32_t i = after; i < RunStations; ++i) {
-            put(i, ForceAfter(r, x[i], L));
-        }
+#else
+        forceRuns<stationvectors::Double2>(load, r, x, inside, after, v, m);
+#endif
         // The end stations again, as AddForce has them.
+        const double L = x[RunStations - 1];
         for (const int32_t end : {0, RunStations - 1}) {
             VM value = ForceAt(load, r, x[end], L);
             endMomentZero(value, end, RunStations);
-            put(end, value);
+            v[end] = value.V;
+            m[end] = value.M;
         }
     };
-    return AddStationRuns([&load](double at) { return SimpleZone(load, at); }, fill, V, M, x, n,
-                          NameSollQy);
+    return AddStationArrays([&load](double at) { return SimpleZone(load, at); }, fill, V, M, x, n,
+                            NameSollQy);
 }
 
 void AddForce(const BarLoad& load, double* V, double* M, const double* stations, int32_t n) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace ruv::stationvectors {
 
@@ -28,6 +29,55 @@ template <> struct Lanes<Double4> {
 };
 
 constexpr uint64_t ExponentBits = 0x7FF0000000000000u;
+
+// value in every lane, its bits as they are (a -0 stays -0). An out parameter: a vector
+// returned by value would change the ABI between the variants.
+template <class V> [[gnu::always_inline]] inline void Splat(V& lanes, double value) {
+    double values[Lanes<V>::count];
+    for (double& lane : values) {
+        lane = value;
+    }
+    std::memcpy(&lanes, values, sizeof lanes);
+}
+
+// Shear and moment at a station (T double) or at the stations of a vector's lanes.
+template <class T> struct ForcePair {
+    T V;
+    T M;
+};
+
+// value as a T: itself, or in every lane.
+template <class T> [[gnu::always_inline]] inline void SetLanes(T& lanes, double value) {
+    if constexpr (std::is_same_v<T, double>) {
+        lanes = value;
+    } else {
+        Splat(lanes, value);
+    }
+}
+
+// v[i] and m[i] of the stations x[begin, end) from at(x, pair), with x and pair of V for whole
+// vectors of stations, then of double one station at a time: a formula written once for T
+// does the same operations in each lane as at one station.
+template <class V, class At>
+[[gnu::always_inline]] inline void StationRun(const double* x, int32_t begin, int32_t end,
+                                              double* v, double* m, const At& at) {
+    constexpr int32_t lanes = Lanes<V>::count;
+    int32_t i = begin;
+    for (; i + lanes <= end; i += lanes) {
+        V stations;
+        std::memcpy(&stations, x + i, sizeof stations);
+        ForcePair<V> pair;
+        at(stations, pair);
+        std::memcpy(v + i, &pair.V, sizeof pair.V);
+        std::memcpy(m + i, &pair.M, sizeof pair.M);
+    }
+    for (; i < end; ++i) {
+        ForcePair<double> pair;
+        at(x[i], pair);
+        v[i] = pair.V;
+        m[i] = pair.M;
+    }
+}
 
 // Whether values[i..] are finite, as far as whole pairs of vectors reach; i is left after them.
 // x·0 is ±0 for a finite x and NaN otherwise: the bits of the products or-ed together have

@@ -4,10 +4,12 @@
 // support may be wider than the span beside it.
 #include "analysis/SupportMoments.h"
 
+#include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ModelScope.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/records/ModelRecords.h"
@@ -15,8 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ruv {
@@ -71,6 +76,10 @@ public:
         return row && row->dofXX != 0;
     }
     // A support without a record is neither reduced nor rounded.
+    // The station abscissae of member m over length(m).
+    const std::array<double, StationCount>& stations(int32_t m) const {
+        return values_->stations[static_cast<std::size_t>(m - 1)];
+    }
     double beta(int32_t support) const { return supportValue(values_->betas, support); }
     double halfWidth(int32_t support) const { return supportValue(values_->halfWidths, support); }
 
@@ -90,6 +99,7 @@ private:
     // What the model gives, the same for every case of an analysis.
     struct BeamValues {
         std::vector<double> lengths;
+        std::vector<std::array<double, StationCount>> stations;
         std::vector<double> betas;
         std::vector<double> halfWidths;
     };
@@ -99,6 +109,10 @@ private:
         values.lengths.resize(static_cast<std::size_t>(members));
         for (std::size_t m = 0; m < values.lengths.size(); ++m) {
             values.lengths[m] = lengths[m].flag == 0 ? lengths[m].length : 0.0;
+        }
+        values.stations.resize(values.lengths.size());
+        for (std::size_t m = 0; m < values.lengths.size(); ++m) {
+            StationAbscissae(values.stations[m], values.lengths[m], StationCount);
         }
         // The span records are large: the two values used are taken out once.
         const PacketRows<SpanRecord> spans = supportRecords();
@@ -145,21 +159,6 @@ EndReduction endReduction(const Beam& beam, int32_t m) {
 
 using StationTable = std::span<const double, StationCount>;
 
-// Copies of one component of every member, 81 values each.
-std::vector<double> copyComponent(const Beam& beam, bool moments) {
-    std::vector<double> copy(static_cast<std::size_t>(beam.members()) * StationCount);
-    for (int32_t m = 1; m <= beam.members(); ++m) {
-        const double* values = moments ? beam.moments(m) : beam.shears(m);
-        std::copy(values, values + StationCount,
-                  copy.begin() + static_cast<std::ptrdiff_t>(m - 1) * StationCount);
-    }
-    return copy;
-}
-
-StationTable tableOf(const std::vector<double>& copy, int32_t m) {
-    return StationTable(copy.data() + static_cast<std::size_t>(m - 1) * StationCount, StationCount);
-}
-
 // Whole station intervals within half width w of a member of length L, at most all of them.
 int32_t intervalsWithin(double w, double L) {
     if (!(w > 0.0) || !(L > 0.0)) {
@@ -192,18 +191,28 @@ void roundMoments(double* M, const std::array<double, StationCount>& x, double L
     }
 }
 
-void roundSupportMoments(const Beam& beam, const std::vector<double>& copy) {
+// The rounding reads every member's values as they were before any rounding. Member m is
+// rounded after member m - 1 and before member m + 1: its neighbour m + 1 is read as it
+// stands, and what the rounding of m and of m + 1 read of m after it was rounded (the values
+// towards its end) is taken from it before.
+void roundSupportMoments(const Beam& beam) {
     const int32_t n = beam.members();
     auto valueAt = [&](int32_t member, double z) {
         double value = 0.0;
-        StationValueAt(tableOf(copy, member), value, z, beam.length(member));
+        StationValueAt(StationTable(beam.moments(member), StationCount), value, z,
+                       beam.length(member));
         return value;
     };
+    // Of member m - 1 before its rounding: its value at the face of support m and at its end.
+    double previousFace = 0.0;
+    double previousAxis = 0.0;
     for (int32_t m = 1; m <= n; ++m) {
         const double L = beam.length(m);
-        std::array<double, StationCount> x{};
-        StationAbscissae(x, L, StationCount);
-        const StationTable own = tableOf(copy, m);
+        const std::array<double, StationCount>& x = beam.stations(m);
+        const double* own = beam.moments(m);
+        const double startAxis = own[0];
+        const double endAxis = own[Intervals];
+        const double endFace = valueAt(m, L - beam.halfWidth(m + 1));
 
         bool start = false;
         if (m == 1) {
@@ -218,51 +227,132 @@ void roundSupportMoments(const Beam& beam, const std::vector<double>& copy) {
             const double face = valueAt(m, w);
             double meanFace = face;
             if (m > 1) {
-                const double Lp = beam.length(m - 1);
-                meanFace = 0.5 * (face + valueAt(m - 1, Lp - w) + own[0] -
-                                  tableOf(copy, m - 1)[Intervals]);
+                meanFace = 0.5 * (face + previousFace + startAxis - previousAxis);
             }
-            roundMoments(beam.moments(m), x, L, w, face, meanFace, own[0], true);
+            roundMoments(beam.moments(m), x, L, w, face, meanFace, startAxis, true);
         }
 
         const bool end = m < n || (beam.vertical(n + 1) && beam.rotational(n + 1));
         w = beam.halfWidth(m + 1);
         if (end && w > 0.0 && L > 0.0) {
-            const double face = valueAt(m, L - w);
+            const double face = endFace;
             double meanFace = face;
             if (m < n) {
-                meanFace =
-                    0.5 * (face + valueAt(m + 1, w) + own[Intervals] - tableOf(copy, m + 1)[0]);
+                meanFace = 0.5 * (face + valueAt(m + 1, w) + endAxis - beam.moments(m + 1)[0]);
             }
-            roundMoments(beam.moments(m), x, L, w, face, meanFace, own[Intervals], false);
+            roundMoments(beam.moments(m), x, L, w, face, meanFace, endAxis, false);
         }
+        previousFace = endFace;
+        previousAxis = endAxis;
     }
 }
 
-void roundSupportShears(const Beam& beam, const std::vector<double>& copy) {
+// As the moments: member m + 1 read as it stands, what is read of member m after its rounding
+// taken from it before.
+void roundSupportShears(const Beam& beam) {
     const int32_t n = beam.members();
+    double previousValue = 0.0; // member m - 1 before its rounding, Intervals - k from its end
     for (int32_t m = 1; m <= n; ++m) {
         const double L = beam.length(m);
-        const StationTable own = tableOf(copy, m);
         double* V = beam.shears(m);
+        const int32_t kEnd = intervalsWithin(beam.halfWidth(m + 1), L);
+        const double endValue = V[static_cast<std::size_t>(Intervals - kEnd)];
+        const double nextValue =
+            m < n ? V[static_cast<std::size_t>(
+                        Intervals - intervalsWithin(beam.halfWidth(m + 1), beam.length(m + 1)))]
+                  : 0.0;
 
         if (m > 1 || beam.vertical(1)) {
             const int32_t k = intervalsWithin(beam.halfWidth(m), L);
-            const double a = own[static_cast<std::size_t>(k)];
-            const double b =
-                m > 1 ? tableOf(copy, m - 1)[static_cast<std::size_t>(Intervals - k)] : 0.0;
+            const double a = V[static_cast<std::size_t>(k)];
+            const double b = m > 1 ? previousValue : 0.0;
             for (int32_t j = 1; j <= k; ++j) {
                 V[j - 1] = (a + b) / 2.0 + (j - 1) * (a - b) / (2.0 * k);
             }
         }
         if (m < n || beam.vertical(n + 1)) {
-            const int32_t k = intervalsWithin(beam.halfWidth(m + 1), L);
-            const double a = own[static_cast<std::size_t>(Intervals - k)];
-            const double b = m < n ? tableOf(copy, m + 1)[static_cast<std::size_t>(k)] : 0.0;
+            const int32_t k = kEnd;
+            const double a = endValue;
+            const double b = m < n ? beam.shears(m + 1)[static_cast<std::size_t>(k)] : 0.0;
             for (int32_t i = 1; i <= k; ++i) {
                 V[StationCount - i] = (a + b) / 2.0 - (i - 1) * (b - a) / (2.0 * k);
             }
         }
+        previousValue = nextValue;
+    }
+}
+
+// Stations [k, ...) of one member as far as whole vectors reach; k is left after them.
+// M -= start + x·(end - start) / L and V -= shear, station by station.
+template <class V>
+[[gnu::always_inline]] inline void reduceRun(double* M, double* shears, const double* x,
+                                             double start, double rise, double L, double shear,
+                                             int32_t& k) {
+    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
+    V s, r, l, v;
+    stationvectors::Splat(s, start);
+    stationvectors::Splat(r, rise);
+    stationvectors::Splat(l, L);
+    stationvectors::Splat(v, shear);
+    int32_t at = k;
+    for (; at + lanes <= StationCount; at += lanes) {
+        V moment, force, abscissa;
+        std::memcpy(&moment, M + at, sizeof moment);
+        std::memcpy(&force, shears + at, sizeof force);
+        std::memcpy(&abscissa, x + at, sizeof abscissa);
+        moment -= s + abscissa * r / l;
+        force -= v;
+        std::memcpy(M + at, &moment, sizeof moment);
+        std::memcpy(shears + at, &force, sizeof force);
+    }
+    k = at;
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void reduceWide(double* M, double* shears, const double* x,
+                                                double start, double rise, double L, double shear,
+                                                int32_t& k) {
+    reduceRun<stationvectors::Double4>(M, shears, x, start, rise, L, shear, k);
+}
+#endif
+
+bool positiveZero(double value) {
+    return std::bit_cast<uint64_t>(value) == 0;
+}
+
+// One member's moments and shears less its reduction line. A line that is ±0 at both ends
+// subtracts +0 from every moment (x·(±0)/L is ±0, and the sum with a ±0 start is +0 unless both
+// are -0, which end - start = -0 does not allow), a shear correction of +0 leaves the shears:
+// those loops are skipped.
+void reduceMember(double* M, double* shears, const double* x, const EndReduction& reduction,
+                  double L) {
+    const bool momentsKept = reduction.start == 0.0 && reduction.end == 0.0 && std::isfinite(L);
+    const bool shearsKept = positiveZero(reduction.shear);
+    if (momentsKept && shearsKept) {
+        return;
+    }
+    if (momentsKept || shearsKept) {
+        for (std::size_t k = 0; k < StationCount; ++k) {
+            if (!momentsKept) {
+                M[k] -= reduction.start + x[k] * (reduction.end - reduction.start) / L;
+            }
+            if (!shearsKept) {
+                shears[k] -= reduction.shear;
+            }
+        }
+        return;
+    }
+    const double rise = reduction.end - reduction.start;
+    int32_t k = 0;
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        reduceWide(M, shears, x, reduction.start, rise, L, reduction.shear, k);
+    }
+#endif
+    reduceRun<stationvectors::Double2>(M, shears, x, reduction.start, rise, L, reduction.shear, k);
+    for (; k < StationCount; ++k) {
+        M[k] -= reduction.start + x[k] * rise / L;
+        shears[k] -= reduction.shear;
     }
 }
 
@@ -279,14 +369,7 @@ void SupportMomentReduction() {
         if (L <= 0.0) {
             continue;
         }
-        std::array<double, StationCount> x{};
-        StationAbscissae(x, L, StationCount);
-        double* M = beam.moments(m);
-        double* V = beam.shears(m);
-        for (std::size_t k = 0; k < StationCount; ++k) {
-            M[k] -= reduction.start + x[k] * (reduction.end - reduction.start) / L;
-            V[k] -= reduction.shear;
-        }
+        reduceMember(beam.moments(m), beam.shears(m), beam.stations(m).data(), reduction, L);
     }
 }
 
@@ -308,15 +391,20 @@ void SupportMomentReductionEnds(double& deltaMs, double& deltaMe, double& deltaV
 
 std::vector<SupportReductionEnds> SupportMomentReductionEndsOfMembers(int32_t count) {
     std::vector<SupportReductionEnds> ends(static_cast<std::size_t>(std::max(count, 0)));
+    SupportMomentReductionEndsOfMembers(ends);
+    return ends;
+}
+
+void SupportMomentReductionEndsOfMembers(std::span<SupportReductionEnds> ends) {
     if (ends.empty() || Document().block.SupportMomentReduction == 0) {
-        return ends;
+        return;
     }
     const Beam beam("SupportMomentReductionEnds");
+    const auto count = static_cast<int32_t>(ends.size());
     for (int32_t m = 1; m <= std::min(count, beam.members()); ++m) {
         const EndReduction reduction = endReduction(beam, m);
         ends[static_cast<std::size_t>(m - 1)] = {reduction.start, reduction.end, reduction.shear};
     }
-    return ends;
 }
 
 void RaccordoMomenti() {
@@ -327,8 +415,8 @@ void RaccordoMomenti() {
     if (beam.members() == 0) {
         return;
     }
-    roundSupportMoments(beam, copyComponent(beam, true));
-    roundSupportShears(beam, copyComponent(beam, false));
+    roundSupportMoments(beam);
+    roundSupportShears(beam);
 }
 
 void StationValueAt(std::span<const double, StationCount> table, double& value, double z,

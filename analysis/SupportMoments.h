@@ -34,6 +34,8 @@ struct SupportReductionEnds {
 // SupportMomentReductionEnds of member rows 1..count from one reading of the model and of the
 // block (which the whole beam needs for each member); nothing is read when count < 1.
 std::vector<SupportReductionEnds> SupportMomentReductionEndsOfMembers(int32_t count);
+// The same into ends (member rows 1..ends.size()), which the caller has set to zeros.
+void SupportMomentReductionEndsOfMembers(std::span<SupportReductionEnds> ends);
 
 // When the rounding option is on: within half the width of each support the moment peak
 // becomes a parabola and the shear jump a straight line through the mean of the two sides.

@@ -3,14 +3,26 @@
 // settlement, partial, linear and point loads on a simple span, and an imposed curvature.
 #include "analysis/CaseResults.h"
 #include "analysis/CombinedLoads.h"
+#include "analysis/DataStops.h"
+#include "analysis/EquationNumbering.h"
+#include "analysis/FixedEndBar.h"
+#include "analysis/ModelScope.h"
+#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SupportMoments.h"
 #include "tests/analysis/CaseFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numeric>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace ruv {
@@ -341,6 +353,312 @@ TEST_F(CaseResultsTest, ReactionsFollowTheReducedSupportMoment) {
     EXPECT_NEAR(force(1, V, 1), reaction(1)[0], tolF);
     EXPECT_NEAR(force(2, V, 1) - force(1, V, 81), reaction(2)[0], tolF);
     EXPECT_NEAR(-force(2, V, 81), reaction(3)[0], tolF);
+}
+
+// The same bits, or NaN for NaN (which NaN a sum of two gives depends on the order of its
+// operands; a NaN fails the case).
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool bothNaN = std::isnan(a[i]) && std::isnan(b[i]);
+        if (!bothNaN && std::memcmp(&a[i], &b[i], sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The element loops as first written: every matrix, node row and block looked up per element.
+void referenceSpringForces() {
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const std::span<double> all = StoredResultValues(10001000);
+        Matrix3 k{};
+        int32_t error = 0;
+        MatrixE0(springs, k, s, error);
+        std::array<double, 3> u{};
+        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        std::array<double, 3> distortion{};
+        int32_t found = 0;
+        SpringDistortionForces(springs, distortion, s, found);
+        std::array<double, 3> force{};
+        MatVec3(k.data(), u.data(), force.data());
+        for (std::size_t d = 0; d < 3; ++d) {
+            force[d] += distortion[d];
+        }
+        if (static_cast<std::size_t>(3 * s) <= all.size() && error == 0) {
+            std::copy(force.begin(), force.end(), all.begin() + 3 * (s - 1));
+        }
+    }
+}
+
+void referenceSpringDisplacements() {
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const std::span<double> all = StoredResultValues(10002000);
+        std::array<double, 3> u{};
+        NodeDisplacement(u, FindNodeRow(springs.row(s)->nodeCode));
+        if (static_cast<std::size_t>(3 * s) <= all.size()) {
+            std::copy(u.begin(), u.end(), all.begin() + 3 * (s - 1));
+        }
+    }
+}
+
+void referenceMemberForces() {
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const std::span<double> all = StoredResultValues(10201000);
+        Matrix6 k{};
+        int32_t error = 0;
+        MatrixE2(members, k, m, error);
+        MemberCase scratch;
+        const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
+        if (static_cast<std::size_t>(243 * m) > all.size() || error != 0 || !data.valid) {
+            continue;
+        }
+        std::array<double, 6> u{};
+        MemberEndDisplacements(u, data.startRow, data.endRow);
+        const bool loaded = !data.loads.empty() || data.hasDistortion;
+        std::array<double, 243> fixedEnds{};
+        if (loaded) {
+            SollCarE2(data.barCase(), fixedEnds.data());
+        }
+        std::array<double, 243> ends{};
+        EndForcesToStations(k.data(), u.data(), ends.data());
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            all[243 * static_cast<std::size_t>(m - 1) + i] =
+                (loaded ? fixedEnds[i] : 0.0) + ends[i];
+        }
+    }
+}
+
+void referenceNodeElementForces(std::span<double> nodeValues) {
+    const auto rowsIn = static_cast<int32_t>(nodeValues.size() / 3);
+    const auto add = [&](int32_t nodeRow, const double* forces) {
+        if (nodeRow >= 1 && nodeRow <= rowsIn) {
+            for (int32_t d = 0; d < 3; ++d) {
+                nodeValues[static_cast<std::size_t>(3 * (nodeRow - 1) + d)] += forces[d];
+            }
+        }
+    };
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        Matrix3 k{};
+        int32_t error = 0;
+        MatrixE0(springs, k, s, error);
+        if (error == 0) {
+            const int32_t node = FindNodeRow(springs.row(s)->nodeCode);
+            std::array<double, 3> u{};
+            NodeDisplacement(u, node);
+            std::array<double, 3> force{};
+            MatVec3(k.data(), u.data(), force.data());
+            add(node, force.data());
+        }
+    }
+    const auto members = PacketRows<MemberRecord>::Stored();
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        Matrix6 k{};
+        int32_t error = 0;
+        MatrixE2(members, k, m, error);
+        if (error != 0) {
+            continue;
+        }
+        const int32_t start = nodes.findCode(members.row(m)->nodeO);
+        const int32_t end = nodes.findCode(members.row(m)->nodeX);
+        std::array<double, 6> u{};
+        MemberEndDisplacements(u, start, end);
+        std::array<double, 6> forces{};
+        for (std::size_t i = 0; i < 6; ++i) {
+            double sum = 0.0;
+            for (std::size_t j = 0; j < 6; ++j) {
+                sum += k[6 * j + i] * u[j];
+            }
+            forces[i] = sum;
+        }
+        add(start, forces.data());
+        add(end, forces.data() + 3);
+    }
+}
+
+void referenceNodeReactions() {
+    const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
+    BoxPacketAlloc(nodes * 3 * 8, nodes, 9001000, 0);
+    std::vector<double> values(static_cast<std::size_t>(nodes * 3), 0.0);
+    NodeLoadTerms(values);
+    referenceNodeElementForces(values);
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto tableRows = static_cast<int32_t>(table.size() / 3);
+    const std::vector<double> own = values;
+    std::fill(values.begin(), values.end(), 0.0);
+    for (int32_t i = 1; i <= nodes; ++i) {
+        const auto at = static_cast<std::size_t>(3 * (i - 1));
+        const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
+        if (i <= tableRows) {
+            AddToMasterNodes(table, values, triple, i);
+        } else {
+            std::copy(triple.begin(), triple.end(), values.begin() + 3 * (i - 1));
+        }
+    }
+    const int32_t members = PacketRows<MemberRecord>::Stored().count();
+    const std::vector<SupportReductionEnds> reductions =
+        SupportMomentReductionEndsOfMembers(std::min(members, nodes - 1));
+    for (int32_t j = 1; j <= members && j + 1 <= nodes; ++j) {
+        const SupportReductionEnds& r = reductions[static_cast<std::size_t>(j - 1)];
+        const auto start = static_cast<std::size_t>(3 * (j - 1));
+        values[start] += r.deltaV;
+        values[start + 2] += r.deltaMs;
+        values[start + 3] -= r.deltaV;
+        values[start + 5] -= r.deltaMe;
+    }
+    const std::span<double> block = StoredResultValues(9001000);
+    for (std::size_t v = 0; v < std::min(block.size(), values.size()); ++v) {
+        block[v] = -values[v];
+    }
+}
+
+// The blocks the element loops write, and where they stopped.
+struct ElementResults {
+    std::array<std::vector<double>, 4> blocks;
+    std::string stop;
+};
+
+template <class Run> ElementResults elementResults(const Run& run) {
+    ElementResults results;
+    ResetCaseBlocks();
+    try {
+        const DataStopsFailTheAnalysis stops;
+        run();
+    } catch (const AnalysisFailure& failure) {
+        results.stop = failure.routine;
+    }
+    const int32_t ids[] = {10001000, 10002000, 10201000, 9001000};
+    for (std::size_t b = 0; b < 4; ++b) {
+        const std::span<double> block = StoredResultValues(ids[b]);
+        results.blocks[b].assign(block.begin(), block.end());
+    }
+    return results;
+}
+
+// The element loops with the matrices and node rows kept for the analysis (and the block
+// looked up once per loop) give the bits of the loops that looked every one up, inside a model
+// scope and outside it: elastic supports with and without distortions, members with transverse,
+// axial and couple loads, a point load at an end, imposed strain and curvature, a settlement,
+// the reduction of the support moments, unloaded members, and displacements of ±0, NaN and
+// infinity, which stop the loops where they always stopped.
+TEST_F(CaseResultsTest, KeptElementsGiveTheBitsOfTheLookedUpOnes) {
+    const double L = 4.5;
+    Beam beam;
+    beam.spans = {L, 5.0, 3.75, 4.0};
+    beam.restraints = {pinned(1), restraint(2, X, X, F), restraint(3, S, X, F),
+                       restraint(4, F, X, F), clamped(5)};
+    beam.springKy = 3.0e7;
+    beam.springKxx = 2.0e8;
+    beam.shearFactor = 1.2;
+    putBeam(beam);
+    std::vector<SpanRecord> spans = test::spanRows(beam.spans);
+    for (SpanRecord& span : spans) {
+        span.reductionCoefficient = 0.15;
+    }
+    test::putSpanTable(spans);
+    Document().block.SupportMomentReduction = 1;
+    putConditions(2);
+    putLoads<MemberLoadRow>(1, {uniformY(1, L, 12000.0),
+                                memberLoad(1, MemberLoadRow::DirectionZ, MemberLoadRow::TypeUniform,
+                                           0.5, 3.0, 4000.0, 4000.0),
+                                memberLoad(2, MemberLoadRow::DirectionXX,
+                                           MemberLoadRow::TypeConcentrated, 2.0, 0.0, -3.0e4, 0.0),
+                                memberLoad(2, MemberLoadRow::DirectionY,
+                                           MemberLoadRow::TypeConcentrated, 5.0, 0.0, 2.0e4, 0.0),
+                                memberLoad(3, MemberLoadRow::DirectionY, MemberLoadRow::TypeLinear,
+                                           0.5, 3.0, 1000.0, -2500.0)});
+    putLoads<MemberDistortionRow>(1, {{2, 1e-4, -0.001}});
+    putLoads<NodeLoadRow>(1, {{4, 1.0e4, 0.0, -2.0e3}});
+    putLoads<NodeSettlementRow>(1, {{3, 0.004, 0.0, 0.0}});
+    putLoads<SpringDistortionRow>(2, {{4, 0.002, 0.0, -0.001}});
+    // Each case outside a scope and in a scope of its own, then every case in one scope (as
+    // an analysis runs them, the elements kept from case to case).
+    for (const bool oneScope : {false, true}) {
+        std::optional<ModelScope> analysis;
+        if (oneScope) {
+            analysis.emplace();
+        }
+        for (const LoadCoefficients& coefficients :
+             {LoadCoefficients{1.0, 0.0}, LoadCoefficients{1.0, 1.5}, LoadCoefficients{0.0, 1.0},
+              LoadCoefficients{0.0, 0.0}}) {
+            int32_t nonEmpty = 0;
+            CombineLoads(coefficients, combined::AllRows, combined::AllRows, nonEmpty);
+            const test::CaseSystem system = formSystem();
+            AllocResultBlocks();
+            const double inf = std::numeric_limits<double>::infinity();
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            // The solution, then the solution with one special displacement (node row, DOF).
+            struct Spoil {
+                int32_t node;
+                std::size_t dof;
+                double value;
+            };
+            for (const std::optional<Spoil> spoil :
+                 {std::optional<Spoil>{}, std::optional<Spoil>{{3, 0, -0.0}},
+                  std::optional<Spoil>{{4, 2, nan}}, std::optional<Spoil>{{2, 1, inf}},
+                  std::optional<Spoil>{{5, 0, -inf}}}) {
+                const auto displacements = [&] {
+                    StoreNodeDisplacements(system.x);
+                    if (spoil) {
+                        StoredResultValues(
+                            9002000)[3 * static_cast<std::size_t>(spoil->node - 1) + spoil->dof] =
+                            spoil->value;
+                    }
+                };
+                // Member forces after or before the elastic supports, so that a special value
+                // reaches the stops of both.
+                for (const bool membersFirst : {false, true}) {
+                    const ElementResults expected = elementResults([&] {
+                        displacements();
+                        if (membersFirst) {
+                            referenceMemberForces();
+                        }
+                        referenceSpringForces();
+                        referenceSpringDisplacements();
+                        if (!membersFirst) {
+                            referenceMemberForces();
+                        }
+                        referenceNodeReactions();
+                    });
+                    const auto current = [&] {
+                        displacements();
+                        if (membersFirst) {
+                            MemberForces();
+                        }
+                        SpringForces();
+                        SpringDisplacements();
+                        if (!membersFirst) {
+                            MemberForces();
+                        }
+                        NodeReactions();
+                    };
+                    const auto same = [&](const ElementResults& got, const char* where) {
+                        EXPECT_EQ(got.stop, expected.stop) << where;
+                        for (std::size_t b = 0; b < 4; ++b) {
+                            EXPECT_TRUE(sameBits(got.blocks[b], expected.blocks[b]))
+                                << where << " block " << b << " spoil "
+                                << (spoil ? spoil->node : 0);
+                        }
+                    };
+                    if (oneScope) {
+                        same(elementResults(current), "one scope");
+                        continue;
+                    }
+                    same(elementResults(current), "outside a scope");
+                    const ModelScope scope;
+                    same(elementResults(current), "first case of a scope");
+                    same(elementResults(current), "kept elements");
+                }
+            }
+        }
+    }
 }
 
 } // namespace

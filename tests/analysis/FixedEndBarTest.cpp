@@ -3,16 +3,21 @@
 // BarReference.h over many loads, and the stops for loads that cannot be on the bar.
 #include "analysis/FixedEndBar.h"
 #include "analysis/BarLoadKernels.h"
+#include "analysis/FixedEndBarDisplacements.h"
+#include "analysis/SimplySupportedBar.h"
 
 #include "tests/analysis/BarReference.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -581,6 +586,215 @@ TEST(EndForcesToStations, ZeroAndRigidBodyDisplacementsGiveNoForces) {
         EndForcesToStations(K, d, r.data());
         for (double v : r) {
             EXPECT_NEAR(v, 0.0, 1e-6);
+        }
+    }
+}
+
+// The station forces of end displacements as they were first computed: the six end forces one
+// at a time, the values at every station, then the finiteness of all of them.
+struct ReferenceEndForces {
+    std::vector<double> values = std::vector<double>(BarForceValues);
+    bool finite = true;
+};
+
+ReferenceEndForces referenceEndForces(const double* K, const double* d) {
+    double f[6];
+    for (int i = 0; i < 6; ++i) {
+        f[i] = 0.0;
+        for (int j = 0; j < 6; ++j) {
+            f[i] += K[j * 6 + i] * d[j];
+        }
+    }
+    ReferenceEndForces r;
+    const double dV = f[3] + f[0];
+    const double dN = f[4] + f[1];
+    const double dM = f[5] + f[2];
+    for (int32_t k = 0; k < StationsPerBar; ++k) {
+        const double t = static_cast<double>(k) / 80.0;
+        r.values[static_cast<std::size_t>(k)] = -f[0] + t * dV;
+        r.values[static_cast<std::size_t>(81 + k)] = -f[1] + t * dN;
+        r.values[static_cast<std::size_t>(162 + k)] = -f[2] + t * dM;
+    }
+    for (double v : r.values) {
+        r.finite = r.finite && std::isfinite(v);
+    }
+    return r;
+}
+
+// The same bits, or NaN for NaN: which NaN an operation on two of them gives depends on the
+// order the compiler puts its operands in, and a NaN never outlives the stop it brings.
+bool sameBits(const double* a, const double* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool bothNaN = std::isnan(a[i]) && std::isnan(b[i]);
+        if (!bothNaN && std::memcmp(a + i, b + i, sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The end forces in one vector pass, added to the fixed-end forces or alone, and the products
+// K·d of the node forces: the loops they replace, bit for bit, with the same stop, over
+// matrices and displacements with signed zeros, values near the overflow and NaN or infinity.
+TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double big = std::numeric_limits<double>::max();
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> value(-1e9, 1e9);
+    int stops = 0;
+    const auto check = [&](const double* K, const double* d, const std::string& what) {
+        const ReferenceEndForces reference = referenceEndForces(K, d);
+        std::vector<double> fixed(BarForceValues);
+        for (std::size_t i = 0; i < fixed.size(); ++i) {
+            fixed[i] = i % 7 == 0 ? -0.0 : value(random);
+        }
+        std::vector<double> alone(BarForceValues, 7.0);
+        bool stopped = false;
+        try {
+            EndForcesToStations(K, d, alone.data());
+        } catch (const test::FatalStopError& e) {
+            stopped = true;
+            EXPECT_EQ(e.routine(), "EndForcesToStations");
+        }
+        stops += stopped ? 1 : 0;
+        EXPECT_EQ(stopped, !reference.finite) << what;
+        // Written before the stop, as it always was.
+        EXPECT_TRUE(sameBits(alone.data(), reference.values.data(), alone.size())) << what;
+        for (const bool withFixed : {true, false}) {
+            std::vector<double> out(BarForceValues, 7.0);
+            bool addStopped = false;
+            try {
+                AddEndForcesToStations(K, d, withFixed ? fixed.data() : nullptr, out.data());
+            } catch (const test::FatalStopError& e) {
+                addStopped = true;
+                EXPECT_EQ(e.routine(), "EndForcesToStations");
+            }
+            EXPECT_EQ(addStopped, !reference.finite) << what;
+            std::vector<double> expected(BarForceValues, 7.0); // nothing written at a stop
+            for (std::size_t i = 0; i < expected.size() && !addStopped; ++i) {
+                expected[i] = (withFixed ? fixed[i] : 0.0) + reference.values[i];
+            }
+            EXPECT_TRUE(sameBits(out.data(), expected.data(), out.size())) << what << withFixed;
+            if (withFixed && !addStopped) {
+                // In place over the fixed-end forces.
+                AddEndForcesToStations(K, d, fixed.data(), fixed.data());
+                EXPECT_TRUE(sameBits(fixed.data(), out.data(), out.size())) << what;
+            }
+        }
+        double product[6], expectedProduct[6];
+        MatVec6(K, d, product);
+        for (int i = 0; i < 6; ++i) {
+            expectedProduct[i] = 0.0;
+            for (int j = 0; j < 6; ++j) {
+                expectedProduct[i] += K[j * 6 + i] * d[j];
+            }
+        }
+        EXPECT_TRUE(sameBits(product, expectedProduct, 6)) << what;
+    };
+    // Full matrices: d with one special value, K scaled up to the overflow, or all zeros.
+    struct Case {
+        int special; // the d value that gets specialValue, -1 none
+        double specialValue;
+        double scale; // of K, 0 for a zero K
+    };
+    const Case cases[] = {{-1, 0.0, 1.0},   {-1, 0.0, 0.0}, {2, -0.0, 1.0},   {0, inf, 1.0},
+                          {3, -inf, 1.0},   {5, nan, 1.0},  {1, 1e300, 1e10}, {4, -1e300, 1e-10},
+                          {-1, 0.0, 1e299}, {0, big, 0.0},  {2, nan, 0.0}};
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 4; ++variant) {
+            double K[36], d[6];
+            for (double& k : K) {
+                k = c.scale == 0.0 ? (variant % 2 ? -0.0 : 0.0) : value(random) * c.scale;
+            }
+            for (double& x : d) {
+                x = variant == 3 ? -0.0 : value(random) * 1e-9;
+            }
+            if (c.special >= 0) {
+                d[c.special] = c.specialValue;
+            }
+            check(K, d, std::to_string(c.special) + " " + std::to_string(variant));
+        }
+    }
+    // A unit K on V's two end forces: finite end forces whose sum overflows, and end forces
+    // that nearly cancel at the largest magnitudes.
+    const double ends[][2] = {{1e308, 1e308}, {-1e308, 1.7e308}, {big, -big}, {-big, big},
+                              {big, big},     {-0.0, -0.0},      {-0.0, 0.0}};
+    for (const auto& [start, end] : ends) {
+        double K[36] = {};
+        K[0] = 1.0;
+        K[3 * 6 + 3] = 1.0;
+        const double d[6] = {start, 0.0, 0.0, end, 0.0, 0.0};
+        check(K, d, std::to_string(start) + " " + std::to_string(end));
+    }
+    EXPECT_GT(stops, 10); // the stops were reached
+}
+
+// The zone runs a vector of stations at a time (of the fixed-end and of the simply supported
+// bar) give the values computed station by station, bit for bit, with the same stop: loads of
+// ±0, loads whose ends sit on stations or between them at every offset of a vector, and loads
+// near the overflow.
+TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double L = 4.75;
+    std::vector<double> x = Stations(L);
+    struct Case {
+        LoadDirection direction;
+        BarLoad load;
+    };
+    std::vector<Case> cases;
+    for (const LoadDirection direction : {LoadDirection::Y, LoadDirection::XX}) {
+        for (int32_t a = 0; a < 6; ++a) {
+            // Ends on stations 0..5 and 75..80, or just past them.
+            for (const double offset : {0.0, 1e-3}) {
+                const double from = x[static_cast<std::size_t>(a)] + offset;
+                const double to = x[static_cast<std::size_t>(80 - a)] - offset;
+                cases.push_back({direction, Uniform(from, to, 1234.5)});
+                cases.push_back({direction, Linear(from, to, -300.0, 4100.0)});
+                cases.push_back({direction, Point(from + 0.01, 2.5e4)});
+            }
+        }
+        cases.push_back({direction, Uniform(0.0, L, -0.0)});
+        cases.push_back({direction, Uniform(1.0, 2.0, 0.0)});
+        cases.push_back({direction, Linear(0.5, 4.0, -0.0, 0.0)});
+        cases.push_back({direction, Point(2.0, -0.0)});
+        cases.push_back({direction, Uniform(0.0, L, 1e306)});
+        cases.push_back({direction, Linear(0.3, 4.4, -1e305, 1e307)});
+        cases.push_back({direction, Uniform(0.0, L, 1e308)}); // its ends overflow: a stop
+    }
+    // The fixed-end bar (with and without shear deformation) and the simply supported one.
+    for (const double g : {0.0, 0.011, -1.0}) {
+        for (const Case& c : cases) {
+            MemberLoadItem item;
+            item.direction = c.direction;
+            item.load = c.load;
+            std::vector<double> values[2][3];
+            std::string stops[2];
+            for (const bool keep : {true, false}) {
+                KeepStationTerms(keep);
+                std::vector<double>* out = values[keep ? 0 : 1];
+                for (std::vector<double>& v : std::span(out, 3)) {
+                    v.assign(81, -0.0); // the sign of every zero added shows
+                }
+                try {
+                    if (g < 0.0) {
+                        LoadForcesA(&item, 1, out[0].data(), out[1].data(), out[2].data(), x.data(),
+                                    81);
+                    } else {
+                        LoadForcesE2(&item, 1, out[0].data(), out[1].data(), out[2].data(),
+                                     x.data(), 81, g);
+                    }
+                } catch (const test::FatalStopError& e) {
+                    stops[keep ? 0 : 1] = e.routine();
+                }
+            }
+            KeepStationTerms(true);
+            EXPECT_EQ(stops[0], stops[1]) << c.load.a << " " << c.load.q1;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_TRUE(sameBits(values[0][k].data(), values[1][k].data(), 81))
+                    << c.load.a << " " << c.load.b << " " << c.load.q1 << " " << g;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // rounding and the straight shear transition over a support, supports wider than their spans.
 #include "analysis/SupportMoments.h"
 
+#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
@@ -14,6 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -386,6 +390,186 @@ TEST_F(SupportBeam, SupportsWiderThanTheirSpansStayInsideTheMembers) {
     for (int32_t k = 1; k <= 81; ++k) {
         EXPECT_GE(V(2)[k - 1], low - 1e-9);
         EXPECT_LE(V(2)[k - 1], high + 1e-9);
+    }
+}
+
+// The corrections as first written, on a copy of the block: the reduction station by station,
+// the rounding from copies of the whole moment and shear components taken before it.
+struct ReferenceBeam {
+    std::vector<double> lengths; // as the model gives them
+    std::vector<Support> supports;
+    std::vector<double> block;
+
+    int32_t members() const { return static_cast<int32_t>(lengths.size()); }
+    double L(int32_t m) const { return lengths[static_cast<std::size_t>(m - 1)]; }
+    const Support& support(int32_t i) const { return supports[static_cast<std::size_t>(i - 1)]; }
+    double half(int32_t i) const { return support(i).width / 2.0; }
+    double* M(int32_t m) { return block.data() + (m - 1) * 243 + 162; }
+    double* V(int32_t m) { return block.data() + (m - 1) * 243; }
+
+    void reduce() {
+        const int32_t n = members();
+        for (int32_t m = 1; m <= n; ++m) {
+            double start = 0.0, end = 0.0, shear = 0.0;
+            const bool cantilever =
+                (m == 1 && !support(1).vertical) || (m == n && !support(n + 1).vertical);
+            if (!(L(m) <= 0.0 || cantilever)) {
+                const double betaStart = m == 2 && !support(1).vertical ? 0.0 : support(m).beta;
+                const double betaEnd =
+                    m + 1 == n && !support(n + 1).vertical ? 0.0 : support(m + 1).beta;
+                start = betaStart * M(m)[0];
+                end = betaEnd * M(m)[80];
+                shear = (end - start) / L(m);
+            }
+            if (L(m) <= 0.0) {
+                continue;
+            }
+            std::array<double, 81> x{};
+            StationAbscissae(x, L(m), 81);
+            for (std::size_t k = 0; k < 81; ++k) {
+                M(m)[k] -= start + x[k] * (end - start) / L(m);
+                V(m)[k] -= shear;
+            }
+        }
+    }
+
+    static int32_t within(double w, double length) {
+        if (!(w > 0.0) || !(length > 0.0)) {
+            return 0;
+        }
+        const double intervals = w / (length / 80);
+        return intervals < 80 ? static_cast<int32_t>(intervals) : 80;
+    }
+
+    static void roundMoments(double* M, const std::array<double, 81>& x, double length, double w,
+                             double face, double meanFace, double axis, bool fromStart) {
+        const double h = 0.5 * (axis - meanFace);
+        const int32_t step = fromStart ? 1 : -1;
+        for (int32_t k = fromStart ? 0 : 80; k >= 0 && k < 81; k += step) {
+            const double d = fromStart ? x[static_cast<std::size_t>(k)]
+                                       : length - x[static_cast<std::size_t>(k)];
+            if (!(d <= w)) {
+                break;
+            }
+            const double t = d / w;
+            M[k] = meanFace + (face - meanFace) * t + (1.0 - t * t) * h;
+        }
+    }
+
+    void round() {
+        const int32_t n = members();
+        std::vector<double> moments, shears;
+        for (int32_t m = 1; m <= n; ++m) {
+            moments.insert(moments.end(), M(m), M(m) + 81);
+            shears.insert(shears.end(), V(m), V(m) + 81);
+        }
+        const auto table = [](const std::vector<double>& copy, int32_t m) {
+            return std::span<const double, 81>(copy.data() + (m - 1) * 81, 81);
+        };
+        const auto valueAt = [&](int32_t m, double z) {
+            double value = 0.0;
+            StationValueAt(table(moments, m), value, z, L(m));
+            return value;
+        };
+        for (int32_t m = 1; m <= n; ++m) {
+            std::array<double, 81> x{};
+            StationAbscissae(x, L(m), 81);
+            const auto own = table(moments, m);
+            const bool start = m > 1 || (support(1).vertical && support(1).rotational);
+            double w = half(m);
+            if (start && w > 0.0 && L(m) > 0.0) {
+                const double face = valueAt(m, w);
+                double meanFace = face;
+                if (m > 1) {
+                    meanFace = 0.5 * (face + valueAt(m - 1, L(m - 1) - w) + own[0] -
+                                      table(moments, m - 1)[80]);
+                }
+                roundMoments(M(m), x, L(m), w, face, meanFace, own[0], true);
+            }
+            const bool end = m < n || (support(n + 1).vertical && support(n + 1).rotational);
+            w = half(m + 1);
+            if (end && w > 0.0 && L(m) > 0.0) {
+                const double face = valueAt(m, L(m) - w);
+                double meanFace = face;
+                if (m < n) {
+                    meanFace =
+                        0.5 * (face + valueAt(m + 1, w) + own[80] - table(moments, m + 1)[0]);
+                }
+                roundMoments(M(m), x, L(m), w, face, meanFace, own[80], false);
+            }
+        }
+        for (int32_t m = 1; m <= n; ++m) {
+            const auto own = table(shears, m);
+            if (m > 1 || support(1).vertical) {
+                const int32_t k = within(half(m), L(m));
+                const double a = own[static_cast<std::size_t>(k)];
+                const double b =
+                    m > 1 ? table(shears, m - 1)[static_cast<std::size_t>(80 - k)] : 0.0;
+                for (int32_t j = 1; j <= k; ++j) {
+                    V(m)[j - 1] = (a + b) / 2.0 + (j - 1) * (a - b) / (2.0 * k);
+                }
+            }
+            if (m < n || support(n + 1).vertical) {
+                const int32_t k = within(half(m + 1), L(m));
+                const double a = own[static_cast<std::size_t>(80 - k)];
+                const double b = m < n ? table(shears, m + 1)[static_cast<std::size_t>(k)] : 0.0;
+                for (int32_t i = 1; i <= k; ++i) {
+                    V(m)[81 - i] = (a + b) / 2.0 - (i - 1) * (b - a) / (2.0 * k);
+                }
+            }
+        }
+    }
+};
+
+// The reduction in vector passes (skipped where it is ±0) and the rounding without copies of
+// the components give the bits of the loops they replace: beams with and without reduction
+// coefficients, cantilever ends, fixed ends, supports wider than their spans, moments and
+// shears with signed zeros, both options alone and together.
+TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
+    struct Case {
+        std::vector<double> lengths;
+        std::vector<Support> supports;
+    };
+    const Case cases[] = {
+        {{4.0, 4.25, 4.5, 4.75}, {{}, {0.15}, {0.15}, {0.15}, {}}},
+        {{5.0, 6.0, 3.5}, {{0.15}, {0.0}, {0.2, 0.4}, {0.15}}},
+        {{2.0, 6.0, 6.0, 1.5}, {{0.1, 0.3, false}, {0.15}, {0.15, 0.5}, {0.15}, {0.1, 0.3, false}}},
+        {{6.0, 2.0}, {{0.3, 20.0, true, true}, {0.3, 30.0}, {0.3, 9.0, true, true}}},
+        {{3.0, 3.0}, {{0.0, 0.0, true, true}, {0.0, 0.0}, {0.0, 0.6, true, true}}},
+    };
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> value(-2e5, 2e5);
+    for (const Case& c : cases) {
+        build(c.lengths, c.supports);
+        ReferenceBeam reference;
+        for (const MemberLength& length : MemberLengths()) {
+            reference.lengths.push_back(length.flag == 0 ? length.length : 0.0);
+        }
+        reference.supports = c.supports;
+        const auto n = static_cast<int32_t>(c.lengths.size());
+        for (const auto& [reduction, rounding] : {std::pair{1, 1}, {1, 0}, {0, 1}}) {
+            for (int32_t m = 1; m <= n; ++m) {
+                for (int32_t k = 0; k < 243; ++k) {
+                    // Signed zeros throughout, a negative end moment at the odd members.
+                    row(m)[k] = k % 5 == 0 ? (k % 2 ? -0.0 : 0.0) : value(random);
+                }
+                M(m)[0] = m % 2 ? -std::abs(M(m)[0]) : M(m)[0];
+            }
+            const std::span<double> block = StoredResultValues(result::MemberForces);
+            reference.block.assign(block.begin(), block.end());
+            Document().block.SupportMomentReduction = reduction;
+            Document().block.SupportSmoothing = rounding;
+            if (reduction) {
+                reference.reduce();
+            }
+            if (rounding) {
+                reference.round();
+            }
+            SupportMomentReduction();
+            RaccordoMomenti();
+            EXPECT_EQ(std::memcmp(block.data(), reference.block.data(), block.size() * 8), 0)
+                << c.lengths.size() << " " << reduction << rounding;
+        }
     }
 }
 
