@@ -14,6 +14,7 @@
 #include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/StationVectors.h"
 #include "analysis/Stiffness.h"
 #include "analysis/SupportMoments.h"
 #include "core/DialogServices.h"
@@ -29,8 +30,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -560,28 +563,149 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
         ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
         place(std::max(0.0, x - a), w.first, w.firstOffset);
         place(std::min(x + a, length), w.last, w.lastOffset);
+        const int32_t inside = w.last - w.first;
+        const int32_t level =
+            inside > 0 ? static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(inside))) - 1
+                       : -1;
+        windows.runLevels[static_cast<std::size_t>(k - 1)] = static_cast<int8_t>(level);
+        windows.levels = std::max(windows.levels, level);
     }
     return windows;
 }
 
 namespace {
 
-// One side of the shift; the side a parameter of the loops, not a test in them.
+template <bool Maxima> [[gnu::always_inline]] inline double pick(double value, double candidate) {
+    return Maxima ? std::max(value, candidate) : std::min(value, candidate);
+}
+
+// The values at the ends of window w, the diagram interpolated linearly there, and the station
+// itself, picked in this order.
 template <bool Maxima>
-void shiftSide(const ShiftWindows& windows, Diagram& shifted, std::span<const double, 81> diagram) {
-    const double b = windows.step;
-    const double* values = diagram.data();
+[[gnu::always_inline]] inline double windowEnds(const ShiftWindows::Window& w, const double* values,
+                                                double b, int32_t k) {
     const auto M = [values](int32_t station) { return values[station - 1]; };
+    const double ma = M(w.first) + (M(w.first + 1) - M(w.first)) * w.firstOffset / b;
+    const double mb = M(w.last) + (M(w.last + 1) - M(w.last)) * w.lastOffset / b;
+    return pick<Maxima>(pick<Maxima>(ma, mb), M(k));
+}
+
+// One side of the shift, one value after the other; the side a parameter of the loops.
+template <bool Maxima>
+void shiftSideInTurn(const ShiftWindows& windows, Diagram& shifted, const double* values) {
     for (int32_t k = 1; k <= StationCount; ++k) {
         const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
-        // The diagram interpolated linearly at the two ends of the window.
-        const double ma = M(w.first) + (M(w.first + 1) - M(w.first)) * w.firstOffset / b;
-        const double mb = M(w.last) + (M(w.last + 1) - M(w.last)) * w.lastOffset / b;
-        double value = Maxima ? std::max({ma, mb, M(k)}) : std::min({ma, mb, M(k)});
+        double value = windowEnds<Maxima>(w, values, windows.step, k);
         for (int32_t s = w.first + 1; s <= w.last; ++s) {
-            value = Maxima ? std::max(value, M(s)) : std::min(value, M(s));
+            value = pick<Maxima>(value, values[s - 1]);
         }
         shifted[static_cast<std::size_t>(k - 1)] = value;
+    }
+}
+
+bool holdsNaN(const double* values) {
+    using stationvectors::Bits2;
+    using stationvectors::Double2;
+    Bits2 unordered{};
+    std::size_t i = 0;
+    for (; i + 2 <= Stations; i += 2) {
+        Double2 v;
+        std::memcpy(&v, values + i, sizeof v);
+        unordered |= __builtin_bit_cast(Bits2, v != v);
+    }
+    bool found = (unordered[0] | unordered[1]) != 0;
+    for (; i < Stations; ++i) {
+        found = found || std::isnan(values[i]);
+    }
+    return found;
+}
+
+// Lane by lane pick<Maxima>(a, b): b where it wins, else a.
+template <bool Maxima>
+[[gnu::always_inline]] inline stationvectors::Double2 pickLanes(stationvectors::Double2 a,
+                                                                stationvectors::Double2 b) {
+    if constexpr (Maxima) {
+        return a < b ? b : a;
+    } else {
+        return b < a ? b : a;
+    }
+}
+
+// runs[j - 1] at index i (j >= 1): what the plain loop picks over the 2^j values from i on.
+// Without NaN the plain loop keeps the first value that no later one beats, and so does a pick
+// of two runs of that kind, the earlier one first, even where the runs overlap: the pick over a
+// window's inner stations is that of its first and its last 2^j values. The stations a window
+// holds are those of the plain loop, and a later value wins only where it compares greater
+// (of -0 and +0 the first one stays).
+constexpr int32_t MaxLevel = 6; // 2^6 = 64 <= 79 stations inside the widest window
+
+template <bool Maxima>
+void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+    using stationvectors::Double2;
+    const int32_t top = std::min(windows.levels, MaxLevel);
+    std::array<Diagram, MaxLevel> runs;
+    for (int32_t j = 1; j <= top; ++j) {
+        const double* before = j == 1 ? values : runs[static_cast<std::size_t>(j - 2)].data();
+        double* level = runs[static_cast<std::size_t>(j - 1)].data();
+        const std::size_t half = std::size_t{1} << (j - 1);
+        const std::size_t count = Stations + 1 - 2 * half;
+        std::size_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            Double2 a, b;
+            std::memcpy(&a, before + i, sizeof a);
+            std::memcpy(&b, before + i + half, sizeof b);
+            const Double2 picked = pickLanes<Maxima>(a, b);
+            std::memcpy(level + i, &picked, sizeof picked);
+        }
+        for (; i < count; ++i) {
+            level[i] = pick<Maxima>(before[i], before[i + half]);
+        }
+    }
+    // The window ends two stations at a time: the same operations lane by lane.
+    const auto M = [values](int32_t station) { return values[station - 1]; };
+    const double b = windows.step;
+    const Double2 step = {b, b};
+    std::size_t k = 0;
+    for (; k + 2 <= Stations; k += 2) {
+        const ShiftWindows::Window& w0 = windows.windows[k];
+        const ShiftWindows::Window& w1 = windows.windows[k + 1];
+        const Double2 a0 = {M(w0.first), M(w1.first)};
+        const Double2 a1 = {M(w0.first + 1), M(w1.first + 1)};
+        const Double2 b0 = {M(w0.last), M(w1.last)};
+        const Double2 b1 = {M(w0.last + 1), M(w1.last + 1)};
+        const Double2 firstOffsets = {w0.firstOffset, w1.firstOffset};
+        const Double2 lastOffsets = {w0.lastOffset, w1.lastOffset};
+        const Double2 ma = a0 + (a1 - a0) * firstOffsets / step;
+        const Double2 mb = b0 + (b1 - b0) * lastOffsets / step;
+        Double2 station;
+        std::memcpy(&station, values + k, sizeof station);
+        const Double2 ends = pickLanes<Maxima>(pickLanes<Maxima>(ma, mb), station);
+        std::memcpy(shifted.data() + k, &ends, sizeof ends);
+    }
+    for (; k < Stations; ++k) {
+        shifted[k] = windowEnds<Maxima>(windows.windows[k], values, b, static_cast<int32_t>(k + 1));
+    }
+    for (k = 0; k < Stations; ++k) {
+        const int32_t j = windows.runLevels[k];
+        if (j < 0) {
+            continue;
+        }
+        // Stations first + 1 .. last, at indices first .. last - 1.
+        const ShiftWindows::Window& w = windows.windows[k];
+        const double* level = j == 0 ? values : runs[static_cast<std::size_t>(j - 1)].data();
+        const auto from = static_cast<std::size_t>(w.first);
+        const auto to = static_cast<std::size_t>(w.last) - (std::size_t{1} << j);
+        shifted[k] = pick<Maxima>(shifted[k], pick<Maxima>(level[from], level[to]));
+    }
+}
+
+template <bool Maxima>
+void shiftSide(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+    // The plain loop lets a NaN of the diagram through wherever it comes first; runs would not.
+    if (holdsNaN(values)) {
+        shiftSideInTurn<Maxima>(windows, shifted, values);
+    } else {
+        shiftSideByRuns<Maxima>(windows, shifted, values);
     }
 }
 
@@ -589,15 +713,18 @@ void shiftSide(const ShiftWindows& windows, Diagram& shifted, std::span<const do
 
 void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted,
                       std::span<const double, 81> diagram, bool maxima) {
+    // shifted may be the diagram itself.
     if (!windows.valid) {
-        std::copy(diagram.begin(), diagram.end(), shifted.begin());
+        if (shifted.data() != diagram.data()) {
+            std::copy(diagram.begin(), diagram.end(), shifted.begin());
+        }
         return;
     }
-    Diagram values{};
+    Diagram values; // every value set
     if (maxima) {
-        shiftSide<true>(windows, values, diagram);
+        shiftSide<true>(windows, values, diagram.data());
     } else {
-        shiftSide<false>(windows, values, diagram);
+        shiftSide<false>(windows, values, diagram.data());
     }
     std::copy(values.begin(), values.end(), shifted.begin());
 }

@@ -92,6 +92,15 @@ struct ShiftWindows {
     bool valid = false; // false: the length shifts nothing
     double step = 0.0;
     std::array<Window, 81> windows{};
+    // Set by ShiftWindowsOf with the windows: of the stations strictly inside each window
+    // (first + 1 .. last), the largest j with at least 2^j of them, -1 for none; levels is the
+    // largest j of all.
+    std::array<int8_t, 81> runLevels = [] {
+        std::array<int8_t, 81> none{};
+        none.fill(-1);
+        return none;
+    }();
+    int32_t levels = 0;
 };
 ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length);
 void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace ruv {
@@ -68,22 +69,64 @@ bool cantileverEnd(const PacketRows<NodeRestraint>& restraints, int32_t member, 
     return (member == 1 && free(1)) || (member == members && free(members + 1));
 }
 
-// The moments of member row b at its stations as a simply supported bar under its loads in
-// the combined tables of the store.
-std::array<double, StationCount> simplySupportedMoments(int32_t b,
-                                                        const std::array<double, StationCount>& x) {
-    std::vector<MemberLoadItem> list;
-    int32_t count = 0;
-    CarichiCombinatiQQE2(list, count, PacketRows<MemberRecord>::Stored(), b);
-    std::array<double, StationCount> V{}, N{}, M{};
-    LoadForcesA(list.data(), std::min(count, static_cast<int32_t>(list.size())), V.data(), N.data(),
-                M.data(), x.data(), StationCount);
-    return M;
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameItem(const MemberLoadItem& x, const MemberLoadItem& y) {
+    // The load values first: items of one member differ mostly there.
+    return sameBits(x.load.q1, y.load.q1) && sameBits(x.load.q2, y.load.q2) &&
+           sameBits(x.load.a, y.load.a) && sameBits(x.load.b, y.load.b) &&
+           x.direction == y.direction && x.load.type == y.load.type;
+}
+
+// The scaled simply supported moments of one member, each load item solved once however many
+// combinations have it. LoadForcesA adds the moments of its items one after the other, each
+// independent of the others, into values that start at +0: the kept moments of an item are
+// +0 + c where it adds c, which differs from c only for c = -0, and adding -0 or +0 to a sum
+// that started at +0 (it is never -0) gives the same bits; an item it skips adds +0 here.
+class MemberMoments {
+public:
+    void of(const std::vector<MemberLoadItem>& items, const std::array<double, StationCount>& x,
+            double scale, std::array<double, StationCount>& scaled) {
+        scaled.fill(0.0);
+        for (const MemberLoadItem& item : items) {
+            const double* moments = itemMoments(item, x);
+            for (std::size_t k = 0; k < StationCount; ++k) {
+                scaled[k] += moments[k];
+            }
+        }
+        for (double& value : scaled) {
+            value *= scale;
+        }
+    }
+
+private:
+    const double* itemMoments(const MemberLoadItem& item,
+                              const std::array<double, StationCount>& x) {
+        for (std::size_t e = 0; e < items_.size(); ++e) {
+            if (sameItem(items_[e], item)) {
+                return moments_[e].data();
+            }
+        }
+        std::array<double, StationCount> V{}, N{}, M{};
+        LoadForcesA(&item, 1, V.data(), N.data(), M.data(), x.data(), StationCount);
+        items_.push_back(item);
+        return moments_.emplace_back(M).data();
+    }
+
+    std::vector<MemberLoadItem> items_; // the items solved so far and their moments
+    std::vector<std::array<double, StationCount>> moments_;
+};
+
+// The member force maxima of combination i, checked to hold every member's row.
+std::span<const double> storedMaxima(int32_t i) {
+    return StoredResultValues(result::MaximaId(result::MemberForces, i));
 }
 
 // The moments of member row b in the maxima of combination i.
-std::array<double, StationCount> combinationMaxima(int32_t i, int32_t b, int32_t members) {
-    const std::span<double> maxima = StoredResultValues(result::MaximaId(result::MemberForces, i));
+std::array<double, StationCount> combinationMaxima(std::span<const double> maxima, int32_t b,
+                                                   int32_t members) {
     if (maxima.size() < static_cast<std::size_t>(members) * BarForceValues) {
         DataStop("MomentiDiGuardiaB", datastop::ModelMismatch);
     }
@@ -213,6 +256,9 @@ void MomentiDiGuardiaB() {
     if (guarded.empty()) {
         return;
     }
+    const auto memberTable = PacketRows<MemberRecord>::Stored();
+    std::vector<MemberMoments> moments(guarded.size());
+    std::vector<MemberLoadItem> items;
     for (int32_t i = 1; i <= combinations; ++i) {
         // The loads of every span at once: each span reads its own rows, the rows that
         // combining its loads alone gives.
@@ -222,14 +268,17 @@ void MomentiDiGuardiaB() {
         }
         int32_t nonEmpty = 0;
         CombineLoads(w, combined::AllRows, combined::AllRows, nonEmpty);
-        for (const GuardedSpan& g : guarded) {
-            std::array<double, StationCount> scaled = simplySupportedMoments(g.member, g.x);
-            for (double& value : scaled) {
-                value *= g.scale;
-            }
+        // Nothing is stored from here to the next combination.
+        const std::span<const double> maxima = storedMaxima(i);
+        GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+        for (std::size_t n = 0; n < guarded.size(); ++n) {
+            const GuardedSpan& g = guarded[n];
+            int32_t count = 0;
+            CarichiCombinatiQQE2(items, count, memberTable, g.member);
+            std::array<double, StationCount> scaled;
+            moments[n].of(items, g.x, g.scale, scaled);
             std::array<double, StationCount> guard{};
-            if (GuardDiagram(scaled, combinationMaxima(i, g.member, members), guard)) {
-                GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+            if (GuardDiagram(scaled, combinationMaxima(maxima, g.member, members), guard)) {
                 block.setFlag(g.member, 1);
                 block.setDiagram(g.member, guard);
             }
@@ -247,10 +296,17 @@ void GuardMomentEnvelope() {
         return;
     }
     GuardBlock envelope = GuardBlock::Stored(result::GuardEnvelopeId);
+    // Nothing else is stored while the envelope is formed.
+    std::vector<GuardBlock> blocks;
+    std::vector<std::span<const double>> maxima;
+    for (int32_t i = 1; i <= combinations; ++i) {
+        blocks.push_back(GuardBlock::Stored(result::GuardCombinationId(i)));
+        maxima.push_back(storedMaxima(i));
+    }
     for (int32_t m = 1; m <= envelope.members(); ++m) {
         int32_t flag = 0;
-        for (int32_t i = 1; i <= combinations; ++i) {
-            flag = std::max(flag, GuardBlock::Stored(result::GuardCombinationId(i)).flag(m));
+        for (const GuardBlock& block : blocks) {
+            flag = std::max(flag, block.flag(m));
         }
         if (flag == 0) {
             continue;
@@ -260,10 +316,11 @@ void GuardMomentEnvelope() {
         // any combination's maxima.
         std::array<double, StationCount> values{};
         values.fill(-std::numeric_limits<double>::infinity());
-        for (int32_t i = 1; i <= combinations; ++i) {
-            const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(i));
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const GuardBlock& block = blocks[i];
             const std::array<double, StationCount> own =
-                block.flag(m) != 0 ? block.diagram(m) : combinationMaxima(i, m, envelope.members());
+                block.flag(m) != 0 ? block.diagram(m)
+                                   : combinationMaxima(maxima[i], m, envelope.members());
             for (std::size_t k = 0; k < StationCount; ++k) {
                 values[k] = std::max(values[k], own[k]);
             }

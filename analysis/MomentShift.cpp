@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 namespace ruv {
 
@@ -43,25 +45,42 @@ double shiftDistance(double leverArm, double cotTheta) {
 }
 
 // Shifts the moments of member j in a minima (takeMaxima false) or maxima block in place.
-void shiftBlockMember(int32_t id, int32_t j, const ShiftWindows& windows, bool takeMaxima) {
-    double* row = momentRow(StoredResultValues(id), j);
+void shiftBlockMember(std::span<double> block, int32_t j, const ShiftWindows& windows,
+                      bool takeMaxima) {
+    double* row = momentRow(block, j);
     if (!row) {
         return;
     }
-    Diagram values{}, shifted{};
-    std::copy_n(row, Stations, values.begin());
-    ShiftDiagramSide(windows, shifted, values, takeMaxima);
-    std::copy(shifted.begin(), shifted.end(), row);
+    const std::span<double, Stations> values(row, Stations);
+    ShiftDiagramSide(windows, values, values, takeMaxima);
 }
 
-void shiftGuardMember(int32_t id, int32_t j, const ShiftWindows& windows) {
-    GuardBlock block = GuardBlock::Stored(id);
+void shiftGuardMember(GuardBlock& block, int32_t j, const ShiftWindows& windows) {
     if (block.flag(j) == 0) {
         return;
     }
-    Diagram maxima{};
-    ShiftDiagramSide(windows, maxima, block.diagram(j), true);
+    Diagram maxima = block.diagram(j);
+    ShiftDiagramSide(windows, maxima, maxima, true);
     block.setDiagram(j, maxima);
+}
+
+// The blocks the shift moves, each looked up once: no packet is formed while it runs.
+struct ShiftedBlocks {
+    std::vector<std::span<double>> minima, maxima; // the combinations', then the envelope's
+    std::vector<GuardBlock> guards;                // likewise
+};
+
+ShiftedBlocks shiftedBlocks(int32_t combinations) {
+    ShiftedBlocks blocks;
+    for (int32_t i = 1; i <= combinations; ++i) {
+        blocks.minima.push_back(StoredResultValues(result::MinimaId(result::MemberForces, i)));
+        blocks.maxima.push_back(StoredResultValues(result::MaximaId(result::MemberForces, i)));
+        blocks.guards.push_back(GuardBlock::Stored(result::GuardCombinationId(i)));
+    }
+    blocks.minima.push_back(StoredResultValues(result::EnvelopeMinimaId(result::MemberForces)));
+    blocks.maxima.push_back(StoredResultValues(result::EnvelopeMaximaId(result::MemberForces)));
+    blocks.guards.push_back(GuardBlock::Stored(result::GuardEnvelopeId));
+    return blocks;
 }
 
 } // namespace
@@ -77,7 +96,7 @@ void ShiftEnvelope(StationChecks records) {
     const int32_t members =
         std::min({PacketRows<MemberRecord>::Stored().count(),
                   static_cast<int32_t>(records.size() / StationCheck::PerMember), spans});
-    const int32_t combinations = CombinationCount();
+    ShiftedBlocks blocks = shiftedBlocks(CombinationCount());
     for (int32_t j = 1; j <= members; ++j) {
         double length = 0.0;
         int32_t missing = 0;
@@ -96,16 +115,13 @@ void ShiftEnvelope(StationChecks records) {
             distances[static_cast<std::size_t>(k - 1)] = shiftDistance(z, record.cotTheta);
         }
         const ShiftWindows windows = ShiftWindowsOf(distances, length);
-        for (int32_t i = 1; i <= combinations; ++i) {
-            shiftBlockMember(result::MinimaId(result::MemberForces, i), j, windows, false);
-            shiftBlockMember(result::MaximaId(result::MemberForces, i), j, windows, true);
+        for (std::size_t i = 0; i < blocks.minima.size(); ++i) {
+            shiftBlockMember(blocks.minima[i], j, windows, false);
+            shiftBlockMember(blocks.maxima[i], j, windows, true);
         }
-        shiftBlockMember(result::EnvelopeMinimaId(result::MemberForces), j, windows, false);
-        shiftBlockMember(result::EnvelopeMaximaId(result::MemberForces), j, windows, true);
-        for (int32_t i = 1; i <= combinations; ++i) {
-            shiftGuardMember(result::GuardCombinationId(i), j, windows);
+        for (GuardBlock& guard : blocks.guards) {
+            shiftGuardMember(guard, j, windows);
         }
-        shiftGuardMember(result::GuardEnvelopeId, j, windows);
     }
 }
 

@@ -134,9 +134,33 @@ struct ShearSection {
     double asw;
 };
 
-ShearSection shearSectionAt(int32_t span, int32_t station) {
-    const StationSection s = sectionAt(span, station);
-    return {s.webWidth, s.d, s.z, GetStaAsw(span, station)};
+double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int32_t station);
+
+// What the shear checks read once per span: its section before the station's changes, and the
+// stirrup table. Nothing is stored while they run.
+struct ShearSpan {
+    SectionRecord section{};
+    PacketRows<StirrupRecord> stirrups;
+};
+
+ShearSpan shearSpan(int32_t span) {
+    ShearSpan s;
+    GetSezRuv(s.section, span);
+    s.stirrups = PacketRows<StirrupRecord>::Stored();
+    return s;
+}
+
+// The section at the station as sectionAt takes it; the shear checks need no y range.
+ShearSection shearSectionAt(const ShearSpan& spanData, int32_t span, int32_t station) {
+    SectionRecord section = spanData.section;
+    SezForStation(section, span, station);
+    double width = 0.0, height = 0.0, webWidth = 0.0, flangeHeight = 0.0, d = 0.0, z = 0.0;
+    GetSezDims(section, width, height, webWidth, flangeHeight);
+    GetSezDZ(section, d, z);
+    // Without stirrups the area is 0 wherever the station lies; the first station still reads
+    // its abscissa, which stops on a span without its nodes as every station would.
+    const bool placed = spanData.stirrups.count() > 0 || station == 1;
+    return {webWidth, d, z, placed ? stirrupArea(spanData.stirrups, span, station) : 0.0};
 }
 
 } // namespace
@@ -400,12 +424,12 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
     }
 }
 
-double GetStaAsw(int32_t span, int32_t station) {
+namespace {
+double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int32_t station) {
     double z = 0.0;
     GetStationZ(z, span, station);
     constexpr double Tolerance = 1e-6;
     double asw = 0.0;
-    const PacketRows<StirrupRecord> stirrups = PacketRows<StirrupRecord>::Stored();
     for (int32_t row = 1; row <= stirrups.count(); ++row) {
         const StirrupRecord stirrup = *stirrups.row(row);
         if (kindOf(stirrup.positionCodes) != StirrupRecord::KindStructural) {
@@ -430,6 +454,11 @@ double GetStaAsw(int32_t span, int32_t station) {
         }
     }
     return asw;
+}
+} // namespace
+
+double GetStaAsw(int32_t span, int32_t station) {
+    return stirrupArea(PacketRows<StirrupRecord>::Stored(), span, station);
 }
 
 void ShearBentBars(ShearWork& work, double sigma, int32_t span) {
@@ -541,8 +570,9 @@ void ShearSLU(StationChecks records) {
 
     const int32_t spans = spanCountOf(records);
     for (int32_t n = 1; n <= spans; ++n) {
+        const ShearSpan spanData = shearSpan(n);
         for (int32_t k = 1; k <= Stations; ++k) {
-            const ShearSection s = shearSectionAt(n, k);
+            const ShearSection s = shearSectionAt(spanData, n, k);
             StationCheck& r = recordAt(records, n, k);
             const double v = std::max(std::fabs(r.shearMin), std::fabs(r.shearMax));
             const double vc = fcdWeb * s.z * s.b;
@@ -614,8 +644,9 @@ void ShearTA(StationChecks records) {
 
     const int32_t spans = spanCountOf(records);
     for (int32_t n = 1; n <= spans; ++n) {
+        const ShearSpan spanData = shearSpan(n);
         for (int32_t k = 1; k <= Stations; ++k) {
-            const ShearSection s = shearSectionAt(n, k);
+            const ShearSection s = shearSectionAt(spanData, n, k);
             StationCheck& r = recordAt(records, n, k);
             const double bz = s.b * s.z;
             r.shearTauC0 = tauC0 * bz;

@@ -3,10 +3,15 @@
 // the guard packets with their unaligned rows.
 #include "analysis/GuardMoments.h"
 
+#include "analysis/AnalysisDrivers.h"
+#include "analysis/CombinedLoads.h"
+#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
+#include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
+#include "tests/analysis/BeamJob.h"
 #include "tests/analysis/ModelFixture.h"
 #include "tests/analysis/ResultStoreFixture.h"
 
@@ -433,6 +438,92 @@ TEST_F(GuardBeam, SpanTableThatDoesNotMatchTheMembersStops) {
     putAssociations(association::PermanentPacket, {{1.0, 0.0}});
     putAssociations(association::VariablePacket, {{0.0, 0.0}});
     EXPECT_FATAL_STOP(GuardMomentEnvelope(), "MomentiDiGuardiaB");
+}
+
+// The guard diagrams of a whole job against the way they were first formed: in every
+// combination each span's combined loads read from the table and solved as one list.
+class GuardJob : public test::ModelStore {};
+
+MemberLoadRow loadRow(int32_t member, uint8_t direction, uint8_t type, uint8_t mode, double z1,
+                      double z2, double q1, double q2) {
+    return MemberLoadRow{
+        member, MemberLoadRow::ReferenceRelative, direction, type, mode, z1, z2, q1, q2};
+}
+
+bool sameBits(const Diagram& a, const Diagram& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+
+TEST_F(GuardJob, ItemsSolvedOnceGiveTheBitsOfEachListSolvedWhole) {
+    test::BeamJob job;
+    job.spans = {5.0, 4.0, 6.0};
+    job.combinationKind = 2;
+    job.conditions = 3;
+    job.guardMoments = 1;
+    job.permanent = {1.0, 0.0, 0.0};
+    // Repeated coefficients repeat items; a repeated row repeats a whole list.
+    job.variable = {{0.0, 1.5, 0.0}, {0.0, 1.5, 1.5}, {0.0, 0.0, 1.5},
+                    {0.0, 1.5, 1.5}, {0.0, 1.4, 1.5}, {0.3, 0.0, 0.0}};
+    job.loads = {{1, 1, 12000.0}, {1, 2, 12000.0}, {1, 3, 12000.0}, {2, 1, 8000.0}};
+    using R = MemberLoadRow;
+    job.memberLoads = {
+        {2, loadRow(1, R::DirectionY, R::TypeUniform, R::ModeFromTo, 1.0, 3.5, 7000.0, 7000.0)},
+        {2, loadRow(2, R::DirectionY, R::TypeLinear, R::ModeFromTo, 0.5, 3.0, 2000.0, 9000.0)},
+        {3, loadRow(2, R::DirectionY, R::TypeConcentrated, R::ModeFromTo, 1.7, 0.0, 30000.0, 0)},
+        {3, loadRow(3, R::DirectionY, R::TypeConcentrated, R::ModeFromTo, 0.0, 0.0, 5000.0, 0)},
+        {2, loadRow(3, R::DirectionXX, R::TypeConcentrated, R::ModeFromTo, 2.0, 0.0, 9000.0, 0)},
+        {3, loadRow(1, R::DirectionXX, R::TypeUniform, R::ModeFromTo, 0.0, 5.0, 1500.0, 1500.0)},
+        {2, loadRow(2, R::DirectionY, R::TypeUniform, R::ModeWholeMember, 0.0, 0.0, 0.0, 0.0)},
+        {3, loadRow(3, R::DirectionY, R::TypeUniform, R::ModeWholeMember, 0.0, 0.0, -0.0, -0.0)},
+    };
+    test::PutBeamJob(job);
+    int32_t error = -1;
+    CheckInput(-1, error);
+    ASSERT_EQ(error, 0);
+    AnalysisDrive(1, error);
+    ASSERT_EQ(error, 0);
+
+    const auto members = PacketRows<MemberRecord>::Stored();
+    const auto spans = PacketRows<SpanRecord>::Stored();
+    int32_t raised = 0;
+    for (std::size_t i = 0; i < job.variable.size(); ++i) {
+        LoadCoefficients w{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            w[k] = job.permanent[k] + job.variable[i][k];
+        }
+        int32_t nonEmpty = 0;
+        CombineLoads(w, combined::AllRows, combined::AllRows, nonEmpty);
+        const auto combination = static_cast<int32_t>(i + 1);
+        const GuardBlock block = GuardBlock::Stored(result::GuardCombinationId(combination));
+        const std::span<double> maxima =
+            StoredResultValues(result::MaximaId(result::MemberForces, combination));
+        for (int32_t b = 1; b <= 3; ++b) {
+            double length = 0.0;
+            int32_t missing = 0;
+            GetAstaLength(length, b, missing);
+            std::array<double, StationCount> x{};
+            StationAbscissae(x, length, StationCount);
+            std::vector<MemberLoadItem> list;
+            int32_t count = 0;
+            CarichiCombinatiQQE2(list, count, members, b);
+            Diagram V{}, N{}, M{};
+            LoadForcesA(list.data(), count, V.data(), N.data(), M.data(), x.data(), StationCount);
+            const double scale = 8.0 / spans.row(b)->guardCoefficient;
+            for (double& value : M) {
+                value *= scale;
+            }
+            Diagram own{};
+            std::copy_n(maxima.begin() + (b - 1) * 243 + 162, StationCount, own.begin());
+            Diagram guard{};
+            const bool expected = GuardDiagram(M, own, guard);
+            EXPECT_EQ(block.flag(b), expected ? 1 : 0) << combination << " " << b;
+            if (expected) {
+                ++raised;
+                EXPECT_TRUE(sameBits(block.diagram(b), guard)) << combination << " " << b;
+            }
+        }
+    }
+    EXPECT_GT(raised, 6);
 }
 
 } // namespace
