@@ -11,6 +11,7 @@
 #include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
+#include "analysis/StationVectors.h"
 #include "analysis/SupportMoments.h"
 
 #include <algorithm>
@@ -297,28 +298,234 @@ void SpringDisplacements() {
     }
 }
 
+namespace {
+
+namespace sv = stationvectors;
+
+// out[k] = values[k] / divisor, plus shift when Shifted, for k < n; whole vectors first.
+template <class V, bool Shifted>
+[[gnu::always_inline]] inline void quotientsOf(const double* values, double divisor, double shift,
+                                               double* out, int32_t n) {
+    int32_t k = 0;
+    for (; k + sv::Lanes<V>::count <= n; k += sv::Lanes<V>::count) {
+        V v;
+        std::memcpy(&v, values + k, sizeof v);
+        v = v / divisor;
+        if constexpr (Shifted) {
+            v = v + shift;
+        }
+        std::memcpy(out + k, &v, sizeof v);
+    }
+    for (; k < n; ++k) {
+        out[k] = Shifted ? values[k] / divisor + shift : values[k] / divisor;
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <bool Shifted>
+__attribute__((target("avx2"))) void quotientsWide(const double* values, double divisor,
+                                                   double shift, double* out, int32_t n) {
+    quotientsOf<sv::Double4, Shifted>(values, divisor, shift, out, n);
+}
+#endif
+
+template <bool Shifted>
+void quotientsOfAll(const double* values, double divisor, double shift, double* out, int32_t n) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        quotientsWide<Shifted>(values, divisor, shift, out, n);
+        return;
+    }
+#endif
+    quotientsOf<sv::Double2, Shifted>(values, divisor, shift, out, n);
+}
+
+// out[k] = values[k] / divisor, then + shift when shifted: the division and the sum that
+// dividing the row and adding the shift to it afterwards form.
+void quotients(const double* values, double divisor, bool shifted, double shift, double* out,
+               int32_t n) {
+    if (shifted) {
+        quotientsOfAll<true>(values, divisor, shift, out, n);
+    } else {
+        quotientsOfAll<false>(values, divisor, shift, out, n);
+    }
+}
+
+// Whether every value has the bits of +0; four values at a time, which the compiler takes as
+// vectors.
+bool allPositiveZero(const double* values, std::size_t n) {
+    std::array<uint64_t, 4> bits{};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            bits[lane] |= std::bit_cast<uint64_t>(values[k + lane]);
+        }
+    }
+    for (; k < n; ++k) {
+        bits[0] |= std::bit_cast<uint64_t>(values[k]);
+    }
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+// One row of stations set to value, two at a time. A fill with a zero the compiler knows
+// becomes a string store, which costs more than the stores for one row: zeros are read from
+// zeroRows, which it cannot know.
+volatile double zeroRows = 0.0;
+void fillRow(double* row, double value) {
+    const sv::Double2 pair = {value, value};
+    for (std::size_t k = 0; k + 2 <= Stations; k += 2) {
+        std::memcpy(row + k, &pair, sizeof pair);
+    }
+    row[Stations - 1] = value;
+}
+
+// The curvature and strain rows of MemberStationRows; the curvature unless already formed.
+void deformationRows(const MemberCase& data, double ej, double ea, std::span<const double> forces,
+                     double* curvature, bool curvatureFormed) {
+    double* strain = curvature + Stations;
+    const bool distorted = data.hasDistortion;
+    // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
+    const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
+    const double noStrain = distorted ? 0.0 + data.strain : 0.0;
+    if (forces.size() < static_cast<std::size_t>(MemberForceValues)) {
+        fillRow(curvature, noCurvature);
+        fillRow(strain, noStrain);
+        return;
+    }
+    if (!curvatureFormed) {
+        quotients(forces.data() + 2 * Stations, ej, distorted, data.curvature, curvature,
+                  StationsPerBar);
+    }
+    // A member without axial force (every value +0) has no strain: +0 / EA is +0.
+    const bool axialFree =
+        std::isfinite(ea) && ea > 0.0 && allPositiveZero(forces.data() + Stations, Stations);
+    if (axialFree) {
+        fillRow(strain, noStrain);
+    } else {
+        quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
+    }
+}
+
+} // namespace
+
+void MemberStationRows(const MemberCase& data,
+                       std::array<double, 3 * StationsPerBar>& displacementRow,
+                       const std::array<double, 6>& endDisplacements,
+                       std::array<double, 2 * StationsPerBar>& deformationRow,
+                       std::span<const double> forces) {
+    double* deflection = displacementRow.data();
+    const double ej = data.props.elasticModulus * data.props.inertia;
+    const double ea = data.props.elasticModulus * data.props.area;
+    // The stations and shapes of the member's length, kept; else formed here.
+    const BarStations* const bar = KeptBarStations(data.length, data.shear);
+    const bool kept = bar != nullptr;
+    std::array<double, Stations> ownStations; // every value written when used
+    if (!kept) {
+        StationAbscissae(ownStations, data.length, StationsPerBar);
+    }
+    const std::span<const double, Stations> stations(kept ? StationsOf(*bar) : ownStations.data(),
+                                                     Stations);
+    double* axial = deflection + Stations;
+    double* rotation = axial + Stations;
+
+    const bool loaded = !data.loads.empty();
+    if (loaded) {
+        std::fill(deflection, deflection + MemberDisplacementValues, 0.0);
+        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
+                            axial, rotation, stations.data(), StationsPerBar, data.shear);
+    }
+
+    // The slope is minus the rotation about X.
+    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
+                                   -endDisplacements[5]};
+    // With the station forces, the curvature is formed alongside.
+    const bool withForces = forces.size() >= static_cast<std::size_t>(MemberForceValues);
+    if (kept) {
+        CurvatureRow curvature;
+        if (withForces) {
+            curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
+                         data.curvature};
+        }
+        EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, data.shear, ej, loaded,
+                           curvature);
+    } else {
+        if (loaded) {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                deflection[k] /= ej;
+                rotation[k] /= ej;
+            }
+        } else {
+            std::fill(deflection, deflection + Stations, 0.0);
+            std::fill(rotation, rotation + Stations, 0.0);
+        }
+        std::array<double, Stations> v;
+        std::array<double, Stations> psi;
+        EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
+                             data.shear);
+        for (std::size_t k = 0; k < Stations; ++k) {
+            deflection[k] += v[k];
+            rotation[k] -= psi[k];
+        }
+    }
+
+    // Ends that do not move axially give u = +0, and so does a member without axial loads:
+    // 0 + 0 unloaded, and ±0 / EA + 0 loaded unless EA is 0 or NaN.
+    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
+    const double L = stations[Stations - 1];
+    const bool axialLoads =
+        std::any_of(data.loads.begin(), data.loads.end(),
+                    [](const MemberLoadItem& item) { return item.direction == LoadDirection::Z; });
+    const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
+                       std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
+    if (still) {
+        fillRow(axial, zeroRows);
+    } else {
+        if (loaded) {
+            for (std::size_t k = 0; k < Stations; ++k) {
+                axial[k] /= ea;
+            }
+        } else {
+            std::fill(axial, axial + Stations, 0.0);
+        }
+        std::array<double, Stations> u;
+        EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
+        for (std::size_t k = 0; k < Stations; ++k) {
+            axial[k] += u[k];
+        }
+    }
+    deformationRows(data, ej, ea, forces, deformationRow.data(), kept && withForces);
+}
+
 void MemberDisplacements() {
     const auto members = PacketRows<MemberRecord>::Stored();
-    const auto nodes = PacketRows<NodeRecord>::Stored();
     const StoredBlock memberDisplacements(MemberDisplacementsBlock);
     const StoredBlock memberDeformations(MemberDeformationsBlock);
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
+    const StoredBlock memberForces(MemberForcesBlock);
+    DirectMemberFold* const fold = DirectMemberFold::Open();
     for (int32_t m = 1; m <= members.count(); ++m) {
-        const MemberRecord member = *members.row(m);
-        if (member.memberClass != MemberRecord::ClassLinear) {
+        if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
             continue;
         }
         const std::span<double> displacements =
             memberDisplacements.row(m, MemberDisplacementValues);
         const std::span<double> deformations = memberDeformations.row(m, MemberDeformationValues);
-        // Cleared by MemberStationDisplacements before anything else.
+        // Every value is set below.
         std::array<double, MemberDisplacementValues> displacementRow;
         std::array<double, MemberDeformationValues> deformationRow;
-        std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, nodes.findCode(member.nodeO),
-                               nodes.findCode(member.nodeX));
-        MemberStationDisplacements(members, displacementRow, u, deformationRow, m);
-        if (DirectMemberFold* fold = DirectMemberFold::Open()) {
+        MemberCase scratch;
+        const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
+        if (data.valid) {
+            // The node rows of its ends, as the member's data holds them.
+            std::array<double, 6> u;
+            memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
+            MemberStationRows(data, displacementRow, u, deformationRow,
+                              memberForces.row(m, MemberForceValues));
+        } else {
+            displacementRow.fill(0.0);
+            deformationRow.fill(0.0);
+        }
+        if (fold) {
             // Straight into the combination, where the case blocks would have had the row.
             if (!displacements.empty()) {
                 fold->fold(MemberDisplacementsBlock, m, displacementRow.data(),
@@ -352,67 +559,12 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
         deformationRow.size() < static_cast<std::size_t>(MemberDeformationValues)) {
         return;
     }
-    const double ej = data.props.elasticModulus * data.props.inertia;
-    const double ea = data.props.elasticModulus * data.props.area;
-    // Every value of the station arrays below is written before it is read.
-    std::array<double, Stations> stations;
-    StationAbscissae(stations, data.length, StationsPerBar);
-    double* deflection = displacementRow.data();
-    double* axial = deflection + Stations;
-    double* rotation = axial + Stations;
-
-    if (!data.loads.empty()) {
-        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
-                            axial, rotation, stations.data(), StationsPerBar, data.shear);
-        for (std::size_t k = 0; k < Stations; ++k) {
-            deflection[k] /= ej;
-            rotation[k] /= ej;
-            axial[k] /= ea;
-        }
-    }
-
-    // The slope is minus the rotation about X.
-    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
-                                   -endDisplacements[5]};
-    std::array<double, Stations> v;
-    std::array<double, Stations> psi;
-    EndBendingToStations(bendingEnds, v.data(), psi.data(), stations.data(), StationsPerBar,
-                         data.shear);
-    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
-    std::array<double, Stations> u;
-    EndAxialToStations(axialEnds, u.data(), stations.data(), StationsPerBar);
-    for (std::size_t k = 0; k < Stations; ++k) {
-        deflection[k] += v[k];
-        rotation[k] -= psi[k];
-        axial[k] += u[k];
-    }
-
-    double* curvature = deformationRow.data();
-    double* strain = curvature + Stations;
-    const std::span<double> forces = blockRow(MemberForcesBlock, memberRow, MemberForceValues);
-    if (!forces.empty()) {
-        for (std::size_t k = 0; k < Stations; ++k) {
-            curvature[k] = forces[2 * Stations + k] / ej;
-        }
-        // A member without axial force (every value +0) has no strain: +0 / EA is +0.
-        const bool axialFree =
-            std::isfinite(ea) && ea > 0.0 &&
-            std::all_of(forces.begin() + Stations, forces.begin() + 2 * Stations,
-                        [](double n) { return std::bit_cast<uint64_t>(n) == 0; });
-        if (axialFree) {
-            std::fill(strain, strain + Stations, 0.0);
-        } else {
-            for (std::size_t k = 0; k < Stations; ++k) {
-                strain[k] = forces[Stations + k] / ea;
-            }
-        }
-    }
-    if (data.hasDistortion) {
-        for (std::size_t k = 0; k < Stations; ++k) {
-            strain[k] += data.strain;
-            curvature[k] += data.curvature;
-        }
-    }
+    std::array<double, MemberDisplacementValues> displacements;
+    std::array<double, MemberDeformationValues> deformations;
+    MemberStationRows(data, displacements, endDisplacements, deformations,
+                      blockRow(MemberForcesBlock, memberRow, MemberForceValues));
+    std::copy(displacements.begin(), displacements.end(), displacementRow.begin());
+    std::copy(deformations.begin(), deformations.end(), deformationRow.begin());
 }
 
 void NodeReactions() {

@@ -4,6 +4,7 @@
 // is its fixed-end solution under its own loads plus the field of its end displacements.
 #pragma once
 
+#include "analysis/FixedEndBar.h"
 #include "analysis/Stiffness.h"
 #include "core/PacketRows.h"
 #include "core/records/ModelRecords.h"
@@ -13,6 +14,8 @@
 #include <span>
 
 namespace ruv {
+
+struct MemberCase;
 
 // Fills the node displacements from the solution of the equations (linked DOFs show the
 // value of the equation they share, fixed DOFs 0).
@@ -37,6 +40,14 @@ void MemberStationDisplacements(const PacketRows<MemberRecord>& members,
                                 std::span<double> displacementRow,
                                 const std::array<double, 6>& endDisplacements,
                                 std::span<double> deformationRow, int32_t memberRow);
+
+// The same rows (every value set) of a member whose case data is valid, from its station
+// forces (V, N, M; fewer than 3 x 81 values: none).
+void MemberStationRows(const MemberCase& data,
+                       std::array<double, 3 * StationsPerBar>& displacementRow,
+                       const std::array<double, 6>& endDisplacements,
+                       std::array<double, 2 * StationsPerBar>& deformationRow,
+                       std::span<const double> forces);
 
 // Allocates the node reactions anew and fills them: at a restrained DOF the force the
 // structure hands to the restraint (positive in the sense of the node loads), at a free DOF

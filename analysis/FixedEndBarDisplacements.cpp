@@ -6,10 +6,13 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/DataStops.h"
+#include "analysis/ModelTables.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,17 +27,35 @@ struct Deflection {
     double EJpsi = 0.0;
 };
 
+// The deflection and slope at a station x with nothing of the load between the start node
+// and x (startSide), or between x and the end node (endSide, r = L - x); gLL = g·L·L. T is a
+// double or a vector of them, S a double or a T: lane by lane the same operations.
+template <class T, class S>
+[[gnu::always_inline]] inline void startSide(const T& x, double gLL, const S& V0, const S& M0,
+                                             T& EJv, T& EJpsi) {
+    EJv = gLL * V0 * x - M0 * x * x / 2.0 - V0 * x * x * x / 6.0;
+    EJpsi = -(M0 * x + V0 * x * x / 2.0);
+}
+
+template <class T, class S>
+[[gnu::always_inline]] inline void endSide(const T& r, double gLL, const S& WL, const S& ML, T& EJv,
+                                           T& EJpsi) {
+    EJv = gLL * WL * r - ML * r * r / 2.0 - WL * r * r * r / 6.0;
+    EJpsi = ML * r + WL * r * r / 2.0;
+}
+
 // Station at x with nothing of the load between the start node and x.
 Deflection StartSide(double V0, double M0, double x, double L, double g) {
-    return {g * L * L * V0 * x - M0 * x * x / 2.0 - V0 * x * x * x / 6.0,
-            -(M0 * x + V0 * x * x / 2.0)};
+    Deflection d;
+    startSide(x, g * L * L, V0, M0, d.EJv, d.EJpsi);
+    return d;
 }
 
 // Station at x with nothing of the load between x and the end node.
 Deflection EndSide(double WL, double ML, double x, double L, double g) {
-    const double r = L - x;
-    return {g * L * L * WL * r - ML * r * r / 2.0 - WL * r * r * r / 6.0,
-            ML * r + WL * r * r / 2.0};
+    Deflection d;
+    endSide(L - x, g * L * L, WL, ML, d.EJv, d.EJpsi);
+    return d;
 }
 
 Deflection DeflectionAt(const BarLoad& load, const BendingEnds& e, bool couple, double x, double L,
@@ -144,9 +165,15 @@ struct StationSplits {
     StationValues beforeM{};
     StationValues afterW{};
     StationValues afterM{};
+    // Whether the stations ascend, and the runs they fall into: [0, inside) before the load,
+    // [inside, after) inside it, the rest after it. Both follow from the key.
+    bool ascending = false;
+    int32_t inside = 0;
+    int32_t after = 0;
 };
 
-// The splits of a uniform load at 81 stations, or nullptr at other counts.
+// The splits of a uniform load at 81 ascending stations, or nullptr at other counts or
+// when they do not ascend.
 const StationSplits* uniformSplits(const BarLoad& load, const double* stations, int32_t n,
                                    double g) {
     static StationKeyed<StationSplits> kept;
@@ -154,7 +181,11 @@ const StationSplits* uniformSplits(const BarLoad& load, const double* stations, 
         return nullptr;
     }
     const double L = stations[n - 1];
-    return &kept.of(stations, {load.a, load.b, g}, [&](StationSplits& splits) {
+    const StationSplits& found = kept.of(stations, {load.a, load.b, g}, [&](StationSplits& splits) {
+        splits.ascending = std::is_sorted(stations, stations + n);
+        const auto zoneOf = [&load](double x) { return FixedEndZone(load, x); };
+        splits.ascending =
+            splits.ascending && ZoneRuns(zoneOf, stations, n, splits.inside, splits.after);
         for (std::size_t i = 0; i < KeptStations; ++i) {
             BarLoad before = load;
             BarLoad after = load;
@@ -168,6 +199,7 @@ const StationSplits* uniformSplits(const BarLoad& load, const double* stations, 
             splits.afterM[i] = a.m;
         }
     });
+    return found.ascending ? &found : nullptr;
 }
 
 bool keepStationTerms = true;
@@ -182,81 +214,161 @@ struct BendingShapes {
     StationValues endSlope{};        // 3 xi - 2c
 };
 
+void formShapes(BendingShapes& s, const double* stations, double g) {
+    const double L = stations[KeptStations - 1];
+    const double c = 1.0 - 6.0 * g;
+    for (std::size_t i = 0; i < KeptStations; ++i) {
+        s.xi[i] = stations[i] / L;
+        s.eta[i] = 1.0 - s.xi[i];
+        s.startDeflection[i] = s.eta[i] * s.eta[i] - c * s.eta[i] - 6.0 * g;
+        s.endDeflection[i] = s.xi[i] * s.xi[i] - c * s.xi[i] - 6.0 * g;
+        s.startSlope[i] = 3.0 * s.eta[i] - 2.0 * c;
+        s.endSlope[i] = 3.0 * s.xi[i] - 2.0 * c;
+    }
+}
+
 const BendingShapes& bendingShapes(const double* stations, double g) {
     static StationKeyed<BendingShapes> kept;
-    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& s) {
-        const double L = stations[KeptStations - 1];
-        const double c = 1.0 - 6.0 * g;
-        for (std::size_t i = 0; i < KeptStations; ++i) {
-            s.xi[i] = stations[i] / L;
-            s.eta[i] = 1.0 - s.xi[i];
-            s.startDeflection[i] = s.eta[i] * s.eta[i] - c * s.eta[i] - 6.0 * g;
-            s.endDeflection[i] = s.xi[i] * s.xi[i] - c * s.xi[i] - 6.0 * g;
-            s.startSlope[i] = 3.0 * s.eta[i] - 2.0 * c;
-            s.endSlope[i] = 3.0 * s.xi[i] - 2.0 * c;
-        }
-    });
+    return kept.of(stations, {g, 0.0, 0.0}, [&](BendingShapes& s) { formShapes(s, stations, g); });
 }
+
+namespace sv = stationvectors;
+
+template <class T> [[gnu::always_inline]] inline void loadAt(const double* p, T& value) {
+    std::memcpy(&value, p, sizeof value);
+}
+template <class T> [[gnu::always_inline]] inline void storeAt(double* p, const T& value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+// Collects whether values were finite: x·0 is ±0 for a finite x and NaN otherwise, so the bits
+// of the products or-ed together have every exponent bit set only when one was not.
+template <class V> struct FiniteBits {
+    typename sv::Lanes<V>::Bits lanes{};
+    uint64_t single = 0;
+    [[gnu::always_inline]] void note(const V& x) {
+        lanes |= __builtin_bit_cast(typename sv::Lanes<V>::Bits, x * 0.0);
+    }
+    [[gnu::always_inline]] void note(const double& x) {
+        single |= std::bit_cast<uint64_t>(x * 0.0);
+    }
+    [[gnu::always_inline]] bool finite() const {
+        uint64_t all = single;
+        for (int32_t lane = 0; lane < sv::Lanes<V>::count; ++lane) {
+            all |= lanes[lane];
+        }
+        return (all & sv::ExponentBits) != sv::ExponentBits;
+    }
+};
 
 // A uniform force load at the 81 stations from the kept factors, zone by zone (the stations
 // ascend, so each zone is one run of them): the same products, in the same order, as
 // DeflectionAt forms through StartSide, ForceFixedEndsAt and EndSide at each station.
-void UniformDeflections(const BarLoad& load, const BendingEnds& e, const StationSplits& f,
-                        const double* x, double* EJv, double* EJpsi, double g) {
-    const double L = x[KeptStations - 1];
-    std::size_t inside = 0;
-    while (inside < KeptStations && FixedEndZone(load, x[inside]) == Zone::Before) {
-        ++inside;
+struct UniformRun {
+    BendingEnds e;
+    const StationSplits* f;
+    const double* x;
+    double L;
+    double gLL;
+    double qLphi;
+    double qLLphi;
+    double* EJv;
+    double* second; // takes thetaSign·E·J·ψ
+    double thetaSign;
+};
+
+// The values of one station (T double) or of a vector of them from station i on, added.
+template <class T, class V>
+[[gnu::always_inline]] inline void uniformAt(const UniformRun& u, int32_t i, Zone zone,
+                                             FiniteBits<V>& bits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, v, psi;
+    loadAt(u.x + at, x);
+    if (zone == Zone::Before) {
+        startSide(x, u.gLL, u.e.V0, u.e.M0, v, psi);
+    } else if (zone == Zone::After) {
+        const T r = u.L - x;
+        endSide(r, u.gLL, u.e.WL, u.e.ML, v, psi);
+    } else {
+        T bW, bM, aW, aM;
+        loadAt(u.f->beforeW.data() + at, bW);
+        loadAt(u.f->beforeM.data() + at, bM);
+        loadAt(u.f->afterW.data() + at, aW);
+        loadAt(u.f->afterM.data() + at, aM);
+        const T WL = u.qLphi * bW;
+        const T ML = u.qLLphi * bM;
+        const T V0 = u.qLphi * aW;
+        const T M0 = u.qLLphi * aM;
+        const T r = u.L - x;
+        T endV, endPsi, startV, startPsi;
+        endSide(r, u.gLL, WL, ML, endV, endPsi);
+        startSide(x, u.gLL, V0, M0, startV, startPsi);
+        v = endV + startV;
+        psi = endPsi + startPsi;
     }
-    std::size_t after = inside;
-    while (after < KeptStations && FixedEndZone(load, x[after]) == Zone::Inside) {
-        ++after;
+    bits.note(v);
+    bits.note(psi);
+    T EJv, second;
+    loadAt(u.EJv + at, EJv);
+    loadAt(u.second + at, second);
+    storeAt(u.EJv + at, EJv + v);
+    storeAt(u.second + at, second + u.thetaSign * psi);
+}
+
+// Stations [begin, end) of one zone, whole vectors first.
+template <class V>
+[[gnu::always_inline]] inline void uniformZone(const UniformRun& u, int32_t begin, int32_t end,
+                                               Zone zone, FiniteBits<V>& bits) {
+    int32_t i = begin;
+    for (; i + sv::Lanes<V>::count <= end; i += sv::Lanes<V>::count) {
+        uniformAt<V>(u, i, zone, bits);
     }
-    const double gLL = g * L * L;
-    for (std::size_t i = 0; i < inside; ++i) {
-        EJv[i] = gLL * e.V0 * x[i] - e.M0 * x[i] * x[i] / 2.0 - e.V0 * x[i] * x[i] * x[i] / 6.0;
-        EJpsi[i] = -(e.M0 * x[i] + e.V0 * x[i] * x[i] / 2.0);
+    for (; i < end; ++i) {
+        uniformAt<double>(u, i, zone, bits);
     }
-    const double phi = 1.0 / (1.0 + 12.0 * g);
-    const double qL = load.q1 * L;
-    const double qLphi = qL * phi;
-    const double qLLphi = qL * L * phi;
-    for (std::size_t i = inside; i < after; ++i) {
-        const double WL = qLphi * f.beforeW[i];
-        const double ML = qLLphi * f.beforeM[i];
-        const double V0 = qLphi * f.afterW[i];
-        const double M0 = qLLphi * f.afterM[i];
-        const double r = L - x[i];
-        const double endV = gLL * WL * r - ML * r * r / 2.0 - WL * r * r * r / 6.0;
-        const double startV =
-            gLL * V0 * x[i] - M0 * x[i] * x[i] / 2.0 - V0 * x[i] * x[i] * x[i] / 6.0;
-        EJv[i] = endV + startV;
-        EJpsi[i] = (ML * r + WL * r * r / 2.0) + -(M0 * x[i] + V0 * x[i] * x[i] / 2.0);
+}
+
+template <class V> [[gnu::always_inline]] inline bool addUniformOf(const UniformRun& run) {
+    // A copy that the stores into the rows cannot touch, so that its values stay in registers.
+    const UniformRun u = run;
+    FiniteBits<V> bits;
+    uniformZone(u, 0, u.f->inside, Zone::Before, bits);
+    uniformZone(u, u.f->inside, u.f->after, Zone::Inside, bits);
+    uniformZone(u, u.f->after, KeptStations, Zone::After, bits);
+    return bits.finite();
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) bool addUniformWide(const UniformRun& u) {
+    return addUniformOf<sv::Double4>(u);
+}
+#endif
+
+// Adds the values of the load at every station; false when one was not finite (the arrays are
+// then left partly added).
+bool AddUniformDeflections(const UniformRun& u) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        return addUniformWide(u);
     }
-    for (std::size_t i = after; i < KeptStations; ++i) {
-        const double r = L - x[i];
-        EJv[i] = gLL * e.WL * r - e.ML * r * r / 2.0 - e.WL * r * r * r / 6.0;
-        EJpsi[i] = e.ML * r + e.WL * r * r / 2.0;
-    }
+#endif
+    return addUniformOf<sv::Double2>(u);
 }
 
 // thetaSign +1 adds E·J·ψ to the second array, -1 subtracts it (E·J·θ).
 void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, double* EJv,
                     double* second, double thetaSign, const double* stations, int32_t n, double g) {
     const double L = stations[n - 1];
-    const StationSplits* splits = keepStationTerms && !couple && load.type == LoadType::Uniform &&
-                                          std::is_sorted(stations, stations + n)
+    const StationSplits* splits = keepStationTerms && !couple && load.type == LoadType::Uniform
                                       ? uniformSplits(load, stations, n, g)
                                       : nullptr;
     if (splits) {
-        StationValues v{}, psi{};
-        UniformDeflections(load, e, *splits, stations, v.data(), psi.data(), g);
-        if (!AllFinite(v.data(), n) || !AllFinite(psi.data(), n)) {
+        const double phi = 1.0 / (1.0 + 12.0 * g);
+        const double qL = load.q1 * L;
+        const UniformRun run{e,        splits,       stations, L,      g * L * L,
+                             qL * phi, qL * L * phi, EJv,      second, thetaSign};
+        if (!AddUniformDeflections(run)) {
             DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
-        }
-        for (std::size_t i = 0; i < KeptStations; ++i) {
-            EJv[i] += v[i];
-            second[i] += thetaSign * psi[i];
         }
         return;
     }
@@ -302,7 +414,154 @@ void SingleBending(const BarLoad& load, bool couple, double* EJv, double* EJpsi,
     }
 }
 
+// The end-displacement field at the 81 stations from the kept shapes, written into the rows:
+// the products of EndBendingToStations in its order.
+struct BendingRun {
+    const BendingShapes* s;
+    const double* x;
+    double vO;
+    double chord;
+    double LAphi;
+    double LBphi;
+    double Aphi;
+    double Bphi;
+    double ej;
+    double* deflection;
+    double* rotation;
+    const double* moments; // with Curvature
+    double* curvature;
+    double curvatureShift; // with Curvature == Shifted
+};
+
+// What the run does with the moments: nothing, curvature = M / EJ, or that plus the shift.
+enum Curvature { NoCurvature, Divided, Shifted };
+
+template <class T, bool Loaded, Curvature Moments, class V>
+[[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
+                                                 FiniteBits<V>& bits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, xi, eta, startDeflection, endDeflection, startSlope, endSlope;
+    loadAt(b.x + at, x);
+    loadAt(b.s->xi.data() + at, xi);
+    loadAt(b.s->eta.data() + at, eta);
+    loadAt(b.s->startDeflection.data() + at, startDeflection);
+    loadAt(b.s->endDeflection.data() + at, endDeflection);
+    loadAt(b.s->startSlope.data() + at, startSlope);
+    loadAt(b.s->endSlope.data() + at, endSlope);
+    const T v = b.vO + b.chord * x - b.LAphi * eta * startDeflection + b.LBphi * xi * endDeflection;
+    const T psi = b.chord + b.Aphi * eta * startSlope + b.Bphi * xi * endSlope;
+    bits.note(v);
+    bits.note(psi);
+    if constexpr (Loaded) {
+        T EJv, EJtheta;
+        loadAt(b.deflection + at, EJv);
+        loadAt(b.rotation + at, EJtheta);
+        storeAt(b.deflection + at, EJv / b.ej + v);
+        storeAt(b.rotation + at, EJtheta / b.ej - psi);
+    } else {
+        storeAt(b.deflection + at, 0.0 + v);
+        storeAt(b.rotation + at, 0.0 - psi);
+    }
+    if constexpr (Moments != NoCurvature) {
+        T M;
+        loadAt(b.moments + at, M);
+        if constexpr (Moments == Shifted) {
+            storeAt(b.curvature + at, M / b.ej + b.curvatureShift);
+        } else {
+            storeAt(b.curvature + at, M / b.ej);
+        }
+    }
+}
+
+template <class V, bool Loaded, Curvature Moments>
+[[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& run) {
+    // A copy that the stores into the rows cannot touch, so that its values stay in registers.
+    const BendingRun b = run;
+    FiniteBits<V> bits;
+    int32_t i = 0;
+    for (; i + sv::Lanes<V>::count <= KeptStations; i += sv::Lanes<V>::count) {
+        bendingRowsAt<V, Loaded, Moments>(b, i, bits);
+    }
+    for (; i < KeptStations; ++i) {
+        bendingRowsAt<double, Loaded, Moments>(b, i, bits);
+    }
+    return bits.finite();
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <bool Loaded, Curvature Moments>
+__attribute__((target("avx2"))) bool bendingRowsWide(const BendingRun& b) {
+    return bendingRowsOf<sv::Double4, Loaded, Moments>(b);
+}
+#endif
+
+template <bool Loaded, Curvature Moments> bool bendingRows(const BendingRun& b) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        return bendingRowsWide<Loaded, Moments>(b);
+    }
+#endif
+    return bendingRowsOf<sv::Double2, Loaded, Moments>(b);
+}
+
+template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
+    switch (moments) {
+    case Divided:
+        return bendingRows<Loaded, Divided>(b);
+    case Shifted:
+        return bendingRows<Loaded, Shifted>(b);
+    case NoCurvature:
+        break;
+    }
+    return bendingRows<Loaded, NoCurvature>(b);
+}
+
 } // namespace
+
+struct BarStations {
+    StationValues x{};
+    BendingShapes shapes{};
+};
+
+const BarStations* KeptBarStations(double L, double g) {
+    if (!keepStationTerms) {
+        return nullptr;
+    }
+    // The lengths and shear parameters of a job's members, from the one met last: their bits
+    // are the key, as the stations and shapes follow from them alone.
+    struct Entry {
+        uint64_t length = 0;
+        uint64_t shear = 0;
+        BarStations bar{};
+    };
+    static std::array<Entry, 32> kept{};
+    static std::size_t used = 0;
+    static std::size_t last = 0;
+    static std::size_t next = 0;
+    const auto length = std::bit_cast<uint64_t>(L);
+    const auto shear = std::bit_cast<uint64_t>(g);
+    std::size_t at = last;
+    for (std::size_t n = 0; n < used; ++n) {
+        if (kept[at].length == length && kept[at].shear == shear) {
+            last = at;
+            return &kept[at].bar;
+        }
+        at = at + 1 == used ? 0 : at + 1;
+    }
+    Entry& entry = kept[next];
+    last = next;
+    next = (next + 1) % kept.size();
+    used = std::max(used, next == 0 ? kept.size() : next);
+    entry.length = length;
+    entry.shear = shear;
+    StationAbscissae(entry.bar.x, L, KeptStations);
+    formShapes(entry.bar.shapes, entry.bar.x.data(), g);
+    return &entry.bar;
+}
+
+const double* StationsOf(const BarStations& bar) {
+    return bar.x.data();
+}
 
 void KeepStationTerms(bool keep) {
     keepStationTerms = keep;
@@ -405,6 +664,41 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
             chord + A * phi * eta * (3.0 * eta - 2.0 * c) + B * phi * xi * (3.0 * xi - 2.0 * c);
     }
     if (!AllFinite(v, n) || !AllFinite(psi, n)) {
+        DataStop("EndBendingToStations", datastop::ResultsNotFinite);
+    }
+}
+
+void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double g, double ej, bool loaded,
+                        const CurvatureRow& curvature) {
+    // The terms of EndBendingToStations, formed as it forms them.
+    const double* stations = bar.x.data();
+    const double L = stations[KeptStations - 1];
+    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double vO = ends[0];
+    const double vX = ends[1];
+    const double chord = (vX - vO) / L;
+    const double A = ends[2] - chord;
+    const double B = ends[3] - chord;
+    const BendingRun run{&bar.shapes,
+                         stations,
+                         vO,
+                         chord,
+                         L * A * phi,
+                         L * B * phi,
+                         A * phi,
+                         B * phi,
+                         ej,
+                         deflection,
+                         rotation,
+                         curvature.moments,
+                         curvature.curvature,
+                         curvature.shift};
+    const Curvature moments = !curvature.moments  ? NoCurvature
+                              : curvature.shifted ? Shifted
+                                                  : Divided;
+    if (!(loaded ? bendingRowsOfLoad<true>(run, moments)
+                 : bendingRowsOfLoad<false>(run, moments))) {
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
 }

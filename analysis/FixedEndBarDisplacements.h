@@ -30,6 +30,26 @@ void LoadDisplacementsE2(const MemberLoadItem* items, int32_t count, double* EJv
 // The unloaded bar: ends = (vO, vX, ψO, ψX) gives v and ψ at the stations (set).
 void EndBendingToStations(const double* ends, double* v, double* psi, const double* stations,
                           int32_t n, double g);
+// The 81 stations of a bar of length L (those of StationAbscissae) with the shapes of its end
+// displacements for g, kept for the lengths and g met last (the stations a job's members meet
+// in every case); nullptr when the station terms are not kept. Valid until the next call.
+struct BarStations;
+const BarStations* KeptBarStations(double L, double g);
+const double* StationsOf(const BarStations& bar);
+// The field of EndBendingToStations at those stations, written into the bar's rows: loaded,
+// they hold E·J·v and E·J·θ of the loads, which are divided by ej and get v added and ψ
+// subtracted; otherwise they are set to 0 + v and 0 - ψ. The bits of those divisions, of
+// EndBendingToStations and of the sums; its stop when v or ψ is not finite. With moments, the
+// curvature M / ej (+ shift when shifted) is set alongside: its divisions overlap the products.
+struct CurvatureRow {
+    const double* moments = nullptr;
+    double* curvature = nullptr;
+    bool shifted = false;
+    double shift = 0.0;
+};
+void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double g, double ej, bool loaded,
+                        const CurvatureRow& curvature = {});
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
