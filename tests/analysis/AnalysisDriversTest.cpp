@@ -121,20 +121,8 @@ bool exists(int32_t id) {
     return BoxPacketControl(size, attribute1, id, attribute2) != nullptr;
 }
 
-class AnalysisDriversTest : public test::ModelStore {
+class AnalysisDriversTest : public test::AnalysedModelStore {
 protected:
-    // Lists of several findings are written into the message file for the viewer.
-    void SetUp() override {
-        test::ModelStore::SetUp();
-        ASSERT_TRUE(MakeWorkFile(messageFile));
-        Interface().MessageFile = messageFile.handle;
-    }
-    void TearDown() override {
-        Interface().MessageFile = 0;
-        DiscardWorkFile(messageFile);
-        test::ModelStore::TearDown();
-    }
-    WorkFile messageFile;
     // Checks and analysis as the analysis command runs them; both must pass.
     void analyse(const BeamJob& job) {
         test::PutBeamJob(job);

@@ -54,18 +54,8 @@ struct Case {
     int32_t members;
 };
 
-class KeptLoads : public test::ModelStore {
+class KeptLoads : public test::AnalysedModelStore {
 protected:
-    void SetUp() override {
-        ModelStore::SetUp();
-        ASSERT_TRUE(MakeWorkFile(messageFile));
-        Interface().MessageFile = messageFile.handle;
-    }
-    void TearDown() override {
-        Interface().MessageFile = 0;
-        DiscardWorkFile(messageFile);
-        ModelStore::TearDown();
-    }
     template <class Row> static void putRows(int32_t id, const std::vector<Row>& rows) {
         BoxPacketPut(rows.data(), static_cast<int32_t>(rows.size() * sizeof(Row)),
                      static_cast<int32_t>(rows.size()), id, 0);
@@ -217,7 +207,6 @@ public:
     }
 
 protected:
-    WorkFile messageFile;
 };
 
 // The five combined tables of the store, byte for byte.

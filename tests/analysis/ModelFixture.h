@@ -5,6 +5,7 @@
 #include "analysis/EquationNumbering.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/Styles.h"
 #include "core/records/ModelRecords.h"
 #include "platform/posix/BlockAllocator.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -130,6 +131,23 @@ protected:
 
 private:
     std::size_t startBlocks_ = 0;
+};
+
+// A store for runs of the analysis drivers: lists of several findings are written into the
+// message file for the viewer.
+class AnalysedModelStore : public ModelStore {
+protected:
+    void SetUp() override {
+        ModelStore::SetUp();
+        ASSERT_TRUE(MakeWorkFile(messageFile));
+        Interface().MessageFile = messageFile.handle;
+    }
+    void TearDown() override {
+        Interface().MessageFile = 0;
+        DiscardWorkFile(messageFile);
+        ModelStore::TearDown();
+    }
+    WorkFile messageFile;
 };
 
 } // namespace ruv::test

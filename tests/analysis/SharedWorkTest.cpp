@@ -472,18 +472,8 @@ TEST(SharedWork, MemberRowsStopAsTheReferenceDoes) {
     KeepStationTerms(true);
 }
 
-class SharedWorkBeam : public test::ModelStore {
+class SharedWorkBeam : public test::AnalysedModelStore {
 protected:
-    void SetUp() override {
-        ModelStore::SetUp();
-        ASSERT_TRUE(MakeWorkFile(messageFile));
-        Interface().MessageFile = messageFile.handle;
-    }
-    void TearDown() override {
-        Interface().MessageFile = 0;
-        DiscardWorkFile(messageFile);
-        ModelStore::TearDown();
-    }
     // Three spans with every kind of load, a settlement and a rotational spring; analysed
     // once so that the profile addresses are formed.
     void putBeam() {
@@ -522,7 +512,6 @@ protected:
         }
         return all;
     }
-    WorkFile messageFile;
 };
 
 TEST_F(SharedWorkBeam, KeptStiffnessSolvesEachCaseToTheBitsOfItsOwnAssembly) {
