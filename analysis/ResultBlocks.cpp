@@ -232,63 +232,53 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
 
 namespace {
 
-#if defined(RUV_WIDE_VECTORS)
-template <bool Check>
-__attribute__((target("avx2"))) void foldWide(const double* caseValues, double* minima,
-                                              double* maxima, int32_t& k, int32_t count,
-                                              bool& finite) {
-    stationvectors::FoldRunOf<stationvectors::Double4, Check>(caseValues, minima, maxima, k, count,
-                                                              finite);
-}
-#endif
-
 // Whether every value is +0 or -0: such values change neither side. A row that has loads
 // tells so at its start, so the first four values are looked at on their own; the bits but
 // the sign of the rest are or-ed together, eight values at a time.
-bool allZero(const double* values, int32_t count) {
+[[gnu::always_inline]] inline bool allZero(const double* values, int32_t count) {
     using stationvectors::Bits2;
-    const auto at = [values](int32_t i) {
-        uint64_t b = 0;
-        std::memcpy(&b, values + i, sizeof b);
-        return b;
-    };
-    const auto pairAt = [values](int32_t i) {
-        Bits2 b;
-        std::memcpy(&b, values + i, sizeof b);
-        return b;
-    };
     int32_t k = 0;
     if (count >= 4) {
-        if (((at(0) | at(1) | at(2) | at(3)) << 1) != 0) {
+        uint64_t first[4];
+        std::memcpy(first, values, sizeof first);
+        if (((first[0] | first[1] | first[2] | first[3]) << 1) != 0) {
             return false;
         }
         k = 4;
     }
     Bits2 a{}, b{}, c{}, d{};
     for (; k + 8 <= count; k += 8) {
-        a |= pairAt(k);
-        b |= pairAt(k + 2);
-        c |= pairAt(k + 4);
-        d |= pairAt(k + 6);
+        Bits2 v;
+        std::memcpy(&v, values + k, sizeof v);
+        a |= v;
+        std::memcpy(&v, values + k + 2, sizeof v);
+        b |= v;
+        std::memcpy(&v, values + k + 4, sizeof v);
+        c |= v;
+        std::memcpy(&v, values + k + 6, sizeof v);
+        d |= v;
     }
     const Bits2 all = (a | b) | (c | d);
     uint64_t bits = all[0] | all[1];
     for (; k < count; ++k) {
-        bits |= at(k);
+        uint64_t value = 0;
+        std::memcpy(&value, values + k, sizeof value);
+        bits |= value;
     }
     return (bits << 1) == 0;
 }
 
-// With Check, false when some value was not finite; true otherwise.
-template <bool Check>
-bool foldSigned(const double* caseValues, double* minima, double* maxima, int32_t count) {
+// With Check, false when some value was not finite; true otherwise. Four lanes at a time
+// when Wide, then two, then one.
+template <bool Check, bool Wide>
+[[gnu::always_inline]] inline bool foldRun(const double* caseValues, double* minima, double* maxima,
+                                           int32_t count) {
     int32_t k = 0;
     bool finite = true;
-#if defined(RUV_WIDE_VECTORS)
-    if (barkernel::WideVectors()) {
-        foldWide<Check>(caseValues, minima, maxima, k, count, finite);
+    if constexpr (Wide) {
+        stationvectors::FoldRunOf<stationvectors::Double4, Check>(caseValues, minima, maxima, k,
+                                                                  count, finite);
     }
-#endif
     stationvectors::FoldRunOf<stationvectors::Double2, Check>(caseValues, minima, maxima, k, count,
                                                               finite);
     for (; k < count; ++k) {
@@ -305,6 +295,37 @@ bool foldSigned(const double* caseValues, double* minima, double* maxima, int32_
     return finite;
 }
 
+// foldRun component by component; a component that is all zeros (the axial ones of a beam
+// without axial loads) is passed over, and is finite.
+template <bool Check, bool Wide>
+[[gnu::always_inline]] inline bool foldComponents(const double* caseValues, double* minima,
+                                                  double* maxima, int32_t count, int32_t stations) {
+    bool finite = true;
+    for (int32_t at = 0; at < count; at += stations) {
+        if (!allZero(caseValues + at, stations)) {
+            finite =
+                foldRun<Check, Wide>(caseValues + at, minima + at, maxima + at, stations) && finite;
+        }
+    }
+    return finite;
+}
+
+#if defined(RUV_WIDE_VECTORS)
+// The whole block in one call: the tests and the fold of every component inlined.
+template <bool Check>
+__attribute__((target("avx2"))) bool foldRunWide(const double* caseValues, double* minima,
+                                                 double* maxima, int32_t count) {
+    return foldRun<Check, true>(caseValues, minima, maxima, count);
+}
+
+template <bool Check>
+__attribute__((target("avx2"))) bool foldComponentsWide(const double* caseValues, double* minima,
+                                                        double* maxima, int32_t count,
+                                                        int32_t stations) {
+    return foldComponents<Check, true>(caseValues, minima, maxima, count, stations);
+}
+#endif
+
 constexpr int32_t ShortComponent = 8;
 
 template <bool Check>
@@ -314,19 +335,16 @@ bool accumulateSigned(const double* caseValues, double* minima, double* maxima, 
     // 0, -0 and NaN change neither side (the fold adds -0, which leaves every sum as it is).
     // Components of a value or a few (node and spring rows) are folded as one run: a test of
     // each would cost more than the fold.
-    if (stations < ShortComponent) {
-        return foldSigned<Check>(caseValues, minima, maxima, count);
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        return stations < ShortComponent
+                   ? foldRunWide<Check>(caseValues, minima, maxima, count)
+                   : foldComponentsWide<Check>(caseValues, minima, maxima, count, stations);
     }
-    bool finite = true;
-    // A component of a row that is all zeros (the axial ones of a beam without axial loads)
-    // is passed over, and is finite.
-    for (int32_t at = 0; at < count; at += stations) {
-        if (!allZero(caseValues + at, stations)) {
-            finite =
-                foldSigned<Check>(caseValues + at, minima + at, maxima + at, stations) && finite;
-        }
-    }
-    return finite;
+#endif
+    return stations < ShortComponent
+               ? foldRun<Check, false>(caseValues, minima, maxima, count)
+               : foldComponents<Check, false>(caseValues, minima, maxima, count, stations);
 }
 
 } // namespace
