@@ -331,17 +331,6 @@ bool solveCombinations(MessageList& list) {
         // The settings check refuses any other mode before an analysis.
         DataStop("AnalysisDrive", datastop::NotComputed);
     }
-    // The envelopes are taken as each combination is done; a run that does not end well
-    // leaves none.
-    struct Taken {
-        bool kept = false;
-        Taken() { ForgetTakenEnvelopes(); }
-        ~Taken() {
-            if (!kept) {
-                ForgetTakenEnvelopes();
-            }
-        }
-    } taken;
     std::optional<SavedCase> permanent;
     for (int32_t i = 1; i <= combinations; ++i) {
         const bool solved = mode == 1 ? spanBySpanCases(list, associations, i, permanent)
@@ -349,9 +338,7 @@ bool solveCombinations(MessageList& list) {
         if (!solved) {
             return false;
         }
-        TakeIntoEnvelopes(i);
     }
-    taken.kept = true;
     return true;
 }
 

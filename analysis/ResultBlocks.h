@@ -152,15 +152,6 @@ bool AccumulateSignedFinite(const double* caseValues, double* minima, double* ma
 // block missing or not of the kind's size stops with "BuildEnvelopes".
 void BuildEnvelopes();
 
-// The envelopes taken combination by combination while each one's blocks are fresh, for a
-// run that solves combinations 1, 2, ... in turn and calls BuildEnvelopes right after the last:
-// BuildEnvelopes then stores them, the same values, instead of reading every combination
-// again. Anything else (a combination out of turn, a block missing or of another size, another
-// count of combinations) leaves BuildEnvelopes to do all the work as before.
-void TakeIntoEnvelopes(int32_t combination);
-// Drops what was taken (a run that failed).
-void ForgetTakenEnvelopes();
-
 // Element by element: envelope minimum := the smaller, envelope maximum := the larger.
 void EnvelopeMinMax(const double* minima, const double* maxima, double* envelopeMinima,
                     double* envelopeMaxima, int32_t rows, int32_t components, int32_t stations);

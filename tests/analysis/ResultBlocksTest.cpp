@@ -8,10 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <limits>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -283,72 +279,6 @@ TEST_F(Envelopes, MissingCombinationStops) {
     putCombinations(2);
     putCombination(1);
     EXPECT_FATAL_STOP(BuildEnvelopes(), "BuildEnvelopes");
-}
-
-// The envelopes taken as each combination is done are those built from every combination at
-// the end, to the bit (signed zeros, NaN, infinities), in the same packets and store order;
-// a run taken out of turn, of another count or with a block missing is built as before.
-TEST_F(Envelopes, TakenCombinationByCombinationTheyAreThoseBuiltAtTheEnd) {
-    const double specials[] = {-0.0, 0.0, std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()};
-    const auto putSpecialCombinations = [&] {
-        for (int32_t i = 1; i <= 3; ++i) {
-            putCombination(i);
-            for (const int32_t id : {result::MinimaId(result::MemberForces, i),
-                                     result::MaximaId(result::MemberForces, i)}) {
-                const std::span<double> v = StoredResultValues(id);
-                for (std::size_t k = 0; k < v.size(); k += 7) {
-                    v[k] = specials[(k / 7 + static_cast<std::size_t>(i)) % 5];
-                }
-            }
-        }
-    };
-    const auto envelopes = [&] {
-        std::vector<uint64_t> bits;
-        for (const ResultBlock& kind : ResultBlocks) {
-            for (const int32_t id :
-                 {result::EnvelopeMinimaId(kind.base), result::EnvelopeMaximaId(kind.base)}) {
-                for (const double v : values(id)) {
-                    bits.push_back(std::bit_cast<uint64_t>(v));
-                }
-                bits.push_back(static_cast<uint64_t>(rowsOf(id)));
-                bits.push_back(static_cast<uint64_t>(BoxPacketFind(TheStore(), id)));
-            }
-        }
-        return bits;
-    };
-    putModel(3, 3, 2);
-    putCombinations(3);
-    putSpecialCombinations();
-    BuildEnvelopes();
-    const std::vector<uint64_t> built = envelopes();
-
-    const std::vector<std::vector<int32_t>> runs = {{1, 2, 3}, {1, 3}, {1, 2}, {2, 3}};
-    for (const std::vector<int32_t>& run : runs) {
-        BoxPacketListFree(TheStore());
-        BoxPacketListInit(TheStore());
-        putModel(3, 3, 2);
-        putCombinations(3);
-        putSpecialCombinations();
-        for (const int32_t i : run) {
-            TakeIntoEnvelopes(i);
-        }
-        BuildEnvelopes();
-        EXPECT_EQ(envelopes(), built) << run.size() << " " << run.back();
-    }
-
-    // Taken for two combinations of a run that has three, one of them missing.
-    BoxPacketListFree(TheStore());
-    BoxPacketListInit(TheStore());
-    putModel(3, 3, 2);
-    putCombinations(3);
-    putCombination(1);
-    putCombination(2);
-    TakeIntoEnvelopes(1);
-    TakeIntoEnvelopes(2);
-    EXPECT_FATAL_STOP(BuildEnvelopes(), "BuildEnvelopes");
-    ForgetTakenEnvelopes();
 }
 
 TEST_F(ResultStore, SingleKindCopiesBetweenTheBaseAndAnotherBlockOfItsFamily) {
