@@ -190,12 +190,7 @@ protected:
 public:
     // The seven case blocks after the solution of the case combined last.
     std::string solveCase() {
-        MessageList list;
-        MessageListInit(list);
-        int32_t error = -1;
-        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, error);
-        MessageListFree(list);
-        EXPECT_EQ(error, 0);
+        const int32_t error = solveStoredCase();
         Bits bits;
         bits.add(error);
         for (const ResultBlock& kind : ResultBlocks) {
@@ -205,8 +200,6 @@ public:
         }
         return bits.text();
     }
-
-protected:
 };
 
 // The five combined tables of the store, byte for byte.

@@ -2,6 +2,7 @@
 // profile formed as the analysis forms them, and the dense form of a profile array.
 #pragma once
 
+#include "analysis/AnalysisDrivers.h"
 #include "analysis/EquationNumbering.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -146,6 +147,17 @@ protected:
         Interface().MessageFile = 0;
         DiscardWorkFile(messageFile);
         ModelStore::TearDown();
+    }
+    // The case whose loads are combined in the store, solved as the drivers solve it; its
+    // error, which must be 0.
+    static int32_t solveStoredCase() {
+        MessageList list;
+        MessageListInit(list);
+        int32_t error = -1;
+        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, error);
+        MessageListFree(list);
+        EXPECT_EQ(error, 0);
+        return error;
     }
     WorkFile messageFile;
 };

@@ -499,12 +499,7 @@ protected:
     }
     // The seven base blocks after the solution of the case whose loads are combined.
     std::vector<double> solved() {
-        MessageList list;
-        MessageListInit(list);
-        int32_t error = -1;
-        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, error);
-        MessageListFree(list);
-        EXPECT_EQ(error, 0);
+        solveStoredCase();
         std::vector<double> all;
         for (const ResultBlock& kind : ResultBlocks) {
             const std::span<double> values = StoredResultValues(kind.base);
