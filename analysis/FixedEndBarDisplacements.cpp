@@ -204,6 +204,11 @@ const StationSplits* uniformSplits(const BarLoad& load, const double* stations, 
 
 bool keepStationTerms = true;
 
+// The shear factor φ of g, as every closed form here forms it.
+double phiOf(double g) {
+    return 1.0 / (1.0 + 12.0 * g);
+}
+
 // The terms of the end-displacement shapes at the stations that depend on where they lie.
 struct BendingShapes {
     StationValues xi{};
@@ -363,7 +368,7 @@ void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, doub
                                       ? uniformSplits(load, stations, n, g)
                                       : nullptr;
     if (splits) {
-        const double phi = 1.0 / (1.0 + 12.0 * g);
+        const double phi = phiOf(g);
         const double qL = load.q1 * L;
         const UniformRun run{e,        splits,       stations, L,      g * L * L,
                              qL * phi, qL * L * phi, EJv,      second, thetaSign};
@@ -431,14 +436,35 @@ struct BendingRun {
     const double* moments; // with Curvature
     double* curvature;
     double curvatureShift; // with Curvature == Shifted
+    const double* axialForces; // with Still
+    double* axial;
+    double* strain;
+    double strainValue;
+};
+
+// Whether every value noted had the bits of +0.
+template <class V> struct ZeroBits {
+    typename sv::Lanes<V>::Bits lanes{};
+    uint64_t single = 0;
+    [[gnu::always_inline]] void note(const V& x) {
+        lanes |= __builtin_bit_cast(typename sv::Lanes<V>::Bits, x);
+    }
+    [[gnu::always_inline]] void note(const double& x) { single |= std::bit_cast<uint64_t>(x); }
+    [[gnu::always_inline]] bool zero() const {
+        uint64_t all = single;
+        for (int32_t lane = 0; lane < sv::Lanes<V>::count; ++lane) {
+            all |= lanes[lane];
+        }
+        return all == 0;
+    }
 };
 
 // What the run does with the moments: nothing, curvature = M / EJ, or that plus the shift.
 enum Curvature { NoCurvature, Divided, Shifted };
 
-template <class T, bool Loaded, Curvature Moments, class V>
+template <class T, bool Loaded, Curvature Moments, bool Still, class V>
 [[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
-                                                 FiniteBits<V>& bits) {
+                                                 FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
     const auto at = static_cast<std::size_t>(i);
     T x, xi, eta, startDeflection, endDeflection, startSlope, endSlope;
     loadAt(b.x + at, x);
@@ -471,49 +497,76 @@ template <class T, bool Loaded, Curvature Moments, class V>
             storeAt(b.curvature + at, M / b.ej);
         }
     }
+    if constexpr (Still) {
+        T N, none, strain;
+        loadAt(b.axialForces + at, N);
+        axialBits.note(N);
+        sv::SetLanes(none, 0.0);
+        sv::SetLanes(strain, b.strainValue);
+        storeAt(b.axial + at, none);
+        storeAt(b.strain + at, strain);
+    }
 }
 
-template <class V, bool Loaded, Curvature Moments>
-[[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& run) {
+// Whether v and ψ were finite, and with Still whether the axial forces were all +0.
+struct RowsChecked {
+    bool finite = true;
+    bool axialFree = true;
+};
+
+template <class V, bool Loaded, Curvature Moments, bool Still>
+[[gnu::always_inline]] inline RowsChecked bendingRowsOf(const BendingRun& run) {
     // A copy that the stores into the rows cannot touch, so that its values stay in registers.
     const BendingRun b = run;
     FiniteBits<V> bits;
+    ZeroBits<V> axialBits;
     int32_t i = 0;
     for (; i + sv::Lanes<V>::count <= KeptStations; i += sv::Lanes<V>::count) {
-        bendingRowsAt<V, Loaded, Moments>(b, i, bits);
+        bendingRowsAt<V, Loaded, Moments, Still>(b, i, bits, axialBits);
     }
     for (; i < KeptStations; ++i) {
-        bendingRowsAt<double, Loaded, Moments>(b, i, bits);
+        bendingRowsAt<double, Loaded, Moments, Still>(b, i, bits, axialBits);
     }
-    return bits.finite();
+    return {bits.finite(), axialBits.zero()};
 }
 
 #if defined(RUV_WIDE_VECTORS)
-template <bool Loaded, Curvature Moments>
-__attribute__((target("avx2"))) bool bendingRowsWide(const BendingRun& b) {
-    return bendingRowsOf<sv::Double4, Loaded, Moments>(b);
+template <bool Loaded, Curvature Moments, bool Still>
+__attribute__((target("avx2"))) RowsChecked bendingRowsWide(const BendingRun& b) {
+    return bendingRowsOf<sv::Double4, Loaded, Moments, Still>(b);
 }
 #endif
 
-template <bool Loaded, Curvature Moments> bool bendingRows(const BendingRun& b) {
+template <bool Loaded, Curvature Moments, bool Still> RowsChecked bendingRows(const BendingRun& b) {
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        return bendingRowsWide<Loaded, Moments>(b);
+        return bendingRowsWide<Loaded, Moments, Still>(b);
     }
 #endif
-    return bendingRowsOf<sv::Double2, Loaded, Moments>(b);
+    return bendingRowsOf<sv::Double2, Loaded, Moments, Still>(b);
 }
 
-template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
+template <bool Loaded, bool Still>
+RowsChecked bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
     switch (moments) {
     case Divided:
-        return bendingRows<Loaded, Divided>(b);
+        return bendingRows<Loaded, Divided, Still>(b);
     case Shifted:
-        return bendingRows<Loaded, Shifted>(b);
+        return bendingRows<Loaded, Shifted, Still>(b);
     case NoCurvature:
         break;
     }
-    return bendingRows<Loaded, NoCurvature>(b);
+    // The still rows come only with the curvature.
+    return bendingRows<Loaded, NoCurvature, false>(b);
+}
+
+RowsChecked bendingRowsOfCase(const BendingRun& b, Curvature moments, bool loaded, bool still) {
+    if (loaded) {
+        return still ? bendingRowsOfLoad<true, true>(b, moments)
+                     : bendingRowsOfLoad<true, false>(b, moments);
+    }
+    return still ? bendingRowsOfLoad<false, true>(b, moments)
+                 : bendingRowsOfLoad<false, false>(b, moments);
 }
 
 } // namespace
@@ -521,6 +574,7 @@ template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature mom
 struct BarStations {
     StationValues x{};
     BendingShapes shapes{};
+    double phi = 0.0; // 1 / (1 + 12 g)
 };
 
 const BarStations* KeptBarStations(double L, double g) {
@@ -556,6 +610,7 @@ const BarStations* KeptBarStations(double L, double g) {
     entry.shear = shear;
     StationAbscissae(entry.bar.x, L, KeptStations);
     formShapes(entry.bar.shapes, entry.bar.x.data(), g);
+    entry.bar.phi = phiOf(g);
     return &entry.bar;
 }
 
@@ -627,7 +682,7 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
         return;
     }
     const double L = stations[n - 1];
-    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double phi = phiOf(g);
     const double c = 1.0 - 6.0 * g;
     const double vO = ends[0];
     const double vX = ends[1];
@@ -668,13 +723,13 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     }
 }
 
-void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double g, double ej, bool loaded,
+bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, bool loaded,
                         const CurvatureRow& curvature) {
     // The terms of EndBendingToStations, formed as it forms them.
     const double* stations = bar.x.data();
     const double L = stations[KeptStations - 1];
-    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double phi = bar.phi;
     const double vO = ends[0];
     const double vX = ends[1];
     const double chord = (vX - vO) / L;
@@ -693,14 +748,20 @@ void EndBendingIntoRows(const double* ends, double* deflection, double* rotation
                          rotation,
                          curvature.moments,
                          curvature.curvature,
-                         curvature.shift};
+                         curvature.shift,
+                         curvature.axialForces,
+                         curvature.axial,
+                         curvature.strain,
+                         curvature.strainValue};
     const Curvature moments = !curvature.moments  ? NoCurvature
                               : curvature.shifted ? Shifted
                                                   : Divided;
-    if (!(loaded ? bendingRowsOfLoad<true>(run, moments)
-                 : bendingRowsOfLoad<false>(run, moments))) {
+    const bool still = curvature.moments && curvature.axialForces;
+    const RowsChecked checked = bendingRowsOfCase(run, moments, loaded, still);
+    if (!checked.finite) {
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
+    return !still || checked.axialFree;
 }
 
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n) {

@@ -356,7 +356,8 @@ TEST(SharedWork, MemberRowsInVectorPassesAreTheReferenceToTheBit) {
     struct Section {
         double area, inertia;
     };
-    const Section sections[] = {{0.15, 0.003125}, {0.0, 0.003125}, {0.15, 0.0}, {NAN, NAN}};
+    const Section sections[] = {
+        {0.15, 0.003125}, {0.0, 0.003125}, {0.15, 0.0}, {NAN, NAN}, {INFINITY, 0.003125}};
     std::vector<double> forces(243);
     for (std::size_t k = 0; k < forces.size(); ++k) {
         forces[k] = (k % 7 ? 1.0 : -1.0) * 1000.0 * static_cast<double>(k) + 0.25;
@@ -366,7 +367,12 @@ TEST(SharedWork, MemberRowsInVectorPassesAreTheReferenceToTheBit) {
         noAxialForce[k] = 0.0;
         negativeZeros[k] = k % 2 ? -0.0 : 0.0;
     }
-    const std::span<const double> forceSets[] = {{}, forces, noAxialForce, negativeZeros};
+    // The last station is past the whole vectors: a -0 or a NaN there alone.
+    std::vector<double> lastNegativeZero = noAxialForce, lastNaN = noAxialForce;
+    lastNegativeZero[161] = -0.0;
+    lastNaN[161] = NAN;
+    const std::span<const double> forceSets[] = {
+        {}, forces, noAxialForce, negativeZeros, lastNegativeZero, lastNaN};
     for (const auto& loads : loadSets) {
         for (const auto& ends : endSets) {
             for (const Section& section : sections) {
