@@ -440,6 +440,7 @@ struct BendingRun {
     double* axial;
     double* strain;
     double strainValue;
+    double twoC; // 2 c, c = 1 - 6 g
 };
 
 // Whether every value noted had the bits of +0.
@@ -466,14 +467,15 @@ template <class T, bool Loaded, Curvature Moments, bool Still, class V>
 [[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
                                                  FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
     const auto at = static_cast<std::size_t>(i);
-    T x, xi, eta, startDeflection, endDeflection, startSlope, endSlope;
+    T x, xi, startDeflection, endDeflection;
     loadAt(b.x + at, x);
     loadAt(b.s->xi.data() + at, xi);
-    loadAt(b.s->eta.data() + at, eta);
     loadAt(b.s->startDeflection.data() + at, startDeflection);
     loadAt(b.s->endDeflection.data() + at, endDeflection);
-    loadAt(b.s->startSlope.data() + at, startSlope);
-    loadAt(b.s->endSlope.data() + at, endSlope);
+    // Formed again as formShapes forms them, which costs less than reading them.
+    const T eta = 1.0 - xi;
+    const T startSlope = 3.0 * eta - b.twoC;
+    const T endSlope = 3.0 * xi - b.twoC;
     const T v = b.vO + b.chord * x - b.LAphi * eta * startDeflection + b.LBphi * xi * endDeflection;
     const T psi = b.chord + b.Aphi * eta * startSlope + b.Bphi * xi * endSlope;
     bits.note(v);
@@ -574,7 +576,8 @@ RowsChecked bendingRowsOfCase(const BendingRun& b, Curvature moments, bool loade
 struct BarStations {
     StationValues x{};
     BendingShapes shapes{};
-    double phi = 0.0; // 1 / (1 + 12 g)
+    double phi = 0.0;  // 1 / (1 + 12 g)
+    double twoC = 0.0; // 2 c, c = 1 - 6 g
 };
 
 const BarStations* KeptBarStations(double L, double g) {
@@ -611,6 +614,7 @@ const BarStations* KeptBarStations(double L, double g) {
     StationAbscissae(entry.bar.x, L, KeptStations);
     formShapes(entry.bar.shapes, entry.bar.x.data(), g);
     entry.bar.phi = phiOf(g);
+    entry.bar.twoC = 2.0 * (1.0 - 6.0 * g);
     return &entry.bar;
 }
 
@@ -752,7 +756,8 @@ bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation
                          curvature.axialForces,
                          curvature.axial,
                          curvature.strain,
-                         curvature.strainValue};
+                         curvature.strainValue,
+                         bar.twoC};
     const Curvature moments = !curvature.moments  ? NoCurvature
                               : curvature.shifted ? Shifted
                                                   : Divided;
