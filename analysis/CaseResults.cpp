@@ -438,12 +438,6 @@ void MemberStationRows(const MemberCase& data,
     double* rotation = axial + Stations;
 
     const bool loaded = !data.loads.empty();
-    if (loaded) {
-        std::fill(deflection, deflection + MemberDisplacementValues, 0.0);
-        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
-                            axial, rotation, stations.data(), StationsPerBar, data.shear);
-    }
-
     // Ends that do not move axially give u = +0, and so does a member without axial loads:
     // 0 + 0 unloaded, and ±0 / EA + 0 loaded unless EA is 0 or NaN.
     const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
@@ -461,24 +455,42 @@ void MemberStationRows(const MemberCase& data,
     // row and the strain of no axial force (+0 / EA is +0) too.
     const bool withForces = forces.size() >= static_cast<std::size_t>(MemberForceValues);
     const bool rowsAlongside = still && withForces && std::isfinite(ea) && ea > 0.0;
+    CurvatureRow curvature;
+    if (kept && withForces) {
+        curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
+                     data.curvature};
+    }
+    if (rowsAlongside) {
+        curvature.axialForces = forces.data() + Stations;
+        curvature.axial = axial;
+        curvature.strain = deformationRow.data() + Stations;
+        curvature.strainValue = imposedOnly(data, data.strain);
+    }
+    // The strain of a still member whose axial forces are not all +0.
+    const auto strainOfForces = [&](bool axialFree) {
+        if (!axialFree) {
+            strainRow(data, ea, forces.data() + Stations, deformationRow.data() + Stations);
+        }
+    };
+    // Uniform loads over one stretch go into the rows in the pass of the end field.
+    bool axialFree = true;
+    if (rowsAlongside && loaded &&
+        UniformLoadsIntoRows(data.loads.data(), static_cast<int32_t>(data.loads.size()),
+                             bendingEnds, deflection, rotation, *bar, data.shear, ej, curvature,
+                             axialFree)) {
+        strainOfForces(axialFree);
+        return;
+    }
+    if (loaded) {
+        std::fill(deflection, deflection + MemberDisplacementValues, 0.0);
+        LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
+                            axial, rotation, stations.data(), StationsPerBar, data.shear);
+    }
     if (kept) {
-        CurvatureRow curvature;
-        if (withForces) {
-            curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
-                         data.curvature};
-        }
-        if (rowsAlongside) {
-            curvature.axialForces = forces.data() + Stations;
-            curvature.axial = axial;
-            curvature.strain = deformationRow.data() + Stations;
-            curvature.strainValue = imposedOnly(data, data.strain);
-        }
-        const bool axialFree =
+        axialFree =
             EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, ej, loaded, curvature);
         if (rowsAlongside) {
-            if (!axialFree) {
-                strainRow(data, ea, forces.data() + Stations, deformationRow.data() + Stations);
-            }
+            strainOfForces(axialFree);
             return;
         }
     } else {

@@ -269,18 +269,51 @@ template <class V> struct FiniteBits {
 // A uniform force load at the 81 stations from the kept factors, zone by zone (the stations
 // ascend, so each zone is one run of them): the same products, in the same order, as
 // DeflectionAt forms through StartSide, ForceFixedEndsAt and EndSide at each station.
-struct UniformRun {
+struct UniformLoadTerms {
     BendingEnds e;
+    double qLphi;
+    double qLLphi;
+};
+struct UniformRun {
+    UniformLoadTerms load;
     const StationSplits* f;
     const double* x;
     double L;
     double gLL;
-    double qLphi;
-    double qLLphi;
     double* EJv;
     double* second; // takes thetaSign·E·J·ψ
     double thetaSign;
 };
+
+// E·J·v and E·J·ψ of the load at the station x (T double) or the stations of a vector from
+// station at on, which lie in zone.
+template <class T>
+[[gnu::always_inline]] inline void uniformValues(const UniformLoadTerms& q, const StationSplits* f,
+                                                 double L, double gLL, const T& x, std::size_t at,
+                                                 Zone zone, T& v, T& psi) {
+    if (zone == Zone::Before) {
+        startSide(x, gLL, q.e.V0, q.e.M0, v, psi);
+    } else if (zone == Zone::After) {
+        const T r = L - x;
+        endSide(r, gLL, q.e.WL, q.e.ML, v, psi);
+    } else {
+        T bW, bM, aW, aM;
+        loadAt(f->beforeW.data() + at, bW);
+        loadAt(f->beforeM.data() + at, bM);
+        loadAt(f->afterW.data() + at, aW);
+        loadAt(f->afterM.data() + at, aM);
+        const T WL = q.qLphi * bW;
+        const T ML = q.qLLphi * bM;
+        const T V0 = q.qLphi * aW;
+        const T M0 = q.qLLphi * aM;
+        const T r = L - x;
+        T endV, endPsi, startV, startPsi;
+        endSide(r, gLL, WL, ML, endV, endPsi);
+        startSide(x, gLL, V0, M0, startV, startPsi);
+        v = endV + startV;
+        psi = endPsi + startPsi;
+    }
+}
 
 // The values of one station (T double) or of a vector of them from station i on, added.
 template <class T, class V>
@@ -289,28 +322,7 @@ template <class T, class V>
     const auto at = static_cast<std::size_t>(i);
     T x, v, psi;
     loadAt(u.x + at, x);
-    if (zone == Zone::Before) {
-        startSide(x, u.gLL, u.e.V0, u.e.M0, v, psi);
-    } else if (zone == Zone::After) {
-        const T r = u.L - x;
-        endSide(r, u.gLL, u.e.WL, u.e.ML, v, psi);
-    } else {
-        T bW, bM, aW, aM;
-        loadAt(u.f->beforeW.data() + at, bW);
-        loadAt(u.f->beforeM.data() + at, bM);
-        loadAt(u.f->afterW.data() + at, aW);
-        loadAt(u.f->afterM.data() + at, aM);
-        const T WL = u.qLphi * bW;
-        const T ML = u.qLLphi * bM;
-        const T V0 = u.qLphi * aW;
-        const T M0 = u.qLLphi * aM;
-        const T r = u.L - x;
-        T endV, endPsi, startV, startPsi;
-        endSide(r, u.gLL, WL, ML, endV, endPsi);
-        startSide(x, u.gLL, V0, M0, startV, startPsi);
-        v = endV + startV;
-        psi = endPsi + startPsi;
-    }
+    uniformValues(u.load, u.f, u.L, u.gLL, x, at, zone, v, psi);
     bits.note(v);
     bits.note(psi);
     T EJv, second;
@@ -370,8 +382,8 @@ void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, doub
     if (splits) {
         const double phi = phiOf(g);
         const double qL = load.q1 * L;
-        const UniformRun run{e,        splits,       stations, L,      g * L * L,
-                             qL * phi, qL * L * phi, EJv,      second, thetaSign};
+        const UniformRun run{
+            {e, qL * phi, qL * L * phi}, splits, stations, L, g * L * L, EJv, second, thetaSign};
         if (!AddUniformDeflections(run)) {
             DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
         }
@@ -463,12 +475,13 @@ template <class V> struct ZeroBits {
 // What the run does with the moments: nothing, curvature = M / EJ, or that plus the shift.
 enum Curvature { NoCurvature, Divided, Shifted };
 
+// The rows at the station x (T double) or the stations of a vector from station at on; loaded,
+// EJv and EJtheta are the loads' values there.
 template <class T, bool Loaded, Curvature Moments, bool Still, class V>
-[[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
-                                                 FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
-    const auto at = static_cast<std::size_t>(i);
-    T x, xi, startDeflection, endDeflection;
-    loadAt(b.x + at, x);
+[[gnu::always_inline]] inline void bendingRowsFrom(const BendingRun& b, std::size_t at, const T& x,
+                                                   const T& EJv, const T& EJtheta,
+                                                   FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    T xi, startDeflection, endDeflection;
     loadAt(b.s->xi.data() + at, xi);
     loadAt(b.s->startDeflection.data() + at, startDeflection);
     loadAt(b.s->endDeflection.data() + at, endDeflection);
@@ -481,9 +494,6 @@ template <class T, bool Loaded, Curvature Moments, bool Still, class V>
     bits.note(v);
     bits.note(psi);
     if constexpr (Loaded) {
-        T EJv, EJtheta;
-        loadAt(b.deflection + at, EJv);
-        loadAt(b.rotation + at, EJtheta);
         storeAt(b.deflection + at, EJv / b.ej + v);
         storeAt(b.rotation + at, EJtheta / b.ej - psi);
     } else {
@@ -508,6 +518,20 @@ template <class T, bool Loaded, Curvature Moments, bool Still, class V>
         storeAt(b.axial + at, none);
         storeAt(b.strain + at, strain);
     }
+}
+
+// The same with the loads' values read from the rows.
+template <class T, bool Loaded, Curvature Moments, bool Still, class V>
+[[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
+                                                 FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, EJv{}, EJtheta{};
+    loadAt(b.x + at, x);
+    if constexpr (Loaded) {
+        loadAt(b.deflection + at, EJv);
+        loadAt(b.rotation + at, EJtheta);
+    }
+    bendingRowsFrom<T, Loaded, Moments, Still>(b, at, x, EJv, EJtheta, bits, axialBits);
 }
 
 // Whether v and ψ were finite, and with Still whether the axial forces were all +0.
@@ -569,6 +593,84 @@ RowsChecked bendingRowsOfCase(const BendingRun& b, Curvature moments, bool loade
     }
     return still ? bendingRowsOfLoad<false, true>(b, moments)
                  : bendingRowsOfLoad<false, false>(b, moments);
+}
+
+// Uniform loads over one stretch of the bar, which share its splits and zones: their values
+// at a station are summed from +0 in their order, as their passes add them into cleared rows.
+constexpr int32_t MostUniformLoads = 16;
+struct UniformLoads {
+    std::array<UniformLoadTerms, MostUniformLoads> terms;
+    int32_t count;
+    const StationSplits* f;
+    double L;
+    double gLL;
+    double thetaSign;
+};
+
+// Whether the loads' values and the rows' v and ψ were finite, and the axial forces all +0.
+struct LoadedRowsChecked {
+    bool loadsFinite = true;
+    RowsChecked rows;
+};
+
+template <class T, Curvature Moments, class V>
+[[gnu::always_inline]] inline void loadedRowsAt(const BendingRun& b, const UniformLoads& u,
+                                                int32_t i, Zone zone, FiniteBits<V>& loadBits,
+                                                FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, EJv, EJtheta;
+    loadAt(b.x + at, x);
+    sv::SetLanes(EJv, 0.0);
+    sv::SetLanes(EJtheta, 0.0);
+    for (int32_t k = 0; k < u.count; ++k) {
+        T v, psi;
+        uniformValues(u.terms[static_cast<std::size_t>(k)], u.f, u.L, u.gLL, x, at, zone, v, psi);
+        loadBits.note(v);
+        loadBits.note(psi);
+        EJv = EJv + v;
+        EJtheta = EJtheta + u.thetaSign * psi;
+    }
+    bendingRowsFrom<T, true, Moments, true>(b, at, x, EJv, EJtheta, bits, axialBits);
+}
+
+template <class V, Curvature Moments>
+[[gnu::always_inline]] inline LoadedRowsChecked loadedRowsOf(const BendingRun& run,
+                                                             const UniformLoads& loads) {
+    // Copies that the stores into the rows cannot touch.
+    const BendingRun b = run;
+    const UniformLoads u = loads;
+    FiniteBits<V> loadBits, bits;
+    ZeroBits<V> axialBits;
+    const int32_t bounds[4] = {0, u.f->inside, u.f->after, KeptStations};
+    const Zone zones[3] = {Zone::Before, Zone::Inside, Zone::After};
+    for (std::size_t z = 0; z < 3; ++z) {
+        int32_t i = bounds[z];
+        for (; i + sv::Lanes<V>::count <= bounds[z + 1]; i += sv::Lanes<V>::count) {
+            loadedRowsAt<V, Moments>(b, u, i, zones[z], loadBits, bits, axialBits);
+        }
+        for (; i < bounds[z + 1]; ++i) {
+            loadedRowsAt<double, Moments>(b, u, i, zones[z], loadBits, bits, axialBits);
+        }
+    }
+    return {loadBits.finite(), {bits.finite(), axialBits.zero()}};
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <Curvature Moments>
+__attribute__((target("avx2"))) LoadedRowsChecked loadedRowsWide(const BendingRun& b,
+                                                                 const UniformLoads& u) {
+    return loadedRowsOf<sv::Double4, Moments>(b, u);
+}
+#endif
+
+template <Curvature Moments>
+LoadedRowsChecked loadedRows(const BendingRun& b, const UniformLoads& u) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        return loadedRowsWide<Moments>(b, u);
+    }
+#endif
+    return loadedRowsOf<sv::Double2, Moments>(b, u);
 }
 
 } // namespace
@@ -727,9 +829,10 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     }
 }
 
-bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double ej, bool loaded,
-                        const CurvatureRow& curvature) {
+namespace {
+
+BendingRun bendingRunOf(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, const CurvatureRow& curvature) {
     // The terms of EndBendingToStations, formed as it forms them.
     const double* stations = bar.x.data();
     const double L = stations[KeptStations - 1];
@@ -739,25 +842,33 @@ bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
-    const BendingRun run{&bar.shapes,
-                         stations,
-                         vO,
-                         chord,
-                         L * A * phi,
-                         L * B * phi,
-                         A * phi,
-                         B * phi,
-                         ej,
-                         deflection,
-                         rotation,
-                         curvature.moments,
-                         curvature.curvature,
-                         curvature.shift,
-                         curvature.axialForces,
-                         curvature.axial,
-                         curvature.strain,
-                         curvature.strainValue,
-                         bar.twoC};
+    return {&bar.shapes,
+            stations,
+            vO,
+            chord,
+            L * A * phi,
+            L * B * phi,
+            A * phi,
+            B * phi,
+            ej,
+            deflection,
+            rotation,
+            curvature.moments,
+            curvature.curvature,
+            curvature.shift,
+            curvature.axialForces,
+            curvature.axial,
+            curvature.strain,
+            curvature.strainValue,
+            bar.twoC};
+}
+
+} // namespace
+
+bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, bool loaded,
+                        const CurvatureRow& curvature) {
+    const BendingRun run = bendingRunOf(ends, deflection, rotation, bar, ej, curvature);
     const Curvature moments = !curvature.moments  ? NoCurvature
                               : curvature.shifted ? Shifted
                                                   : Divided;
@@ -767,6 +878,55 @@ bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
     return !still || checked.axialFree;
+}
+
+bool UniformLoadsIntoRows(const MemberLoadItem* items, int32_t count, const double* ends,
+                          double* deflection, double* rotation, const BarStations& bar, double g,
+                          double ej, const CurvatureRow& curvature, bool& axialFree) {
+    if (!curvature.moments || !curvature.axialForces || count < 1 || count > MostUniformLoads) {
+        return false;
+    }
+    const BarLoad& first = items[0].load;
+    for (int32_t k = 0; k < count; ++k) {
+        const MemberLoadItem& item = items[k];
+        if (item.direction != LoadDirection::Y || item.load.type != LoadType::Uniform ||
+            std::bit_cast<uint64_t>(item.load.a) != std::bit_cast<uint64_t>(first.a) ||
+            std::bit_cast<uint64_t>(item.load.b) != std::bit_cast<uint64_t>(first.b)) {
+            return false;
+        }
+    }
+    const double* stations = bar.x.data();
+    const StationSplits* splits = uniformSplits(first, stations, KeptStations, g);
+    if (!splits) {
+        return false;
+    }
+    // The terms of each load as AddDeflections forms them; a load that fails its check stops
+    // as it would in its own pass, with the name its values would stop with.
+    const double L = stations[KeptStations - 1];
+    const double phi = phiOf(g);
+    UniformLoads loads{};
+    loads.count = count;
+    loads.f = splits;
+    loads.L = L;
+    loads.gLL = g * L * L;
+    loads.thetaSign = -1.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const BarLoad& load = items[k].load;
+        const BendingEnds e = CheckedEnds(load, false, L, g);
+        const double qL = load.q1 * L;
+        loads.terms[static_cast<std::size_t>(k)] = {e, qL * phi, qL * L * phi};
+    }
+    const BendingRun run = bendingRunOf(ends, deflection, rotation, bar, ej, curvature);
+    const LoadedRowsChecked checked =
+        curvature.shifted ? loadedRows<Shifted>(run, loads) : loadedRows<Divided>(run, loads);
+    if (!checked.loadsFinite) {
+        DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
+    }
+    if (!checked.rows.finite) {
+        DataStop("EndBendingToStations", datastop::ResultsNotFinite);
+    }
+    axialFree = checked.rows.axialFree;
+    return true;
 }
 
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n) {

@@ -57,6 +57,13 @@ struct CurvatureRow {
 bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
                         const BarStations& bar, double ej, bool loaded,
                         const CurvatureRow& curvature = {});
+// The rows of a loaded member in one pass when its loads are uniform forces (Y) that all lie
+// over the same stretch and it does not move axially (curvature with axialForces): the bits
+// LoadDisplacementsE2 into cleared rows and then EndBendingIntoRows give, and their stops.
+// false, with nothing written, for other loads; else axialFree as EndBendingIntoRows answers.
+bool UniformLoadsIntoRows(const MemberLoadItem* items, int32_t count, const double* ends,
+                          double* deflection, double* rotation, const BarStations& bar, double g,
+                          double ej, const CurvatureRow& curvature, bool& axialFree);
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
