@@ -895,27 +895,26 @@ bool UniformLoadsIntoRows(const MemberLoadItem* items, int32_t count, const doub
             return false;
         }
     }
-    const double* stations = bar.x.data();
-    const StationSplits* splits = uniformSplits(first, stations, KeptStations, g);
-    if (!splits) {
-        return false;
-    }
     // The terms of each load as AddDeflections forms them; a load that fails its check stops
     // as it would in its own pass, with the name its values would stop with.
+    const double* stations = bar.x.data();
     const double L = stations[KeptStations - 1];
     const double phi = phiOf(g);
     UniformLoads loads{};
-    loads.count = count;
-    loads.f = splits;
-    loads.L = L;
-    loads.gLL = g * L * L;
-    loads.thetaSign = -1.0;
     for (int32_t k = 0; k < count; ++k) {
         const BarLoad& load = items[k].load;
         const BendingEnds e = CheckedEnds(load, false, L, g);
         const double qL = load.q1 * L;
         loads.terms[static_cast<std::size_t>(k)] = {e, qL * phi, qL * L * phi};
     }
+    loads.f = uniformSplits(first, stations, KeptStations, g);
+    if (!loads.f) {
+        return false;
+    }
+    loads.count = count;
+    loads.L = L;
+    loads.gLL = g * L * L;
+    loads.thetaSign = -1.0;
     const BendingRun run = bendingRunOf(ends, deflection, rotation, bar, ej, curvature);
     const LoadedRowsChecked checked =
         curvature.shifted ? loadedRows<Shifted>(run, loads) : loadedRows<Divided>(run, loads);

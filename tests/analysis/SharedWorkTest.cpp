@@ -522,6 +522,7 @@ TEST(SharedWork, UniformLoadsInOnePassStopAsTheReferenceDoes) {
         {"overflow second", {uniform(0, 100, 1.0), uniform(0, 100, 1e303)}, {}, "AstaIIReazQy"},
         {"outside the bar", {uniform(0, 101, 1.0), uniform(0, 101, 2.0)}, {}, "AstaIIReazQy"},
         {"NaN load", {uniform(0, 50, 1.0), uniform(0, 50, NAN)}, {}, "AstaIIReazQy"},
+        {"NaN stretch", {uniform(NAN, 50, 1.0), uniform(NAN, 50, 2.0)}, {}, "AstaIIReazQy"},
         {"load and end", {uniform(0, 100, 1e303)}, {NAN, 0, 0, 0, 0, 0}, "AstaIIReazQy"},
         {"end",
          {uniform(0, 100, 1.0), uniform(0, 100, 2.0)},
