@@ -463,45 +463,13 @@ void BuildEnvelopes() {
     }
 }
 
-namespace {
-
-template <bool Wide>
-[[gnu::always_inline]] inline void envelopeRun(const double* minima, const double* maxima,
-                                               double* envelopeMinima, double* envelopeMaxima,
-                                               int32_t count) {
-    int32_t k = 0;
-    if constexpr (Wide) {
-        stationvectors::EnvelopeRunOf<stationvectors::Double4>(minima, maxima, envelopeMinima,
-                                                               envelopeMaxima, k, count);
-    }
-    stationvectors::EnvelopeRunOf<stationvectors::Double2>(minima, maxima, envelopeMinima,
-                                                           envelopeMaxima, k, count);
-    for (; k < count; ++k) {
-        envelopeMinima[k] = std::min(envelopeMinima[k], minima[k]);
-        envelopeMaxima[k] = std::max(envelopeMaxima[k], maxima[k]);
-    }
-}
-
-#if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) void envelopeRunWide(const double* minima, const double* maxima,
-                                                     double* envelopeMinima, double* envelopeMaxima,
-                                                     int32_t count) {
-    envelopeRun<true>(minima, maxima, envelopeMinima, envelopeMaxima, count);
-}
-#endif
-
-} // namespace
-
 void EnvelopeMinMax(const double* minima, const double* maxima, double* envelopeMinima,
                     double* envelopeMaxima, int32_t rows, int32_t components, int32_t stations) {
     const int32_t count = valueCount(rows, components, stations);
-#if defined(RUV_WIDE_VECTORS)
-    if (barkernel::WideVectors()) {
-        envelopeRunWide(minima, maxima, envelopeMinima, envelopeMaxima, count);
-        return;
+    for (int32_t k = 0; k < count; ++k) {
+        envelopeMinima[k] = std::min(envelopeMinima[k], minima[k]);
+        envelopeMaxima[k] = std::max(envelopeMaxima[k], maxima[k]);
     }
-#endif
-    envelopeRun<false>(minima, maxima, envelopeMinima, envelopeMaxima, count);
 }
 
 void MemoryRuv_UTL_Sub(int32_t id, int32_t mode, int32_t offset) {

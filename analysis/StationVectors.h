@@ -148,34 +148,6 @@ template <class V, bool Check>
     }
 }
 
-// The envelope of minima and maxima over envelopeMinima and envelopeMaxima from k, as far as
-// whole vectors reach; k is left after them. Lane by lane std::min(e, m) and std::max(e, m):
-// m where m < e (m > e), e elsewhere, so a NaN or a zero of the other sign leaves e as it is.
-template <class V>
-[[gnu::always_inline]] inline void EnvelopeRunOf(const double* minima, const double* maxima,
-                                                 double* envelopeMinima, double* envelopeMaxima,
-                                                 int32_t& k, int32_t count) {
-    constexpr int32_t lanes = Lanes<V>::count;
-    using Bits = typename Lanes<V>::Bits;
-    int32_t at = k;
-    for (; at + lanes <= count; at += lanes) {
-        V low, high, envelopeLow, envelopeHigh;
-        std::memcpy(&low, minima + at, sizeof low);
-        std::memcpy(&high, maxima + at, sizeof high);
-        std::memcpy(&envelopeLow, envelopeMinima + at, sizeof envelopeLow);
-        std::memcpy(&envelopeHigh, envelopeMaxima + at, sizeof envelopeHigh);
-        const Bits lower = __builtin_bit_cast(Bits, low < envelopeLow);
-        const Bits higher = __builtin_bit_cast(Bits, envelopeHigh < high);
-        const Bits lowBits = (lower & __builtin_bit_cast(Bits, low)) |
-                             (~lower & __builtin_bit_cast(Bits, envelopeLow));
-        const Bits highBits = (higher & __builtin_bit_cast(Bits, high)) |
-                              (~higher & __builtin_bit_cast(Bits, envelopeHigh));
-        std::memcpy(envelopeMinima + at, &lowBits, sizeof lowBits);
-        std::memcpy(envelopeMaxima + at, &highBits, sizeof highBits);
-    }
-    k = at;
-}
-
 template <class V>
 [[gnu::always_inline]] inline void FoldRun(const double* values, double* minima, double* maxima,
                                            int32_t& k, int32_t count) {

@@ -193,49 +193,6 @@ TEST(SharedWork, FoldWithFinitenessIsTheFoldAndTheCheckToTheBit) {
     }
 }
 
-// The envelope by vectors against std::min and std::max element by element: every pair of
-// special values, at every place of runs that end on whole vectors and past them.
-TEST(SharedWork, EnvelopeByVectorsIsStdMinAndMaxToTheBit) {
-    const double specials[] = {0.0,
-                               -0.0,
-                               std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(),
-                               1e-320,
-                               -1e-320,
-                               2.5,
-                               -2.5};
-    for (const int32_t count : {1, 2, 3, 4, 5, 7, 8, 9, 81}) {
-        const auto n = static_cast<std::size_t>(count);
-        for (const double e : specials) {
-            for (const double m : specials) {
-                for (std::size_t at = 0; at < n; ++at) {
-                    std::vector<double> minima(n), maxima(n), low(n), high(n);
-                    for (std::size_t k = 0; k < n; ++k) {
-                        minima[k] = -static_cast<double>(k % 3);
-                        maxima[k] = static_cast<double>(k % 4);
-                        low[k] = -1.5;
-                        high[k] = k % 2 ? 1.5 : -0.0;
-                    }
-                    minima[at] = m;
-                    maxima[at] = m;
-                    low[at] = e;
-                    high[at] = e;
-                    std::vector<double> plainLow = low, plainHigh = high;
-                    for (std::size_t k = 0; k < n; ++k) {
-                        plainLow[k] = std::min(plainLow[k], minima[k]);
-                        plainHigh[k] = std::max(plainHigh[k], maxima[k]);
-                    }
-                    EnvelopeMinMax(minima.data(), maxima.data(), low.data(), high.data(), 1, 1,
-                                   count);
-                    EXPECT_TRUE(sameBits(low, plainLow)) << count << " " << at << " " << e;
-                    EXPECT_TRUE(sameBits(high, plainHigh)) << count << " " << at << " " << e;
-                }
-            }
-        }
-    }
-}
-
 // The station displacements (kept split factors) and the station forces of the fixed-end and
 // the simply supported bar (zone runs) of every kind of load, against their computation
 // station by station.
