@@ -259,14 +259,20 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
                      std::optional<SavedCase>& permanent) {
     const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
     int32_t nonEmpty = 0;
-    if (!permanent || !RestoreCaseBlocks(*permanent)) {
+    // The saved case goes straight into the combination; the base blocks are given it back
+    // only when no variable case follows to overwrite them.
+    bool restore = false;
+    if (permanent && SavedCaseFits(*permanent)) {
+        StoreSavedCase(*permanent, i);
+        restore = true;
+    } else {
         CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
         if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
             return false;
         }
         permanent = SaveCaseBlocks();
+        StoreCaseResults(2, i);
     }
-    StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
     // Nodes without variable loads have no case: their tables are not built.
     const std::vector<bool> nodeCases = NodeCasesWithLoads(variable);
@@ -278,6 +284,7 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        restore = false;
         const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::NodeCaseHeading, i, k)) {
             return false;
@@ -297,11 +304,15 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        restore = false;
         const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::MemberCaseHeading, i, k)) {
             return false;
         }
         StoreCaseResults(3, i);
+    }
+    if (restore) {
+        RestoreCaseBlocks(*permanent);
     }
     return true;
 }
