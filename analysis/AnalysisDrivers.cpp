@@ -3,6 +3,7 @@
 // coefficients, and how the moment diagrams are shifted; the work itself is done elsewhere.
 #include "analysis/AnalysisDrivers.h"
 
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CaseResults.h"
 #include "analysis/CaseSolution.h"
 #include "analysis/CheckRegistry.h"
@@ -590,31 +591,14 @@ void shiftSideInTurn(const ShiftWindows& windows, Diagram& shifted, const double
     }
 }
 
-bool holdsNaN(const double* values) {
-    using stationvectors::Bits2;
-    using stationvectors::Double2;
-    Bits2 unordered{};
-    std::size_t i = 0;
-    for (; i + 2 <= Stations; i += 2) {
-        Double2 v;
-        std::memcpy(&v, values + i, sizeof v);
-        unordered |= __builtin_bit_cast(Bits2, v != v);
-    }
-    bool found = (unordered[0] | unordered[1]) != 0;
-    for (; i < Stations; ++i) {
-        found = found || std::isnan(values[i]);
-    }
-    return found;
-}
-
-// Lane by lane pick<Maxima>(a, b): b where it wins, else a.
-template <bool Maxima>
-[[gnu::always_inline]] inline stationvectors::Double2 pickLanes(stationvectors::Double2 a,
-                                                                stationvectors::Double2 b) {
+// Lane by lane value = pick<Maxima>(value, candidate): the candidate where it wins. By
+// reference: a vector passed by value would change the ABI between the variants.
+template <bool Maxima, class V>
+[[gnu::always_inline]] inline void pickLanes(V& value, const V& candidate) {
     if constexpr (Maxima) {
-        return a < b ? b : a;
+        value = value < candidate ? candidate : value;
     } else {
-        return b < a ? b : a;
+        value = candidate < value ? candidate : value;
     }
 }
 
@@ -626,32 +610,49 @@ template <bool Maxima>
 // (of -0 and +0 the first one stays).
 constexpr int32_t MaxLevel = 6; // 2^6 = 64 <= 79 stations inside the widest window
 
-template <bool Maxima>
-void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double* values) {
-    using stationvectors::Double2;
-    const int32_t top = std::min(windows.levels, MaxLevel);
-    std::array<Diagram, MaxLevel> runs;
+using Runs = std::array<Diagram, MaxLevel>;
+
+// runs[j - 1] for j = 1..top, in vectors of V as far as they reach.
+template <bool Maxima, class V>
+[[gnu::always_inline]] inline void formRuns(const double* values, Runs& runs, int32_t top) {
+    constexpr std::size_t lanes = stationvectors::Lanes<V>::count;
     for (int32_t j = 1; j <= top; ++j) {
         const double* before = j == 1 ? values : runs[static_cast<std::size_t>(j - 2)].data();
         double* level = runs[static_cast<std::size_t>(j - 1)].data();
         const std::size_t half = std::size_t{1} << (j - 1);
         const std::size_t count = Stations + 1 - 2 * half;
         std::size_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            Double2 a, b;
-            std::memcpy(&a, before + i, sizeof a);
-            std::memcpy(&b, before + i + half, sizeof b);
-            const Double2 picked = pickLanes<Maxima>(a, b);
+        for (; i + lanes <= count; i += lanes) {
+            V picked, second;
+            std::memcpy(&picked, before + i, sizeof picked);
+            std::memcpy(&second, before + i + half, sizeof second);
+            pickLanes<Maxima>(picked, second);
             std::memcpy(level + i, &picked, sizeof picked);
         }
         for (; i < count; ++i) {
             level[i] = pick<Maxima>(before[i], before[i + half]);
         }
     }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <bool Maxima>
+__attribute__((target("avx2"))) void formRunsWide(const double* values, Runs& runs, int32_t top) {
+    formRuns<Maxima, stationvectors::Double4>(values, runs, top);
+}
+#endif
+
+// false, with shifted partly set, when the diagram holds a NaN: the window ends read every
+// station, so they tell it.
+template <bool Maxima>
+bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+    using stationvectors::Bits2;
+    using stationvectors::Double2;
     // The window ends two stations at a time: the same operations lane by lane.
     const auto M = [values](int32_t station) { return values[station - 1]; };
     const double b = windows.step;
     const Double2 step = {b, b};
+    Bits2 unordered{};
     std::size_t k = 0;
     for (; k + 2 <= Stations; k += 2) {
         const ShiftWindows::Window& w0 = windows.windows[k];
@@ -662,16 +663,34 @@ void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
         const Double2 b1 = {M(w0.last + 1), M(w1.last + 1)};
         const Double2 firstOffsets = {w0.firstOffset, w1.firstOffset};
         const Double2 lastOffsets = {w0.lastOffset, w1.lastOffset};
-        const Double2 ma = a0 + (a1 - a0) * firstOffsets / step;
+        Double2 ends = a0 + (a1 - a0) * firstOffsets / step;
         const Double2 mb = b0 + (b1 - b0) * lastOffsets / step;
         Double2 station;
         std::memcpy(&station, values + k, sizeof station);
-        const Double2 ends = pickLanes<Maxima>(pickLanes<Maxima>(ma, mb), station);
+        unordered |= __builtin_bit_cast(Bits2, station != station);
+        pickLanes<Maxima>(ends, mb);
+        pickLanes<Maxima>(ends, station);
         std::memcpy(shifted.data() + k, &ends, sizeof ends);
     }
+    bool found = (unordered[0] | unordered[1]) != 0;
     for (; k < Stations; ++k) {
+        found = found || std::isnan(values[k]);
         shifted[k] = windowEnds<Maxima>(windows.windows[k], values, b, static_cast<int32_t>(k + 1));
     }
+    if (found) {
+        return false;
+    }
+    const int32_t top = std::min(windows.levels, MaxLevel);
+    Runs runs;
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        formRunsWide<Maxima>(values, runs, top);
+    } else {
+        formRuns<Maxima, Double2>(values, runs, top);
+    }
+#else
+    formRuns<Maxima, Double2>(values, runs, top);
+#endif
     for (k = 0; k < Stations; ++k) {
         const int32_t j = windows.runLevels[k];
         if (j < 0) {
@@ -684,15 +703,14 @@ void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
         const auto to = static_cast<std::size_t>(w.last) - (std::size_t{1} << j);
         shifted[k] = pick<Maxima>(shifted[k], pick<Maxima>(level[from], level[to]));
     }
+    return true;
 }
 
 template <bool Maxima>
 void shiftSide(const ShiftWindows& windows, Diagram& shifted, const double* values) {
     // The plain loop lets a NaN of the diagram through wherever it comes first; runs would not.
-    if (holdsNaN(values)) {
+    if (!shiftSideByRuns<Maxima>(windows, shifted, values)) {
         shiftSideInTurn<Maxima>(windows, shifted, values);
-    } else {
-        shiftSideByRuns<Maxima>(windows, shifted, values);
     }
 }
 
