@@ -111,14 +111,18 @@ private:
                 return moments_[e].data();
             }
         }
-        std::array<double, StationCount> V{}, N{}, M{};
-        LoadForcesA(&item, 1, V.data(), N.data(), M.data(), x.data(), StationCount);
+        // LoadForcesA adds into its rows: they start at +0.
+        shears_.fill(0.0);
+        axials_.fill(0.0);
+        double* M = moments_.emplace_back().data(); // value-initialised: zeros
+        LoadForcesA(&item, 1, shears_.data(), axials_.data(), M, x.data(), StationCount);
         items_.push_back(item);
-        return moments_.emplace_back(M).data();
+        return M;
     }
 
     std::vector<MemberLoadItem> items_; // the items solved so far and their moments
     std::vector<std::array<double, StationCount>> moments_;
+    std::array<double, StationCount> shears_, axials_; // what LoadForcesA also gives
 };
 
 // The member force maxima of combination i, checked to hold every member's row.
