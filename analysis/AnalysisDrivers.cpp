@@ -38,6 +38,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(RUV_WIDE_VECTORS)
+#include <immintrin.h>
+#endif
+
 namespace ruv {
 
 namespace {
@@ -555,8 +559,17 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
         const int32_t level =
             inside > 0 ? static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(inside))) - 1
                        : -1;
-        windows.runLevels[static_cast<std::size_t>(k - 1)] = static_cast<int8_t>(level);
+        const auto station = static_cast<std::size_t>(k - 1);
+        windows.runLevels[station] = static_cast<int8_t>(level);
         windows.levels = std::max(windows.levels, level);
+        if (level < 0) {
+            windows.runFrom[station] = windows.runTo[station] = k - 1;
+        } else {
+            // Stations first + 1 .. last, at indices first .. last - 1 of their level.
+            const int32_t start = level * StationCount;
+            windows.runFrom[station] = start + w.first;
+            windows.runTo[station] = start + w.last - (1 << level);
+        }
     }
     return windows;
 }
@@ -610,15 +623,16 @@ template <bool Maxima, class V>
 // (of -0 and +0 the first one stays).
 constexpr int32_t MaxLevel = 6; // 2^6 = 64 <= 79 stations inside the widest window
 
-using Runs = std::array<Diagram, MaxLevel>;
+// The diagram, then its runs of levels 1..MaxLevel, where ShiftWindows' runFrom and runTo point.
+using Runs = std::array<double, Stations*(MaxLevel + 1)>;
 
-// runs[j - 1] for j = 1..top, in vectors of V as far as they reach.
+// The runs of levels 1..top after the diagram in runs, in vectors of V as far as they reach.
 template <bool Maxima, class V>
-[[gnu::always_inline]] inline void formRuns(const double* values, Runs& runs, int32_t top) {
+[[gnu::always_inline]] inline void formRuns(Runs& runs, int32_t top) {
     constexpr std::size_t lanes = stationvectors::Lanes<V>::count;
     for (int32_t j = 1; j <= top; ++j) {
-        const double* before = j == 1 ? values : runs[static_cast<std::size_t>(j - 2)].data();
-        double* level = runs[static_cast<std::size_t>(j - 1)].data();
+        const double* before = runs.data() + static_cast<std::size_t>(j - 1) * Stations;
+        double* level = runs.data() + static_cast<std::size_t>(j) * Stations;
         const std::size_t half = std::size_t{1} << (j - 1);
         const std::size_t count = Stations + 1 - 2 * half;
         std::size_t i = 0;
@@ -635,10 +649,43 @@ template <bool Maxima, class V>
     }
 }
 
+// At every station the pick of its window ends with the pick of the two runs of its inner
+// stations.
+template <bool Maxima>
+[[gnu::always_inline]] inline void pickInnerRuns(const ShiftWindows& windows, const Runs& runs,
+                                                 Diagram& shifted, std::size_t k) {
+    for (; k < Stations; ++k) {
+        const double inner = pick<Maxima>(runs[static_cast<std::size_t>(windows.runFrom[k])],
+                                          runs[static_cast<std::size_t>(windows.runTo[k])]);
+        shifted[k] = pick<Maxima>(shifted[k], inner);
+    }
+}
+
 #if defined(RUV_WIDE_VECTORS)
 template <bool Maxima>
-__attribute__((target("avx2"))) void formRunsWide(const double* values, Runs& runs, int32_t top) {
-    formRuns<Maxima, stationvectors::Double4>(values, runs, top);
+__attribute__((target("avx2"))) void runsWide(const ShiftWindows& windows, Runs& runs, int32_t top,
+                                              Diagram& shifted) {
+    using stationvectors::Double4;
+    formRuns<Maxima, Double4>(runs, top);
+    // Four stations at a time, their runs gathered.
+    std::size_t k = 0;
+    for (; k + 4 <= Stations; k += 4) {
+        __m128i from, to;
+        std::memcpy(&from, windows.runFrom.data() + k, sizeof from);
+        std::memcpy(&to, windows.runTo.data() + k, sizeof to);
+        // The masked form, every lane taken: the plain one leaves its source undefined.
+        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        Double4 inner = __builtin_bit_cast(
+            Double4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), runs.data(), from, all, 8));
+        const Double4 second = __builtin_bit_cast(
+            Double4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), runs.data(), to, all, 8));
+        pickLanes<Maxima>(inner, second);
+        Double4 value;
+        std::memcpy(&value, shifted.data() + k, sizeof value);
+        pickLanes<Maxima>(value, inner);
+        std::memcpy(shifted.data() + k, &value, sizeof value);
+    }
+    pickInnerRuns<Maxima>(windows, runs, shifted, k);
 }
 #endif
 
@@ -682,27 +729,15 @@ bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
     }
     const int32_t top = std::min(windows.levels, MaxLevel);
     Runs runs;
+    std::memcpy(runs.data(), values, sizeof(Diagram));
 #if defined(RUV_WIDE_VECTORS)
     if (barkernel::WideVectors()) {
-        formRunsWide<Maxima>(values, runs, top);
-    } else {
-        formRuns<Maxima, Double2>(values, runs, top);
+        runsWide<Maxima>(windows, runs, top, shifted);
+        return true;
     }
-#else
-    formRuns<Maxima, Double2>(values, runs, top);
 #endif
-    for (k = 0; k < Stations; ++k) {
-        const int32_t j = windows.runLevels[k];
-        if (j < 0) {
-            continue;
-        }
-        // Stations first + 1 .. last, at indices first .. last - 1.
-        const ShiftWindows::Window& w = windows.windows[k];
-        const double* level = j == 0 ? values : runs[static_cast<std::size_t>(j - 1)].data();
-        const auto from = static_cast<std::size_t>(w.first);
-        const auto to = static_cast<std::size_t>(w.last) - (std::size_t{1} << j);
-        shifted[k] = pick<Maxima>(shifted[k], pick<Maxima>(level[from], level[to]));
-    }
+    formRuns<Maxima, Double2>(runs, top);
+    pickInnerRuns<Maxima>(windows, runs, shifted, 0);
     return true;
 }
 
