@@ -17,6 +17,7 @@
 #include "input/LoadConditions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -104,25 +105,38 @@ public:
     }
 
 private:
+    // The bits of every field mixed: a search compares these first.
+    static uint64_t keyOf(const MemberLoadItem& item) {
+        uint64_t key = 0;
+        for (const double value : {item.load.q1, item.load.q2, item.load.a, item.load.b}) {
+            key = (key ^ std::bit_cast<uint64_t>(value)) * 0x9E3779B97F4A7C15u;
+        }
+        return key ^ (static_cast<uint64_t>(item.direction) << 8) ^
+               static_cast<uint64_t>(item.load.type);
+    }
+
     const double* itemMoments(const MemberLoadItem& item,
                               const std::array<double, StationCount>& x) {
-        for (std::size_t e = 0; e < items_.size(); ++e) {
-            if (sameItem(items_[e], item)) {
+        const uint64_t key = keyOf(item);
+        for (std::size_t e = 0; e < keys_.size(); ++e) {
+            if (keys_[e] == key && sameItem(items_[e], item)) {
                 return moments_[e].data();
             }
         }
-        // LoadForcesA adds into its rows: they start at +0.
-        shears_.fill(0.0);
-        axials_.fill(0.0);
+        // LoadForcesA adds into its rows: the moments start at +0.
         double* M = moments_.emplace_back().data(); // value-initialised: zeros
         LoadForcesA(&item, 1, shears_.data(), axials_.data(), M, x.data(), StationCount);
         items_.push_back(item);
+        keys_.push_back(key);
         return M;
     }
 
-    std::vector<MemberLoadItem> items_; // the items solved so far and their moments
+    std::vector<MemberLoadItem> items_; // the items solved so far, their keys and moments
+    std::vector<uint64_t> keys_;
     std::vector<std::array<double, StationCount>> moments_;
-    std::array<double, StationCount> shears_, axials_; // what LoadForcesA also gives
+    // What LoadForcesA adds besides the moments, of every item one after the other: read by
+    // nothing, so never cleared.
+    std::array<double, StationCount> shears_{}, axials_{};
 };
 
 // The member force maxima of combination i, checked to hold every member's row.
