@@ -593,7 +593,7 @@ template <bool Maxima>
 
 // One side of the shift, one value after the other; the side a parameter of the loops.
 template <bool Maxima>
-void shiftSideInTurn(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+void shiftSideInTurn(const ShiftWindows& windows, double* shifted, const double* values) {
     for (int32_t k = 1; k <= StationCount; ++k) {
         const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
         double value = windowEnds<Maxima>(w, values, windows.step, k);
@@ -653,7 +653,7 @@ template <bool Maxima, class V>
 // stations.
 template <bool Maxima>
 [[gnu::always_inline]] inline void pickInnerRuns(const ShiftWindows& windows, const Runs& runs,
-                                                 Diagram& shifted, std::size_t k) {
+                                                 double* shifted, std::size_t k) {
     for (; k < Stations; ++k) {
         const double inner = pick<Maxima>(runs[static_cast<std::size_t>(windows.runFrom[k])],
                                           runs[static_cast<std::size_t>(windows.runTo[k])]);
@@ -664,7 +664,7 @@ template <bool Maxima>
 #if defined(RUV_WIDE_VECTORS)
 template <bool Maxima>
 __attribute__((target("avx2"))) void runsWide(const ShiftWindows& windows, Runs& runs, int32_t top,
-                                              Diagram& shifted) {
+                                              double* shifted) {
     using stationvectors::Double4;
     formRuns<Maxima, Double4>(runs, top);
     // Four stations at a time, their runs gathered.
@@ -681,18 +681,19 @@ __attribute__((target("avx2"))) void runsWide(const ShiftWindows& windows, Runs&
             Double4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), runs.data(), to, all, 8));
         pickLanes<Maxima>(inner, second);
         Double4 value;
-        std::memcpy(&value, shifted.data() + k, sizeof value);
+        std::memcpy(&value, shifted + k, sizeof value);
         pickLanes<Maxima>(value, inner);
-        std::memcpy(shifted.data() + k, &value, sizeof value);
+        std::memcpy(shifted + k, &value, sizeof value);
     }
     pickInnerRuns<Maxima>(windows, runs, shifted, k);
 }
 #endif
 
-// false, with shifted partly set, when the diagram holds a NaN: the window ends read every
-// station, so they tell it.
+// false, with shifted partly set, when the diagram (the start of runs) holds a NaN: the window
+// ends read every station, so they tell it.
 template <bool Maxima>
-bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+bool shiftSideByRuns(const ShiftWindows& windows, double* shifted, Runs& runs) {
+    const double* values = runs.data();
     using stationvectors::Bits2;
     using stationvectors::Double2;
     // The window ends two stations at a time: the same operations lane by lane.
@@ -717,7 +718,7 @@ bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
         unordered |= __builtin_bit_cast(Bits2, station != station);
         pickLanes<Maxima>(ends, mb);
         pickLanes<Maxima>(ends, station);
-        std::memcpy(shifted.data() + k, &ends, sizeof ends);
+        std::memcpy(shifted + k, &ends, sizeof ends);
     }
     bool found = (unordered[0] | unordered[1]) != 0;
     for (; k < Stations; ++k) {
@@ -728,8 +729,6 @@ bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
         return false;
     }
     const int32_t top = std::min(windows.levels, MaxLevel);
-    Runs runs;
-    std::memcpy(runs.data(), values, sizeof(Diagram));
 #if defined(RUV_WIDE_VECTORS)
     if (barkernel::WideVectors()) {
         runsWide<Maxima>(windows, runs, top, shifted);
@@ -741,11 +740,14 @@ bool shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
     return true;
 }
 
+// shifted may be the diagram itself: what is read is a copy of it.
 template <bool Maxima>
-void shiftSide(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+void shiftSide(const ShiftWindows& windows, double* shifted, const double* diagram) {
+    Runs runs;
+    std::memcpy(runs.data(), diagram, sizeof(Diagram));
     // The plain loop lets a NaN of the diagram through wherever it comes first; runs would not.
-    if (!shiftSideByRuns<Maxima>(windows, shifted, values)) {
-        shiftSideInTurn<Maxima>(windows, shifted, values);
+    if (!shiftSideByRuns<Maxima>(windows, shifted, runs)) {
+        shiftSideInTurn<Maxima>(windows, shifted, runs.data());
     }
 }
 
@@ -760,13 +762,11 @@ void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted
         }
         return;
     }
-    Diagram values; // every value set
     if (maxima) {
-        shiftSide<true>(windows, values, diagram.data());
+        shiftSide<true>(windows, shifted.data(), diagram.data());
     } else {
-        shiftSide<false>(windows, values, diagram.data());
+        shiftSide<false>(windows, shifted.data(), diagram.data());
     }
-    std::copy(values.begin(), values.end(), shifted.begin());
 }
 
 void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,
