@@ -83,6 +83,38 @@ bool sameItem(const MemberLoadItem& x, const MemberLoadItem& y) {
            x.direction == y.direction && x.load.type == y.load.type;
 }
 
+// sum[k] += row[k] at every station, in vectors of V as far as they reach.
+template <class V> [[gnu::always_inline]] inline void addRowOf(double* sum, const double* row) {
+    constexpr std::size_t lanes = stationvectors::Lanes<V>::count;
+    std::size_t k = 0;
+    for (; k + lanes <= StationCount; k += lanes) {
+        V a, b;
+        std::memcpy(&a, sum + k, sizeof a);
+        std::memcpy(&b, row + k, sizeof b);
+        a += b;
+        std::memcpy(sum + k, &a, sizeof a);
+    }
+    for (; k < StationCount; ++k) {
+        sum[k] += row[k];
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void addRowWide(double* sum, const double* row) {
+    addRowOf<stationvectors::Double4>(sum, row);
+}
+#endif
+
+void addRow(double* sum, const double* row) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        addRowWide(sum, row);
+        return;
+    }
+#endif
+    addRowOf<stationvectors::Double2>(sum, row);
+}
+
 // The scaled simply supported moments of one member, each load item solved once however many
 // combinations have it. LoadForcesA adds the moments of its items one after the other, each
 // independent of the others, into values that start at +0: the kept moments of an item are
@@ -94,10 +126,7 @@ public:
             double scale, std::array<double, StationCount>& scaled) {
         scaled.fill(0.0);
         for (const MemberLoadItem& item : items) {
-            const double* moments = itemMoments(item, x);
-            for (std::size_t k = 0; k < StationCount; ++k) {
-                scaled[k] += moments[k];
-            }
+            addRow(scaled.data(), itemMoments(item, x));
         }
         for (double& value : scaled) {
             value *= scale;
