@@ -563,6 +563,8 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
         windows.runLevels[station] = static_cast<int8_t>(level);
         windows.levels = std::max(windows.levels, level);
         if (level < 0) {
+            // The station itself, which its window ends were picked with already: picked again
+            // it changes no bit (no NaN reaches the runs).
             windows.runFrom[station] = windows.runTo[station] = k - 1;
         } else {
             // Stations first + 1 .. last, at indices first .. last - 1 of their level.
