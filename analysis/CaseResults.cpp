@@ -379,14 +379,23 @@ void fillRow(double* row, double value) {
     row[Stations - 1] = value;
 }
 
+// Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
+double imposedOnly(const MemberCase& data, double imposed) {
+    return data.hasDistortion ? 0.0 + imposed : 0.0;
+}
+
+// The strain row from the axial forces: N / EA, + the imposed strain when distorted.
+void strainRow(const MemberCase& data, double ea, const double* axialForces, double* strain) {
+    quotients(axialForces, ea, data.hasDistortion, data.strain, strain, StationsPerBar);
+}
+
 // The curvature and strain rows of MemberStationRows; the curvature unless already formed.
 void deformationRows(const MemberCase& data, double ej, double ea, std::span<const double> forces,
                      double* curvature, bool curvatureFormed) {
     double* strain = curvature + Stations;
     const bool distorted = data.hasDistortion;
-    // Where nothing else is, 0 + the imposed value, as adding it to a cleared row gives.
-    const double noCurvature = distorted ? 0.0 + data.curvature : 0.0;
-    const double noStrain = distorted ? 0.0 + data.strain : 0.0;
+    const double noCurvature = imposedOnly(data, data.curvature);
+    const double noStrain = imposedOnly(data, data.strain);
     if (forces.size() < static_cast<std::size_t>(MemberForceValues)) {
         fillRow(curvature, noCurvature);
         fillRow(strain, noStrain);
@@ -402,7 +411,7 @@ void deformationRows(const MemberCase& data, double ej, double ea, std::span<con
     if (axialFree) {
         fillRow(strain, noStrain);
     } else {
-        quotients(forces.data() + Stations, ea, distorted, data.strain, strain, StationsPerBar);
+        strainRow(data, ea, forces.data() + Stations, strain);
     }
 }
 
@@ -429,25 +438,61 @@ void MemberStationRows(const MemberCase& data,
     double* rotation = axial + Stations;
 
     const bool loaded = !data.loads.empty();
+    // Ends that do not move axially give u = +0, and so does a member without axial loads:
+    // 0 + 0 unloaded, and ±0 / EA + 0 loaded unless EA is 0 or NaN.
+    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
+    const double L = stations[Stations - 1];
+    const bool axialLoads =
+        std::any_of(data.loads.begin(), data.loads.end(),
+                    [](const MemberLoadItem& item) { return item.direction == LoadDirection::Z; });
+    const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
+                       std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
+
+    // The slope is minus the rotation about X.
+    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
+                                   -endDisplacements[5]};
+    // With the station forces, the curvature is formed alongside; for a still member the axial
+    // row and the strain of no axial force (+0 / EA is +0) too.
+    const bool withForces = forces.size() >= static_cast<std::size_t>(MemberForceValues);
+    const bool rowsAlongside = still && withForces && std::isfinite(ea) && ea > 0.0;
+    CurvatureRow curvature;
+    if (kept && withForces) {
+        curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
+                     data.curvature};
+    }
+    if (rowsAlongside) {
+        curvature.axialForces = forces.data() + Stations;
+        curvature.axial = axial;
+        curvature.strain = deformationRow.data() + Stations;
+        curvature.strainValue = imposedOnly(data, data.strain);
+    }
+    // The strain of a still member whose axial forces are not all +0.
+    const auto strainOfForces = [&](bool axialFree) {
+        if (!axialFree) {
+            strainRow(data, ea, forces.data() + Stations, deformationRow.data() + Stations);
+        }
+    };
+    // Uniform loads over one stretch go into the rows in the pass of the end field.
+    bool axialFree = true;
+    if (rowsAlongside && loaded &&
+        UniformLoadsIntoRows(data.loads.data(), static_cast<int32_t>(data.loads.size()),
+                             bendingEnds, deflection, rotation, *bar, data.shear, ej, curvature,
+                             axialFree)) {
+        strainOfForces(axialFree);
+        return;
+    }
     if (loaded) {
         std::fill(deflection, deflection + MemberDisplacementValues, 0.0);
         LoadDisplacementsE2(data.loads.data(), static_cast<int32_t>(data.loads.size()), deflection,
                             axial, rotation, stations.data(), StationsPerBar, data.shear);
     }
-
-    // The slope is minus the rotation about X.
-    const double bendingEnds[4] = {endDisplacements[0], endDisplacements[3], -endDisplacements[2],
-                                   -endDisplacements[5]};
-    // With the station forces, the curvature is formed alongside.
-    const bool withForces = forces.size() >= static_cast<std::size_t>(MemberForceValues);
     if (kept) {
-        CurvatureRow curvature;
-        if (withForces) {
-            curvature = {forces.data() + 2 * Stations, deformationRow.data(), data.hasDistortion,
-                         data.curvature};
+        axialFree =
+            EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, ej, loaded, curvature);
+        if (rowsAlongside) {
+            strainOfForces(axialFree);
+            return;
         }
-        EndBendingIntoRows(bendingEnds, deflection, rotation, *bar, data.shear, ej, loaded,
-                           curvature);
     } else {
         if (loaded) {
             for (std::size_t k = 0; k < Stations; ++k) {
@@ -468,15 +513,6 @@ void MemberStationRows(const MemberCase& data,
         }
     }
 
-    // Ends that do not move axially give u = +0, and so does a member without axial loads:
-    // 0 + 0 unloaded, and ±0 / EA + 0 loaded unless EA is 0 or NaN.
-    const double axialEnds[2] = {endDisplacements[1], endDisplacements[4]};
-    const double L = stations[Stations - 1];
-    const bool axialLoads =
-        std::any_of(data.loads.begin(), data.loads.end(),
-                    [](const MemberLoadItem& item) { return item.direction == LoadDirection::Z; });
-    const bool still = kept && !axialLoads && axialEnds[0] == 0.0 && axialEnds[1] == 0.0 &&
-                       std::isfinite(L) && L > 0.0 && (!loaded || (ea != 0.0 && !std::isnan(ea)));
     if (still) {
         fillRow(axial, zeroRows);
     } else {
@@ -503,6 +539,8 @@ void MemberDisplacements() {
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     const StoredBlock memberForces(MemberForcesBlock);
     DirectMemberFold* const fold = DirectMemberFold::Open();
+    // Filled whole by MemberCaseOf when it is used; one for all members keeps its load list.
+    MemberCase scratch;
     for (int32_t m = 1; m <= members.count(); ++m) {
         if (members.row(m)->memberClass != MemberRecord::ClassLinear) {
             continue;
@@ -513,7 +551,6 @@ void MemberDisplacements() {
         // Every value is set below.
         std::array<double, MemberDisplacementValues> displacementRow;
         std::array<double, MemberDeformationValues> deformationRow;
-        MemberCase scratch;
         const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (data.valid) {
             // The node rows of its ends, as the member's data holds them.

@@ -204,6 +204,11 @@ const StationSplits* uniformSplits(const BarLoad& load, const double* stations, 
 
 bool keepStationTerms = true;
 
+// The shear factor φ of g, as every closed form here forms it.
+double phiOf(double g) {
+    return 1.0 / (1.0 + 12.0 * g);
+}
+
 // The terms of the end-displacement shapes at the stations that depend on where they lie.
 struct BendingShapes {
     StationValues xi{};
@@ -264,18 +269,51 @@ template <class V> struct FiniteBits {
 // A uniform force load at the 81 stations from the kept factors, zone by zone (the stations
 // ascend, so each zone is one run of them): the same products, in the same order, as
 // DeflectionAt forms through StartSide, ForceFixedEndsAt and EndSide at each station.
-struct UniformRun {
+struct UniformLoadTerms {
     BendingEnds e;
+    double qLphi;
+    double qLLphi;
+};
+struct UniformRun {
+    UniformLoadTerms load;
     const StationSplits* f;
     const double* x;
     double L;
     double gLL;
-    double qLphi;
-    double qLLphi;
     double* EJv;
     double* second; // takes thetaSign·E·J·ψ
     double thetaSign;
 };
+
+// E·J·v and E·J·ψ of the load at the station x (T double) or the stations of a vector from
+// station at on, which lie in zone.
+template <class T>
+[[gnu::always_inline]] inline void uniformValues(const UniformLoadTerms& q, const StationSplits* f,
+                                                 double L, double gLL, const T& x, std::size_t at,
+                                                 Zone zone, T& v, T& psi) {
+    if (zone == Zone::Before) {
+        startSide(x, gLL, q.e.V0, q.e.M0, v, psi);
+    } else if (zone == Zone::After) {
+        const T r = L - x;
+        endSide(r, gLL, q.e.WL, q.e.ML, v, psi);
+    } else {
+        T bW, bM, aW, aM;
+        loadAt(f->beforeW.data() + at, bW);
+        loadAt(f->beforeM.data() + at, bM);
+        loadAt(f->afterW.data() + at, aW);
+        loadAt(f->afterM.data() + at, aM);
+        const T WL = q.qLphi * bW;
+        const T ML = q.qLLphi * bM;
+        const T V0 = q.qLphi * aW;
+        const T M0 = q.qLLphi * aM;
+        const T r = L - x;
+        T endV, endPsi, startV, startPsi;
+        endSide(r, gLL, WL, ML, endV, endPsi);
+        startSide(x, gLL, V0, M0, startV, startPsi);
+        v = endV + startV;
+        psi = endPsi + startPsi;
+    }
+}
 
 // The values of one station (T double) or of a vector of them from station i on, added.
 template <class T, class V>
@@ -284,28 +322,7 @@ template <class T, class V>
     const auto at = static_cast<std::size_t>(i);
     T x, v, psi;
     loadAt(u.x + at, x);
-    if (zone == Zone::Before) {
-        startSide(x, u.gLL, u.e.V0, u.e.M0, v, psi);
-    } else if (zone == Zone::After) {
-        const T r = u.L - x;
-        endSide(r, u.gLL, u.e.WL, u.e.ML, v, psi);
-    } else {
-        T bW, bM, aW, aM;
-        loadAt(u.f->beforeW.data() + at, bW);
-        loadAt(u.f->beforeM.data() + at, bM);
-        loadAt(u.f->afterW.data() + at, aW);
-        loadAt(u.f->afterM.data() + at, aM);
-        const T WL = u.qLphi * bW;
-        const T ML = u.qLLphi * bM;
-        const T V0 = u.qLphi * aW;
-        const T M0 = u.qLLphi * aM;
-        const T r = u.L - x;
-        T endV, endPsi, startV, startPsi;
-        endSide(r, u.gLL, WL, ML, endV, endPsi);
-        startSide(x, u.gLL, V0, M0, startV, startPsi);
-        v = endV + startV;
-        psi = endPsi + startPsi;
-    }
+    uniformValues(u.load, u.f, u.L, u.gLL, x, at, zone, v, psi);
     bits.note(v);
     bits.note(psi);
     T EJv, second;
@@ -363,10 +380,10 @@ void AddDeflections(const BarLoad& load, const BendingEnds& e, bool couple, doub
                                       ? uniformSplits(load, stations, n, g)
                                       : nullptr;
     if (splits) {
-        const double phi = 1.0 / (1.0 + 12.0 * g);
+        const double phi = phiOf(g);
         const double qL = load.q1 * L;
-        const UniformRun run{e,        splits,       stations, L,      g * L * L,
-                             qL * phi, qL * L * phi, EJv,      second, thetaSign};
+        const UniformRun run{
+            {e, qL * phi, qL * L * phi}, splits, stations, L, g * L * L, EJv, second, thetaSign};
         if (!AddUniformDeflections(run)) {
             DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
         }
@@ -431,31 +448,52 @@ struct BendingRun {
     const double* moments; // with Curvature
     double* curvature;
     double curvatureShift; // with Curvature == Shifted
+    const double* axialForces; // with Still
+    double* axial;
+    double* strain;
+    double strainValue;
+    double twoC; // 2 c, c = 1 - 6 g
+};
+
+// Whether every value noted had the bits of +0.
+template <class V> struct ZeroBits {
+    typename sv::Lanes<V>::Bits lanes{};
+    uint64_t single = 0;
+    [[gnu::always_inline]] void note(const V& x) {
+        lanes |= __builtin_bit_cast(typename sv::Lanes<V>::Bits, x);
+    }
+    [[gnu::always_inline]] void note(const double& x) { single |= std::bit_cast<uint64_t>(x); }
+    [[gnu::always_inline]] bool zero() const {
+        uint64_t all = single;
+        for (int32_t lane = 0; lane < sv::Lanes<V>::count; ++lane) {
+            all |= lanes[lane];
+        }
+        return all == 0;
+    }
 };
 
 // What the run does with the moments: nothing, curvature = M / EJ, or that plus the shift.
 enum Curvature { NoCurvature, Divided, Shifted };
 
-template <class T, bool Loaded, Curvature Moments, class V>
-[[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
-                                                 FiniteBits<V>& bits) {
-    const auto at = static_cast<std::size_t>(i);
-    T x, xi, eta, startDeflection, endDeflection, startSlope, endSlope;
-    loadAt(b.x + at, x);
+// The rows at the station x (T double) or the stations of a vector from station at on; loaded,
+// EJv and EJtheta are the loads' values there.
+template <class T, bool Loaded, Curvature Moments, bool Still, class V>
+[[gnu::always_inline]] inline void bendingRowsFrom(const BendingRun& b, std::size_t at, const T& x,
+                                                   const T& EJv, const T& EJtheta,
+                                                   FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    T xi, startDeflection, endDeflection;
     loadAt(b.s->xi.data() + at, xi);
-    loadAt(b.s->eta.data() + at, eta);
     loadAt(b.s->startDeflection.data() + at, startDeflection);
     loadAt(b.s->endDeflection.data() + at, endDeflection);
-    loadAt(b.s->startSlope.data() + at, startSlope);
-    loadAt(b.s->endSlope.data() + at, endSlope);
+    // Formed again as formShapes forms them, which costs less than reading them.
+    const T eta = 1.0 - xi;
+    const T startSlope = 3.0 * eta - b.twoC;
+    const T endSlope = 3.0 * xi - b.twoC;
     const T v = b.vO + b.chord * x - b.LAphi * eta * startDeflection + b.LBphi * xi * endDeflection;
     const T psi = b.chord + b.Aphi * eta * startSlope + b.Bphi * xi * endSlope;
     bits.note(v);
     bits.note(psi);
     if constexpr (Loaded) {
-        T EJv, EJtheta;
-        loadAt(b.deflection + at, EJv);
-        loadAt(b.rotation + at, EJtheta);
         storeAt(b.deflection + at, EJv / b.ej + v);
         storeAt(b.rotation + at, EJtheta / b.ej - psi);
     } else {
@@ -471,49 +509,168 @@ template <class T, bool Loaded, Curvature Moments, class V>
             storeAt(b.curvature + at, M / b.ej);
         }
     }
+    if constexpr (Still) {
+        T N, none, strain;
+        loadAt(b.axialForces + at, N);
+        axialBits.note(N);
+        sv::SetLanes(none, 0.0);
+        sv::SetLanes(strain, b.strainValue);
+        storeAt(b.axial + at, none);
+        storeAt(b.strain + at, strain);
+    }
 }
 
-template <class V, bool Loaded, Curvature Moments>
-[[gnu::always_inline]] inline bool bendingRowsOf(const BendingRun& run) {
+// The same with the loads' values read from the rows.
+template <class T, bool Loaded, Curvature Moments, bool Still, class V>
+[[gnu::always_inline]] inline void bendingRowsAt(const BendingRun& b, int32_t i,
+                                                 FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, EJv{}, EJtheta{};
+    loadAt(b.x + at, x);
+    if constexpr (Loaded) {
+        loadAt(b.deflection + at, EJv);
+        loadAt(b.rotation + at, EJtheta);
+    }
+    bendingRowsFrom<T, Loaded, Moments, Still>(b, at, x, EJv, EJtheta, bits, axialBits);
+}
+
+// Whether v and ψ were finite, and with Still whether the axial forces were all +0.
+struct RowsChecked {
+    bool finite = true;
+    bool axialFree = true;
+};
+
+template <class V, bool Loaded, Curvature Moments, bool Still>
+[[gnu::always_inline]] inline RowsChecked bendingRowsOf(const BendingRun& run) {
     // A copy that the stores into the rows cannot touch, so that its values stay in registers.
     const BendingRun b = run;
     FiniteBits<V> bits;
+    ZeroBits<V> axialBits;
     int32_t i = 0;
     for (; i + sv::Lanes<V>::count <= KeptStations; i += sv::Lanes<V>::count) {
-        bendingRowsAt<V, Loaded, Moments>(b, i, bits);
+        bendingRowsAt<V, Loaded, Moments, Still>(b, i, bits, axialBits);
     }
     for (; i < KeptStations; ++i) {
-        bendingRowsAt<double, Loaded, Moments>(b, i, bits);
+        bendingRowsAt<double, Loaded, Moments, Still>(b, i, bits, axialBits);
     }
-    return bits.finite();
+    return {bits.finite(), axialBits.zero()};
 }
 
 #if defined(RUV_WIDE_VECTORS)
-template <bool Loaded, Curvature Moments>
-__attribute__((target("avx2"))) bool bendingRowsWide(const BendingRun& b) {
-    return bendingRowsOf<sv::Double4, Loaded, Moments>(b);
+template <bool Loaded, Curvature Moments, bool Still>
+__attribute__((target("avx2"))) RowsChecked bendingRowsWide(const BendingRun& b) {
+    return bendingRowsOf<sv::Double4, Loaded, Moments, Still>(b);
 }
 #endif
 
-template <bool Loaded, Curvature Moments> bool bendingRows(const BendingRun& b) {
+template <bool Loaded, Curvature Moments, bool Still> RowsChecked bendingRows(const BendingRun& b) {
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        return bendingRowsWide<Loaded, Moments>(b);
+        return bendingRowsWide<Loaded, Moments, Still>(b);
     }
 #endif
-    return bendingRowsOf<sv::Double2, Loaded, Moments>(b);
+    return bendingRowsOf<sv::Double2, Loaded, Moments, Still>(b);
 }
 
-template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
+template <bool Loaded, bool Still>
+RowsChecked bendingRowsOfLoad(const BendingRun& b, Curvature moments) {
     switch (moments) {
     case Divided:
-        return bendingRows<Loaded, Divided>(b);
+        return bendingRows<Loaded, Divided, Still>(b);
     case Shifted:
-        return bendingRows<Loaded, Shifted>(b);
+        return bendingRows<Loaded, Shifted, Still>(b);
     case NoCurvature:
         break;
     }
-    return bendingRows<Loaded, NoCurvature>(b);
+    // The still rows come only with the curvature.
+    return bendingRows<Loaded, NoCurvature, false>(b);
+}
+
+RowsChecked bendingRowsOfCase(const BendingRun& b, Curvature moments, bool loaded, bool still) {
+    if (loaded) {
+        return still ? bendingRowsOfLoad<true, true>(b, moments)
+                     : bendingRowsOfLoad<true, false>(b, moments);
+    }
+    return still ? bendingRowsOfLoad<false, true>(b, moments)
+                 : bendingRowsOfLoad<false, false>(b, moments);
+}
+
+// Uniform loads over one stretch of the bar, which share its splits and zones: their values
+// at a station are summed from +0 in their order, as their passes add them into cleared rows.
+constexpr int32_t MostUniformLoads = 16;
+struct UniformLoads {
+    std::array<UniformLoadTerms, MostUniformLoads> terms;
+    int32_t count;
+    const StationSplits* f;
+    double L;
+    double gLL;
+    double thetaSign;
+};
+
+// Whether the loads' values and the rows' v and ψ were finite, and the axial forces all +0.
+struct LoadedRowsChecked {
+    bool loadsFinite = true;
+    RowsChecked rows;
+};
+
+template <class T, Curvature Moments, class V>
+[[gnu::always_inline]] inline void loadedRowsAt(const BendingRun& b, const UniformLoads& u,
+                                                int32_t i, Zone zone, FiniteBits<V>& loadBits,
+                                                FiniteBits<V>& bits, ZeroBits<V>& axialBits) {
+    const auto at = static_cast<std::size_t>(i);
+    T x, EJv, EJtheta;
+    loadAt(b.x + at, x);
+    sv::SetLanes(EJv, 0.0);
+    sv::SetLanes(EJtheta, 0.0);
+    for (int32_t k = 0; k < u.count; ++k) {
+        T v, psi;
+        uniformValues(u.terms[static_cast<std::size_t>(k)], u.f, u.L, u.gLL, x, at, zone, v, psi);
+        loadBits.note(v);
+        loadBits.note(psi);
+        EJv = EJv + v;
+        EJtheta = EJtheta + u.thetaSign * psi;
+    }
+    bendingRowsFrom<T, true, Moments, true>(b, at, x, EJv, EJtheta, bits, axialBits);
+}
+
+template <class V, Curvature Moments>
+[[gnu::always_inline]] inline LoadedRowsChecked loadedRowsOf(const BendingRun& run,
+                                                             const UniformLoads& loads) {
+    // Copies that the stores into the rows cannot touch.
+    const BendingRun b = run;
+    const UniformLoads u = loads;
+    FiniteBits<V> loadBits, bits;
+    ZeroBits<V> axialBits;
+    const int32_t bounds[4] = {0, u.f->inside, u.f->after, KeptStations};
+    const Zone zones[3] = {Zone::Before, Zone::Inside, Zone::After};
+    for (std::size_t z = 0; z < 3; ++z) {
+        int32_t i = bounds[z];
+        for (; i + sv::Lanes<V>::count <= bounds[z + 1]; i += sv::Lanes<V>::count) {
+            loadedRowsAt<V, Moments>(b, u, i, zones[z], loadBits, bits, axialBits);
+        }
+        for (; i < bounds[z + 1]; ++i) {
+            loadedRowsAt<double, Moments>(b, u, i, zones[z], loadBits, bits, axialBits);
+        }
+    }
+    return {loadBits.finite(), {bits.finite(), axialBits.zero()}};
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <Curvature Moments>
+__attribute__((target("avx2"))) LoadedRowsChecked loadedRowsWide(const BendingRun& b,
+                                                                 const UniformLoads& u) {
+    return loadedRowsOf<sv::Double4, Moments>(b, u);
+}
+#endif
+
+template <Curvature Moments>
+LoadedRowsChecked loadedRows(const BendingRun& b, const UniformLoads& u) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        return loadedRowsWide<Moments>(b, u);
+    }
+#endif
+    return loadedRowsOf<sv::Double2, Moments>(b, u);
 }
 
 } // namespace
@@ -521,6 +678,8 @@ template <bool Loaded> bool bendingRowsOfLoad(const BendingRun& b, Curvature mom
 struct BarStations {
     StationValues x{};
     BendingShapes shapes{};
+    double phi = 0.0;  // 1 / (1 + 12 g)
+    double twoC = 0.0; // 2 c, c = 1 - 6 g
 };
 
 const BarStations* KeptBarStations(double L, double g) {
@@ -556,6 +715,8 @@ const BarStations* KeptBarStations(double L, double g) {
     entry.shear = shear;
     StationAbscissae(entry.bar.x, L, KeptStations);
     formShapes(entry.bar.shapes, entry.bar.x.data(), g);
+    entry.bar.phi = phiOf(g);
+    entry.bar.twoC = 2.0 * (1.0 - 6.0 * g);
     return &entry.bar;
 }
 
@@ -627,7 +788,7 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
         return;
     }
     const double L = stations[n - 1];
-    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double phi = phiOf(g);
     const double c = 1.0 - 6.0 * g;
     const double vO = ends[0];
     const double vX = ends[1];
@@ -668,39 +829,103 @@ void EndBendingToStations(const double* ends, double* v, double* psi, const doub
     }
 }
 
-void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double g, double ej, bool loaded,
-                        const CurvatureRow& curvature) {
+namespace {
+
+BendingRun bendingRunOf(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, const CurvatureRow& curvature) {
     // The terms of EndBendingToStations, formed as it forms them.
     const double* stations = bar.x.data();
     const double L = stations[KeptStations - 1];
-    const double phi = 1.0 / (1.0 + 12.0 * g);
+    const double phi = bar.phi;
     const double vO = ends[0];
     const double vX = ends[1];
     const double chord = (vX - vO) / L;
     const double A = ends[2] - chord;
     const double B = ends[3] - chord;
-    const BendingRun run{&bar.shapes,
-                         stations,
-                         vO,
-                         chord,
-                         L * A * phi,
-                         L * B * phi,
-                         A * phi,
-                         B * phi,
-                         ej,
-                         deflection,
-                         rotation,
-                         curvature.moments,
-                         curvature.curvature,
-                         curvature.shift};
+    return {&bar.shapes,
+            stations,
+            vO,
+            chord,
+            L * A * phi,
+            L * B * phi,
+            A * phi,
+            B * phi,
+            ej,
+            deflection,
+            rotation,
+            curvature.moments,
+            curvature.curvature,
+            curvature.shift,
+            curvature.axialForces,
+            curvature.axial,
+            curvature.strain,
+            curvature.strainValue,
+            bar.twoC};
+}
+
+} // namespace
+
+bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, bool loaded,
+                        const CurvatureRow& curvature) {
+    const BendingRun run = bendingRunOf(ends, deflection, rotation, bar, ej, curvature);
     const Curvature moments = !curvature.moments  ? NoCurvature
                               : curvature.shifted ? Shifted
                                                   : Divided;
-    if (!(loaded ? bendingRowsOfLoad<true>(run, moments)
-                 : bendingRowsOfLoad<false>(run, moments))) {
+    const bool still = curvature.moments && curvature.axialForces;
+    const RowsChecked checked = bendingRowsOfCase(run, moments, loaded, still);
+    if (!checked.finite) {
         DataStop("EndBendingToStations", datastop::ResultsNotFinite);
     }
+    return !still || checked.axialFree;
+}
+
+bool UniformLoadsIntoRows(const MemberLoadItem* items, int32_t count, const double* ends,
+                          double* deflection, double* rotation, const BarStations& bar, double g,
+                          double ej, const CurvatureRow& curvature, bool& axialFree) {
+    if (!curvature.moments || !curvature.axialForces || count < 1 || count > MostUniformLoads) {
+        return false;
+    }
+    const BarLoad& first = items[0].load;
+    for (int32_t k = 0; k < count; ++k) {
+        const MemberLoadItem& item = items[k];
+        if (item.direction != LoadDirection::Y || item.load.type != LoadType::Uniform ||
+            std::bit_cast<uint64_t>(item.load.a) != std::bit_cast<uint64_t>(first.a) ||
+            std::bit_cast<uint64_t>(item.load.b) != std::bit_cast<uint64_t>(first.b)) {
+            return false;
+        }
+    }
+    // The terms of each load as AddDeflections forms them; a load that fails its check stops
+    // as it would in its own pass, with the name its values would stop with.
+    const double* stations = bar.x.data();
+    const double L = stations[KeptStations - 1];
+    const double phi = phiOf(g);
+    UniformLoads loads{};
+    for (int32_t k = 0; k < count; ++k) {
+        const BarLoad& load = items[k].load;
+        const BendingEnds e = CheckedEnds(load, false, L, g);
+        const double qL = load.q1 * L;
+        loads.terms[static_cast<std::size_t>(k)] = {e, qL * phi, qL * L * phi};
+    }
+    loads.f = uniformSplits(first, stations, KeptStations, g);
+    if (!loads.f) {
+        return false;
+    }
+    loads.count = count;
+    loads.L = L;
+    loads.gLL = g * L * L;
+    loads.thetaSign = -1.0;
+    const BendingRun run = bendingRunOf(ends, deflection, rotation, bar, ej, curvature);
+    const LoadedRowsChecked checked =
+        curvature.shifted ? loadedRows<Shifted>(run, loads) : loadedRows<Divided>(run, loads);
+    if (!checked.loadsFinite) {
+        DataStop(ForceFixedEndName, datastop::ResultsNotFinite);
+    }
+    if (!checked.rows.finite) {
+        DataStop("EndBendingToStations", datastop::ResultsNotFinite);
+    }
+    axialFree = checked.rows.axialFree;
+    return true;
 }
 
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n) {

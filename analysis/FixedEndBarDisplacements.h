@@ -41,15 +41,29 @@ const double* StationsOf(const BarStations& bar);
 // subtracted; otherwise they are set to 0 + v and 0 - ψ. The bits of those divisions, of
 // EndBendingToStations and of the sums; its stop when v or ψ is not finite. With moments, the
 // curvature M / ej (+ shift when shifted) is set alongside: its divisions overlap the products.
+// With axialForces too (and moments), the rows of a member that does not move axially are set
+// in the same pass: axial to +0, strain to strainValue; the answer then tells whether every
+// axial force had the bits of +0 (else the strain is the caller's to form), true without them.
 struct CurvatureRow {
     const double* moments = nullptr;
     double* curvature = nullptr;
     bool shifted = false;
     double shift = 0.0;
+    const double* axialForces = nullptr;
+    double* axial = nullptr;
+    double* strain = nullptr;
+    double strainValue = 0.0;
 };
-void EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
-                        const BarStations& bar, double g, double ej, bool loaded,
+bool EndBendingIntoRows(const double* ends, double* deflection, double* rotation,
+                        const BarStations& bar, double ej, bool loaded,
                         const CurvatureRow& curvature = {});
+// The rows of a loaded member in one pass when its loads are uniform forces (Y) that all lie
+// over the same stretch and it does not move axially (curvature with axialForces): the bits
+// LoadDisplacementsE2 into cleared rows and then EndBendingIntoRows give, and their stops.
+// false, with nothing written, for other loads; else axialFree as EndBendingIntoRows answers.
+bool UniformLoadsIntoRows(const MemberLoadItem* items, int32_t count, const double* ends,
+                          double* deflection, double* rotation, const BarStations& bar, double g,
+                          double ej, const CurvatureRow& curvature, bool& axialFree);
 // ends = (uO, uX) gives u at the stations (set).
 void EndAxialToStations(const double* ends, double* u, const double* stations, int32_t n);
 
