@@ -101,6 +101,13 @@ void copyTo(std::span<double> row, const double* values) {
     std::copy(values, values + row.size(), row.begin());
 }
 
+// A row of three values: a call to copy them costs more than the copy.
+void copyTriple(std::span<double> row, const std::array<double, 3>& values) {
+    row[0] = values[0];
+    row[1] = values[1];
+    row[2] = values[2];
+}
+
 // What the element loops of a case take from the model alone: a member's matrix and the node
 // rows of its ends, an elastic support's matrix and the node row it sits on.
 struct MemberElement {
@@ -247,7 +254,7 @@ void SpringForces() {
             force[d] += distortion[d];
         }
         if (!row.empty() && element.error == 0) {
-            copyTo(row, force.data());
+            copyTriple(row, force);
         }
     }
 }
@@ -293,7 +300,7 @@ void SpringDisplacements() {
         std::array<double, 3> u{};
         nodeDisplacement(nodeDisplacements, u, elements.of(s).nodeRow);
         if (!row.empty()) {
-            copyTo(row, u.data());
+            copyTriple(row, u);
         }
     }
 }

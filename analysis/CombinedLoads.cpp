@@ -104,6 +104,7 @@ struct LoadSources {
     std::vector<int32_t> sortedMemberCodes;
     std::vector<MemberWeight> weights; // per member row
     bool allLinear = true;
+    bool allSpringsLinear = true; // no elastic support stops the case
 };
 
 template <class Record> std::vector<int32_t> codesOfTable() {
@@ -135,6 +136,11 @@ LoadSources readSources() {
     }
     s.nodeCodes = codesOfTable<NodeRecord>();
     s.springCodes = codesOfTable<SpringRecord>();
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t r = 1; r <= springs.count(); ++r) {
+        s.allSpringsLinear =
+            s.allSpringsLinear && springs.row(r)->springClass == SpringRecord::ClassLinear;
+    }
     s.members = storedRows<MemberRecord>(MemberRecord::Packet);
     const auto props = PacketRows<MemberProps>::Stored();
     const std::vector<MemberLength> lengths = MemberLengths();
@@ -632,6 +638,7 @@ uint64_t lastGeneration = 0;
 void nodeLoadTerms(std::span<double> restraintForces);
 void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
                     const char* routine);
+const MemberCase* modelOnlyCase(const PacketRows<MemberRecord>& members, int32_t memberRow);
 } // namespace
 
 CaseMemberData::CaseMemberData()
@@ -654,6 +661,10 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
         fillMemberCase(scratch, members, memberRow, routine);
         return scratch;
     }
+    // Most members of a case carry nothing of it: their data is the model's, kept for the run.
+    if (const MemberCase* modelOnly = modelOnlyCase(members, memberRow)) {
+        return *modelOnly;
+    }
     std::vector<CaseMemberData::Pool::Entry>& kept = openCase->pool().members;
     if (kept.size() < static_cast<std::size_t>(memberRow)) {
         kept.resize(static_cast<std::size_t>(std::max(memberRow, members.count())));
@@ -675,7 +686,7 @@ struct MemberModel {
     bool linear = false;
     bool usable = false;
     int32_t code = 0;
-    MemberCase data; // without loads and distortion
+    MemberCase data; // without loads and distortion; valid when usable
 };
 
 MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t memberRow) {
@@ -704,6 +715,7 @@ MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t membe
     data.startRow = nodes.findCode(member->nodeO);
     data.endRow = nodes.findCode(member->nodeX);
     model.usable = true;
+    data.valid = true;
     return model;
 }
 
@@ -726,6 +738,28 @@ const MemberModel& memberModel(const PacketRows<MemberRecord>& members, int32_t 
     return kept[static_cast<std::size_t>(memberRow - 1)];
 }
 
+// Whether a row of the combined member tables may name the code: always for the store's
+// tables, which are not read here.
+bool namedByCombined(int32_t code) {
+    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
+    return !combinedInMemory() || std::binary_search(named.begin(), named.end(), code);
+}
+
+// The kept model data of a member that the kept combined tables do not name (or that is
+// unusable): what fillMemberCase would copy into a case, without the copy. nullptr when the
+// case's own data is needed, or when nothing is kept.
+const MemberCase* modelOnlyCase(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count() ||
+        !combinedInMemory()) {
+        return nullptr;
+    }
+    const MemberModel& model = memberModel(members, memberRow);
+    if (!model.present || !model.linear || (model.usable && namedByCombined(model.code))) {
+        return nullptr;
+    }
+    return &model.data;
+}
+
 // The member's data of the case into data, whose load list keeps its storage.
 void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
                     const char* routine) {
@@ -740,16 +774,14 @@ void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, i
     if (!model.linear) {
         DataStop(routine, datastop::ElementRefused);
     }
-    data = model.data; // its load list is empty
+    data = model.data; // its load list is empty, valid when usable
     data.loads = std::move(loads);
     if (!model.usable) {
         return;
     }
     // A member that no row of the kept tables names has neither loads nor distortion (the
     // scope's member table is the one whose codes the kept model holds).
-    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
-    if (combinedInMemory() && !std::binary_search(named.begin(), named.end(), model.code)) {
-        data.valid = true;
+    if (!namedByCombined(model.code)) {
         return;
     }
     int32_t count = 0;
@@ -903,8 +935,12 @@ void nodeLoadTerms(std::span<double> restraintForces) {
                 values[d];
         }
     };
+    // With the combined tables kept, the rows that find nothing in them are passed over: they
+    // add nothing, and (with every element linear) stop nothing.
+    const bool kept = combinedInMemory();
+    const LoadSources* const s = kept ? &sources() : nullptr;
     const auto nodes = PacketRows<NodeRecord>::Stored();
-    for (int32_t i = 1; i <= nodes.count(); ++i) {
+    for (int32_t i = 1; i <= nodes.count() && !(kept && combinedNow.nodeLoads.empty()); ++i) {
         std::array<double, 3> force{};
         int32_t found = 0;
         NodeLoad(force, i, found);
@@ -913,16 +949,23 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto springs = PacketRows<SpringRecord>::Stored();
-    for (int32_t s = 1; s <= springs.count(); ++s) {
+    const bool noSpringTerms =
+        kept && s->allSpringsLinear && combinedNow.springDistortions.empty();
+    for (int32_t r = 1; r <= springs.count() && !noSpringTerms; ++r) {
         std::array<double, 3> force{};
         int32_t found = 0;
-        SpringDistortionForces(springs, force, s, found);
+        SpringDistortionForces(springs, force, r, found);
         if (found) {
-            add(FindNodeRow(springs.row(s)->nodeCode), force.data());
+            add(FindNodeRow(springs.row(r)->nodeCode), force.data());
         }
     }
     const auto members = PacketRows<MemberRecord>::Stored();
+    const bool onlyNamed = kept && s->allLinear &&
+                           s->memberCodes.size() == static_cast<std::size_t>(members.count());
     for (int32_t m = 1; m <= members.count(); ++m) {
+        if (onlyNamed && !namedByCombined(s->memberCodes[static_cast<std::size_t>(m - 1)])) {
+            continue;
+        }
         std::array<double, 6> forces{};
         int32_t found = 0;
         MemberFixedEndForces(members, forces, m, found);
