@@ -949,8 +949,7 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto springs = PacketRows<SpringRecord>::Stored();
-    const bool noSpringTerms =
-        kept && s->allSpringsLinear && combinedNow.springDistortions.empty();
+    const bool noSpringTerms = kept && s->allSpringsLinear && combinedNow.springDistortions.empty();
     for (int32_t r = 1; r <= springs.count() && !noSpringTerms; ++r) {
         std::array<double, 3> force{};
         int32_t found = 0;
@@ -960,8 +959,8 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto members = PacketRows<MemberRecord>::Stored();
-    const bool onlyNamed = kept && s->allLinear &&
-                           s->memberCodes.size() == static_cast<std::size_t>(members.count());
+    const bool onlyNamed =
+        kept && s->allLinear && s->memberCodes.size() == static_cast<std::size_t>(members.count());
     for (int32_t m = 1; m <= members.count(); ++m) {
         if (onlyNamed && !namedByCombined(s->memberCodes[static_cast<std::size_t>(m - 1)])) {
             continue;
