@@ -621,7 +621,8 @@ BarLoadCase MemberCase::barCase() const {
 struct CaseMemberData::Pool {
     struct Entry {
         uint64_t generation = 0;
-        MemberCase data;
+        const MemberCase* model = nullptr; // the kept model data, when the case adds nothing
+        MemberCase data;                   // else the case's own
     };
     std::vector<Entry> members;
     std::vector<double> nodeTerms;
@@ -661,20 +662,21 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
         fillMemberCase(scratch, members, memberRow, routine);
         return scratch;
     }
-    // Most members of a case carry nothing of it: their data is the model's, kept for the run.
-    if (const MemberCase* modelOnly = modelOnlyCase(members, memberRow)) {
-        return *modelOnly;
-    }
     std::vector<CaseMemberData::Pool::Entry>& kept = openCase->pool().members;
     if (kept.size() < static_cast<std::size_t>(memberRow)) {
         kept.resize(static_cast<std::size_t>(std::max(memberRow, members.count())));
     }
     CaseMemberData::Pool::Entry& entry = kept[static_cast<std::size_t>(memberRow - 1)];
     if (entry.generation != openCase->generation()) {
-        fillMemberCase(entry.data, members, memberRow, routine);
+        // Most members of a case carry nothing of it: their data is the model's, kept for the
+        // run.
+        entry.model = modelOnlyCase(members, memberRow);
+        if (!entry.model) {
+            fillMemberCase(entry.data, members, memberRow, routine);
+        }
         entry.generation = openCase->generation();
     }
-    return entry.data;
+    return entry.model ? *entry.model : entry.data;
 }
 
 namespace {
