@@ -108,6 +108,16 @@ void copyTriple(std::span<double> row, const std::array<double, 3>& values) {
     row[2] = values[2];
 }
 
+// Whether two arrays hold the same bits, compared a value at a time (as they were written).
+template <std::size_t N>
+bool sameBits(const std::array<double, N>& a, const std::array<double, N>& b) {
+    uint64_t differ = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        differ |= std::bit_cast<uint64_t>(a[i]) ^ std::bit_cast<uint64_t>(b[i]);
+    }
+    return differ == 0;
+}
+
 // What the element loops of a case take from the model alone: a member's matrix and the node
 // rows of its ends, an elastic support's matrix and the node row it sits on.
 struct MemberElement {
@@ -128,6 +138,15 @@ struct MemberElement {
         }
         forces = f;
     }
+    // endForces read where they are kept.
+    const std::array<double, 6>& forcesFor(const std::array<double, 6>& displacements) {
+        if (!formed || !sameBits(u, displacements)) {
+            MatVec6(k.data(), displacements.data(), f.data());
+            u = displacements;
+            formed = true;
+        }
+        return f;
+    }
     static void fill(const PacketRows<MemberRecord>& members, MemberElement& e, int32_t m) {
         MatrixE2(members, e.k, m, e.error);
         if (const std::optional<MemberRecord> member = members.row(m)) {
@@ -142,6 +161,21 @@ struct SpringElement {
     Matrix3 k{};
     int32_t error = 0;
     int32_t nodeRow = 0;
+    // K·u of the last displacements u it was formed for, as for a member.
+    bool formed = false;
+    std::array<double, 3> u{};
+    std::array<double, 3> f{};
+    const std::array<double, 3>& forcesFor(const std::array<double, 3>& displacements) {
+        if (!formed || !sameBits(u, displacements)) {
+            // Formed aside: a product that stops must leave what was kept as it was.
+            std::array<double, 3> product;
+            MatVec3(k.data(), displacements.data(), product.data());
+            f = product;
+            u = displacements;
+            formed = true;
+        }
+        return f;
+    }
     static void fill(const PacketRows<SpringRecord>& springs, SpringElement& e, int32_t s) {
         MatrixE0(springs, e.k, s, e.error);
         if (const std::optional<SpringRecord> spring = springs.row(s)) {
@@ -240,7 +274,7 @@ void SpringForces() {
     const bool undistorted = NoCombinedSpringDistortions();
     for (int32_t s = 1; s <= springs.count(); ++s) {
         const std::span<double> row = forces.row(s, TripleValues);
-        const SpringElement& element = elements.of(s);
+        SpringElement& element = elements.of(s);
         std::array<double, 3> u{};
         nodeDisplacement(nodeDisplacements, u, element.nodeRow);
         std::array<double, 3> distortion{};
@@ -248,8 +282,7 @@ void SpringForces() {
             int32_t found = 0;
             SpringDistortionForces(springs, distortion, s, found);
         }
-        std::array<double, 3> force{};
-        MatVec3(element.k.data(), u.data(), force.data());
+        std::array<double, 3> force = element.forcesFor(u);
         for (std::size_t d = 0; d < 3; ++d) {
             force[d] += distortion[d];
         }
@@ -590,16 +623,17 @@ void NodeReactions() {
     const std::span<double> values = zeroedScratch(valueScratch, valueCount);
     for (int32_t i = 1; i <= nodes; ++i) {
         const auto at = static_cast<std::size_t>(TripleValues * (i - 1));
-        const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
         if (i > tableRows) {
-            std::copy(triple.begin(), triple.end(),
-                      values.begin() + static_cast<std::ptrdiff_t>(at));
+            for (std::size_t d = 0; d < 3; ++d) {
+                values[at + d] = own[at + d];
+            }
         } else if (table[at] >= 0 && table[at + 1] >= 0 && table[at + 2] >= 0) {
             // No DOF of the node is linked: it is its own master node.
             for (std::size_t d = 0; d < 3; ++d) {
-                values[at + d] += triple[d];
+                values[at + d] += own[at + d];
             }
         } else {
+            const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
             AddToMasterNodes(table, values, triple, i);
         }
     }
@@ -640,15 +674,13 @@ void NodeElementForces(std::span<double> nodeValues) {
     const auto springs = PacketRows<SpringRecord>::Stored();
     SpringElements springElements(springs);
     for (int32_t s = 1; s <= springs.count(); ++s) {
-        const SpringElement& element = springElements.of(s);
+        SpringElement& element = springElements.of(s);
         if (element.error != 0) {
             continue;
         }
         std::array<double, 3> u{};
         nodeDisplacement(nodeDisplacements, u, element.nodeRow);
-        std::array<double, 3> force{};
-        MatVec3(element.k.data(), u.data(), force.data());
-        add(element.nodeRow, force.data());
+        add(element.nodeRow, element.forcesFor(u).data()); // K·u
     }
     const auto members = PacketRows<MemberRecord>::Stored();
     MemberElements memberElements(members);
@@ -659,8 +691,7 @@ void NodeElementForces(std::span<double> nodeValues) {
         }
         std::array<double, 6> u{};
         memberEndDisplacements(nodeDisplacements, u, element.startRow, element.endRow);
-        std::array<double, 6> forces{};
-        element.endForces(u, forces); // MulMatrix6(element.k, u)
+        const std::array<double, 6>& forces = element.forcesFor(u); // MulMatrix6(element.k, u)
         add(element.startRow, forces.data());
         add(element.endRow, forces.data() + 3);
     }
