@@ -108,12 +108,14 @@ void copyTriple(std::span<double> row, const std::array<double, 3>& values) {
     row[2] = values[2];
 }
 
-// Whether two arrays hold the same bits, compared a value at a time (as they were written).
-template <std::size_t N>
-bool sameBits(const std::array<double, N>& a, const std::array<double, N>& b) {
+// Whether three kept values have the bits of a node row of displacements, +0 where the block
+// lacks the row (as nodeDisplacement reads it). The row is read in the block, not copied:
+// a copy just written would be read back slowly.
+bool sameDisplacement(const double* kept, std::span<const double> row) {
     uint64_t differ = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        differ |= std::bit_cast<uint64_t>(a[i]) ^ std::bit_cast<uint64_t>(b[i]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        differ |= std::bit_cast<uint64_t>(kept[i]) ^
+                  (row.empty() ? uint64_t{0} : std::bit_cast<uint64_t>(row[i]));
     }
     return differ == 0;
 }
@@ -138,11 +140,14 @@ struct MemberElement {
         }
         forces = f;
     }
-    // endForces read where they are kept.
-    const std::array<double, 6>& forcesFor(const std::array<double, 6>& displacements) {
-        if (!formed || !sameBits(u, displacements)) {
-            MatVec6(k.data(), displacements.data(), f.data());
-            u = displacements;
+    // endForces of the end displacements in the block, read where they are kept.
+    const std::array<double, 6>& forcesAt(const StoredBlock& displacements) {
+        if (!formed || !sameDisplacement(u.data(), displacements.row(startRow, TripleValues)) ||
+            !sameDisplacement(u.data() + 3, displacements.row(endRow, TripleValues))) {
+            std::array<double, 6> ends;
+            memberEndDisplacements(displacements, ends, startRow, endRow);
+            MatVec6(k.data(), ends.data(), f.data());
+            u = ends;
             formed = true;
         }
         return f;
@@ -165,13 +170,15 @@ struct SpringElement {
     bool formed = false;
     std::array<double, 3> u{};
     std::array<double, 3> f{};
-    const std::array<double, 3>& forcesFor(const std::array<double, 3>& displacements) {
-        if (!formed || !sameBits(u, displacements)) {
+    const std::array<double, 3>& forcesAt(const StoredBlock& displacements) {
+        if (!formed || !sameDisplacement(u.data(), displacements.row(nodeRow, TripleValues))) {
+            std::array<double, 3> at;
+            nodeDisplacement(displacements, at, nodeRow);
             // Formed aside: a product that stops must leave what was kept as it was.
             std::array<double, 3> product;
-            MatVec3(k.data(), displacements.data(), product.data());
+            MatVec3(k.data(), at.data(), product.data());
             f = product;
-            u = displacements;
+            u = at;
             formed = true;
         }
         return f;
@@ -275,14 +282,12 @@ void SpringForces() {
     for (int32_t s = 1; s <= springs.count(); ++s) {
         const std::span<double> row = forces.row(s, TripleValues);
         SpringElement& element = elements.of(s);
-        std::array<double, 3> u{};
-        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
         std::array<double, 3> distortion{};
         if (!undistorted) {
             int32_t found = 0;
             SpringDistortionForces(springs, distortion, s, found);
         }
-        std::array<double, 3> force = element.forcesFor(u);
+        std::array<double, 3> force = element.forcesAt(nodeDisplacements); // K·u
         for (std::size_t d = 0; d < 3; ++d) {
             force[d] += distortion[d];
         }
@@ -678,9 +683,7 @@ void NodeElementForces(std::span<double> nodeValues) {
         if (element.error != 0) {
             continue;
         }
-        std::array<double, 3> u{};
-        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
-        add(element.nodeRow, element.forcesFor(u).data()); // K·u
+        add(element.nodeRow, element.forcesAt(nodeDisplacements).data()); // K·u
     }
     const auto members = PacketRows<MemberRecord>::Stored();
     MemberElements memberElements(members);
@@ -689,9 +692,8 @@ void NodeElementForces(std::span<double> nodeValues) {
         if (element.error != 0) {
             continue;
         }
-        std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, element.startRow, element.endRow);
-        const std::array<double, 6>& forces = element.forcesFor(u); // MulMatrix6(element.k, u)
+        // MulMatrix6(element.k, u) of the end displacements u
+        const std::array<double, 6>& forces = element.forcesAt(nodeDisplacements);
         add(element.startRow, forces.data());
         add(element.endRow, forces.data() + 3);
     }
