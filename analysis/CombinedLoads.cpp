@@ -314,10 +314,13 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     const auto isMember = [&s](int32_t code) {
         return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
     };
-    const auto scaled = [&](MemberLoadRow row, double c) {
-        row.q1 = row.q1 * c;
-        row.q2 = row.q2 * c;
+    // Scaled where it is kept, reading the condition's row: a copy just made would be read
+    // back slowly.
+    const auto scaled = [&](const MemberLoadRow& row, double c) {
         loads.push_back(row);
+        MemberLoadRow& out = loads.back();
+        out.q1 = row.q1 * c;
+        out.q2 = row.q2 * c;
     };
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
