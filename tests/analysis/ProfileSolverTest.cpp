@@ -376,9 +376,12 @@ TEST(ProfileSolve, SubstitutionIsTheReferenceToTheBit) {
     // Profiles whose rows reach unevenly far (rows that stop short of later columns inside the
     // band), a full band and a tridiagonal chain; right-hand sides with signed zeros, values
     // that are not finite and values that overflow.
-    const std::vector<std::vector<int32_t>> profiles = {
-        {1}, {3, 2, 1}, {1, 4, 3, 3, 2, 2, 1}, {2, 5, 4, 3, 4, 3, 2, 1}, {2, 2, 2, 2, 2, 1},
-        {1, 1, 3, 2, 1}};
+    const std::vector<std::vector<int32_t>> profiles = {{1},
+                                                        {3, 2, 1},
+                                                        {1, 4, 3, 3, 2, 2, 1},
+                                                        {2, 5, 4, 3, 4, 3, 2, 1},
+                                                        {2, 2, 2, 2, 2, 1},
+                                                        {1, 1, 3, 2, 1}};
     for (const std::vector<int32_t>& heights : profiles) {
         const std::size_t n = heights.size();
         Dense k(n, std::vector<double>(n, 0.0));
@@ -419,9 +422,8 @@ TEST(ProfileSolve, SubstitutionIsTheReferenceToTheBit) {
             const auto bad = std::find_if(expected.begin(), expected.end(),
                                           [](double v) { return !std::isfinite(v); });
             EXPECT_EQ(error, bad == expected.end() ? solve::Solved : solve::ComputedPivot);
-            EXPECT_EQ(equation, bad == expected.end()
-                                    ? 0
-                                    : static_cast<int32_t>(bad - expected.begin()) + 1);
+            EXPECT_EQ(equation,
+                      bad == expected.end() ? 0 : static_cast<int32_t>(bad - expected.begin()) + 1);
         }
     }
 }
