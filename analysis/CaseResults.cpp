@@ -245,13 +245,20 @@ void StoreNodeDisplacements(std::span<const double> solution) {
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
     const StoredBlock displacements(NodeDisplacementsBlock);
+    // The equations the case's load vector read, when kept.
+    const std::span<const std::array<int32_t, 3>> kept = KeptNodeEquations();
+    const bool keptRows = kept.size() == static_cast<std::size_t>(std::min(nodes, tableRows));
     for (int32_t i = 1; i <= std::min(nodes, tableRows); ++i) {
         const std::span<double> row = displacements.row(i, TripleValues);
         if (row.empty()) {
             continue;
         }
         std::array<int32_t, 3> equations{};
-        PrepMx(table, equations, i);
+        if (keptRows) {
+            equations = kept[static_cast<std::size_t>(i - 1)];
+        } else {
+            PrepMx(table, equations, i);
+        }
         for (std::size_t d = 0; d < 3; ++d) {
             const int32_t e = equations[d];
             row[d] = e >= 1 && static_cast<std::size_t>(e) <= solution.size()

@@ -982,6 +982,34 @@ void nodeLoadTerms(std::span<double> restraintForces) {
 }
 } // namespace
 
+namespace {
+
+// The equations of node rows 1..n of one equation table.
+struct NodeEquations {
+    const int32_t* table = nullptr;
+    std::size_t tableSize = 0;
+    std::vector<std::array<int32_t, 3>> rows;
+    bool of(std::span<const int32_t> equationTable) const {
+        return table != nullptr && table == equationTable.data() &&
+               tableSize == equationTable.size();
+    }
+};
+ScopedModelValue<NodeEquations> keptNodeEquations;
+
+NodeEquations* nodeEquationsOfScope() {
+    return ModelScopeId() != 0 ? &keptNodeEquations.get([] { return NodeEquations(); }) : nullptr;
+}
+
+} // namespace
+
+std::span<const std::array<int32_t, 3>> KeptNodeEquations() {
+    const NodeEquations* kept = nodeEquationsOfScope();
+    if (!kept || !kept->of(StoredEquationTable())) {
+        return {};
+    }
+    return kept->rows;
+}
+
 bool LoadVector(std::span<double> rightHandSide) {
     std::fill(rightHandSide.begin(), rightHandSide.end(), 0.0);
     const std::span<int32_t> table = StoredEquationTable();
@@ -991,9 +1019,25 @@ bool LoadVector(std::span<double> rightHandSide) {
     static std::vector<double> restraintForces;
     restraintForces.assign(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
     NodeLoadTerms(restraintForces);
+    // In a scope every case reads the same equations: formed once, where the first case
+    // formed them (a table that stops, stops there as it did).
+    NodeEquations* const kept = nodeEquationsOfScope();
+    if (kept && (!kept->of(table) || kept->rows.size() != static_cast<std::size_t>(nodeRows))) {
+        kept->table = nullptr;
+        kept->rows.resize(static_cast<std::size_t>(nodeRows));
+        for (int32_t i = 1; i <= nodeRows; ++i) {
+            PrepMx(table, kept->rows[static_cast<std::size_t>(i - 1)], i);
+        }
+        kept->table = table.data();
+        kept->tableSize = table.size();
+    }
     for (int32_t i = 1; i <= nodeRows; ++i) {
         std::array<int32_t, 3> equations{};
-        PrepMx(table, equations, i);
+        if (kept) {
+            equations = kept->rows[static_cast<std::size_t>(i - 1)];
+        } else {
+            PrepMx(table, equations, i);
+        }
         for (int32_t d = 0; d < 3; ++d) {
             const int32_t e = equations[static_cast<std::size_t>(d)];
             if (e >= 1 && static_cast<std::size_t>(e) <= rightHandSide.size()) {

@@ -114,6 +114,10 @@ void NodeLoadTerms(std::span<double> restraintForces);
 // Zeroes b and sums the restraint forces of every node into its equations (the solution then
 // solves K·x = -b). false when a term is not a finite number.
 [[nodiscard]] bool LoadVector(std::span<double> rightHandSide);
+// The equations (as PrepMx gives them) of the node rows LoadVector reads, kept for the model
+// scope once LoadVector formed them from the stored equation table; empty outside a scope,
+// before, or once the table is another.
+std::span<const std::array<int32_t, 3>> KeptNodeEquations();
 // Turns every prescribed DOF into a unit row and column holding its settlement, moving the
 // cross terms to the right-hand side first.
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide);
