@@ -112,9 +112,6 @@ struct alignas(64) FoundPositions {
         int32_t entries = 0; // how many entries have the id
         bool firstKnown = true;
         bool lastKnown = true;
-        // A position at or after the last entry, 0 when none is known: entries only move
-        // towards the front (a deletion) or come at the end.
-        int32_t lastAtMost = 0;
         Known first{};
         Known last{};
     };
@@ -200,8 +197,7 @@ struct alignas(64) FoundPositions {
         a.attribute2 = present ? f.first.entry.attribute2 : 0;
         a.address = present ? f.first.address : nullptr;
     }
-    // known now stands at position, the end of the list.
-    void appended(const Known& known, int32_t position) {
+    void appended(const Known& known) {
         Found* f = of(known.entry.id);
         if (!f) {
             return;
@@ -212,7 +208,6 @@ struct alignas(64) FoundPositions {
         }
         f->last = known;
         f->lastKnown = true;
-        f->lastAtMost = position;
         ++f->entries;
         answer(*f);
     }
@@ -242,6 +237,11 @@ struct alignas(64) FoundPositions {
             f->lastKnown = f->lastKnown && !wasLast;
         }
         answer(*f);
+    }
+    // How many entries have id, -1 when the id has not been read.
+    int32_t entriesOf(int32_t id) const {
+        const Found* f = of(id);
+        return f ? f->entries : -1;
     }
 };
 
@@ -295,7 +295,7 @@ void appendEntry(BoxPacketList& list, const FoundPositions::Known& known) {
     storeEntry(list, list.count + 1, known.entry);
     ++list.count;
     if (mend) {
-        found.appended(known, list.count);
+        found.appended(known);
         found.follow(list);
     }
 }
@@ -347,7 +347,7 @@ std::byte* replaceInBlock(BoxPacketList& list, int32_t old, const void* data, in
     storeEntry(list, list.count, entry);
     if (mend) {
         found.deleted(gone);
-        found.appended({entry, address}, list.count);
+        found.appended({entry, address});
         found.follow(list);
     }
     return address;
@@ -393,7 +393,6 @@ const FoundPositions::Known* firstEntry(const BoxPacketList& list, int32_t id) {
                 f.first = {e, BlockAddress(e.data)};
             }
             f.last = {e, BlockAddress(e.data)};
-            f.lastAtMost = p;
             ++f.entries;
         }
     }
@@ -587,21 +586,12 @@ int32_t BoxPacketFind(const BoxPacketList& list, int32_t id) {
         return entryId;
     };
     const FoundPositions& found = foundPositions();
-    const FoundPositions::Found* record = found.current(list) ? found.of(id) : nullptr;
-    const int32_t known = record ? record->entries : -1;
+    const int32_t known = found.current(list) ? found.entriesOf(id) : -1;
     if (known == 0 || !entries) {
         return 0;
     }
     if (known == 1) {
-        // The one entry lies at or before where it was last seen.
-        const int32_t from = record->lastAtMost > 0 ? std::min(record->lastAtMost, list.count)
-                                                    : list.count;
-        for (int32_t p = from; p >= 1; --p) {
-            if (idAt(p) == id) {
-                return p;
-            }
-        }
-        for (int32_t p = list.count; p > from; --p) {
+        for (int32_t p = list.count; p >= 1; --p) {
             if (idAt(p) == id) {
                 return p;
             }
