@@ -322,6 +322,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         out.q1 = row.q1 * c;
         out.q2 = row.q2 * c;
     };
+    const bool keptIsMember = keep.kind == Selection::Kind::Code && isMember(keep.code);
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
@@ -330,7 +331,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
         if (keep.kind == Selection::Kind::Code) {
             // The rows of the one member, in their order.
-            if (!isMember(keep.code)) {
+            if (!keptIsMember) {
                 continue;
             }
             const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
