@@ -572,15 +572,10 @@ TEST_F(PacketStore, FindFollowsPacketsThatMoveInALongMixedOrder) {
         ids.push_back(2302000 + k);
         ids.push_back(2321000 + k);
     }
-    const auto positionOf = [&](int32_t id) {
-        for (int32_t p = 1; p <= store.count; ++p) {
-            BoxPacket entry;
-            std::memcpy(&entry, BlockAddress(store.entries) + 20 * (p - 1), sizeof entry);
-            if (entry.id == id) {
-                return p;
-            }
-        }
-        return 0;
+    const auto positionOf = [](int32_t id) {
+        const std::vector<int32_t> order = storeIds();
+        const auto at = std::find(order.begin(), order.end(), id);
+        return at == order.end() ? 0 : static_cast<int32_t>(at - order.begin()) + 1;
     };
     std::mt19937 random(11);
     for (int32_t step = 0; step < 600; ++step) {
