@@ -210,6 +210,25 @@ double noise(std::size_t i, std::size_t j) {
     return std::sin(static_cast<double>(7 * i + 13 * j + 1) * 0.917);
 }
 
+// A diagonally dominant symmetric matrix inside the profile of the given row heights.
+Dense dominantInProfile(const std::vector<int32_t>& heights) {
+    const std::size_t n = heights.size();
+    Dense k(n, std::vector<double>(n, 0.0));
+    for (std::size_t m = 0; m < n; ++m) {
+        for (std::size_t c = m + 1; c < m + static_cast<std::size_t>(heights[m]); ++c) {
+            k[m][c] = k[c][m] = noise(m, c) * 1e4;
+        }
+    }
+    for (std::size_t m = 0; m < n; ++m) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < n; ++c) {
+            sum += std::abs(k[m][c]);
+        }
+        k[m][m] = sum + 1.0;
+    }
+    return k;
+}
+
 TEST(ProfileSolve, LargerBandedSystemsSatisfyTheirEquations) {
     const std::size_t n = 60;
     // Varying heights that follow the envelope rule (each row reaches at least as far as the
@@ -222,19 +241,7 @@ TEST(ProfileSolve, LargerBandedSystemsSatisfyTheirEquations) {
         }
         heights[m] = std::min<int32_t>(heights[m], static_cast<int32_t>(n - m));
     }
-    Dense skyline(n, std::vector<double>(n, 0.0));
-    for (std::size_t m = 0; m < n; ++m) {
-        for (std::size_t c = m + 1; c < m + static_cast<std::size_t>(heights[m]); ++c) {
-            skyline[m][c] = skyline[c][m] = noise(m, c) * 1e4;
-        }
-    }
-    for (std::size_t m = 0; m < n; ++m) {
-        double sum = 0.0;
-        for (std::size_t c = 0; c < n; ++c) {
-            sum += std::abs(skyline[m][c]);
-        }
-        skyline[m][m] = sum + 1.0;
-    }
+    const Dense skyline = dominantInProfile(heights);
 
     // K = L L^T with a lower band of width 3 (positive definite, far from dominant), the
     // matrix of a chain of springs of very different stiffness as well.
@@ -384,19 +391,7 @@ TEST(ProfileSolve, SubstitutionIsTheReferenceToTheBit) {
                                                         {1, 1, 3, 2, 1}};
     for (const std::vector<int32_t>& heights : profiles) {
         const std::size_t n = heights.size();
-        Dense k(n, std::vector<double>(n, 0.0));
-        for (std::size_t m = 0; m < n; ++m) {
-            for (std::size_t c = m + 1; c < m + static_cast<std::size_t>(heights[m]); ++c) {
-                k[m][c] = k[c][m] = noise(m, c) * 1e4;
-            }
-        }
-        for (std::size_t m = 0; m < n; ++m) {
-            double sum = 1.0;
-            for (std::size_t c = 0; c < n; ++c) {
-                sum += std::abs(k[m][c]);
-            }
-            k[m][m] = sum;
-        }
+        const Dense k = dominantInProfile(heights);
         System s(k, heights);
         std::vector<double> unused(n);
         int32_t error = -1, equation = -1;
