@@ -73,7 +73,9 @@ struct MemberCase {
     BarLoadCase barCase() const;
 };
 // The member's data; a class other than 1 stops with routine. members is the stored table.
-// The data kept for the case while a CaseMemberData scope is open, else scratch filled.
+// The data kept for the case while a CaseMemberData scope is open (for a member that the
+// case's combined rows do not name, the model's data kept for the model scope), else scratch
+// filled.
 const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                                const char* routine, MemberCase& scratch);
 
