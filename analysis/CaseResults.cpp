@@ -101,6 +101,25 @@ void copyTo(std::span<double> row, const double* values) {
     std::copy(values, values + row.size(), row.begin());
 }
 
+// A row of three values: a call to copy them costs more than the copy.
+void copyTriple(std::span<double> row, const std::array<double, 3>& values) {
+    row[0] = values[0];
+    row[1] = values[1];
+    row[2] = values[2];
+}
+
+// Whether three kept values have the bits of a node row of displacements, +0 where the block
+// lacks the row (as nodeDisplacement reads it). The row is read in the block, not copied:
+// a copy just written would be read back slowly.
+bool sameDisplacement(const double* kept, std::span<const double> row) {
+    uint64_t differ = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        differ |= std::bit_cast<uint64_t>(kept[i]) ^
+                  (row.empty() ? uint64_t{0} : std::bit_cast<uint64_t>(row[i]));
+    }
+    return differ == 0;
+}
+
 // What the element loops of a case take from the model alone: a member's matrix and the node
 // rows of its ends, an elastic support's matrix and the node row it sits on.
 struct MemberElement {
@@ -121,6 +140,18 @@ struct MemberElement {
         }
         forces = f;
     }
+    // endForces of the end displacements in the block, read where they are kept.
+    const std::array<double, 6>& forcesAt(const StoredBlock& displacements) {
+        if (!formed || !sameDisplacement(u.data(), displacements.row(startRow, TripleValues)) ||
+            !sameDisplacement(u.data() + 3, displacements.row(endRow, TripleValues))) {
+            std::array<double, 6> ends;
+            memberEndDisplacements(displacements, ends, startRow, endRow);
+            MatVec6(k.data(), ends.data(), f.data());
+            u = ends;
+            formed = true;
+        }
+        return f;
+    }
     static void fill(const PacketRows<MemberRecord>& members, MemberElement& e, int32_t m) {
         MatrixE2(members, e.k, m, e.error);
         if (const std::optional<MemberRecord> member = members.row(m)) {
@@ -135,6 +166,23 @@ struct SpringElement {
     Matrix3 k{};
     int32_t error = 0;
     int32_t nodeRow = 0;
+    // K·u of the last displacements u it was formed for, as for a member.
+    bool formed = false;
+    std::array<double, 3> u{};
+    std::array<double, 3> f{};
+    const std::array<double, 3>& forcesAt(const StoredBlock& displacements) {
+        if (!formed || !sameDisplacement(u.data(), displacements.row(nodeRow, TripleValues))) {
+            std::array<double, 3> at;
+            nodeDisplacement(displacements, at, nodeRow);
+            // Formed aside: a product that stops must leave what was kept as it was.
+            std::array<double, 3> product;
+            MatVec3(k.data(), at.data(), product.data());
+            f = product;
+            u = at;
+            formed = true;
+        }
+        return f;
+    }
     static void fill(const PacketRows<SpringRecord>& springs, SpringElement& e, int32_t s) {
         MatrixE0(springs, e.k, s, e.error);
         if (const std::optional<SpringRecord> spring = springs.row(s)) {
@@ -197,13 +245,20 @@ void StoreNodeDisplacements(std::span<const double> solution) {
     const auto tableRows = static_cast<int32_t>(table.size() / dof::PerNode);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
     const StoredBlock displacements(NodeDisplacementsBlock);
+    // The equations the case's load vector read, when kept.
+    const std::span<const std::array<int32_t, 3>> kept = KeptNodeEquations();
+    const bool keptRows = kept.size() == static_cast<std::size_t>(std::min(nodes, tableRows));
     for (int32_t i = 1; i <= std::min(nodes, tableRows); ++i) {
         const std::span<double> row = displacements.row(i, TripleValues);
         if (row.empty()) {
             continue;
         }
         std::array<int32_t, 3> equations{};
-        PrepMx(table, equations, i);
+        if (keptRows) {
+            equations = kept[static_cast<std::size_t>(i - 1)];
+        } else {
+            PrepMx(table, equations, i);
+        }
         for (std::size_t d = 0; d < 3; ++d) {
             const int32_t e = equations[d];
             row[d] = e >= 1 && static_cast<std::size_t>(e) <= solution.size()
@@ -233,21 +288,18 @@ void SpringForces() {
     const bool undistorted = NoCombinedSpringDistortions();
     for (int32_t s = 1; s <= springs.count(); ++s) {
         const std::span<double> row = forces.row(s, TripleValues);
-        const SpringElement& element = elements.of(s);
-        std::array<double, 3> u{};
-        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
+        SpringElement& element = elements.of(s);
         std::array<double, 3> distortion{};
         if (!undistorted) {
             int32_t found = 0;
             SpringDistortionForces(springs, distortion, s, found);
         }
-        std::array<double, 3> force{};
-        MatVec3(element.k.data(), u.data(), force.data());
+        std::array<double, 3> force = element.forcesAt(nodeDisplacements); // K·u
         for (std::size_t d = 0; d < 3; ++d) {
             force[d] += distortion[d];
         }
         if (!row.empty() && element.error == 0) {
-            copyTo(row, force.data());
+            copyTriple(row, force);
         }
     }
 }
@@ -293,7 +345,7 @@ void SpringDisplacements() {
         std::array<double, 3> u{};
         nodeDisplacement(nodeDisplacements, u, elements.of(s).nodeRow);
         if (!row.empty()) {
-            copyTo(row, u.data());
+            copyTriple(row, u);
         }
     }
 }
@@ -620,16 +672,17 @@ void NodeReactions() {
     const std::span<double> values = zeroedScratch(valueScratch, valueCount);
     for (int32_t i = 1; i <= nodes; ++i) {
         const auto at = static_cast<std::size_t>(TripleValues * (i - 1));
-        const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
         if (i > tableRows) {
-            std::copy(triple.begin(), triple.end(),
-                      values.begin() + static_cast<std::ptrdiff_t>(at));
+            for (std::size_t d = 0; d < 3; ++d) {
+                values[at + d] = own[at + d];
+            }
         } else if (table[at] >= 0 && table[at + 1] >= 0 && table[at + 2] >= 0) {
             // No DOF of the node is linked: it is its own master node.
             for (std::size_t d = 0; d < 3; ++d) {
-                values[at + d] += triple[d];
+                values[at + d] += own[at + d];
             }
         } else {
+            const std::array<double, 3> triple = {own[at], own[at + 1], own[at + 2]};
             AddToMasterNodes(table, values, triple, i);
         }
     }
@@ -670,15 +723,11 @@ void NodeElementForces(std::span<double> nodeValues) {
     const auto springs = PacketRows<SpringRecord>::Stored();
     SpringElements springElements(springs);
     for (int32_t s = 1; s <= springs.count(); ++s) {
-        const SpringElement& element = springElements.of(s);
+        SpringElement& element = springElements.of(s);
         if (element.error != 0) {
             continue;
         }
-        std::array<double, 3> u{};
-        nodeDisplacement(nodeDisplacements, u, element.nodeRow);
-        std::array<double, 3> force{};
-        MatVec3(element.k.data(), u.data(), force.data());
-        add(element.nodeRow, force.data());
+        add(element.nodeRow, element.forcesAt(nodeDisplacements).data()); // K·u
     }
     const auto members = PacketRows<MemberRecord>::Stored();
     MemberElements memberElements(members);
@@ -687,10 +736,8 @@ void NodeElementForces(std::span<double> nodeValues) {
         if (element.error != 0) {
             continue;
         }
-        std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, element.startRow, element.endRow);
-        std::array<double, 6> forces{};
-        element.endForces(u, forces); // MulMatrix6(element.k, u)
+        // MulMatrix6(element.k, u) of the end displacements u
+        const std::array<double, 6>& forces = element.forcesAt(nodeDisplacements);
         add(element.startRow, forces.data());
         add(element.endRow, forces.data() + 3);
     }

@@ -104,6 +104,7 @@ struct LoadSources {
     std::vector<int32_t> sortedMemberCodes;
     std::vector<MemberWeight> weights; // per member row
     bool allLinear = true;
+    bool allSpringsLinear = true; // no elastic support stops the case
 };
 
 template <class Record> std::vector<int32_t> codesOfTable() {
@@ -135,6 +136,11 @@ LoadSources readSources() {
     }
     s.nodeCodes = codesOfTable<NodeRecord>();
     s.springCodes = codesOfTable<SpringRecord>();
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    for (int32_t r = 1; r <= springs.count(); ++r) {
+        s.allSpringsLinear =
+            s.allSpringsLinear && springs.row(r)->springClass == SpringRecord::ClassLinear;
+    }
     s.members = storedRows<MemberRecord>(MemberRecord::Packet);
     const auto props = PacketRows<MemberProps>::Stored();
     const std::vector<MemberLength> lengths = MemberLengths();
@@ -308,11 +314,15 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     const auto isMember = [&s](int32_t code) {
         return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
     };
-    const auto scaled = [&](MemberLoadRow row, double c) {
-        row.q1 = row.q1 * c;
-        row.q2 = row.q2 * c;
+    // Scaled where it is kept, reading the condition's row: a copy just made would be read
+    // back slowly.
+    const auto scaled = [&](const MemberLoadRow& row, double c) {
         loads.push_back(row);
+        MemberLoadRow& out = loads.back();
+        out.q1 = row.q1 * c;
+        out.q2 = row.q2 * c;
     };
+    const bool keptIsMember = keep.kind == Selection::Kind::Code && isMember(keep.code);
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
@@ -321,7 +331,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
         if (keep.kind == Selection::Kind::Code) {
             // The rows of the one member, in their order.
-            if (!isMember(keep.code)) {
+            if (!keptIsMember) {
                 continue;
             }
             const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
@@ -615,7 +625,8 @@ BarLoadCase MemberCase::barCase() const {
 struct CaseMemberData::Pool {
     struct Entry {
         uint64_t generation = 0;
-        MemberCase data;
+        const MemberCase* model = nullptr; // the kept model data, when the case adds nothing
+        MemberCase data;                   // else the case's own
     };
     std::vector<Entry> members;
     std::vector<double> nodeTerms;
@@ -632,6 +643,7 @@ uint64_t lastGeneration = 0;
 void nodeLoadTerms(std::span<double> restraintForces);
 void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
                     const char* routine);
+const MemberCase* modelOnlyCase(const PacketRows<MemberRecord>& members, int32_t memberRow);
 } // namespace
 
 CaseMemberData::CaseMemberData()
@@ -660,10 +672,15 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
     }
     CaseMemberData::Pool::Entry& entry = kept[static_cast<std::size_t>(memberRow - 1)];
     if (entry.generation != openCase->generation()) {
-        fillMemberCase(entry.data, members, memberRow, routine);
+        // Most members of a case carry nothing of it: their data is the model's, kept for the
+        // run.
+        entry.model = modelOnlyCase(members, memberRow);
+        if (!entry.model) {
+            fillMemberCase(entry.data, members, memberRow, routine);
+        }
         entry.generation = openCase->generation();
     }
-    return entry.data;
+    return entry.model ? *entry.model : entry.data;
 }
 
 namespace {
@@ -675,7 +692,7 @@ struct MemberModel {
     bool linear = false;
     bool usable = false;
     int32_t code = 0;
-    MemberCase data; // without loads and distortion
+    MemberCase data; // without loads and distortion; valid when usable
 };
 
 MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t memberRow) {
@@ -704,6 +721,7 @@ MemberModel memberModelOf(const PacketRows<MemberRecord>& members, int32_t membe
     data.startRow = nodes.findCode(member->nodeO);
     data.endRow = nodes.findCode(member->nodeX);
     model.usable = true;
+    data.valid = true;
     return model;
 }
 
@@ -726,6 +744,28 @@ const MemberModel& memberModel(const PacketRows<MemberRecord>& members, int32_t 
     return kept[static_cast<std::size_t>(memberRow - 1)];
 }
 
+// Whether a row of the combined member tables may name the code: always for the store's
+// tables, which are not read here.
+bool namedByCombined(int32_t code) {
+    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
+    return !combinedInMemory() || std::binary_search(named.begin(), named.end(), code);
+}
+
+// The kept model data of a member that the kept combined tables do not name (or that is
+// unusable): what fillMemberCase would copy into a case, without the copy. nullptr when the
+// case's own data is needed, or when nothing is kept.
+const MemberCase* modelOnlyCase(const PacketRows<MemberRecord>& members, int32_t memberRow) {
+    if (ModelScopeId() == 0 || memberRow < 1 || memberRow > members.count() ||
+        !combinedInMemory()) {
+        return nullptr;
+    }
+    const MemberModel& model = memberModel(members, memberRow);
+    if (!model.present || !model.linear || (model.usable && namedByCombined(model.code))) {
+        return nullptr;
+    }
+    return &model.data;
+}
+
 // The member's data of the case into data, whose load list keeps its storage.
 void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, int32_t memberRow,
                     const char* routine) {
@@ -740,16 +780,14 @@ void fillMemberCase(MemberCase& data, const PacketRows<MemberRecord>& members, i
     if (!model.linear) {
         DataStop(routine, datastop::ElementRefused);
     }
-    data = model.data; // its load list is empty
+    data = model.data; // its load list is empty, valid when usable
     data.loads = std::move(loads);
     if (!model.usable) {
         return;
     }
     // A member that no row of the kept tables names has neither loads nor distortion (the
     // scope's member table is the one whose codes the kept model holds).
-    const std::vector<int32_t>& named = combinedNow.memberCodesWithRows;
-    if (combinedInMemory() && !std::binary_search(named.begin(), named.end(), model.code)) {
-        data.valid = true;
+    if (!namedByCombined(model.code)) {
         return;
     }
     int32_t count = 0;
@@ -903,8 +941,12 @@ void nodeLoadTerms(std::span<double> restraintForces) {
                 values[d];
         }
     };
+    // With the combined tables kept, the rows that find nothing in them are passed over: they
+    // add nothing, and (with every element linear) stop nothing.
+    const bool kept = combinedInMemory();
+    const LoadSources* const s = kept ? &sources() : nullptr;
     const auto nodes = PacketRows<NodeRecord>::Stored();
-    for (int32_t i = 1; i <= nodes.count(); ++i) {
+    for (int32_t i = 1; i <= nodes.count() && !(kept && combinedNow.nodeLoads.empty()); ++i) {
         std::array<double, 3> force{};
         int32_t found = 0;
         NodeLoad(force, i, found);
@@ -913,16 +955,22 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto springs = PacketRows<SpringRecord>::Stored();
-    for (int32_t s = 1; s <= springs.count(); ++s) {
+    const bool noSpringTerms = kept && s->allSpringsLinear && combinedNow.springDistortions.empty();
+    for (int32_t r = 1; r <= springs.count() && !noSpringTerms; ++r) {
         std::array<double, 3> force{};
         int32_t found = 0;
-        SpringDistortionForces(springs, force, s, found);
+        SpringDistortionForces(springs, force, r, found);
         if (found) {
-            add(FindNodeRow(springs.row(s)->nodeCode), force.data());
+            add(FindNodeRow(springs.row(r)->nodeCode), force.data());
         }
     }
     const auto members = PacketRows<MemberRecord>::Stored();
+    const bool onlyNamed =
+        kept && s->allLinear && s->memberCodes.size() == static_cast<std::size_t>(members.count());
     for (int32_t m = 1; m <= members.count(); ++m) {
+        if (onlyNamed && !namedByCombined(s->memberCodes[static_cast<std::size_t>(m - 1)])) {
+            continue;
+        }
         std::array<double, 6> forces{};
         int32_t found = 0;
         MemberFixedEndForces(members, forces, m, found);
@@ -935,6 +983,34 @@ void nodeLoadTerms(std::span<double> restraintForces) {
 }
 } // namespace
 
+namespace {
+
+// The equations of node rows 1..n of one equation table.
+struct NodeEquations {
+    const int32_t* table = nullptr;
+    std::size_t tableSize = 0;
+    std::vector<std::array<int32_t, 3>> rows;
+    bool of(std::span<const int32_t> equationTable) const {
+        return table != nullptr && table == equationTable.data() &&
+               tableSize == equationTable.size();
+    }
+};
+ScopedModelValue<NodeEquations> keptNodeEquations;
+
+NodeEquations* nodeEquationsOfScope() {
+    return ModelScopeId() != 0 ? &keptNodeEquations.get([] { return NodeEquations(); }) : nullptr;
+}
+
+} // namespace
+
+std::span<const std::array<int32_t, 3>> KeptNodeEquations() {
+    const NodeEquations* kept = nodeEquationsOfScope();
+    if (!kept || !kept->of(StoredEquationTable())) {
+        return {};
+    }
+    return kept->rows;
+}
+
 bool LoadVector(std::span<double> rightHandSide) {
     std::fill(rightHandSide.begin(), rightHandSide.end(), 0.0);
     const std::span<int32_t> table = StoredEquationTable();
@@ -944,9 +1020,25 @@ bool LoadVector(std::span<double> rightHandSide) {
     static std::vector<double> restraintForces;
     restraintForces.assign(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
     NodeLoadTerms(restraintForces);
+    // In a scope every case reads the same equations: formed once, where the first case
+    // formed them (a table that stops, stops there as it did).
+    NodeEquations* const kept = nodeEquationsOfScope();
+    if (kept && (!kept->of(table) || kept->rows.size() != static_cast<std::size_t>(nodeRows))) {
+        kept->table = nullptr;
+        kept->rows.resize(static_cast<std::size_t>(nodeRows));
+        for (int32_t i = 1; i <= nodeRows; ++i) {
+            PrepMx(table, kept->rows[static_cast<std::size_t>(i - 1)], i);
+        }
+        kept->table = table.data();
+        kept->tableSize = table.size();
+    }
     for (int32_t i = 1; i <= nodeRows; ++i) {
         std::array<int32_t, 3> equations{};
-        PrepMx(table, equations, i);
+        if (kept) {
+            equations = kept->rows[static_cast<std::size_t>(i - 1)];
+        } else {
+            PrepMx(table, equations, i);
+        }
         for (int32_t d = 0; d < 3; ++d) {
             const int32_t e = equations[static_cast<std::size_t>(d)];
             if (e >= 1 && static_cast<std::size_t>(e) <= rightHandSide.size()) {

@@ -73,7 +73,9 @@ struct MemberCase {
     BarLoadCase barCase() const;
 };
 // The member's data; a class other than 1 stops with routine. members is the stored table.
-// The data kept for the case while a CaseMemberData scope is open, else scratch filled.
+// The data kept for the case while a CaseMemberData scope is open (for a member that the
+// case's combined rows do not name, the model's data kept for the model scope), else scratch
+// filled.
 const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t memberRow,
                                const char* routine, MemberCase& scratch);
 
@@ -114,6 +116,10 @@ void NodeLoadTerms(std::span<double> restraintForces);
 // Zeroes b and sums the restraint forces of every node into its equations (the solution then
 // solves K·x = -b). false when a term is not a finite number.
 [[nodiscard]] bool LoadVector(std::span<double> rightHandSide);
+// The equations (as PrepMx gives them) of the node rows LoadVector reads, kept for the model
+// scope once LoadVector formed them from the stored equation table; empty outside a scope,
+// before, or once the table is another.
+std::span<const std::array<int32_t, 3>> KeptNodeEquations();
 // Turns every prescribed DOF into a unit row and column holding its settlement, moving the
 // cross terms to the right-hand side first.
 void ApplyPrescribed(std::span<double> profile, std::span<double> rightHandSide);

@@ -120,26 +120,34 @@ void ProfileSubstitute(std::span<const double> profile, std::span<double> rhs,
     if (neq < 1) {
         return;
     }
-    // The factors are read only.
-    const Profile K(std::span<double>(const_cast<double*>(profile.data()), profile.size()),
-                    addresses);
+    // Rows and columns as the factors lie, 0-based: row m (of neq) at at[m], diagonal first.
+    const double* const factors = profile.data();
+    const int32_t* const at = addresses.data();
+    double* const x = rhs.data();
+    const auto last = [at](int32_t m) { return m + at[m + 1] - at[m] - 1; };
+    // The rows that reach column m are those from first up: each row reaches at least as far
+    // as the row above (the factorisation checked it), so first only moves down.
+    int32_t first = 0;
+    for (int32_t m = 0; m < neq; ++m) {
+        first = std::max(first, m - bandWidth);
+        while (first < m && last(first) < m) {
+            ++first;
+        }
+        double d = -x[m];
+        for (int32_t r = first; r < m; ++r) {
+            d -= x[r] * factors[at[r] + (m - r)];
+        }
+        x[m] = d / factors[at[m]];
+    }
+    for (int32_t m = neq - 1; m >= 0; --m) {
+        const double* const row = factors + at[m];
+        double h = x[m] * row[0];
+        for (int32_t c = m + 1; c <= last(m); ++c) {
+            h -= row[c - m] * x[c];
+        }
+        x[m] = h / row[0];
+    }
     auto b = [&rhs](int32_t m) -> double& { return rhs[static_cast<std::size_t>(m - 1)]; };
-    for (int32_t m = 1; m <= neq; ++m) {
-        double d = -b(m);
-        for (int32_t r = std::max(1, m - bandWidth); r < m; ++r) {
-            if (K.last(r) >= m) {
-                d -= b(r) * K.at(r, m);
-            }
-        }
-        b(m) = d / K.at(m, m);
-    }
-    for (int32_t m = neq; m >= 1; --m) {
-        double h = b(m) * K.at(m, m);
-        for (int32_t c = m + 1; c <= K.last(m); ++c) {
-            h -= K.at(m, c) * b(c);
-        }
-        b(m) = h / K.at(m, m);
-    }
 
     // Finite positive pivots with loads that are not finite, or that overflow, would give
     // numbers that are no displacements: the case fails instead.

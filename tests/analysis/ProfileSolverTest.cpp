@@ -1,13 +1,16 @@
 // The profile solver: the worked systems, the equation reported for a diagonal or a pivot that
 // is not positive (or not finite), a prescribed equation, residuals of larger banded systems,
-// the refusal of a profile that does not fit its arrays, and the error boxes.
+// the refusal of a profile that does not fit its arrays, the error boxes, and the substitution
+// against its first form.
 #include "analysis/ProfileSolver.h"
 
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -207,6 +210,25 @@ double noise(std::size_t i, std::size_t j) {
     return std::sin(static_cast<double>(7 * i + 13 * j + 1) * 0.917);
 }
 
+// A diagonally dominant symmetric matrix inside the profile of the given row heights.
+Dense dominantInProfile(const std::vector<int32_t>& heights) {
+    const std::size_t n = heights.size();
+    Dense k(n, std::vector<double>(n, 0.0));
+    for (std::size_t m = 0; m < n; ++m) {
+        for (std::size_t c = m + 1; c < m + static_cast<std::size_t>(heights[m]); ++c) {
+            k[m][c] = k[c][m] = noise(m, c) * 1e4;
+        }
+    }
+    for (std::size_t m = 0; m < n; ++m) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < n; ++c) {
+            sum += std::abs(k[m][c]);
+        }
+        k[m][m] = sum + 1.0;
+    }
+    return k;
+}
+
 TEST(ProfileSolve, LargerBandedSystemsSatisfyTheirEquations) {
     const std::size_t n = 60;
     // Varying heights that follow the envelope rule (each row reaches at least as far as the
@@ -219,19 +241,7 @@ TEST(ProfileSolve, LargerBandedSystemsSatisfyTheirEquations) {
         }
         heights[m] = std::min<int32_t>(heights[m], static_cast<int32_t>(n - m));
     }
-    Dense skyline(n, std::vector<double>(n, 0.0));
-    for (std::size_t m = 0; m < n; ++m) {
-        for (std::size_t c = m + 1; c < m + static_cast<std::size_t>(heights[m]); ++c) {
-            skyline[m][c] = skyline[c][m] = noise(m, c) * 1e4;
-        }
-    }
-    for (std::size_t m = 0; m < n; ++m) {
-        double sum = 0.0;
-        for (std::size_t c = 0; c < n; ++c) {
-            sum += std::abs(skyline[m][c]);
-        }
-        skyline[m][m] = sum + 1.0;
-    }
+    const Dense skyline = dominantInProfile(heights);
 
     // K = L L^T with a lower band of width 3 (positive definite, far from dominant), the
     // matrix of a chain of springs of very different stiffness as well.
@@ -333,6 +343,83 @@ TEST(ProfileSolve, ErrorBoxesNameTheEquation) {
     for (const test::MessageBoxCall& box : dialogs.messageBoxes) {
         EXPECT_EQ(box.caption, "Errore");
         EXPECT_EQ(box.type, mb::IconError | mb::Ok);
+    }
+}
+
+} // namespace
+} // namespace ruv
+
+namespace ruv {
+namespace {
+
+// The substitution as first written: every earlier row within the band asked whether it
+// reaches column m.
+void referenceSubstitute(const std::vector<double>& profile, std::vector<double>& rhs,
+                         const std::vector<int32_t>& addresses, int32_t neq, int32_t bandWidth) {
+    const auto last = [&](int32_t m) { return m + addresses[m] - addresses[m - 1] - 1; };
+    const auto at = [&](int32_t m, int32_t c) {
+        return profile[static_cast<std::size_t>(addresses[m - 1] + (c - m))];
+    };
+    auto b = [&rhs](int32_t m) -> double& { return rhs[static_cast<std::size_t>(m - 1)]; };
+    for (int32_t m = 1; m <= neq; ++m) {
+        double d = -b(m);
+        for (int32_t r = std::max(1, m - bandWidth); r < m; ++r) {
+            if (last(r) >= m) {
+                d -= b(r) * at(r, m);
+            }
+        }
+        b(m) = d / at(m, m);
+    }
+    for (int32_t m = neq; m >= 1; --m) {
+        double h = b(m) * at(m, m);
+        for (int32_t c = m + 1; c <= last(m); ++c) {
+            h -= at(m, c) * b(c);
+        }
+        b(m) = h / at(m, m);
+    }
+}
+
+TEST(ProfileSolve, SubstitutionIsTheReferenceToTheBit) {
+    // Profiles whose rows reach unevenly far (rows that stop short of later columns inside the
+    // band), a full band and a tridiagonal chain; right-hand sides with signed zeros, values
+    // that are not finite and values that overflow.
+    const std::vector<std::vector<int32_t>> profiles = {{1},
+                                                        {3, 2, 1},
+                                                        {1, 4, 3, 3, 2, 2, 1},
+                                                        {2, 5, 4, 3, 4, 3, 2, 1},
+                                                        {2, 2, 2, 2, 2, 1},
+                                                        {1, 1, 3, 2, 1}};
+    for (const std::vector<int32_t>& heights : profiles) {
+        const std::size_t n = heights.size();
+        const Dense k = dominantInProfile(heights);
+        System s(k, heights);
+        std::vector<double> unused(n);
+        int32_t error = -1, equation = -1;
+        ProfileFactor(s.profile, unused, s.addresses, s.neq, s.bandWidth, error, equation);
+        ASSERT_EQ(error, solve::Solved);
+        std::vector<std::vector<double>> loads;
+        for (const double special : {0.0, -0.0, NaN, Inf, -Inf, 1e308, 4.9e-324}) {
+            std::vector<double> b(n, -0.0);
+            loads.push_back(b);
+            for (std::size_t i = 0; i < n; ++i) {
+                b[i] = 1000.0 * noise(i, 5) - 3.0;
+            }
+            b[n / 2] = special;
+            loads.push_back(b);
+        }
+        for (const std::vector<double>& b : loads) {
+            std::vector<double> expected = b, got = b;
+            referenceSubstitute(s.profile, expected, s.addresses, s.neq, s.bandWidth);
+            ProfileSubstitute(s.profile, got, s.addresses, s.neq, s.bandWidth, error, equation);
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), n * sizeof(double)), 0)
+                << n << " " << b[n / 2];
+            // The first value that is not finite fails the case.
+            const auto bad = std::find_if(expected.begin(), expected.end(),
+                                          [](double v) { return !std::isfinite(v); });
+            EXPECT_EQ(error, bad == expected.end() ? solve::Solved : solve::ComputedPivot);
+            EXPECT_EQ(equation,
+                      bad == expected.end() ? 0 : static_cast<int32_t>(bad - expected.begin()) + 1);
+        }
     }
 }
 

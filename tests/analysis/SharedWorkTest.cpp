@@ -1,7 +1,8 @@
 // The work that an analysis shares between its cases gives the bits of the work done case by
 // case: the fold two values at a time against the plain loop, the kept split factors of
 // uniform loads against their computation at every station, the kept stiffness against its
-// assembly per case, and the loads combined for a selector against all of them selected.
+// assembly per case, the loads combined for a selector against all of them selected, and
+// cases with rows of every family solved in a scope against the same through the store.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/BarLoadKernels.h"
 #include "analysis/CaseResults.h"
@@ -13,7 +14,9 @@
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
 #include "core/Messages.h"
+#include "core/PacketStore.h"
 #include "core/Styles.h"
+#include "core/records/LoadRecords.h"
 #include "tests/analysis/BeamJob.h"
 #include "tests/analysis/ModelFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -25,6 +28,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -679,6 +683,93 @@ TEST_F(SharedWorkBeam, LoadsCombinedForASelectorAreThoseOfAllRowsSelected) {
             CombineLoads(coefficients, node, 0, nonEmpty);
             EXPECT_EQ(loaded[static_cast<std::size_t>(node - 1)], nonEmpty == 1) << node;
         }
+    }
+}
+
+template <class Row> void appendConditionRows(std::vector<Row> rows, int32_t id) {
+    std::vector<Row> all = test::StoredRows<Row>(id);
+    all.insert(all.end(), rows.begin(), rows.end());
+    BoxPacketPut(all.data(), static_cast<int32_t>(all.size() * sizeof(Row)),
+                 static_cast<int32_t>(all.size()), id, 0);
+}
+
+// The beam's conditions given rows of every family (node loads, support and member
+// distortions, an axial load, signed zeros); then cases of all rows, of one node and of one
+// member, and cases that fail on loads that are not finite, solved through the store and
+// then in one scope (combined tables, member data and elements kept): the same bits, errors
+// and boxes.
+TEST_F(SharedWorkBeam, CasesInAScopeAreTheCasesThroughTheStoreToTheBit) {
+    putBeam();
+    appendConditionRows<NodeLoadRow>({{2, 5000.0, -0.0, 1e3}, {4, -0.0, 0.0, -0.0}},
+                                     NodeLoadRow::PacketBase + 2);
+    appendConditionRows<NodeLoadRow>({{2, -800.0, 0.0, 0.0}}, NodeLoadRow::PacketBase + 1);
+    appendConditionRows<SpringDistortionRow>({{1, 0.0, 0.0, 1e-3}, {4, -0.0, 0.0, -2e-3}},
+                                             SpringDistortionRow::PacketBase + 2);
+    appendConditionRows<MemberDistortionRow>({{2, 1e-4, 2e-4}},
+                                             MemberDistortionRow::PacketBase + 1);
+    appendConditionRows<MemberDistortionRow>({{3, -0.0, 0.0}}, MemberDistortionRow::PacketBase + 2);
+    appendConditionRows<MemberLoadRow>(
+        {{1, MemberLoadRow::ReferenceRelative, MemberLoadRow::DirectionZ,
+          MemberLoadRow::TypeUniform, MemberLoadRow::ModeWholeMember, 0.0, 4.0, 3e3, 3e3},
+         {3, MemberLoadRow::ReferenceRelative, MemberLoadRow::DirectionY, MemberLoadRow::TypeLinear,
+          MemberLoadRow::ModeFromTo, 0.5, 2.5, -0.0, 7e3}},
+        MemberLoadRow::PacketBase + 2);
+
+    struct Outcome {
+        int32_t error = 0;
+        std::vector<double> blocks;
+        std::string boxes;
+    };
+    const auto solve = [this](const LoadCoefficients& c, int32_t nodes, int32_t members) {
+        dialogs.messageBoxes.clear();
+        int32_t nonEmpty = 0;
+        CombineLoads(c, nodes, members, nonEmpty);
+        Outcome out;
+        MessageList list;
+        MessageListInit(list);
+        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, out.error);
+        MessageListFree(list);
+        for (const ResultBlock& kind : ResultBlocks) {
+            const std::span<double> values = StoredResultValues(kind.base);
+            out.blocks.insert(out.blocks.end(), values.begin(), values.end());
+        }
+        for (const test::MessageBoxCall& box : dialogs.messageBoxes) {
+            out.boxes += box.text + "\n";
+        }
+        return out;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        LoadCoefficients c;
+        int32_t nodes;
+        int32_t members;
+        bool fails;
+    };
+    const int32_t all = combined::AllRows;
+    const Case cases[] = {
+        {{1.0, 0.0}, all, all, false}, {{0.0, 1.5}, all, all, false},
+        {{1.0, 1.5}, 0, 1, false},     {{1.0, 1.5}, 0, 2, false}, // axial load; distortion
+        {{-0.0, 1.5}, 0, 3, false},    {{0.7, 1.5}, 0, 3, false}, // zero distortion, couple
+        {{0.0, 1.5}, 1, 0, false},     {{0.0, 1.5}, 2, 0, false}, // support distortion; load
+        {{1.0, 0.0}, 3, 0, false},     {{1.0, 1.5}, 4, 0, false}, // settlement; signed zeros
+        {{nan, 0.0}, all, all, true},  {{1.0, inf}, 0, 3, true},
+        {{1.0, -inf}, 2, 0, true},     {{1.0, 1.5}, all, all, false},
+    };
+    std::vector<Outcome> throughStore;
+    for (const Case& c : cases) {
+        throughStore.push_back(solve(c.c, c.nodes, c.members));
+    }
+    const ModelScope scope;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Outcome kept = solve(c.c, c.nodes, c.members);
+        const Outcome& expected = throughStore[i];
+        EXPECT_EQ(kept.error != 0, c.fails) << i;
+        EXPECT_EQ(kept.error, expected.error) << i;
+        EXPECT_EQ(kept.boxes, expected.boxes) << i;
+        ASSERT_EQ(kept.blocks.size(), expected.blocks.size()) << i;
+        EXPECT_TRUE(sameBits(kept.blocks, expected.blocks)) << i;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace ruv {
@@ -560,6 +561,49 @@ TEST_F(PacketStore, FreeingTheStoreLeavesNoCachedAddress) {
     EXPECT_EQ(cache().springConstantData, nullptr);
     EXPECT_EQ(TheStore().count, 0);
     BoxPacketListFree(TheStore()); // freeing an empty list is harmless
+}
+
+// Packets of one entry each, replaced, reallocated and deleted in a long mixed order, with
+// entries of their own ids deleted at the list level: every find is the position in the array.
+TEST_F(PacketStore, FindFollowsPacketsThatMoveInALongMixedOrder) {
+    BoxPacketList& store = TheStore();
+    std::vector<int32_t> ids;
+    for (int32_t k = 1; k <= 8; ++k) {
+        ids.push_back(2302000 + k);
+        ids.push_back(2321000 + k);
+    }
+    const auto positionOf = [](int32_t id) {
+        const std::vector<int32_t> order = storeIds();
+        const auto at = std::find(order.begin(), order.end(), id);
+        return at == order.end() ? 0 : static_cast<int32_t>(at - order.begin()) + 1;
+    };
+    std::mt19937 random(11);
+    for (int32_t step = 0; step < 600; ++step) {
+        const int32_t id = ids[random() % ids.size()];
+        const auto size = static_cast<std::size_t>(8 * (1 + random() % 12));
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            put(id, size, static_cast<uint8_t>(step), step);
+            break;
+        case 2:
+            BoxPacketAlloc(static_cast<int32_t>(size), step, id, 0);
+            break;
+        case 3:
+            if (positionOf(id) != 0) {
+                BoxPacketDelete(id);
+            }
+            break;
+        default:
+            if (const int32_t p = positionOf(id); p != 0) {
+                BoxPacketAccess(store, p, BoxPacket{}, nullptr, 5);
+            }
+            break;
+        }
+        for (const int32_t other : ids) {
+            ASSERT_EQ(BoxPacketFind(store, other), positionOf(other)) << step << ", id " << other;
+        }
+    }
 }
 
 } // namespace
