@@ -9,6 +9,7 @@
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -152,13 +153,22 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
 
 enum class Run { Before, Inside, After };
 
+// Where the station values go: written to v and m, or (Tracked) added to them with the
+// finiteness of the values and of the sums or-ed into values and sums (StationAddRun).
+struct RunSink {
+    double* v;
+    double* m;
+    uint64_t* values = nullptr;
+    uint64_t* sums = nullptr;
+};
+
 // Stations [begin, end) of one zone.
-template <class V, bool Couple, bool Linear, Run R>
+template <class V, bool Tracked, bool Couple, bool Linear, Run R>
 [[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
-                                           const double* x, int32_t begin, int32_t end, double* v,
-                                           double* m) {
+                                           const double* x, int32_t begin, int32_t end,
+                                           const RunSink& sink) {
     const double L = x[RunStations - 1];
-    stationvectors::StationRun<V>(x, begin, end, v, m, [&](const auto& stations, auto& value) {
+    const auto at = [&](const auto& stations, auto& value) {
         if constexpr (R == Run::Before) {
             BeforeLoadAt(e, stations, value);
         } else if constexpr (R == Run::After) {
@@ -166,40 +176,59 @@ template <class V, bool Couple, bool Linear, Run R>
         } else {
             InsideAt<Couple, Linear>(load, e, stations, value);
         }
-    });
+    };
+    if constexpr (Tracked) {
+        stationvectors::StationAddRun<V>(x, begin, end, sink.v, sink.m, at, *sink.values,
+                                         *sink.sums);
+    } else {
+        stationvectors::StationRun<V>(x, begin, end, sink.v, sink.m, at);
+    }
 }
 
-template <class V, bool Couple, bool Linear>
+template <class V, bool Tracked, bool Couple, bool Linear>
 [[gnu::always_inline]] inline void zoneRuns(const BarLoad& load, const BendingEnds& e,
                                             const double* x, int32_t inside, int32_t after,
-                                            double* v, double* m) {
-    zoneRun<V, Couple, Linear, Run::Before>(load, e, x, 0, inside, v, m);
-    zoneRun<V, Couple, Linear, Run::Inside>(load, e, x, inside, after, v, m);
-    zoneRun<V, Couple, Linear, Run::After>(load, e, x, after, RunStations, v, m);
+                                            const RunSink& sink) {
+    zoneRun<V, Tracked, Couple, Linear, Run::Before>(load, e, x, 0, inside, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::Inside>(load, e, x, inside, after, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::After>(load, e, x, after, RunStations, sink);
 }
 
 // The kind of load chosen once, outside the loops.
-template <class V>
+template <class V, bool Tracked>
 [[gnu::always_inline]] inline void bendingRuns(const BarLoad& load, const BendingEnds& e,
                                                bool couple, const double* x, int32_t inside,
-                                               int32_t after, double* v, double* m) {
+                                               int32_t after, const RunSink& sink) {
     const bool linear = load.type != LoadType::Uniform;
     if (couple) {
-        linear ? zoneRuns<V, true, true>(load, e, x, inside, after, v, m)
-               : zoneRuns<V, true, false>(load, e, x, inside, after, v, m);
+        linear ? zoneRuns<V, Tracked, true, true>(load, e, x, inside, after, sink)
+               : zoneRuns<V, Tracked, true, false>(load, e, x, inside, after, sink);
     } else {
-        linear ? zoneRuns<V, false, true>(load, e, x, inside, after, v, m)
-               : zoneRuns<V, false, false>(load, e, x, inside, after, v, m);
+        linear ? zoneRuns<V, Tracked, false, true>(load, e, x, inside, after, sink)
+               : zoneRuns<V, Tracked, false, false>(load, e, x, inside, after, sink);
     }
 }
 
 #if defined(RUV_WIDE_VECTORS)
+template <bool Tracked>
 __attribute__((target("avx2"))) void bendingRunsWide(const BarLoad& load, const BendingEnds& e,
                                                      bool couple, const double* x, int32_t inside,
-                                                     int32_t after, double* v, double* m) {
-    bendingRuns<stationvectors::Double4>(load, e, couple, x, inside, after, v, m);
+                                                     int32_t after, const RunSink& sink) {
+    bendingRuns<stationvectors::Double4, Tracked>(load, e, couple, x, inside, after, sink);
 }
 #endif
+
+template <bool Tracked>
+void bendingRunsAnyWidth(const BarLoad& load, const BendingEnds& e, bool couple, const double* x,
+                         int32_t inside, int32_t after, const RunSink& sink) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        bendingRunsWide<Tracked>(load, e, couple, x, inside, after, sink);
+        return;
+    }
+#endif
+    bendingRuns<stationvectors::Double2, Tracked>(load, e, couple, x, inside, after, sink);
+}
 
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
 // station, a vector of stations at a time; the values are those of BendingAt.
@@ -209,13 +238,7 @@ bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, doub
         return false;
     }
     const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
-#if defined(RUV_WIDE_VECTORS)
-        if (WideVectors()) {
-            bendingRunsWide(load, e, couple, x, inside, after, v, m);
-            return;
-        }
-#endif
-        bendingRuns<stationvectors::Double2>(load, e, couple, x, inside, after, v, m);
+        bendingRunsAnyWidth<false>(load, e, couple, x, inside, after, {v, m});
     };
     return AddStationArrays([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
                             couple ? CoupleFixedEndName : ForceFixedEndName);
@@ -234,6 +257,84 @@ void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* 
         }
         V[i] += value.V;
         M[i] += value.M;
+    }
+}
+
+// What SollCarE2 knows of the finiteness of its sums while it adds its loads.
+struct SumTracking {
+    uint64_t sums = 0;    // the bits of every sum formed times 0 (StationAddRun)
+    bool complete = true; // false once a value was added without it
+};
+
+// The runs ZoneRuns finds station by station, found by bisection: over ascending stations (no
+// NaN) the Before stations of a checked load (a no NaN, nor b when it is distributed) lead,
+// the Inside ones follow them and the rest are After.
+void ascendingZoneRuns(const BarLoad& load, const double* x, int32_t& inside, int32_t& after) {
+    const double* end = x + RunStations;
+    const double* first = std::partition_point(
+        x, end, [&load](double at) { return FixedEndZone(load, at) == Zone::Before; });
+    const double* last = std::partition_point(
+        first, end, [&load](double at) { return FixedEndZone(load, at) == Zone::Inside; });
+    inside = static_cast<int32_t>(first - x);
+    after = static_cast<int32_t>(last - x);
+}
+
+// The values of AddBendingRuns at 81 ascending stations, added to V and M as they are formed
+// and checked on the way; a value that is not finite stops once they are added (SollCarE2's
+// own arrays). false, with nothing added, where AddBendingRuns would not run.
+bool addBendingTracked(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
+                       const double* x, SumTracking& tracking) {
+    if (!StationTermsKept()) {
+        return false;
+    }
+    int32_t inside = 0, after = 0;
+    ascendingZoneRuns(load, x, inside, after);
+    uint64_t values = 0;
+    bendingRunsAnyWidth<true>(load, e, couple, x, inside, after, {V, M, &values, &tracking.sums});
+    if (!stationvectors::FiniteBits(values)) {
+        DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
+    }
+    return true;
+}
+
+// LoadForcesE2; with tracking (81 ascending stations) the bending loads go through
+// addBendingTracked where they can.
+void addLoadForces(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
+                   const double* stations, int32_t n, double g, SumTracking* tracking) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    const auto bending = [&](const BarLoad& load, const BendingEnds& e, bool couple) {
+        if (tracking && addBendingTracked(load, e, couple, V, M, stations, *tracking)) {
+            return;
+        }
+        AddBending(load, e, couple, V, M, stations, n);
+        if (tracking) {
+            tracking->complete = false;
+        }
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        if (IsConcentratedAtEnd(load, L)) {
+            continue;
+        }
+        switch (items[i].direction) {
+        case LoadDirection::Y:
+            bending(load, CheckedForceFixedEnds(load, L, g), false);
+            break;
+        case LoadDirection::Z:
+            AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
+            if (tracking) {
+                tracking->complete = false;
+            }
+            break;
+        case LoadDirection::XX:
+            bending(load, CheckedCoupleFixedEnds(load, L, g), true);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -353,29 +454,7 @@ void AstaIISollQxx(const BarLoad& load, double* V, double* M, const double* stat
 
 void LoadForcesE2(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
                   const double* stations, int32_t n, double g) {
-    if (n < 1) {
-        return;
-    }
-    const double L = stations[n - 1];
-    for (int32_t i = 0; i < count; ++i) {
-        const BarLoad& load = items[i].load;
-        if (IsConcentratedAtEnd(load, L)) {
-            continue;
-        }
-        switch (items[i].direction) {
-        case LoadDirection::Y:
-            AddBending(load, CheckedForceFixedEnds(load, L, g), false, V, M, stations, n);
-            break;
-        case LoadDirection::Z:
-            AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
-            break;
-        case LoadDirection::XX:
-            AddBending(load, CheckedCoupleFixedEnds(load, L, g), true, V, M, stations, n);
-            break;
-        default:
-            break;
-        }
-    }
+    addLoadForces(items, count, V, N, M, stations, n, g, nullptr);
 }
 
 void SollCarE2(const BarLoadCase& bar, double* result) {
@@ -389,7 +468,12 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
     double* V = result;
     double* N = result + StationsPerBar;
     double* M = result + 2 * StationsPerBar;
-    LoadForcesE2(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g);
+    // Over a finite positive length the stations ascend. A sum that is not finite stays so
+    // whatever is added to it: when every sum was tracked, they tell what the result holds.
+    SumTracking tracking;
+    const bool ascending = std::isfinite(bar.length) && bar.length > 0.0;
+    addLoadForces(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g,
+                  ascending ? &tracking : nullptr);
     if (bar.hasDistortion) {
         // What the fixed ends oppose to a free elongation and curvature.
         const double axial = -bar.E * bar.A * bar.strain;
@@ -398,8 +482,11 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
             N[i] += axial;
             M[i] += bending;
         }
+        tracking.complete = false;
     }
-    if (!AllFinite(result, BarForceValues)) {
+    const bool finite = ascending && tracking.complete ? stationvectors::FiniteBits(tracking.sums)
+                                                       : AllFinite(result, BarForceValues);
+    if (!finite) {
         DataStop("SollCarE2", datastop::ResultsNotFinite);
     }
 }
@@ -446,9 +533,13 @@ bool endLinesFinite(const EndLines& lines) {
     return true;
 }
 
+// What the station values of the end forces are added to: nothing, +0 at every station (fixed
+// ends of a bar without loads) or the values of an array.
+enum class Base { None, Zero, Array };
+
 // Stations [k, ...) of one component as far as whole vectors reach; k is left after them.
-// With Added, fixed[i] + the value, else the value alone.
-template <class V, bool Added>
+// fixed[i] + the value, +0 + the value or the value alone.
+template <class V, Base B>
 [[gnu::always_inline]] inline void lineRun(double base, double slope, const double* fixed,
                                            double* out, int32_t& k) {
     constexpr int32_t lanes = stationvectors::Lanes<V>::count;
@@ -460,58 +551,61 @@ template <class V, bool Added>
         V r;
         std::memcpy(&r, StationRatios.data() + at, sizeof r);
         V value = b + r * s;
-        if constexpr (Added) {
+        if constexpr (B == Base::Array) {
             V f;
             std::memcpy(&f, fixed + at, sizeof f);
             value = f + value;
+        } else if constexpr (B == Base::Zero) {
+            value = V{} + value;
         }
         std::memcpy(out + at, &value, sizeof value);
     }
     k = at;
 }
 
-template <class V, bool Added>
+template <class V, Base B>
 [[gnu::always_inline]] inline void linesRun(const EndLines& lines, const double* fixed,
                                             double* result, int32_t& k) {
     int32_t end = k;
     for (int32_t c = 0; c < 3; ++c) {
         end = k;
-        lineRun<V, Added>(lines.base[c], lines.slope[c], fixed + c * StationsPerBar,
-                          result + c * StationsPerBar, end);
+        lineRun<V, B>(lines.base[c], lines.slope[c],
+                      B == Base::Array ? fixed + c * StationsPerBar : nullptr,
+                      result + c * StationsPerBar, end);
     }
     k = end;
 }
 
 #if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) void linesWide(const EndLines& lines, double* result, int32_t& k) {
-    linesRun<stationvectors::Double4, false>(lines, nullptr, result, k);
-}
-__attribute__((target("avx2"))) void linesAddedWide(const EndLines& lines, const double* fixed,
-                                                    double* result, int32_t& k) {
-    linesRun<stationvectors::Double4, true>(lines, fixed, result, k);
+template <Base B>
+__attribute__((target("avx2"))) void linesWide(const EndLines& lines, const double* fixed,
+                                               double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, B>(lines, fixed, result, k);
 }
 #endif
 
-// result = the station values of lines, with Added fixed + them; the same operations lane by
-// lane at every width.
-template <bool Added> void writeLines(const EndLines& lines, const double* fixed, double* result) {
+// result = the station values of lines, fixed + them or +0 + them as B says; the same
+// operations lane by lane at every width.
+template <Base B> void writeLines(const EndLines& lines, const double* fixed, double* result) {
     int32_t k = 0;
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        if constexpr (Added) {
-            linesAddedWide(lines, fixed, result, k);
-        } else {
-            linesWide(lines, result, k);
-        }
+        linesWide<B>(lines, fixed, result, k);
     }
 #endif
-    linesRun<stationvectors::Double2, Added>(lines, fixed, result, k);
+    linesRun<stationvectors::Double2, B>(lines, fixed, result, k);
     for (int32_t c = 0; c < 3; ++c) {
         for (int32_t i = k; i < StationsPerBar; ++i) {
             const double value =
                 lines.base[c] + StationRatios[static_cast<std::size_t>(i)] * lines.slope[c];
             const int32_t at = c * StationsPerBar + i;
-            result[at] = Added ? fixed[at] + value : value;
+            if constexpr (B == Base::Array) {
+                result[at] = fixed[at] + value;
+            } else if constexpr (B == Base::Zero) {
+                result[at] = 0.0 + value;
+            } else {
+                result[at] = value;
+            }
         }
     }
 }
@@ -520,7 +614,7 @@ template <bool Added> void writeLines(const EndLines& lines, const double* fixed
 
 void EndForcesToStations(const double* K, const double* d, double* result) {
     const EndLines lines = endLinesOf(K, d);
-    writeLines<false>(lines, nullptr, result);
+    writeLines<Base::None>(lines, nullptr, result);
     if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
@@ -538,8 +632,11 @@ void AddEndForceValuesToStations(const double* endForces, const double* fixedEnd
     if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
-    static const std::array<double, BarForceValues> noFixedEnds{};
-    writeLines<true>(lines, fixedEnds ? fixedEnds : noFixedEnds.data(), result);
+    if (fixedEnds) {
+        writeLines<Base::Array>(lines, fixedEnds, result);
+    } else {
+        writeLines<Base::Zero>(lines, nullptr, result);
+    }
 }
 
 void SpringDistortionForce(const SpringDistortionCase& support, double* force) {

@@ -799,6 +799,82 @@ TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
     }
 }
 
+// The bar's station forces with each bending load added as it is formed give the bits of the
+// loads formed station by station and added one by one, with the same stop: lists of loads of
+// every kind and direction, ±0, loads whose sums overflow although each one is finite, loads
+// that cannot lie on the bar, lengths without ascending stations, distortions.
+TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using Items = std::vector<MemberLoadItem>;
+    const auto y = [](BarLoad load) { return MemberLoadItem{LoadDirection::Y, load}; };
+    const auto xx = [](BarLoad load) { return MemberLoadItem{LoadDirection::XX, load}; };
+    const auto z = [](BarLoad load) { return MemberLoadItem{LoadDirection::Z, load}; };
+    struct Case {
+        double length;
+        Items items;
+        bool distorted = false;
+    };
+    const double L = 4.75;
+    const std::vector<Case> cases = {
+        {L, {}},
+        {L, {y(Uniform(0.0, L, 1234.5))}},
+        {L, {y(Uniform(0.0, L, 1234.5)), y(Uniform(0.0, L, -1234.5)), y(Uniform(0.0, L, 17.0))}},
+        {L, {y(Uniform(0.3, 2.9, 800.0)), y(Linear(1.0, L, -300.0, 4100.0)), y(Point(2.0, 5e4))}},
+        {L, {xx(Uniform(0.5, 4.0, 70.0)), y(Point(L, 3e4)), xx(Point(1.1875, -9e3))}},
+        {L,
+         {xx(Linear(0.0, 2.375, 1.0, -5.0)), z(Uniform(0.0, L, 10.0)), y(Uniform(0.0, 1.0, 3.0))}},
+        {L, {y(Uniform(0.0, L, -0.0)), xx(Point(2.0, -0.0)), y(Linear(0.5, 4.0, -0.0, 0.0))}},
+        {L, {y(Uniform(0.0, L, -0.0))}, true},
+        {1.0, Items(4, y(Uniform(0.0, 1.0, 1e308)))}, // each finite, their sum not
+        {L, {y(Uniform(0.0, L, 1e306)), y(Uniform(0.0, L, -1e306)), y(Uniform(0.0, L, 1e306))}},
+        {L, {y(Uniform(0.0, L, 1e308))}},                          // its own ends overflow
+        {L, {y(Uniform(0.0, L, 1.0)), y(Uniform(1.0, 8.0, 1.0))}}, // outside the bar
+        {L, {y(Uniform(0.0, L, nan))}},
+        {L, {y(Uniform(0.0, L, 1.0)), y(Point(1.0, inf))}},
+        {1e-310, {y(Uniform(0.0, 1e-310, 1.0))}},
+        {0.0, {}},
+        {inf, {}},
+        {nan, {}},
+    };
+    for (const Case& c : cases) {
+        BarLoadCase bar;
+        bar.length = c.length;
+        bar.A = 0.21;
+        bar.J = 0.008575;
+        bar.shearFactor = 1.2;
+        bar.E = 31e9;
+        bar.G = 0.4375 * 31e9;
+        bar.loads = c.items.data();
+        bar.loadCount = static_cast<int32_t>(c.items.size());
+        bar.hasDistortion = c.distorted;
+        bar.strain = 2e-4;
+        bar.curvature = -1e-4;
+        std::vector<double> values[2];
+        std::string stops[2];
+        for (const bool keep : {true, false}) {
+            KeepStationTerms(keep);
+            std::vector<double>& out = values[keep ? 0 : 1];
+            out.assign(BarForceValues, 7.0);
+            try {
+                SollCarE2(bar, out.data());
+            } catch (const test::FatalStopError& e) {
+                stops[keep ? 0 : 1] = e.routine();
+            }
+        }
+        KeepStationTerms(true);
+        const std::string what = std::to_string(c.length) + " " + std::to_string(c.items.size()) +
+                                 " " +
+                                 std::to_string(c.items.empty() ? 0.0 : c.items.back().load.q1);
+        EXPECT_EQ(stops[0], stops[1]) << what;
+        if (stops[0].empty()) {
+            EXPECT_TRUE(sameBits(values[0].data(), values[1].data(), BarForceValues)) << what;
+        }
+    }
+    EXPECT_GE(dialogs.fatalStops.size(), 12u); // the stops were reached, by both ways
+}
+
 TEST(SupportForces, DistortionForceIsMinusStiffnessTimesDistortion) {
     test::ScriptedDialogs dialogs;
     SpringDistortionCase s;
