@@ -510,7 +510,19 @@ struct EndLines {
 };
 
 EndLines endLinesOf(const double* f) {
-    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+    // Read as the three pairs MatVec6 stores them just before, and combined in registers: a
+    // load across two of those stores would wait for both to reach the cache.
+    using stationvectors::Double2;
+    Double2 p[3];
+    std::memcpy(p, f, sizeof p);
+    const Double2 base = -p[0];
+    const Double2 slope = __builtin_shufflevector(p[1], p[2], 1, 2) + p[0];
+    EndLines lines;
+    std::memcpy(lines.base, &base, sizeof base);
+    std::memcpy(lines.slope, &slope, sizeof slope);
+    lines.base[2] = -p[1][0];
+    lines.slope[2] = p[2][1] + p[1][0];
+    return lines;
 }
 
 EndLines endLinesOf(const double* K, const double* d) {
