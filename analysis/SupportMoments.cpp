@@ -117,9 +117,7 @@ PacketRows<SpanRecord> supportRecords() {
 // The model and the force block of the case, read once per call.
 class Beam {
 public:
-    explicit Beam(const char* routine)
-        : restraints_(PacketRows<NodeRestraint>::Stored()),
-          members_(PacketRows<MemberRecord>::Stored().count()) {
+    explicit Beam(const char* routine) : members_(PacketRows<MemberRecord>::Stored().count()) {
         forces_ = StoredResultValues(result::MemberForces);
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
             FatalStop(routine);
@@ -142,14 +140,8 @@ public:
     double length(int32_t m) const { return values_->lengths[static_cast<std::size_t>(m - 1)]; }
 
     // A node without a restraint row has no restraint.
-    bool vertical(int32_t node) const {
-        const auto row = restraints_.row(node);
-        return row && row->dofY != 0;
-    }
-    bool rotational(int32_t node) const {
-        const auto row = restraints_.row(node);
-        return row && row->dofXX != 0;
-    }
+    bool vertical(int32_t node) const { return restraint(node).vertical; }
+    bool rotational(int32_t node) const { return restraint(node).rotational; }
     // A support without a record is neither reduced nor rounded.
     // The station abscissae of member m over length(m).
     const std::array<double, StationCount>& stations(int32_t m) const {
@@ -165,6 +157,16 @@ public:
     double* shears(int32_t m) const { return row(m) + ShearOffset; }
 
 private:
+    struct Restraint {
+        bool vertical = false;
+        bool rotational = false;
+    };
+    const Restraint& restraint(int32_t node) const {
+        static const Restraint none;
+        return node >= 1 && static_cast<std::size_t>(node) <= values_->restraints.size()
+                   ? values_->restraints[static_cast<std::size_t>(node - 1)]
+                   : none;
+    }
     static double supportValue(const std::vector<double>& values, int32_t support) {
         return support >= 1 && static_cast<std::size_t>(support) <= values.size()
                    ? values[static_cast<std::size_t>(support - 1)]
@@ -181,6 +183,7 @@ private:
         std::vector<double> betas;
         std::vector<double> halfWidths;
         std::vector<MemberRounding> rounding;
+        std::vector<Restraint> restraints; // of nodes 1..members + 1, the ones asked for
     };
     static BeamValues derivedValues(int32_t members) {
         BeamValues values;
@@ -201,6 +204,13 @@ private:
             const SpanRecord row = *spans.row(i);
             values.betas[static_cast<std::size_t>(i - 1)] = row.reductionCoefficient;
             values.halfWidths[static_cast<std::size_t>(i - 1)] = row.supportWidth / 2.0;
+        }
+        const auto restraints = PacketRows<NodeRestraint>::Stored();
+        values.restraints.resize(values.lengths.size() + 1);
+        for (std::size_t i = 0; i < values.restraints.size(); ++i) {
+            if (const auto row = restraints.row(static_cast<int32_t>(i + 1))) {
+                values.restraints[i] = {row->dofY != 0, row->dofXX != 0};
+            }
         }
         values.rounding.resize(values.lengths.size());
         for (std::size_t m = 0; m < values.lengths.size(); ++m) {
@@ -224,7 +234,6 @@ private:
     }
     static inline ScopedModelValue<BeamValues> keptValues;
 
-    PacketRows<NodeRestraint> restraints_;
     int32_t members_;
     std::span<double> forces_;
     const BeamValues* values_ = nullptr;
