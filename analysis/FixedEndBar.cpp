@@ -9,7 +9,6 @@
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -266,19 +265,6 @@ struct SumTracking {
     bool complete = true; // false once a value was added without it
 };
 
-// The runs ZoneRuns finds station by station, found by bisection: over ascending stations (no
-// NaN) the Before stations of a checked load (a no NaN, nor b when it is distributed) lead,
-// the Inside ones follow them and the rest are After.
-void ascendingZoneRuns(const BarLoad& load, const double* x, int32_t& inside, int32_t& after) {
-    const double* end = x + RunStations;
-    const double* first = std::partition_point(
-        x, end, [&load](double at) { return FixedEndZone(load, at) == Zone::Before; });
-    const double* last = std::partition_point(
-        first, end, [&load](double at) { return FixedEndZone(load, at) == Zone::Inside; });
-    inside = static_cast<int32_t>(first - x);
-    after = static_cast<int32_t>(last - x);
-}
-
 // The values of AddBendingRuns at 81 ascending stations, added to V and M as they are formed
 // and checked on the way; a value that is not finite stops once they are added (SollCarE2's
 // own arrays). false, with nothing added, where AddBendingRuns would not run.
@@ -288,7 +274,8 @@ bool addBendingTracked(const BarLoad& load, const BendingEnds& e, bool couple, d
         return false;
     }
     int32_t inside = 0, after = 0;
-    ascendingZoneRuns(load, x, inside, after);
+    AscendingZoneRuns([&load](double at) { return FixedEndZone(load, at); }, x, RunStations, inside,
+                      after);
     uint64_t values = 0;
     bendingRunsAnyWidth<true>(load, e, couple, x, inside, after, {V, M, &values, &tracking.sums});
     if (!stationvectors::FiniteBits(values)) {

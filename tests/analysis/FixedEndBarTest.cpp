@@ -912,6 +912,87 @@ TEST(SupportForces, MatVec3ReadsByColumnsAndMayWriteOverItsInput) {
 
 // The values of one end alone are the very numbers of the whole computation (the displacement
 // loops rely on it to compute only the end they use).
+// The zone runs as first found, station by station.
+template <class ZoneOf>
+bool walkedZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    inside = 0;
+    while (inside < n && zoneOf(x[inside]) == barkernel::Zone::Before) {
+        ++inside;
+    }
+    after = inside;
+    while (after < n && zoneOf(x[after]) == barkernel::Zone::Inside) {
+        ++after;
+    }
+    for (int32_t i = after; i < n; ++i) {
+        if (zoneOf(x[i]) != barkernel::Zone::After) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The runs found by bisection over ascending stations are those of the walk, and stations out
+// of order or with a NaN are still walked: ends on stations and between them, ties, NaN and
+// infinite ends, loads of each type, station sets that do not ascend.
+TEST(FixedEndKernels, ZoneRunsAreThoseOfTheWalkStationByStation) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::vector<double>> stationSets = {Stations(4.75), Stations(1e-310),
+                                                    std::vector<double>(81, 2.0)};
+    std::vector<double> ties = Stations(3.0);
+    ties[40] = ties[41] = ties[42];
+    stationSets.push_back(ties);
+    for (const std::size_t k :
+         {std::size_t{0}, std::size_t{37}, std::size_t{79}, std::size_t{80}}) {
+        std::vector<double> swapped = Stations(4.75);
+        std::swap(swapped[k], swapped[k == 80 ? 79 : k + 1]);
+        stationSets.push_back(swapped);
+        std::vector<double> withNaN = Stations(4.75);
+        withNaN[k] = nan;
+        stationSets.push_back(withNaN);
+    }
+    std::vector<double> withInf = Stations(4.75);
+    withInf[80] = inf;
+    stationSets.push_back(withInf);
+    stationSets.push_back({0.0, 1.0, 2.0});
+    stationSets.push_back({});
+    for (const std::vector<double>& x : stationSets) {
+        std::vector<double> ends = {-1.0, 0.0, 1e-3, 2.0, 2.375, 4.75, 5.0, inf, -inf, nan};
+        for (std::size_t k = 0; k < x.size(); k += 13) {
+            ends.push_back(x[k]);
+        }
+        for (const double a : ends) {
+            for (const double b : ends) {
+                for (const LoadType type :
+                     {LoadType::Concentrated, LoadType::Uniform, LoadType::Linear}) {
+                    const BarLoad load{type, a, b, 1.0, 2.0};
+                    const auto n = static_cast<int32_t>(x.size());
+                    const auto fixedEnd = [&load](double at) {
+                        return barkernel::FixedEndZone(load, at);
+                    };
+                    // The zones of the simply supported bar: b still inside the load.
+                    const auto simple = [&load](double at) {
+                        if (at <= load.a) {
+                            return barkernel::Zone::Before;
+                        }
+                        return load.type != LoadType::Concentrated && at <= load.b
+                                   ? barkernel::Zone::Inside
+                                   : barkernel::Zone::After;
+                    };
+                    int32_t runs[4] = {}, walked[4] = {};
+                    EXPECT_EQ(barkernel::ZoneRuns(fixedEnd, x.data(), n, runs[0], runs[1]),
+                              walkedZoneRuns(fixedEnd, x.data(), n, walked[0], walked[1]));
+                    EXPECT_EQ(barkernel::ZoneRuns(simple, x.data(), n, runs[2], runs[3]),
+                              walkedZoneRuns(simple, x.data(), n, walked[2], walked[3]));
+                    for (int r = 0; r < 4; ++r) {
+                        EXPECT_EQ(runs[r], walked[r]) << a << " " << b << " " << n << " " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FixedEndKernels, OneEndGivesTheSameBitsAsBothEnds) {
     const double L = 5.3;
     const BarLoad loads[] = {Point(1.7, 3.1e4),
