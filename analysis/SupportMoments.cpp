@@ -246,7 +246,8 @@ struct EndReduction {
     double shear = 0.0;
 };
 
-EndReduction endReduction(const Beam& beam, int32_t m) {
+// Inline: the members' quotients then overlap instead of waiting one for the other.
+[[gnu::always_inline]] inline EndReduction endReduction(const Beam& beam, int32_t m) {
     const int32_t n = beam.members();
     const double L = beam.length(m);
     // A cantilever end span keeps its moments.
