@@ -152,8 +152,18 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
 
 enum class Run { Before, Inside, After };
 
-// Where the station values go: written to v and m, or (Tracked) added to them with the
-// finiteness of the values and of the sums or-ed into values and sums (StationAddRun).
+// Loads of one kind (force or couple, uniform or not) whose zones fall on the same runs of
+// stations, with their fixed-end values, in the order of their list.
+struct BendingTerms {
+    static constexpr int32_t Max = 8;
+    const BarLoad* loads[Max] = {};
+    BendingEnds ends[Max];
+    int32_t count = 0;
+};
+
+// Where the station values go: written to v and m (a single load), or (Tracked) added to them
+// load after load with the finiteness of the values and of the sums or-ed into values and sums
+// (StationAddRun).
 struct RunSink {
     double* v;
     double* m;
@@ -163,70 +173,71 @@ struct RunSink {
 
 // Stations [begin, end) of one zone.
 template <class V, bool Tracked, bool Couple, bool Linear, Run R>
-[[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
-                                           const double* x, int32_t begin, int32_t end,
-                                           const RunSink& sink) {
+[[gnu::always_inline]] inline void zoneRun(const BendingTerms& terms, const double* x,
+                                           int32_t begin, int32_t end, const RunSink& sink) {
     const double L = x[RunStations - 1];
-    const auto at = [&](const auto& stations, auto& value) {
+    const auto at = [&](const auto& stations, int32_t term, auto& value) {
+        const BendingEnds& e = terms.ends[term];
         if constexpr (R == Run::Before) {
             BeforeLoadAt(e, stations, value);
         } else if constexpr (R == Run::After) {
             AfterLoadAt(e, stations, L, value);
         } else {
-            InsideAt<Couple, Linear>(load, e, stations, value);
+            InsideAt<Couple, Linear>(*terms.loads[term], e, stations, value);
         }
     };
     if constexpr (Tracked) {
-        stationvectors::StationAddRun<V>(x, begin, end, sink.v, sink.m, at, *sink.values,
-                                         *sink.sums);
+        stationvectors::StationAddRun<V>(x, begin, end, sink.v, sink.m, terms.count, at,
+                                         *sink.values, *sink.sums);
     } else {
-        stationvectors::StationRun<V>(x, begin, end, sink.v, sink.m, at);
+        stationvectors::StationRun<V>(
+            x, begin, end, sink.v, sink.m,
+            [&](const auto& stations, auto& value) { at(stations, 0, value); });
     }
 }
 
 template <class V, bool Tracked, bool Couple, bool Linear>
-[[gnu::always_inline]] inline void zoneRuns(const BarLoad& load, const BendingEnds& e,
-                                            const double* x, int32_t inside, int32_t after,
-                                            const RunSink& sink) {
-    zoneRun<V, Tracked, Couple, Linear, Run::Before>(load, e, x, 0, inside, sink);
-    zoneRun<V, Tracked, Couple, Linear, Run::Inside>(load, e, x, inside, after, sink);
-    zoneRun<V, Tracked, Couple, Linear, Run::After>(load, e, x, after, RunStations, sink);
+[[gnu::always_inline]] inline void zoneRuns(const BendingTerms& terms, const double* x,
+                                            int32_t inside, int32_t after, const RunSink& sink) {
+    zoneRun<V, Tracked, Couple, Linear, Run::Before>(terms, x, 0, inside, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::Inside>(terms, x, inside, after, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::After>(terms, x, after, RunStations, sink);
 }
 
 // The kind of load chosen once, outside the loops.
 template <class V, bool Tracked>
-[[gnu::always_inline]] inline void bendingRuns(const BarLoad& load, const BendingEnds& e,
-                                               bool couple, const double* x, int32_t inside,
-                                               int32_t after, const RunSink& sink) {
-    const bool linear = load.type != LoadType::Uniform;
+[[gnu::always_inline]] inline void bendingRuns(const BendingTerms& terms, bool couple,
+                                               const double* x, int32_t inside, int32_t after,
+                                               const RunSink& sink) {
+    const bool linear = terms.loads[0]->type != LoadType::Uniform;
     if (couple) {
-        linear ? zoneRuns<V, Tracked, true, true>(load, e, x, inside, after, sink)
-               : zoneRuns<V, Tracked, true, false>(load, e, x, inside, after, sink);
+        linear ? zoneRuns<V, Tracked, true, true>(terms, x, inside, after, sink)
+               : zoneRuns<V, Tracked, true, false>(terms, x, inside, after, sink);
     } else {
-        linear ? zoneRuns<V, Tracked, false, true>(load, e, x, inside, after, sink)
-               : zoneRuns<V, Tracked, false, false>(load, e, x, inside, after, sink);
+        linear ? zoneRuns<V, Tracked, false, true>(terms, x, inside, after, sink)
+               : zoneRuns<V, Tracked, false, false>(terms, x, inside, after, sink);
     }
 }
 
 #if defined(RUV_WIDE_VECTORS)
 template <bool Tracked>
-__attribute__((target("avx2"))) void bendingRunsWide(const BarLoad& load, const BendingEnds& e,
-                                                     bool couple, const double* x, int32_t inside,
-                                                     int32_t after, const RunSink& sink) {
-    bendingRuns<stationvectors::Double4, Tracked>(load, e, couple, x, inside, after, sink);
+__attribute__((target("avx2"))) void bendingRunsWide(const BendingTerms& terms, bool couple,
+                                                     const double* x, int32_t inside, int32_t after,
+                                                     const RunSink& sink) {
+    bendingRuns<stationvectors::Double4, Tracked>(terms, couple, x, inside, after, sink);
 }
 #endif
 
 template <bool Tracked>
-void bendingRunsAnyWidth(const BarLoad& load, const BendingEnds& e, bool couple, const double* x,
-                         int32_t inside, int32_t after, const RunSink& sink) {
+void bendingRunsAnyWidth(const BendingTerms& terms, bool couple, const double* x, int32_t inside,
+                         int32_t after, const RunSink& sink) {
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        bendingRunsWide<Tracked>(load, e, couple, x, inside, after, sink);
+        bendingRunsWide<Tracked>(terms, couple, x, inside, after, sink);
         return;
     }
 #endif
-    bendingRuns<stationvectors::Double2, Tracked>(load, e, couple, x, inside, after, sink);
+    bendingRuns<stationvectors::Double2, Tracked>(terms, couple, x, inside, after, sink);
 }
 
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
@@ -236,8 +247,12 @@ bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, doub
     if (!StationTermsKept()) {
         return false;
     }
+    BendingTerms terms;
+    terms.loads[0] = &load;
+    terms.ends[0] = e;
+    terms.count = 1;
     const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
-        bendingRunsAnyWidth<false>(load, e, couple, x, inside, after, {v, m});
+        bendingRunsAnyWidth<false>(terms, couple, x, inside, after, {v, m});
     };
     return AddStationArrays([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
                             couple ? CoupleFixedEndName : ForceFixedEndName);
@@ -265,40 +280,84 @@ struct SumTracking {
     bool complete = true; // false once a value was added without it
 };
 
-// The values of AddBendingRuns at 81 ascending stations, added to V and M as they are formed
-// and checked on the way; a value that is not finite stops once they are added (SollCarE2's
-// own arrays). false, with nothing added, where AddBendingRuns would not run.
-bool addBendingTracked(const BarLoad& load, const BendingEnds& e, bool couple, double* V, double* M,
-                       const double* x, SumTracking& tracking) {
-    if (!StationTermsKept()) {
-        return false;
-    }
-    int32_t inside = 0, after = 0;
-    AscendingZoneRuns([&load](double at) { return FixedEndZone(load, at); }, x, RunStations, inside,
-                      after);
-    uint64_t values = 0;
-    bendingRunsAnyWidth<true>(load, e, couple, x, inside, after, {V, M, &values, &tracking.sums});
-    if (!stationvectors::FiniteBits(values)) {
-        DataStop(couple ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
-    }
-    return true;
-}
+// Consecutive bending loads of SollCarE2 (81 ascending stations) gathered while they share
+// their kind and their runs, then added in one pass: at each station the values of the loads
+// are added one after the other in their order, as load after load would add them, and checked
+// on the way. The loads of a group share the name of their stop (force or couple), and the
+// pass comes before anything that follows them in the list is checked or added.
+class BendingGroup {
+public:
+    BendingGroup(double* V, double* M, const double* x, SumTracking& tracking)
+        : V_(V), M_(M), x_(x), tracking_(tracking) {}
 
-// LoadForcesE2; with tracking (81 ascending stations) the bending loads go through
-// addBendingTracked where they can.
+    // Before the load's check: a load that cannot join the group has it added first.
+    void admit(const BarLoad& load, bool couple) {
+        int32_t inside = 0, after = 0;
+        AscendingZoneRuns([&load](double at) { return FixedEndZone(load, at); }, x_, RunStations,
+                          inside, after);
+        const bool linear = load.type != LoadType::Uniform;
+        if (terms_.count > 0 && (terms_.count == BendingTerms::Max || couple != couple_ ||
+                                 linear != linear_ || inside != inside_ || after != after_)) {
+            flush();
+        }
+        couple_ = couple;
+        linear_ = linear;
+        inside_ = inside;
+        after_ = after;
+    }
+
+    // The load admitted last, with its checked fixed-end values.
+    void add(const BarLoad& load, const BendingEnds& e) {
+        terms_.loads[terms_.count] = &load;
+        terms_.ends[terms_.count] = e;
+        ++terms_.count;
+    }
+
+    void flush() {
+        if (terms_.count == 0) {
+            return;
+        }
+        uint64_t values = 0;
+        bendingRunsAnyWidth<true>(terms_, couple_, x_, inside_, after_,
+                                  {V_, M_, &values, &tracking_.sums});
+        terms_.count = 0;
+        if (!stationvectors::FiniteBits(values)) {
+            DataStop(couple_ ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
+        }
+    }
+
+private:
+    double* V_;
+    double* M_;
+    const double* x_;
+    SumTracking& tracking_;
+    BendingTerms terms_;
+    bool couple_ = false;
+    bool linear_ = false;
+    int32_t inside_ = 0;
+    int32_t after_ = 0;
+};
+
+// LoadForcesE2; with tracking (81 ascending stations, the station terms kept) the bending
+// loads are added in groups.
 void addLoadForces(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
                    const double* stations, int32_t n, double g, SumTracking* tracking) {
     if (n < 1) {
         return;
     }
     const double L = stations[n - 1];
-    const auto bending = [&](const BarLoad& load, const BendingEnds& e, bool couple) {
-        if (tracking && addBendingTracked(load, e, couple, V, M, stations, *tracking)) {
-            return;
-        }
-        AddBending(load, e, couple, V, M, stations, n);
+    SumTracking unused;
+    BendingGroup group(V, M, stations, tracking ? *tracking : unused);
+    const auto bending = [&](const BarLoad& load, bool couple) {
         if (tracking) {
-            tracking->complete = false;
+            group.admit(load, couple);
+        }
+        const BendingEnds e =
+            couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
+        if (tracking) {
+            group.add(load, e);
+        } else {
+            AddBending(load, e, couple, V, M, stations, n);
         }
     };
     for (int32_t i = 0; i < count; ++i) {
@@ -308,21 +367,23 @@ void addLoadForces(const MemberLoadItem* items, int32_t count, double* V, double
         }
         switch (items[i].direction) {
         case LoadDirection::Y:
-            bending(load, CheckedForceFixedEnds(load, L, g), false);
+            bending(load, false);
             break;
         case LoadDirection::Z:
+            group.flush();
             AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
             if (tracking) {
                 tracking->complete = false;
             }
             break;
         case LoadDirection::XX:
-            bending(load, CheckedCoupleFixedEnds(load, L, g), true);
+            bending(load, true);
             break;
         default:
             break;
         }
     }
+    group.flush();
 }
 
 void Clear(double* values, int32_t n) {
@@ -455,12 +516,13 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
     double* V = result;
     double* N = result + StationsPerBar;
     double* M = result + 2 * StationsPerBar;
-    // Over a finite positive length the stations ascend. A sum that is not finite stays so
+    // Over a finite positive length the stations ascend: the bending loads go in groups
+    // (unless the station terms are formed one by one). A sum that is not finite stays so
     // whatever is added to it: when every sum was tracked, they tell what the result holds.
     SumTracking tracking;
-    const bool ascending = std::isfinite(bar.length) && bar.length > 0.0;
+    const bool tracked = std::isfinite(bar.length) && bar.length > 0.0 && StationTermsKept();
     addLoadForces(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g,
-                  ascending ? &tracking : nullptr);
+                  tracked ? &tracking : nullptr);
     if (bar.hasDistortion) {
         // What the fixed ends oppose to a free elongation and curvature.
         const double axial = -bar.E * bar.A * bar.strain;
@@ -471,8 +533,8 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
         }
         tracking.complete = false;
     }
-    const bool finite = ascending && tracking.complete ? stationvectors::FiniteBits(tracking.sums)
-                                                       : AllFinite(result, BarForceValues);
+    const bool finite = tracked && tracking.complete ? stationvectors::FiniteBits(tracking.sums)
+                                                     : AllFinite(result, BarForceValues);
     if (!finite) {
         DataStop("SollCarE2", datastop::ResultsNotFinite);
     }

@@ -799,10 +799,12 @@ TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
     }
 }
 
-// The bar's station forces with each bending load added as it is formed give the bits of the
-// loads formed station by station and added one by one, with the same stop: lists of loads of
-// every kind and direction, ±0, loads whose sums overflow although each one is finite, loads
-// that cannot lie on the bar, lengths without ascending stations, distortions.
+// The bar's station forces with the bending loads added in groups as they are formed give the
+// bits of the loads formed station by station and added one by one, with the same stop: lists
+// of loads of every kind and direction, groups split by their size, their kind and their zones,
+// ±0, loads whose sums overflow although each one is finite, a load whose values overflow
+// before a load of another direction that cannot lie on the bar, lengths without ascending
+// stations, distortions.
 TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
     test::ScriptedDialogs dialogs;
     const double inf = std::numeric_limits<double>::infinity();
@@ -815,8 +817,15 @@ TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
         double length;
         Items items;
         bool distorted = false;
+        std::string stop = {}; // the routine that must stop, where it matters
     };
     const double L = 4.75;
+    Items many;
+    for (int32_t i = 0; i < 19; ++i) {
+        many.push_back(y(Uniform(0.0, L, 100.0 * i - 700.0)));
+    }
+    // Its ends finite, k·t³ at the far stations not.
+    const MemberLoadItem overflowing = y(Linear(0.0, 10.0, 0.0, 1e307));
     const std::vector<Case> cases = {
         {L, {}},
         {L, {y(Uniform(0.0, L, 1234.5))}},
@@ -827,6 +836,15 @@ TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
          {xx(Linear(0.0, 2.375, 1.0, -5.0)), z(Uniform(0.0, L, 10.0)), y(Uniform(0.0, 1.0, 3.0))}},
         {L, {y(Uniform(0.0, L, -0.0)), xx(Point(2.0, -0.0)), y(Linear(0.5, 4.0, -0.0, 0.0))}},
         {L, {y(Uniform(0.0, L, -0.0))}, true},
+        {L, many},
+        {L,
+         {y(Uniform(0.0, L, 1.0)), xx(Uniform(0.0, L, 2.0)), y(Uniform(0.0, L, 3.0)),
+          xx(Uniform(0.0, L, 4.0)), xx(Uniform(0.0, L, 5.0)), y(Linear(0.0, L, 1.0, 6.0)),
+          y(Uniform(0.0, L, 7.0)), y(Uniform(0.3, L, 8.0)), y(Uniform(0.3, L, 9.0))}},
+        {10.0, {overflowing}, false, barkernel::ForceFixedEndName},
+        {10.0, {overflowing, xx(Uniform(0.0, 20.0, 1.0))}, false, barkernel::ForceFixedEndName},
+        {10.0, {overflowing, z(Uniform(0.0, 20.0, 1.0))}, false, barkernel::ForceFixedEndName},
+        {10.0, {y(Uniform(0.0, 10.0, 1.0)), overflowing, y(Uniform(0.0, 20.0, 1.0))}},
         {1.0, Items(4, y(Uniform(0.0, 1.0, 1e308)))}, // each finite, their sum not
         {L, {y(Uniform(0.0, L, 1e306)), y(Uniform(0.0, L, -1e306)), y(Uniform(0.0, L, 1e306))}},
         {L, {y(Uniform(0.0, L, 1e308))}},                          // its own ends overflow
@@ -868,6 +886,9 @@ TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
                                  " " +
                                  std::to_string(c.items.empty() ? 0.0 : c.items.back().load.q1);
         EXPECT_EQ(stops[0], stops[1]) << what;
+        if (!c.stop.empty()) {
+            EXPECT_EQ(stops[0], c.stop) << what;
+        }
         if (stops[0].empty()) {
             EXPECT_TRUE(sameBits(values[0].data(), values[1].data(), BarForceValues)) << what;
         }
