@@ -3,6 +3,7 @@
 // coefficients, and how the moment diagrams are shifted; the work itself is done elsewhere.
 #include "analysis/AnalysisDrivers.h"
 
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CaseResults.h"
 #include "analysis/CaseSolution.h"
 #include "analysis/CheckRegistry.h"
@@ -36,6 +37,10 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(RUV_WIDE_VECTORS)
+#include <immintrin.h>
+#endif
 
 namespace ruv {
 
@@ -259,14 +264,20 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
                      std::optional<SavedCase>& permanent) {
     const LoadCoefficients& variable = associations.variable[static_cast<std::size_t>(i - 1)];
     int32_t nonEmpty = 0;
-    if (!permanent || !RestoreCaseBlocks(*permanent)) {
+    // The saved case goes straight into the combination; the base blocks are given it back
+    // only when no variable case follows to overwrite them.
+    bool restore = false;
+    if (permanent && SavedCaseFits(*permanent)) {
+        StoreSavedCase(*permanent, i);
+        restore = true;
+    } else {
         CombineLoads(associations.permanent, combined::AllRows, combined::AllRows, nonEmpty);
         if (!solveCase(list, drivertext::CaseHeading, i, 0)) {
             return false;
         }
         permanent = SaveCaseBlocks();
+        StoreCaseResults(2, i);
     }
-    StoreCaseResults(2, i);
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
     // Nodes without variable loads have no case: their tables are not built.
     const std::vector<bool> nodeCases = NodeCasesWithLoads(variable);
@@ -278,6 +289,7 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        restore = false;
         const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::NodeCaseHeading, i, k)) {
             return false;
@@ -297,11 +309,15 @@ bool spanBySpanCases(MessageList& list, const Associations& associations, int32_
         if (nonEmpty == 0) {
             continue;
         }
+        restore = false;
         const DirectMemberFold fold(i);
         if (!solveCase(list, drivertext::MemberCaseHeading, i, k)) {
             return false;
         }
         StoreCaseResults(3, i);
+    }
+    if (restore) {
+        RestoreCaseBlocks(*permanent);
     }
     return true;
 }
@@ -554,8 +570,19 @@ ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length
         const int32_t level =
             inside > 0 ? static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(inside))) - 1
                        : -1;
-        windows.runLevels[static_cast<std::size_t>(k - 1)] = static_cast<int8_t>(level);
+        const auto station = static_cast<std::size_t>(k - 1);
+        windows.runLevels[station] = static_cast<int8_t>(level);
         windows.levels = std::max(windows.levels, level);
+        if (level < 0) {
+            // The station itself, which its window ends were picked with already: picked again
+            // it changes no bit (no NaN reaches the runs).
+            windows.runFrom[station] = windows.runTo[station] = k - 1;
+        } else {
+            // Stations first + 1 .. last, at indices first .. last - 1 of their level.
+            const int32_t start = level * StationCount;
+            windows.runFrom[station] = start + w.first;
+            windows.runTo[station] = start + w.last - (1 << level);
+        }
     }
     return windows;
 }
@@ -579,7 +606,7 @@ template <bool Maxima>
 
 // One side of the shift, one value after the other; the side a parameter of the loops.
 template <bool Maxima>
-void shiftSideInTurn(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+void shiftSideInTurn(const ShiftWindows& windows, double* shifted, const double* values) {
     for (int32_t k = 1; k <= StationCount; ++k) {
         const ShiftWindows::Window& w = windows.windows[static_cast<std::size_t>(k - 1)];
         double value = windowEnds<Maxima>(w, values, windows.step, k);
@@ -590,31 +617,14 @@ void shiftSideInTurn(const ShiftWindows& windows, Diagram& shifted, const double
     }
 }
 
-bool holdsNaN(const double* values) {
-    using stationvectors::Bits2;
-    using stationvectors::Double2;
-    Bits2 unordered{};
-    std::size_t i = 0;
-    for (; i + 2 <= Stations; i += 2) {
-        Double2 v;
-        std::memcpy(&v, values + i, sizeof v);
-        unordered |= __builtin_bit_cast(Bits2, v != v);
-    }
-    bool found = (unordered[0] | unordered[1]) != 0;
-    for (; i < Stations; ++i) {
-        found = found || std::isnan(values[i]);
-    }
-    return found;
-}
-
-// Lane by lane pick<Maxima>(a, b): b where it wins, else a.
-template <bool Maxima>
-[[gnu::always_inline]] inline stationvectors::Double2 pickLanes(stationvectors::Double2 a,
-                                                                stationvectors::Double2 b) {
+// Lane by lane value = pick<Maxima>(value, candidate): the candidate where it wins. By
+// reference: a vector passed by value would change the ABI between the variants.
+template <bool Maxima, class V>
+[[gnu::always_inline]] inline void pickLanes(V& value, const V& candidate) {
     if constexpr (Maxima) {
-        return a < b ? b : a;
+        value = value < candidate ? candidate : value;
     } else {
-        return b < a ? b : a;
+        value = candidate < value ? candidate : value;
     }
 }
 
@@ -626,32 +636,84 @@ template <bool Maxima>
 // (of -0 and +0 the first one stays).
 constexpr int32_t MaxLevel = 6; // 2^6 = 64 <= 79 stations inside the widest window
 
-template <bool Maxima>
-void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double* values) {
-    using stationvectors::Double2;
-    const int32_t top = std::min(windows.levels, MaxLevel);
-    std::array<Diagram, MaxLevel> runs;
+// The diagram, then its runs of levels 1..MaxLevel, where ShiftWindows' runFrom and runTo point.
+using Runs = std::array<double, Stations*(MaxLevel + 1)>;
+
+// The runs of levels 1..top after the diagram in runs, in vectors of V as far as they reach.
+template <bool Maxima, class V>
+[[gnu::always_inline]] inline void formRuns(Runs& runs, int32_t top) {
+    constexpr std::size_t lanes = stationvectors::Lanes<V>::count;
     for (int32_t j = 1; j <= top; ++j) {
-        const double* before = j == 1 ? values : runs[static_cast<std::size_t>(j - 2)].data();
-        double* level = runs[static_cast<std::size_t>(j - 1)].data();
+        const double* before = runs.data() + static_cast<std::size_t>(j - 1) * Stations;
+        double* level = runs.data() + static_cast<std::size_t>(j) * Stations;
         const std::size_t half = std::size_t{1} << (j - 1);
         const std::size_t count = Stations + 1 - 2 * half;
         std::size_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            Double2 a, b;
-            std::memcpy(&a, before + i, sizeof a);
-            std::memcpy(&b, before + i + half, sizeof b);
-            const Double2 picked = pickLanes<Maxima>(a, b);
+        for (; i + lanes <= count; i += lanes) {
+            V picked, second;
+            std::memcpy(&picked, before + i, sizeof picked);
+            std::memcpy(&second, before + i + half, sizeof second);
+            pickLanes<Maxima>(picked, second);
             std::memcpy(level + i, &picked, sizeof picked);
         }
         for (; i < count; ++i) {
             level[i] = pick<Maxima>(before[i], before[i + half]);
         }
     }
+}
+
+// At every station the pick of its window ends with the pick of the two runs of its inner
+// stations.
+template <bool Maxima>
+[[gnu::always_inline]] inline void pickInnerRuns(const ShiftWindows& windows, const Runs& runs,
+                                                 double* shifted, std::size_t k) {
+    for (; k < Stations; ++k) {
+        const double inner = pick<Maxima>(runs[static_cast<std::size_t>(windows.runFrom[k])],
+                                          runs[static_cast<std::size_t>(windows.runTo[k])]);
+        shifted[k] = pick<Maxima>(shifted[k], inner);
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+template <bool Maxima>
+__attribute__((target("avx2"))) void runsWide(const ShiftWindows& windows, Runs& runs, int32_t top,
+                                              double* shifted) {
+    using stationvectors::Double4;
+    formRuns<Maxima, Double4>(runs, top);
+    // Four stations at a time, their runs gathered.
+    std::size_t k = 0;
+    for (; k + 4 <= Stations; k += 4) {
+        __m128i from, to;
+        std::memcpy(&from, windows.runFrom.data() + k, sizeof from);
+        std::memcpy(&to, windows.runTo.data() + k, sizeof to);
+        // The masked form, every lane taken: the plain one leaves its source undefined.
+        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        Double4 inner = __builtin_bit_cast(
+            Double4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), runs.data(), from, all, 8));
+        const Double4 second = __builtin_bit_cast(
+            Double4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), runs.data(), to, all, 8));
+        pickLanes<Maxima>(inner, second);
+        Double4 value;
+        std::memcpy(&value, shifted + k, sizeof value);
+        pickLanes<Maxima>(value, inner);
+        std::memcpy(shifted + k, &value, sizeof value);
+    }
+    pickInnerRuns<Maxima>(windows, runs, shifted, k);
+}
+#endif
+
+// false, with shifted partly set, when the diagram (the start of runs) holds a NaN: the window
+// ends read every station, so they tell it.
+template <bool Maxima>
+bool shiftSideByRuns(const ShiftWindows& windows, double* shifted, Runs& runs) {
+    const double* values = runs.data();
+    using stationvectors::Bits2;
+    using stationvectors::Double2;
     // The window ends two stations at a time: the same operations lane by lane.
     const auto M = [values](int32_t station) { return values[station - 1]; };
     const double b = windows.step;
     const Double2 step = {b, b};
+    Bits2 unordered{};
     std::size_t k = 0;
     for (; k + 2 <= Stations; k += 2) {
         const ShiftWindows::Window& w0 = windows.windows[k];
@@ -662,37 +724,43 @@ void shiftSideByRuns(const ShiftWindows& windows, Diagram& shifted, const double
         const Double2 b1 = {M(w0.last + 1), M(w1.last + 1)};
         const Double2 firstOffsets = {w0.firstOffset, w1.firstOffset};
         const Double2 lastOffsets = {w0.lastOffset, w1.lastOffset};
-        const Double2 ma = a0 + (a1 - a0) * firstOffsets / step;
+        Double2 ends = a0 + (a1 - a0) * firstOffsets / step;
         const Double2 mb = b0 + (b1 - b0) * lastOffsets / step;
         Double2 station;
         std::memcpy(&station, values + k, sizeof station);
-        const Double2 ends = pickLanes<Maxima>(pickLanes<Maxima>(ma, mb), station);
-        std::memcpy(shifted.data() + k, &ends, sizeof ends);
+        unordered |= __builtin_bit_cast(Bits2, station != station);
+        pickLanes<Maxima>(ends, mb);
+        pickLanes<Maxima>(ends, station);
+        std::memcpy(shifted + k, &ends, sizeof ends);
     }
+    bool found = (unordered[0] | unordered[1]) != 0;
     for (; k < Stations; ++k) {
+        found = found || std::isnan(values[k]);
         shifted[k] = windowEnds<Maxima>(windows.windows[k], values, b, static_cast<int32_t>(k + 1));
     }
-    for (k = 0; k < Stations; ++k) {
-        const int32_t j = windows.runLevels[k];
-        if (j < 0) {
-            continue;
-        }
-        // Stations first + 1 .. last, at indices first .. last - 1.
-        const ShiftWindows::Window& w = windows.windows[k];
-        const double* level = j == 0 ? values : runs[static_cast<std::size_t>(j - 1)].data();
-        const auto from = static_cast<std::size_t>(w.first);
-        const auto to = static_cast<std::size_t>(w.last) - (std::size_t{1} << j);
-        shifted[k] = pick<Maxima>(shifted[k], pick<Maxima>(level[from], level[to]));
+    if (found) {
+        return false;
     }
+    const int32_t top = std::min(windows.levels, MaxLevel);
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        runsWide<Maxima>(windows, runs, top, shifted);
+        return true;
+    }
+#endif
+    formRuns<Maxima, Double2>(runs, top);
+    pickInnerRuns<Maxima>(windows, runs, shifted, 0);
+    return true;
 }
 
+// shifted may be the diagram itself: what is read is a copy of it.
 template <bool Maxima>
-void shiftSide(const ShiftWindows& windows, Diagram& shifted, const double* values) {
+void shiftSide(const ShiftWindows& windows, double* shifted, const double* diagram) {
+    Runs runs;
+    std::memcpy(runs.data(), diagram, sizeof(Diagram));
     // The plain loop lets a NaN of the diagram through wherever it comes first; runs would not.
-    if (holdsNaN(values)) {
-        shiftSideInTurn<Maxima>(windows, shifted, values);
-    } else {
-        shiftSideByRuns<Maxima>(windows, shifted, values);
+    if (!shiftSideByRuns<Maxima>(windows, shifted, runs)) {
+        shiftSideInTurn<Maxima>(windows, shifted, runs.data());
     }
 }
 
@@ -707,13 +775,11 @@ void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted
         }
         return;
     }
-    Diagram values; // every value set
     if (maxima) {
-        shiftSide<true>(windows, values, diagram.data());
+        shiftSide<true>(windows, shifted.data(), diagram.data());
     } else {
-        shiftSide<false>(windows, values, diagram.data());
+        shiftSide<false>(windows, shifted.data(), diagram.data());
     }
-    std::copy(values.begin(), values.end(), shifted.begin());
 }
 
 void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,

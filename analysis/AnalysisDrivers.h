@@ -101,6 +101,11 @@ struct ShiftWindows {
         return none;
     }();
     int32_t levels = 0;
+    // Likewise: where the pick over each window's inner stations finds its two runs, as indices
+    // into the diagram followed by its runs of levels 1, 2, ... (81 values each); a window
+    // without inner stations finds its own station twice.
+    std::array<int32_t, 81> runFrom{};
+    std::array<int32_t, 81> runTo{};
 };
 ShiftWindows ShiftWindowsOf(std::span<const double, 81> distances, double length);
 void ShiftDiagramIn(const ShiftWindows& windows, std::span<double, 81> shiftedMinima,

@@ -675,9 +675,15 @@ void MulMatrix6(const Matrix6& matrix, const double* vector, double* product) {
 }
 
 bool CaseResultsFinite() {
-    const DirectMemberFold* fold = DirectMemberFold::Open();
+    DirectMemberFold* fold = DirectMemberFold::Open();
     if (fold && !fold->finite()) {
         return false;
+    }
+    // The case folded into its combination in the same pass that judges it: after a case
+    // that is not finite the run stops and shows no combination.
+    bool finite = true;
+    if (fold && fold->foldCaseBlocks(finite)) {
+        return finite;
     }
     for (const ResultBlock& kind : ResultBlocks) {
         if (DirectMemberFold::Takes(kind)) {

@@ -3,11 +3,13 @@
 // moment that the combination's maximum-moment diagram must reach.
 #include "analysis/GuardMoments.h"
 
+#include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
 #include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
+#include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
@@ -15,6 +17,7 @@
 #include "input/LoadConditions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,6 +83,38 @@ bool sameItem(const MemberLoadItem& x, const MemberLoadItem& y) {
            x.direction == y.direction && x.load.type == y.load.type;
 }
 
+// sum[k] += row[k] at every station, in vectors of V as far as they reach.
+template <class V> [[gnu::always_inline]] inline void addRowOf(double* sum, const double* row) {
+    constexpr std::size_t lanes = stationvectors::Lanes<V>::count;
+    std::size_t k = 0;
+    for (; k + lanes <= StationCount; k += lanes) {
+        V a, b;
+        std::memcpy(&a, sum + k, sizeof a);
+        std::memcpy(&b, row + k, sizeof b);
+        a += b;
+        std::memcpy(sum + k, &a, sizeof a);
+    }
+    for (; k < StationCount; ++k) {
+        sum[k] += row[k];
+    }
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void addRowWide(double* sum, const double* row) {
+    addRowOf<stationvectors::Double4>(sum, row);
+}
+#endif
+
+void addRow(double* sum, const double* row) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        addRowWide(sum, row);
+        return;
+    }
+#endif
+    addRowOf<stationvectors::Double2>(sum, row);
+}
+
 // The scaled simply supported moments of one member, each load item solved once however many
 // combinations have it. LoadForcesA adds the moments of its items one after the other, each
 // independent of the others, into values that start at +0: the kept moments of an item are
@@ -91,10 +126,7 @@ public:
             double scale, std::array<double, StationCount>& scaled) {
         scaled.fill(0.0);
         for (const MemberLoadItem& item : items) {
-            const double* moments = itemMoments(item, x);
-            for (std::size_t k = 0; k < StationCount; ++k) {
-                scaled[k] += moments[k];
-            }
+            addRow(scaled.data(), itemMoments(item, x));
         }
         for (double& value : scaled) {
             value *= scale;
@@ -102,21 +134,38 @@ public:
     }
 
 private:
+    // The bits of every field mixed: a search compares these first.
+    static uint64_t keyOf(const MemberLoadItem& item) {
+        uint64_t key = 0;
+        for (const double value : {item.load.q1, item.load.q2, item.load.a, item.load.b}) {
+            key = (key ^ std::bit_cast<uint64_t>(value)) * 0x9E3779B97F4A7C15u;
+        }
+        return key ^ (static_cast<uint64_t>(item.direction) << 8) ^
+               static_cast<uint64_t>(item.load.type);
+    }
+
     const double* itemMoments(const MemberLoadItem& item,
                               const std::array<double, StationCount>& x) {
-        for (std::size_t e = 0; e < items_.size(); ++e) {
-            if (sameItem(items_[e], item)) {
+        const uint64_t key = keyOf(item);
+        for (std::size_t e = 0; e < keys_.size(); ++e) {
+            if (keys_[e] == key && sameItem(items_[e], item)) {
                 return moments_[e].data();
             }
         }
-        std::array<double, StationCount> V{}, N{}, M{};
-        LoadForcesA(&item, 1, V.data(), N.data(), M.data(), x.data(), StationCount);
+        // LoadForcesA adds into its rows: the moments start at +0.
+        double* M = moments_.emplace_back().data(); // value-initialised: zeros
+        LoadForcesA(&item, 1, shears_.data(), axials_.data(), M, x.data(), StationCount);
         items_.push_back(item);
-        return moments_.emplace_back(M).data();
+        keys_.push_back(key);
+        return M;
     }
 
-    std::vector<MemberLoadItem> items_; // the items solved so far and their moments
+    std::vector<MemberLoadItem> items_; // the items solved so far, their keys and moments
+    std::vector<uint64_t> keys_;
     std::vector<std::array<double, StationCount>> moments_;
+    // What LoadForcesA adds besides the moments, of every item one after the other: read by
+    // nothing, so never cleared.
+    std::array<double, StationCount> shears_{}, axials_{};
 };
 
 // The member force maxima of combination i, checked to hold every member's row.
@@ -125,15 +174,119 @@ std::span<const double> storedMaxima(int32_t i) {
 }
 
 // The moments of member row b in the maxima of combination i.
-std::array<double, StationCount> combinationMaxima(std::span<const double> maxima, int32_t b,
-                                                   int32_t members) {
+const double* maximaRow(std::span<const double> maxima, int32_t b, int32_t members) {
     if (maxima.size() < static_cast<std::size_t>(members) * BarForceValues) {
         DataStop("MomentiDiGuardiaB", datastop::ModelMismatch);
     }
-    std::array<double, StationCount> values{};
-    const double* row = maxima.data() + static_cast<std::size_t>(b - 1) * BarForceValues;
-    std::copy(row + MomentOffset, row + MomentOffset + StationCount, values.begin());
+    return maxima.data() + static_cast<std::size_t>(b - 1) * BarForceValues + MomentOffset;
+}
+
+std::array<double, StationCount> combinationMaxima(std::span<const double> maxima, int32_t b,
+                                                   int32_t members) {
+    const double* row = maximaRow(maxima, b, members);
+    std::array<double, StationCount> values;
+    std::copy(row, row + StationCount, values.begin());
     return values;
+}
+
+// GuardDiagram on rows of 81 values, in vectors of V as far as they reach and then one
+// station at a time. The peak and the multiple are each the extreme of a set of finite values
+// (the finiteness is checked first) taken lane by lane and then across the lanes: the order
+// decides nothing, except which zero a multiple of 0 is, which is no multiple either way.
+template <class V>
+[[gnu::always_inline]] inline bool guardDiagramOf(const double* scaled, const double* maxima,
+                                                  double* guard) {
+    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
+    constexpr int32_t n = StationCount;
+    int32_t i = 0;
+    bool finite = stationvectors::FiniteRun<V>(scaled, i, n);
+    for (; i < n; ++i) {
+        finite = finite && std::isfinite(scaled[i]);
+    }
+    i = 0;
+    finite = stationvectors::FiniteRun<V>(maxima, i, n) && finite;
+    for (; i < n; ++i) {
+        finite = finite && std::isfinite(maxima[i]);
+    }
+    if (!finite) {
+        return false;
+    }
+    V peaks{};
+    int32_t k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        V value;
+        std::memcpy(&value, scaled + k, sizeof value);
+        peaks = peaks < value ? value : peaks;
+    }
+    double peak = 0.0;
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        peak = std::max(peak, static_cast<double>(peaks[lane]));
+    }
+    for (; k < n; ++k) {
+        peak = std::max(peak, scaled[k]);
+    }
+    if (!(peak > 0.0)) {
+        return false;
+    }
+    // A station whose moment is only rounding would decide the multiple by a division by
+    // almost nothing.
+    const double significant = RoundingTolerance * peak;
+    V significants, peakLanes, multiples;
+    stationvectors::Splat(significants, significant);
+    stationvectors::Splat(peakLanes, peak);
+    stationvectors::Splat(multiples, LargestMultiple);
+    const V largest = multiples;
+    for (k = 0; k + lanes <= n; k += lanes) {
+        V s, m;
+        std::memcpy(&s, scaled + k, sizeof s);
+        std::memcpy(&m, maxima + k, sizeof m);
+        // The other lanes' quotients may be anything: they give way to the largest multiple.
+        const V candidates = s > significants ? (peakLanes - m) / s : largest;
+        multiples = candidates < multiples ? candidates : multiples;
+    }
+    double multiple = LargestMultiple;
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        multiple = std::min(multiple, static_cast<double>(multiples[lane]));
+    }
+    for (; k < n; ++k) {
+        if (scaled[k] > significant) {
+            multiple = std::min(multiple, (peak - maxima[k]) / scaled[k]);
+        }
+    }
+    if (!(multiple > 0.0)) {
+        return false;
+    }
+    // Where the scaled moment is negative (upward loads, couples) the maxima stay.
+    V multipleLanes;
+    stationvectors::Splat(multipleLanes, multiple);
+    for (k = 0; k + lanes <= n; k += lanes) {
+        V s, m;
+        std::memcpy(&s, scaled + k, sizeof s);
+        std::memcpy(&m, maxima + k, sizeof m);
+        const V raised = m + multipleLanes * s;
+        const V picked = m < raised ? raised : m;
+        std::memcpy(guard + k, &picked, sizeof picked);
+    }
+    for (; k < n; ++k) {
+        guard[k] = std::max(maxima[k], maxima[k] + multiple * scaled[k]);
+    }
+    return true;
+}
+
+#if defined(RUV_WIDE_VECTORS)
+__attribute__((target("avx2"))) bool guardDiagramWide(const double* scaled, const double* maxima,
+                                                      double* guard) {
+    return guardDiagramOf<stationvectors::Double4>(scaled, maxima, guard);
+}
+#endif
+
+bool guardDiagram(const double* scaled, const double* maxima, double* guard) {
+#if defined(RUV_WIDE_VECTORS)
+    if (barkernel::WideVectors()) {
+        return guardDiagramWide(scaled, maxima, guard);
+    }
+#endif
+    return guardDiagramOf<stationvectors::Double2>(scaled, maxima, guard);
 }
 
 } // namespace
@@ -182,36 +335,7 @@ void GuardBlock::setDiagram(int32_t member, const std::array<double, StationCoun
 bool GuardDiagram(const std::array<double, StationCount>& scaled,
                   const std::array<double, StationCount>& maxima,
                   std::array<double, StationCount>& guard) {
-    const auto finite = [](double value) { return std::isfinite(value); };
-    if (!std::all_of(scaled.begin(), scaled.end(), finite) ||
-        !std::all_of(maxima.begin(), maxima.end(), finite)) {
-        return false;
-    }
-    double peak = 0.0;
-    for (double value : scaled) {
-        peak = std::max(peak, value);
-    }
-    if (!(peak > 0.0)) {
-        return false;
-    }
-    // A station whose moment is only rounding would decide the multiple by a division by
-    // almost nothing.
-    const double significant = RoundingTolerance * peak;
-    double multiple = LargestMultiple;
-    for (std::size_t k = 0; k < StationCount; ++k) {
-        if (scaled[k] > significant) {
-            const double candidate = (peak - maxima[k]) / scaled[k];
-            multiple = std::min(multiple, candidate);
-        }
-    }
-    if (!(multiple > 0.0)) {
-        return false;
-    }
-    // Where the scaled moment is negative (upward loads, couples) the maxima stay.
-    for (std::size_t k = 0; k < StationCount; ++k) {
-        guard[k] = std::max(maxima[k], maxima[k] + multiple * scaled[k]);
-    }
-    return true;
+    return guardDiagram(scaled.data(), maxima.data(), guard.data());
 }
 
 void MomentiDiGuardiaB() {
@@ -277,8 +401,8 @@ void MomentiDiGuardiaB() {
             CarichiCombinatiQQE2(items, count, memberTable, g.member);
             std::array<double, StationCount> scaled;
             moments[n].of(items, g.x, g.scale, scaled);
-            std::array<double, StationCount> guard{};
-            if (GuardDiagram(scaled, combinationMaxima(maxima, g.member, members), guard)) {
+            std::array<double, StationCount> guard;
+            if (guardDiagram(scaled.data(), maximaRow(maxima, g.member, members), guard.data())) {
                 block.setFlag(g.member, 1);
                 block.setDiagram(g.member, guard);
             }

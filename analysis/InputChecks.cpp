@@ -90,25 +90,8 @@ void error(MessageList& list, int32_t textId, int32_t value1 = 0, int32_t value2
     MessageListAddValues(list, textId, value1, value2, msg::Error);
 }
 
-// A group of findings under heading lines: the headings go again if no finding followed.
-class HeadedGroup {
-public:
-    explicit HeadedGroup(MessageList& list) : list_(list), before_(MessageListCount(list)) {}
-    void heading(int32_t textId, int32_t value = 0) {
-        MessageListAddValues(list_, textId, value, 0, msg::Heading);
-        ++headings_;
-    }
-    void close() {
-        if (MessageListCount(list_) == before_ + headings_) {
-            MessageListTruncate(list_, before_);
-        }
-    }
-
-private:
-    MessageList& list_;
-    int32_t before_;
-    int32_t headings_ = 0;
-};
+// A group of findings under heading lines, listed only when a finding followed them.
+using HeadedGroup = MessageListHeadings;
 
 // The rows of a packet that lie inside it, and its data for the few checks that write back.
 template <class Row> struct StoredTable {

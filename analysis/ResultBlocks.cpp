@@ -136,6 +136,7 @@ bool DirectMemberFold::Takes(const ResultBlock& kind) {
 
 void DirectMemberFold::startCase() {
     finite_ = true;
+    caseBlocksFolded_ = false;
     minima_.fill(nullptr);
     maxima_.fill(nullptr);
 }
@@ -158,6 +159,54 @@ void DirectMemberFold::fold(int32_t kindBase, int32_t r, const double* values, i
                                 kind->components, kind->stations)) {
         finite_ = false;
     }
+}
+
+bool DirectMemberFold::foldCaseBlocks(bool& finite) {
+    struct Blocks {
+        const double* values;
+        double* minima;
+        double* maxima;
+    };
+    std::array<Blocks, ResultBlocks.size()> blocks{};
+    // Every block looked at first: a case either folded whole here or left whole to
+    // StoreCaseResults.
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const ResultBlock& kind = ResultBlocks[k];
+        const int32_t bytes = ResultBlockBytes(kind);
+        if (Takes(kind) || bytes == 0) {
+            continue;
+        }
+        const auto valuesOf = [bytes](int32_t id) {
+            int32_t size = 0, attribute1 = 0, attribute2 = 0;
+            std::byte* data = BoxPacketControl(size, attribute1, id, attribute2);
+            return data && size == bytes ? reinterpret_cast<double*>(data) : nullptr;
+        };
+        blocks[k] = {valuesOf(kind.base), valuesOf(result::MinimaId(kind.base, combination_)),
+                     valuesOf(result::MaximaId(kind.base, combination_))};
+        if (!blocks[k].values || !blocks[k].minima || !blocks[k].maxima) {
+            return false;
+        }
+    }
+    finite = true;
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const ResultBlock& kind = ResultBlocks[k];
+        if (Takes(kind)) {
+            continue;
+        }
+        if (!blocks[k].values) {
+            // No rows, nothing to fold: a block left from another model is still judged.
+            const std::span<double> values = StoredResultValues(kind.base);
+            if (!barkernel::AllFinite(values.data(), static_cast<int32_t>(values.size()))) {
+                finite = false;
+            }
+        } else if (!AccumulateSignedFinite(blocks[k].values, blocks[k].minima, blocks[k].maxima,
+                                           ResultBlockRowCount(kind), kind.components,
+                                           kind.stations)) {
+            finite = false;
+        }
+    }
+    caseBlocksFolded_ = true;
+    return true;
 }
 
 void ResetCaseBlocks() {
@@ -191,17 +240,45 @@ SavedCase SaveCaseBlocks() {
     return saved;
 }
 
-bool RestoreCaseBlocks(const SavedCase& saved) {
+bool SavedCaseFits(const SavedCase& saved) {
     for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
         if (StoredResultValues(ResultBlocks[k].base).size() != saved.blocks[k].size()) {
             return false;
         }
+    }
+    return true;
+}
+
+bool RestoreCaseBlocks(const SavedCase& saved) {
+    if (!SavedCaseFits(saved)) {
+        return false;
     }
     for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
         const std::span<double> values = StoredResultValues(ResultBlocks[k].base);
         std::copy(saved.blocks[k].begin(), saved.blocks[k].end(), values.begin());
     }
     return true;
+}
+
+void StoreSavedCase(const SavedCase& saved, int32_t combination) {
+    if (combination < 1 || combination > result::MaxCombinations || !SavedCaseFits(saved)) {
+        FatalStop("StoreCaseResults");
+    }
+    for (std::size_t k = 0; k < ResultBlocks.size(); ++k) {
+        const ResultBlock& kind = ResultBlocks[k];
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            continue;
+        }
+        // As copyBlock checks the base block, which has the saved size.
+        const int32_t bytes = ResultBlockBytes(kind);
+        const std::vector<double>& values = saved.blocks[k];
+        if (values.size() * sizeof(double) != static_cast<std::size_t>(bytes)) {
+            FatalStop("StoreCaseResults");
+        }
+        BoxPacketPut(values.data(), bytes, rows, result::MinimaId(kind.base, combination), 0);
+        BoxPacketPut(values.data(), bytes, rows, result::MaximaId(kind.base, combination), 0);
+    }
 }
 
 void StoreCaseResults(int32_t mode, int32_t combination) {
@@ -221,7 +298,7 @@ void StoreCaseResults(int32_t mode, int32_t combination) {
         if (mode == 2) {
             copyBlock(kind.base, minimaId, kind, "StoreCaseResults");
             copyBlock(kind.base, maximaId, kind, "StoreCaseResults");
-        } else if (!DirectMemberFold::Takes(kind)) {
+        } else if (!DirectMemberFold::Takes(kind) && !(openFold && openFold->caseBlocksFolded())) {
             const double* caseValues = blockOfKind(kind.base, kind, "StoreCaseResults");
             double* minima = blockOfKind(minimaId, kind, "StoreCaseResults");
             double* maxima = blockOfKind(maximaId, kind, "StoreCaseResults");

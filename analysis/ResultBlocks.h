@@ -100,8 +100,8 @@ void StoreCaseResults(int32_t mode, int32_t combination);
 // the minima and maxima of its combination as each member's rows are formed (nothing after
 // the solution changes them) instead of through their case blocks: ResetCaseBlocks leaves
 // those two blocks, MemberDisplacements folds in place of writing them, CaseResultsFinite
-// judges the rows folded, and StoreCaseResults mode 3 folds the other kinds only. For the
-// cases added by sign alone.
+// judges the rows folded and folds the other kinds as it judges them, and StoreCaseResults
+// mode 3 folds only what was not folded yet. For the cases added by sign alone.
 class DirectMemberFold {
 public:
     explicit DirectMemberFold(int32_t combination);
@@ -120,10 +120,18 @@ public:
     bool finite() const { return finite_; }
     // Before each case: nothing folded yet, the combination's blocks to be looked up again.
     void startCase();
+    // For CaseResultsFinite: the other kinds of the case folded in the pass that judges them
+    // (a kind without rows is only judged); finite tells whether every value was. false
+    // (nothing folded) when a block of a kind with rows is missing or not of the kind's size:
+    // then the case is judged and folded as without the scope.
+    bool foldCaseBlocks(bool& finite);
+    // Whether foldCaseBlocks folded the case, which StoreCaseResults mode 3 must not add again.
+    bool caseBlocksFolded() const { return caseBlocksFolded_; }
 
 private:
     int32_t combination_;
     bool finite_ = true;
+    bool caseBlocksFolded_ = false;
     // The minima and maxima of the two kinds, looked up at the first row of a case.
     std::array<double*, 2> minima_{};
     std::array<double*, 2> maxima_{};
@@ -136,9 +144,14 @@ struct SavedCase {
     std::array<std::vector<double>, ResultBlocks.size()> blocks;
 };
 SavedCase SaveCaseBlocks();
+// Whether every base block has the size saved.
+bool SavedCaseFits(const SavedCase& saved);
 // Writes the saved values back into the base blocks, which must have the saved sizes; false
 // (nothing written) when one has not.
 bool RestoreCaseBlocks(const SavedCase& saved);
+// StoreCaseResults mode 2 of the saved case, which must fit, straight from the saved values:
+// the base blocks are left as they are.
+void StoreSavedCase(const SavedCase& saved, int32_t combination);
 
 // v < 0 is added to the minimum, v > 0 to the maximum of the same element.
 void AccumulateSigned(const double* caseValues, double* minima, double* maxima, int32_t rows,

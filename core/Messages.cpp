@@ -313,4 +313,28 @@ std::u16string MessageListText(const MessageList& list, int32_t index) {
     return entryText(list, entry, entry.length / 2);
 }
 
+MessageListHeadings::MessageListHeadings(MessageList& list)
+    : list_(list), before_(MessageListCount(list)) {}
+
+void MessageListHeadings::heading(int32_t textId, int32_t value) {
+    if (count_ == MaxHeadings) {
+        FatalStop("MessageListHeadings");
+    }
+    headings_[count_++] = {textId, value};
+}
+
+void MessageListHeadings::close() {
+    const int32_t after = list_.count;
+    if (after <= before_) {
+        return;
+    }
+    for (std::size_t i = 0; i < count_; ++i) {
+        MessageListAddValues(list_, headings_[i].textId, headings_[i].value, 0, msg::Heading);
+    }
+    count_ = 0;
+    // Only the order of the entries says where a text stands; the pool keeps its order.
+    MessageListEntry* entries = entryArray(list_);
+    std::rotate(entries + before_, entries + after, entries + list_.count);
+}
+
 } // namespace ruv

@@ -3,6 +3,8 @@
 // one finding as a box, several as a report in the front end's text viewer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -80,5 +82,27 @@ void MessageListTruncate(MessageList& list, int32_t count);
 // Entry and text of the 0-based index; a zero entry and an empty text outside the list.
 MessageListEntry MessageListEntryAt(const MessageList& list, int32_t index);
 std::u16string MessageListText(const MessageList& list, int32_t index);
+
+// Heading lines before a group of findings, listed only when a finding followed them: the
+// texts of a check that finds nothing are never formed. close() puts them in front of the
+// group's findings, as if they had been added first; without a finding it leaves the list
+// as it was.
+class MessageListHeadings {
+public:
+    explicit MessageListHeadings(MessageList& list);
+    void heading(int32_t textId, int32_t value = 0);
+    void close();
+
+private:
+    static constexpr std::size_t MaxHeadings = 4;
+    struct Heading {
+        int32_t textId;
+        int32_t value;
+    };
+    MessageList& list_;
+    int32_t before_;
+    std::array<Heading, MaxHeadings> headings_{};
+    std::size_t count_ = 0;
+};
 
 } // namespace ruv

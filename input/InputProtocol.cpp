@@ -351,19 +351,6 @@ int32_t RunWizard(const WizardPages& pages, const char* routine) {
     return 0;
 }
 
-HeadedFindings::HeadedFindings(MessageList& list) : list_(list), before_(MessageListCount(list)) {}
-
-void HeadedFindings::heading(int32_t textId, int32_t value) {
-    MessageListAddValues(list_, textId, value, 0, msg::Heading);
-    ++headings_;
-}
-
-void HeadedFindings::close() {
-    if (MessageListCount(list_) == before_ + headings_) {
-        MessageListTruncate(list_, before_);
-    }
-}
-
 void AddError(MessageList& list, int32_t textId, int32_t value1, int32_t value2) {
     MessageListAddValues(list, textId, value1, value2, msg::Error);
 }

@@ -83,20 +83,8 @@ int32_t RunWizard(const WizardPages& pages, const char* routine);
 // The wizard flags of the page at index among the applicable pages of the list.
 int32_t WizardFlags(bool first, bool last);
 
-// The numbers of a check that adds a blank line and title lines before its findings and
-// takes them off again when none followed.
-class HeadedFindings {
-public:
-    explicit HeadedFindings(MessageList& list);
-    void heading(int32_t textId, int32_t value = 0);
-    // Takes the headings off when nothing followed them.
-    void close();
-
-private:
-    MessageList& list_;
-    int32_t before_;
-    int32_t headings_ = 0;
-};
+// The blank line and title lines of a check, listed before its findings when it has any.
+using HeadedFindings = MessageListHeadings;
 
 // An error finding with its values in the first placeholders.
 void AddError(MessageList& list, int32_t textId, int32_t value1 = 0, int32_t value2 = 0);

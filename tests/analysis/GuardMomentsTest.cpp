@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace ruv {
 namespace {
@@ -156,6 +158,87 @@ TEST(GuardDiagram, RoundingAtTheEndStationsDecidesNothing) {
     ASSERT_TRUE(GuardDiagram(scaled, maxima, guard));
     EXPECT_NEAR(guard[40], q * L * L / 10.0, 1e-9 * q * L * L);
     EXPECT_EQ(guard[80], maxima[80]);
+}
+
+// GuardDiagram as it was written, one station after the other.
+bool referenceGuardDiagram(const Diagram& scaled, const Diagram& maxima, Diagram& guard) {
+    const auto finite = [](double value) { return std::isfinite(value); };
+    if (!std::all_of(scaled.begin(), scaled.end(), finite) ||
+        !std::all_of(maxima.begin(), maxima.end(), finite)) {
+        return false;
+    }
+    double peak = 0.0;
+    for (double value : scaled) {
+        peak = std::max(peak, value);
+    }
+    if (!(peak > 0.0)) {
+        return false;
+    }
+    const double significant = 1e-9 * peak;
+    double multiple = 100.0;
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        if (scaled[k] > significant) {
+            multiple = std::min(multiple, (peak - maxima[k]) / scaled[k]);
+        }
+    }
+    if (!(multiple > 0.0)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        guard[k] = std::max(maxima[k], maxima[k] + multiple * scaled[k]);
+    }
+    return true;
+}
+
+TEST(GuardDiagram, LanesGiveTheBitsOfTheStationByStationLoop) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> value(-2e5, 2e5);
+    const auto noise = [&] {
+        Diagram d{};
+        for (double& v : d) {
+            v = value(random);
+        }
+        return d;
+    };
+    const Diagram parabola = scaledSimplySupported(10.0);
+    Diagram peakLast = parabola, zeros{}, negativeZeros{}, tiny{}, signedZeros{};
+    peakLast[80] = 2.0 * peakOf(parabola); // the peak, and the multiple, at the last station
+    negativeZeros.fill(-0.0);
+    tiny.fill(1e-320);
+    for (std::size_t k = 0; k < StationCount; ++k) {
+        signedZeros[k] = k % 3 == 0 ? -0.0 : (k % 3 == 1 ? 0.0 : -1.0);
+    }
+    // Maxima equal to the peak at one station give a multiple of 0; deep ones the largest.
+    Diagram touching{}, deep{};
+    touching[40] = peakOf(parabola);
+    deep.fill(-1e12);
+    std::vector<Diagram> rows = {parabola,      peakLast, twoSpanEndSpan(), zeros,
+                                 negativeZeros, tiny,     signedZeros,      touching,
+                                 deep,          noise(),  noise(),          noise()};
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{7}, std::size_t{79}, std::size_t{80}}) {
+        for (const double broken : {NaN, Inf, -Inf}) {
+            Diagram d = parabola;
+            d[at] = broken;
+            rows.push_back(d);
+        }
+    }
+    int32_t raised = 0;
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+        for (std::size_t m = 0; m < rows.size(); ++m) {
+            Diagram expected, actual;
+            expected.fill(7.0);
+            actual.fill(7.0);
+            const bool want = referenceGuardDiagram(rows[s], rows[m], expected);
+            ASSERT_EQ(GuardDiagram(rows[s], rows[m], actual), want) << s << " " << m;
+            EXPECT_EQ(std::memcmp(expected.data(), actual.data(), sizeof expected), 0)
+                << s << " " << m;
+            raised += want ? 1 : 0;
+        }
+    }
+    EXPECT_GT(raised, 20);
 }
 
 TEST(SimplySupportedMoments, AreExactlyZeroAtTheEndsOfAFullyLoadedSpan) {

@@ -165,6 +165,10 @@ TEST(ShiftByRuns, RunsGiveThePlainLoopToTheBit) {
                 ShiftDiagramSide(windows, inPlace, inPlace, true);
                 EXPECT_TRUE(sameBits(inPlace, expectedHigh))
                     << length << " " << distances.name << " " << n;
+                inPlace = diagram;
+                ShiftDiagramSide(windows, inPlace, inPlace, false);
+                EXPECT_TRUE(sameBits(inPlace, expectedLow))
+                    << length << " " << distances.name << " " << n;
             }
         }
     }

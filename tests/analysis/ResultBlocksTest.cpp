@@ -3,11 +3,17 @@
 // stops on blocks that do not hold what their kind says.
 #include "analysis/ResultBlocks.h"
 
+#include "analysis/CaseResults.h"
+
 #include "tests/analysis/ResultStoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +199,128 @@ TEST_F(ResultStore, FoldRefusesCombinationsOutsideTheFamilyAndMissingBlocks) {
     StoreCaseResults(2, 1);
     putModel(3, 2, 1);
     EXPECT_FATAL_STOP(StoreCaseResults(3, 1), "StoreCaseResults");
+}
+
+// The kinds that an open member fold leaves to StoreCaseResults.
+bool foldedByStoreCaseResults(const ResultBlock& kind) {
+    return kind.base != result::MemberDisplacements && kind.base != result::MemberDeformations;
+}
+
+// A case judged while a member fold is open is folded by CaseResultsFinite in the same pass:
+// the answer is the one without the scope, and StoreCaseResults does not add the case again.
+TEST_F(ResultStore, CaseJudgedUnderAnOpenFoldIsJudgedAsWithoutAndFoldedOnce) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Spoil {
+        int32_t base; // 0: none
+        std::size_t at;
+        double value;
+    } const spoils[] = {{0, 0, 0.0},
+                        {result::NodeReactions, 1, nan},
+                        {result::NodeDisplacements, 0, 1e-320},
+                        {result::SpringForces, 8, -inf},
+                        {result::SpringDisplacements, 4, inf},
+                        {result::MemberForces, 0, -0.0},
+                        {result::MemberForces, 81 + 40, nan}, // an axial component of zeros
+                        {result::MemberForces, 485, inf}};
+    putModel(3, 3, 2);
+    AllocResultBlocks();
+    for (const Spoil& spoil : spoils) {
+        std::vector<double> combination[2];
+        bool finite[2] = {};
+        for (int32_t direct = 0; direct < 2; ++direct) {
+            fillCase(1);
+            StoreCaseResults(2, 1);
+            ResetCaseBlocks();
+            fillCase(-2);
+            for (const ResultBlock& kind : ResultBlocks) {
+                // Rows of zeros of both signs, passed over by the fold.
+                if (kind.base == result::MemberForces) {
+                    const std::span<double> v = StoredResultValues(kind.base);
+                    for (std::size_t k = 81; k < 162; ++k) {
+                        v[k] = k % 2 ? -0.0 : 0.0;
+                    }
+                }
+            }
+            if (spoil.base != 0) {
+                StoredResultValues(spoil.base)[spoil.at] = spoil.value;
+            }
+            std::optional<DirectMemberFold> fold;
+            if (direct == 1) {
+                fold.emplace(1);
+            }
+            finite[direct] = CaseResultsFinite();
+            StoreCaseResults(3, 1);
+            for (const ResultBlock& kind : ResultBlocks) {
+                if (!foldedByStoreCaseResults(kind)) {
+                    continue;
+                }
+                for (const int32_t id :
+                     {result::MinimaId(kind.base, 1), result::MaximaId(kind.base, 1)}) {
+                    const std::vector<double> v = values(id);
+                    combination[direct].insert(combination[direct].end(), v.begin(), v.end());
+                }
+            }
+        }
+        EXPECT_EQ(finite[0], spoil.base == 0 || std::isfinite(spoil.value)) << spoil.base;
+        EXPECT_EQ(finite[1], finite[0]) << spoil.base;
+        ASSERT_EQ(combination[1].size(), combination[0].size());
+        EXPECT_EQ(std::memcmp(combination[1].data(), combination[0].data(),
+                              combination[0].size() * sizeof(double)),
+                  0)
+            << spoil.base;
+    }
+}
+
+// Without the combination's blocks, or with a kind of no rows, the case is left whole to
+// StoreCaseResults; a block left from a model with such rows is still judged.
+TEST_F(ResultStore, OpenFoldLeavesACaseItCannotFoldWholeAsItWas) {
+    putModel(2, 0, 1);
+    AllocResultBlocks();
+    fillCase(1);
+    {
+        const DirectMemberFold fold(1);
+        EXPECT_TRUE(CaseResultsFinite());
+        EXPECT_FALSE(fold.caseBlocksFolded());
+        EXPECT_FATAL_STOP(StoreCaseResults(3, 1), "StoreCaseResults");
+    }
+    StoreCaseResults(2, 1);
+    const std::vector<double> spoiled(3, std::numeric_limits<double>::quiet_NaN());
+    putValues(result::SpringForces, spoiled, 1);
+    {
+        const DirectMemberFold fold(1);
+        EXPECT_FALSE(CaseResultsFinite());
+        EXPECT_TRUE(fold.caseBlocksFolded());
+    }
+}
+
+// The saved case put straight into a combination is the copy of its base blocks, which stay
+// as they are.
+TEST_F(ResultStore, SavedCaseGoesIntoTheCombinationAsTheCopyOfItsBlocks) {
+    putModel(3, 3, 2);
+    AllocResultBlocks();
+    fillCase(1);
+    const SavedCase saved = SaveCaseBlocks();
+    StoreCaseResults(2, 1);
+    fillCase(-2);
+    StoreSavedCase(saved, 2);
+    for (const ResultBlock& kind : ResultBlocks) {
+        EXPECT_EQ(values(result::MinimaId(kind.base, 2)), values(result::MinimaId(kind.base, 1)));
+        EXPECT_EQ(values(result::MaximaId(kind.base, 2)), values(result::MaximaId(kind.base, 1)));
+        EXPECT_EQ(rowsOf(result::MaximaId(kind.base, 2)), ResultBlockRowCount(kind));
+        const std::vector<double> caseValues = values(kind.base);
+        for (std::size_t k = 0; k < caseValues.size(); ++k) {
+            EXPECT_EQ(caseValues[k], caseValue(k, -2)) << kind.base << " " << k;
+        }
+    }
+    EXPECT_TRUE(SavedCaseFits(saved));
+    EXPECT_FATAL_STOP(StoreSavedCase(saved, 0), "StoreCaseResults");
+    // Blocks of another size than saved, or a model grown under blocks of the saved size.
+    putModel(4, 3, 2);
+    EXPECT_FATAL_STOP(StoreSavedCase(saved, 2), "StoreCaseResults");
+    AllocResultBlocks();
+    EXPECT_FALSE(SavedCaseFits(saved));
+    EXPECT_FATAL_STOP(StoreSavedCase(saved, 2), "StoreCaseResults");
 }
 
 class Envelopes : public ResultStore {

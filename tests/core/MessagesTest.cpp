@@ -261,6 +261,52 @@ TEST_F(MessagesTest, HeadingsTakenOffLeaveTheirTextsInThePool) {
     MessageListFree(list);
 }
 
+// Headings held back until a finding follows give the list of headings added first and
+// taken off where no finding followed: nested groups, one without findings, after an entry.
+TEST_F(MessagesTest, HeadingsHeldBackStandWhereTheyWouldHaveBeenAddedFirst) {
+    MessageList eager, held;
+    MessageListInit(eager);
+    MessageListInit(held);
+    for (MessageList* list : {&eager, &held}) {
+        MessageListAdd(*list, 14503, msg::Error);
+    }
+    // What the groups give when their headings are added at once.
+    MessageListAdd(eager, 18400, msg::Heading);
+    MessageListAddValues(eager, 14013, 7, 0, msg::Heading);
+    MessageListAdd(eager, 14503, msg::Warning);
+    MessageListAdd(eager, 18402, msg::Heading);
+    MessageListAddValues(eager, 14013, 12, 3, msg::Error);
+
+    MessageListHeadings outer(held);
+    outer.heading(18400);
+    outer.heading(14013, 7);
+    {
+        MessageListHeadings empty(held);
+        empty.heading(18402);
+        const int32_t next = held.nextPosition;
+        empty.close();
+        EXPECT_EQ(held.nextPosition, next) << "no text formed for a group without findings";
+        EXPECT_EQ(held.count, 1);
+    }
+    MessageListAdd(held, 14503, msg::Warning);
+    {
+        MessageListHeadings inner(held);
+        inner.heading(18402);
+        MessageListAddValues(held, 14013, 12, 3, msg::Error);
+        inner.close();
+    }
+    outer.close();
+
+    ASSERT_EQ(held.count, eager.count);
+    EXPECT_EQ(held.errors, 2);
+    for (int32_t i = 0; i < eager.count; ++i) {
+        EXPECT_EQ(MessageListText(held, i), MessageListText(eager, i)) << i;
+        EXPECT_EQ(MessageListEntryAt(held, i).severity, MessageListEntryAt(eager, i).severity) << i;
+    }
+    MessageListFree(eager);
+    MessageListFree(held);
+}
+
 TEST_F(MessagesTest, OneWarningIsABoxTitledAttenzioneWhateverTheCallerTitle) {
     MessageList list;
     MessageListInit(list);
