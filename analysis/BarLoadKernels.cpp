@@ -301,6 +301,25 @@ bool AllFinite(const double* values, int32_t n) {
     return finite;
 }
 
+bool Ascending(const double* x, int32_t n) {
+    // Pairs of comparisons, their masks and-ed: no branch per station.
+    using stationvectors::Bits2;
+    using stationvectors::Double2;
+    Bits2 all = ~Bits2{};
+    int32_t i = 0;
+    for (; i + 2 < n; i += 2) {
+        Double2 low, high;
+        std::memcpy(&low, x + i, sizeof low);
+        std::memcpy(&high, x + i + 1, sizeof high);
+        all &= __builtin_bit_cast(Bits2, low <= high);
+    }
+    bool ascending = (all[0] & all[1]) != 0;
+    for (; i + 1 < n; ++i) {
+        ascending = ascending && x[i] <= x[i + 1];
+    }
+    return ascending;
+}
+
 double LinearSlope(const BarLoad& load) {
     return (load.q2 - load.q1) / (load.b - load.a);
 }

@@ -77,11 +77,42 @@ inline Zone FixedEndZone(const BarLoad& load, double x) {
     return Zone::Inside;
 }
 
+// Whether x[i] <= x[i + 1] for every i < n - 1 (false with a NaN among them).
+bool Ascending(const double* x, int32_t n);
+
+// The end of the run of zone that starts at first, by bisection over [first, last).
+template <class ZoneOf>
+const double* ZoneRunEnd(ZoneOf zoneOf, Zone zone, const double* first, const double* last) {
+    while (first < last) {
+        const double* middle = first + (last - first) / 2;
+        if (zoneOf(*middle) == zone) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    return first;
+}
+
+// The runs below over stations known to ascend, found by bisection: along ascending stations
+// the zones of a load (FixedEndZone, SimpleZone: comparisons with its ends) never go back.
+template <class ZoneOf>
+void AscendingZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    const double* before = ZoneRunEnd(zoneOf, Zone::Before, x, x + n);
+    inside = static_cast<int32_t>(before - x);
+    after = static_cast<int32_t>(ZoneRunEnd(zoneOf, Zone::Inside, before, x + n) - x);
+}
+
 // Ascending stations x[0..n) split into the run before a load, the run inside it and the run
 // after it, as zoneOf(x) tells them: [0, inside), [inside, after), [after, n); false when they
-// do not fall so.
+// do not fall so. zoneOf never goes back along ascending stations (see AscendingZoneRuns).
 template <class ZoneOf>
 bool ZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    if (Ascending(x, n)) {
+        AscendingZoneRuns(zoneOf, x, n, inside, after);
+        return true;
+    }
+    // Stations out of order (or a NaN among them): station by station.
     inside = 0;
     while (inside < n && zoneOf(x[inside]) == Zone::Before) {
         ++inside;

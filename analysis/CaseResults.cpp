@@ -309,10 +309,12 @@ void MemberForces() {
     const StoredBlock forces(MemberForcesBlock);
     const StoredBlock nodeDisplacements(NodeDisplacementsBlock);
     MemberElements elements(members);
+    // Filled anew for each member where no case data is kept: one for the loop, not one
+    // cleared per member.
+    MemberCase scratch;
     for (int32_t m = 1; m <= members.count(); ++m) {
         const std::span<double> row = forces.row(m, MemberForceValues);
         MemberElement& element = elements.of(m);
-        MemberCase scratch;
         const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (row.empty() || element.error != 0 || !data.valid) {
             continue;

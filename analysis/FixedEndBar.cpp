@@ -152,54 +152,93 @@ void AddAxial(const BarLoad& load, const AxialEnds& e, double* N, const double* 
 
 enum class Run { Before, Inside, After };
 
+// Loads of one kind (force or couple, uniform or not) whose zones fall on the same runs of
+// stations, with their fixed-end values, in the order of their list.
+struct BendingTerms {
+    static constexpr int32_t Max = 8;
+    const BarLoad* loads[Max] = {};
+    BendingEnds ends[Max];
+    int32_t count = 0;
+};
+
+// Where the station values go: written to v and m (a single load), or (Tracked) added to them
+// load after load with the finiteness of the values and of the sums or-ed into values and sums
+// (StationAddRun).
+struct RunSink {
+    double* v;
+    double* m;
+    uint64_t* values = nullptr;
+    uint64_t* sums = nullptr;
+};
+
 // Stations [begin, end) of one zone.
-template <class V, bool Couple, bool Linear, Run R>
-[[gnu::always_inline]] inline void zoneRun(const BarLoad& load, const BendingEnds& e,
-                                           const double* x, int32_t begin, int32_t end, double* v,
-                                           double* m) {
+template <class V, bool Tracked, bool Couple, bool Linear, Run R>
+[[gnu::always_inline]] inline void zoneRun(const BendingTerms& terms, const double* x,
+                                           int32_t begin, int32_t end, const RunSink& sink) {
     const double L = x[RunStations - 1];
-    stationvectors::StationRun<V>(x, begin, end, v, m, [&](const auto& stations, auto& value) {
+    const auto at = [&](const auto& stations, int32_t term, auto& value) {
+        const BendingEnds& e = terms.ends[term];
         if constexpr (R == Run::Before) {
             BeforeLoadAt(e, stations, value);
         } else if constexpr (R == Run::After) {
             AfterLoadAt(e, stations, L, value);
         } else {
-            InsideAt<Couple, Linear>(load, e, stations, value);
+            InsideAt<Couple, Linear>(*terms.loads[term], e, stations, value);
         }
-    });
+    };
+    if constexpr (Tracked) {
+        stationvectors::StationAddRun<V>(x, begin, end, sink.v, sink.m, terms.count, at,
+                                         *sink.values, *sink.sums);
+    } else {
+        stationvectors::StationRun<V>(
+            x, begin, end, sink.v, sink.m,
+            [&](const auto& stations, auto& value) { at(stations, 0, value); });
+    }
 }
 
-template <class V, bool Couple, bool Linear>
-[[gnu::always_inline]] inline void zoneRuns(const BarLoad& load, const BendingEnds& e,
-                                            const double* x, int32_t inside, int32_t after,
-                                            double* v, double* m) {
-    zoneRun<V, Couple, Linear, Run::Before>(load, e, x, 0, inside, v, m);
-    zoneRun<V, Couple, Linear, Run::Inside>(load, e, x, inside, after, v, m);
-    zoneRun<V, Couple, Linear, Run::After>(load, e, x, after, RunStations, v, m);
+template <class V, bool Tracked, bool Couple, bool Linear>
+[[gnu::always_inline]] inline void zoneRuns(const BendingTerms& terms, const double* x,
+                                            int32_t inside, int32_t after, const RunSink& sink) {
+    zoneRun<V, Tracked, Couple, Linear, Run::Before>(terms, x, 0, inside, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::Inside>(terms, x, inside, after, sink);
+    zoneRun<V, Tracked, Couple, Linear, Run::After>(terms, x, after, RunStations, sink);
 }
 
 // The kind of load chosen once, outside the loops.
-template <class V>
-[[gnu::always_inline]] inline void bendingRuns(const BarLoad& load, const BendingEnds& e,
-                                               bool couple, const double* x, int32_t inside,
-                                               int32_t after, double* v, double* m) {
-    const bool linear = load.type != LoadType::Uniform;
+template <class V, bool Tracked>
+[[gnu::always_inline]] inline void bendingRuns(const BendingTerms& terms, bool couple,
+                                               const double* x, int32_t inside, int32_t after,
+                                               const RunSink& sink) {
+    const bool linear = terms.loads[0]->type != LoadType::Uniform;
     if (couple) {
-        linear ? zoneRuns<V, true, true>(load, e, x, inside, after, v, m)
-               : zoneRuns<V, true, false>(load, e, x, inside, after, v, m);
+        linear ? zoneRuns<V, Tracked, true, true>(terms, x, inside, after, sink)
+               : zoneRuns<V, Tracked, true, false>(terms, x, inside, after, sink);
     } else {
-        linear ? zoneRuns<V, false, true>(load, e, x, inside, after, v, m)
-               : zoneRuns<V, false, false>(load, e, x, inside, after, v, m);
+        linear ? zoneRuns<V, Tracked, false, true>(terms, x, inside, after, sink)
+               : zoneRuns<V, Tracked, false, false>(terms, x, inside, after, sink);
     }
 }
 
 #if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) void bendingRunsWide(const BarLoad& load, const BendingEnds& e,
-                                                     bool couple, const double* x, int32_t inside,
-                                                     int32_t after, double* v, double* m) {
-    bendingRuns<stationvectors::Double4>(load, e, couple, x, inside, after, v, m);
+template <bool Tracked>
+__attribute__((target("avx2"))) void bendingRunsWide(const BendingTerms& terms, bool couple,
+                                                     const double* x, int32_t inside, int32_t after,
+                                                     const RunSink& sink) {
+    bendingRuns<stationvectors::Double4, Tracked>(terms, couple, x, inside, after, sink);
 }
 #endif
+
+template <bool Tracked>
+void bendingRunsAnyWidth(const BendingTerms& terms, bool couple, const double* x, int32_t inside,
+                         int32_t after, const RunSink& sink) {
+#if defined(RUV_WIDE_VECTORS)
+    if (WideVectors()) {
+        bendingRunsWide<Tracked>(terms, couple, x, inside, after, sink);
+        return;
+    }
+#endif
+    bendingRuns<stationvectors::Double2, Tracked>(terms, couple, x, inside, after, sink);
+}
 
 // At 81 stations the zones are walked as runs, each with its own formula and no test per
 // station, a vector of stations at a time; the values are those of BendingAt.
@@ -208,14 +247,12 @@ bool AddBendingRuns(const BarLoad& load, const BendingEnds& e, bool couple, doub
     if (!StationTermsKept()) {
         return false;
     }
+    BendingTerms terms;
+    terms.loads[0] = &load;
+    terms.ends[0] = e;
+    terms.count = 1;
     const auto fill = [&](int32_t inside, int32_t after, double* v, double* m) {
-#if defined(RUV_WIDE_VECTORS)
-        if (WideVectors()) {
-            bendingRunsWide(load, e, couple, x, inside, after, v, m);
-            return;
-        }
-#endif
-        bendingRuns<stationvectors::Double2>(load, e, couple, x, inside, after, v, m);
+        bendingRunsAnyWidth<false>(terms, couple, x, inside, after, {v, m});
     };
     return AddStationArrays([&load](double at) { return FixedEndZone(load, at); }, fill, V, M, x, n,
                             couple ? CoupleFixedEndName : ForceFixedEndName);
@@ -235,6 +272,118 @@ void AddBending(const BarLoad& load, const BendingEnds& e, bool couple, double* 
         V[i] += value.V;
         M[i] += value.M;
     }
+}
+
+// What SollCarE2 knows of the finiteness of its sums while it adds its loads.
+struct SumTracking {
+    uint64_t sums = 0;    // the bits of every sum formed times 0 (StationAddRun)
+    bool complete = true; // false once a value was added without it
+};
+
+// Consecutive bending loads of SollCarE2 (81 ascending stations) gathered while they share
+// their kind and their runs, then added in one pass: at each station the values of the loads
+// are added one after the other in their order, as load after load would add them, and checked
+// on the way. The loads of a group share the name of their stop (force or couple), and the
+// pass comes before anything that follows them in the list is checked or added.
+class BendingGroup {
+public:
+    BendingGroup(double* V, double* M, const double* x, SumTracking& tracking)
+        : V_(V), M_(M), x_(x), tracking_(tracking) {}
+
+    // Before the load's check: a load that cannot join the group has it added first.
+    void admit(const BarLoad& load, bool couple) {
+        int32_t inside = 0, after = 0;
+        AscendingZoneRuns([&load](double at) { return FixedEndZone(load, at); }, x_, RunStations,
+                          inside, after);
+        const bool linear = load.type != LoadType::Uniform;
+        if (terms_.count > 0 && (terms_.count == BendingTerms::Max || couple != couple_ ||
+                                 linear != linear_ || inside != inside_ || after != after_)) {
+            flush();
+        }
+        couple_ = couple;
+        linear_ = linear;
+        inside_ = inside;
+        after_ = after;
+    }
+
+    // The load admitted last, with its checked fixed-end values.
+    void add(const BarLoad& load, const BendingEnds& e) {
+        terms_.loads[terms_.count] = &load;
+        terms_.ends[terms_.count] = e;
+        ++terms_.count;
+    }
+
+    void flush() {
+        if (terms_.count == 0) {
+            return;
+        }
+        uint64_t values = 0;
+        bendingRunsAnyWidth<true>(terms_, couple_, x_, inside_, after_,
+                                  {V_, M_, &values, &tracking_.sums});
+        terms_.count = 0;
+        if (!stationvectors::FiniteBits(values)) {
+            DataStop(couple_ ? CoupleFixedEndName : ForceFixedEndName, datastop::ResultsNotFinite);
+        }
+    }
+
+private:
+    double* V_;
+    double* M_;
+    const double* x_;
+    SumTracking& tracking_;
+    BendingTerms terms_;
+    bool couple_ = false;
+    bool linear_ = false;
+    int32_t inside_ = 0;
+    int32_t after_ = 0;
+};
+
+// LoadForcesE2; with tracking (81 ascending stations, the station terms kept) the bending
+// loads are added in groups.
+void addLoadForces(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
+                   const double* stations, int32_t n, double g, SumTracking* tracking) {
+    if (n < 1) {
+        return;
+    }
+    const double L = stations[n - 1];
+    SumTracking unused;
+    BendingGroup group(V, M, stations, tracking ? *tracking : unused);
+    const auto bending = [&](const BarLoad& load, bool couple) {
+        if (tracking) {
+            group.admit(load, couple);
+        }
+        const BendingEnds e =
+            couple ? CheckedCoupleFixedEnds(load, L, g) : CheckedForceFixedEnds(load, L, g);
+        if (tracking) {
+            group.add(load, e);
+        } else {
+            AddBending(load, e, couple, V, M, stations, n);
+        }
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const BarLoad& load = items[i].load;
+        if (IsConcentratedAtEnd(load, L)) {
+            continue;
+        }
+        switch (items[i].direction) {
+        case LoadDirection::Y:
+            bending(load, false);
+            break;
+        case LoadDirection::Z:
+            group.flush();
+            AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
+            if (tracking) {
+                tracking->complete = false;
+            }
+            break;
+        case LoadDirection::XX:
+            bending(load, true);
+            break;
+        default:
+            break;
+        }
+    }
+    group.flush();
 }
 
 void Clear(double* values, int32_t n) {
@@ -353,29 +502,7 @@ void AstaIISollQxx(const BarLoad& load, double* V, double* M, const double* stat
 
 void LoadForcesE2(const MemberLoadItem* items, int32_t count, double* V, double* N, double* M,
                   const double* stations, int32_t n, double g) {
-    if (n < 1) {
-        return;
-    }
-    const double L = stations[n - 1];
-    for (int32_t i = 0; i < count; ++i) {
-        const BarLoad& load = items[i].load;
-        if (IsConcentratedAtEnd(load, L)) {
-            continue;
-        }
-        switch (items[i].direction) {
-        case LoadDirection::Y:
-            AddBending(load, CheckedForceFixedEnds(load, L, g), false, V, M, stations, n);
-            break;
-        case LoadDirection::Z:
-            AddAxial(load, CheckedAxialFixedEnds(load, L), N, stations, n);
-            break;
-        case LoadDirection::XX:
-            AddBending(load, CheckedCoupleFixedEnds(load, L, g), true, V, M, stations, n);
-            break;
-        default:
-            break;
-        }
-    }
+    addLoadForces(items, count, V, N, M, stations, n, g, nullptr);
 }
 
 void SollCarE2(const BarLoadCase& bar, double* result) {
@@ -389,7 +516,13 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
     double* V = result;
     double* N = result + StationsPerBar;
     double* M = result + 2 * StationsPerBar;
-    LoadForcesE2(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g);
+    // Over a finite positive length the stations ascend: the bending loads go in groups
+    // (unless the station terms are formed one by one). A sum that is not finite stays so
+    // whatever is added to it: when every sum was tracked, they tell what the result holds.
+    SumTracking tracking;
+    const bool tracked = std::isfinite(bar.length) && bar.length > 0.0 && StationTermsKept();
+    addLoadForces(bar.loads, bar.loadCount, V, N, M, stations, StationsPerBar, g,
+                  tracked ? &tracking : nullptr);
     if (bar.hasDistortion) {
         // What the fixed ends oppose to a free elongation and curvature.
         const double axial = -bar.E * bar.A * bar.strain;
@@ -398,8 +531,11 @@ void SollCarE2(const BarLoadCase& bar, double* result) {
             N[i] += axial;
             M[i] += bending;
         }
+        tracking.complete = false;
     }
-    if (!AllFinite(result, BarForceValues)) {
+    const bool finite = tracked && tracking.complete ? stationvectors::FiniteBits(tracking.sums)
+                                                     : AllFinite(result, BarForceValues);
+    if (!finite) {
         DataStop("SollCarE2", datastop::ResultsNotFinite);
     }
 }
@@ -423,7 +559,19 @@ struct EndLines {
 };
 
 EndLines endLinesOf(const double* f) {
-    return {{-f[0], -f[1], -f[2]}, {f[3] + f[0], f[4] + f[1], f[5] + f[2]}};
+    // Read as the three pairs MatVec6 stores them just before, and combined in registers: a
+    // load across two of those stores would wait for both to reach the cache.
+    using stationvectors::Double2;
+    Double2 p[3];
+    std::memcpy(p, f, sizeof p);
+    const Double2 base = -p[0];
+    const Double2 slope = __builtin_shufflevector(p[1], p[2], 1, 2) + p[0];
+    EndLines lines;
+    std::memcpy(lines.base, &base, sizeof base);
+    std::memcpy(lines.slope, &slope, sizeof slope);
+    lines.base[2] = -p[1][0];
+    lines.slope[2] = p[2][1] + p[1][0];
+    return lines;
 }
 
 EndLines endLinesOf(const double* K, const double* d) {
@@ -446,9 +594,13 @@ bool endLinesFinite(const EndLines& lines) {
     return true;
 }
 
+// What the station values of the end forces are added to: nothing, +0 at every station (fixed
+// ends of a bar without loads) or the values of an array.
+enum class Base { None, Zero, Array };
+
 // Stations [k, ...) of one component as far as whole vectors reach; k is left after them.
-// With Added, fixed[i] + the value, else the value alone.
-template <class V, bool Added>
+// fixed[i] + the value, +0 + the value or the value alone.
+template <class V, Base B>
 [[gnu::always_inline]] inline void lineRun(double base, double slope, const double* fixed,
                                            double* out, int32_t& k) {
     constexpr int32_t lanes = stationvectors::Lanes<V>::count;
@@ -460,58 +612,61 @@ template <class V, bool Added>
         V r;
         std::memcpy(&r, StationRatios.data() + at, sizeof r);
         V value = b + r * s;
-        if constexpr (Added) {
+        if constexpr (B == Base::Array) {
             V f;
             std::memcpy(&f, fixed + at, sizeof f);
             value = f + value;
+        } else if constexpr (B == Base::Zero) {
+            value = V{} + value;
         }
         std::memcpy(out + at, &value, sizeof value);
     }
     k = at;
 }
 
-template <class V, bool Added>
+template <class V, Base B>
 [[gnu::always_inline]] inline void linesRun(const EndLines& lines, const double* fixed,
                                             double* result, int32_t& k) {
     int32_t end = k;
     for (int32_t c = 0; c < 3; ++c) {
         end = k;
-        lineRun<V, Added>(lines.base[c], lines.slope[c], fixed + c * StationsPerBar,
-                          result + c * StationsPerBar, end);
+        lineRun<V, B>(lines.base[c], lines.slope[c],
+                      B == Base::Array ? fixed + c * StationsPerBar : nullptr,
+                      result + c * StationsPerBar, end);
     }
     k = end;
 }
 
 #if defined(RUV_WIDE_VECTORS)
-__attribute__((target("avx2"))) void linesWide(const EndLines& lines, double* result, int32_t& k) {
-    linesRun<stationvectors::Double4, false>(lines, nullptr, result, k);
-}
-__attribute__((target("avx2"))) void linesAddedWide(const EndLines& lines, const double* fixed,
-                                                    double* result, int32_t& k) {
-    linesRun<stationvectors::Double4, true>(lines, fixed, result, k);
+template <Base B>
+__attribute__((target("avx2"))) void linesWide(const EndLines& lines, const double* fixed,
+                                               double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, B>(lines, fixed, result, k);
 }
 #endif
 
-// result = the station values of lines, with Added fixed + them; the same operations lane by
-// lane at every width.
-template <bool Added> void writeLines(const EndLines& lines, const double* fixed, double* result) {
+// result = the station values of lines, fixed + them or +0 + them as B says; the same
+// operations lane by lane at every width.
+template <Base B> void writeLines(const EndLines& lines, const double* fixed, double* result) {
     int32_t k = 0;
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        if constexpr (Added) {
-            linesAddedWide(lines, fixed, result, k);
-        } else {
-            linesWide(lines, result, k);
-        }
+        linesWide<B>(lines, fixed, result, k);
     }
 #endif
-    linesRun<stationvectors::Double2, Added>(lines, fixed, result, k);
+    linesRun<stationvectors::Double2, B>(lines, fixed, result, k);
     for (int32_t c = 0; c < 3; ++c) {
         for (int32_t i = k; i < StationsPerBar; ++i) {
             const double value =
                 lines.base[c] + StationRatios[static_cast<std::size_t>(i)] * lines.slope[c];
             const int32_t at = c * StationsPerBar + i;
-            result[at] = Added ? fixed[at] + value : value;
+            if constexpr (B == Base::Array) {
+                result[at] = fixed[at] + value;
+            } else if constexpr (B == Base::Zero) {
+                result[at] = 0.0 + value;
+            } else {
+                result[at] = value;
+            }
         }
     }
 }
@@ -520,7 +675,7 @@ template <bool Added> void writeLines(const EndLines& lines, const double* fixed
 
 void EndForcesToStations(const double* K, const double* d, double* result) {
     const EndLines lines = endLinesOf(K, d);
-    writeLines<false>(lines, nullptr, result);
+    writeLines<Base::None>(lines, nullptr, result);
     if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
@@ -538,8 +693,11 @@ void AddEndForceValuesToStations(const double* endForces, const double* fixedEnd
     if (!endLinesFinite(lines)) {
         DataStop("EndForcesToStations", datastop::ResultsNotFinite);
     }
-    static const std::array<double, BarForceValues> noFixedEnds{};
-    writeLines<true>(lines, fixedEnds ? fixedEnds : noFixedEnds.data(), result);
+    if (fixedEnds) {
+        writeLines<Base::Array>(lines, fixedEnds, result);
+    } else {
+        writeLines<Base::Zero>(lines, nullptr, result);
+    }
 }
 
 void SpringDistortionForce(const SpringDistortionCase& support, double* force) {

@@ -3,6 +3,7 @@
 // operations are the same, so are the results. For analysis/ only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -77,6 +78,62 @@ template <class V, class At>
         v[i] = pair.V;
         m[i] = pair.M;
     }
+}
+
+// As StationRun, but the pairs of terms formulas, at(x, term, pair) for term = 0, 1, ..., are
+// added to v[i] and m[i] one after the other (v[i] + V, m[i] + M). The bits of every pair value
+// times 0 are or-ed into values and those of every sum times 0 into sums: every exponent bit
+// set in them tells that some value, or some sum, was not finite (a sum that is not finite
+// stays so whatever is added to it: the last one tells).
+template <class V, class At>
+[[gnu::always_inline]] inline void StationAddRun(const double* x, int32_t begin, int32_t end,
+                                                 double* v, double* m, int32_t terms, const At& at,
+                                                 uint64_t& values, uint64_t& sums) {
+    constexpr int32_t lanes = Lanes<V>::count;
+    using Bits = typename Lanes<V>::Bits;
+    const V zero{};
+    Bits valueBits{}, sumBits{};
+    int32_t i = begin;
+    for (; i + lanes <= end; i += lanes) {
+        V stations, shear, moment;
+        std::memcpy(&stations, x + i, sizeof stations);
+        std::memcpy(&shear, v + i, sizeof shear);
+        std::memcpy(&moment, m + i, sizeof moment);
+        for (int32_t term = 0; term < terms; ++term) {
+            ForcePair<V> pair;
+            at(stations, term, pair);
+            shear = shear + pair.V;
+            moment = moment + pair.M;
+            valueBits |=
+                __builtin_bit_cast(Bits, pair.V * zero) | __builtin_bit_cast(Bits, pair.M * zero);
+        }
+        sumBits |= __builtin_bit_cast(Bits, shear * zero) | __builtin_bit_cast(Bits, moment * zero);
+        std::memcpy(v + i, &shear, sizeof shear);
+        std::memcpy(m + i, &moment, sizeof moment);
+    }
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        values |= valueBits[lane];
+        sums |= sumBits[lane];
+    }
+    for (; i < end; ++i) {
+        double shear = v[i];
+        double moment = m[i];
+        for (int32_t term = 0; term < terms; ++term) {
+            ForcePair<double> pair;
+            at(x[i], term, pair);
+            shear = shear + pair.V;
+            moment = moment + pair.M;
+            values |= std::bit_cast<uint64_t>(pair.V * 0.0) | std::bit_cast<uint64_t>(pair.M * 0.0);
+        }
+        sums |= std::bit_cast<uint64_t>(shear * 0.0) | std::bit_cast<uint64_t>(moment * 0.0);
+        v[i] = shear;
+        m[i] = moment;
+    }
+}
+
+// Whether the bits or-ed by StationAddRun tell only finite values.
+inline bool FiniteBits(uint64_t bits) {
+    return (bits & ExponentBits) != ExponentBits;
 }
 
 // Whether values[i..] are finite, as far as whole pairs of vectors reach; i is left after them.

@@ -32,6 +32,81 @@ constexpr int32_t Intervals = StationCount - 1;
 constexpr std::size_t MomentOffset = static_cast<std::size_t>(result::Moment) * StationCount;
 constexpr std::size_t ShearOffset = static_cast<std::size_t>(result::Shear) * StationCount;
 
+// Where StationValueAt reads a table at z over a length, which the model alone fixes: the
+// value at index low itself (high < 0), or between low and high at offset from low.
+struct StationPoint {
+    int32_t low = 0;
+    int32_t high = -1;
+    double offset = 0.0; // z - low·step
+    double step = 0.0;
+};
+
+StationPoint stationPoint(double z, double length) {
+    if (!(length > 0.0) || !(z > 0.0)) {
+        return {};
+    }
+    if (z >= length) {
+        return {Intervals};
+    }
+    const double step = length / Intervals;
+    const int32_t s = std::min(static_cast<int32_t>(z / step) + 1, Intervals);
+    return {s - 1, s, z - (s - 1) * step, step};
+}
+
+double valueAtPoint(const double* table, const StationPoint& at) {
+    if (at.high < 0) {
+        return table[at.low];
+    }
+    const double low = table[at.low];
+    const double high = table[at.high];
+    return low + (high - low) * at.offset / at.step;
+}
+
+// Whole station intervals within half width w of a member of length L, at most all of them.
+int32_t intervalsWithin(double w, double L) {
+    if (!(w > 0.0) || !(L > 0.0)) {
+        return 0;
+    }
+    const double intervals = w / (L / Intervals);
+    return intervals < Intervals ? static_cast<int32_t>(intervals) : Intervals;
+}
+
+// The stations within w of one end of a member, as a run from that end: t = d / w of each, d
+// its distance from the support, and 1 - t·t.
+struct RoundingRun {
+    std::vector<double> t;
+    std::vector<double> spread;
+};
+
+RoundingRun roundingRun(const std::array<double, StationCount>& x, double L, double w,
+                        bool fromStart) {
+    RoundingRun run;
+    const int32_t step = fromStart ? 1 : -1;
+    for (int32_t k = fromStart ? 0 : StationCount - 1; k >= 0 && k < StationCount; k += step) {
+        const double d =
+            fromStart ? x[static_cast<std::size_t>(k)] : L - x[static_cast<std::size_t>(k)];
+        if (!(d <= w)) {
+            break;
+        }
+        const double t = d / w;
+        run.t.push_back(t);
+        run.spread.push_back(1.0 - t * t);
+    }
+    return run;
+}
+
+// What the rounding of one member reads from the model: the station intervals within the
+// half widths of its supports, where it reads its moments at their faces, the stations it
+// rounds at each end.
+struct MemberRounding {
+    int32_t startIntervals = 0;
+    int32_t endIntervals = 0;
+    StationPoint startFace;
+    StationPoint endFace;
+    RoundingRun startRun;
+    RoundingRun endRun;
+};
+
 // The span table has a record per support: one more than its row count says.
 PacketRows<SpanRecord> supportRecords() {
     int32_t size = 0, spans = 0, attribute2 = 0;
@@ -42,9 +117,7 @@ PacketRows<SpanRecord> supportRecords() {
 // The model and the force block of the case, read once per call.
 class Beam {
 public:
-    explicit Beam(const char* routine)
-        : restraints_(PacketRows<NodeRestraint>::Stored()),
-          members_(PacketRows<MemberRecord>::Stored().count()) {
+    explicit Beam(const char* routine) : members_(PacketRows<MemberRecord>::Stored().count()) {
         forces_ = StoredResultValues(result::MemberForces);
         if (forces_.size() < static_cast<std::size_t>(members_) * BarForceValues) {
             FatalStop(routine);
@@ -67,14 +140,8 @@ public:
     double length(int32_t m) const { return values_->lengths[static_cast<std::size_t>(m - 1)]; }
 
     // A node without a restraint row has no restraint.
-    bool vertical(int32_t node) const {
-        const auto row = restraints_.row(node);
-        return row && row->dofY != 0;
-    }
-    bool rotational(int32_t node) const {
-        const auto row = restraints_.row(node);
-        return row && row->dofXX != 0;
-    }
+    bool vertical(int32_t node) const { return restraint(node).vertical; }
+    bool rotational(int32_t node) const { return restraint(node).rotational; }
     // A support without a record is neither reduced nor rounded.
     // The station abscissae of member m over length(m).
     const std::array<double, StationCount>& stations(int32_t m) const {
@@ -82,11 +149,24 @@ public:
     }
     double beta(int32_t support) const { return supportValue(values_->betas, support); }
     double halfWidth(int32_t support) const { return supportValue(values_->halfWidths, support); }
+    const MemberRounding& rounding(int32_t m) const {
+        return values_->rounding[static_cast<std::size_t>(m - 1)];
+    }
 
     double* moments(int32_t m) const { return row(m) + MomentOffset; }
     double* shears(int32_t m) const { return row(m) + ShearOffset; }
 
 private:
+    struct Restraint {
+        bool vertical = false;
+        bool rotational = false;
+    };
+    const Restraint& restraint(int32_t node) const {
+        static const Restraint none;
+        return node >= 1 && static_cast<std::size_t>(node) <= values_->restraints.size()
+                   ? values_->restraints[static_cast<std::size_t>(node - 1)]
+                   : none;
+    }
     static double supportValue(const std::vector<double>& values, int32_t support) {
         return support >= 1 && static_cast<std::size_t>(support) <= values.size()
                    ? values[static_cast<std::size_t>(support - 1)]
@@ -102,6 +182,8 @@ private:
         std::vector<std::array<double, StationCount>> stations;
         std::vector<double> betas;
         std::vector<double> halfWidths;
+        std::vector<MemberRounding> rounding;
+        std::vector<Restraint> restraints; // of nodes 1..members + 1, the ones asked for
     };
     static BeamValues derivedValues(int32_t members) {
         BeamValues values;
@@ -123,11 +205,35 @@ private:
             values.betas[static_cast<std::size_t>(i - 1)] = row.reductionCoefficient;
             values.halfWidths[static_cast<std::size_t>(i - 1)] = row.supportWidth / 2.0;
         }
+        const auto restraints = PacketRows<NodeRestraint>::Stored();
+        values.restraints.resize(values.lengths.size() + 1);
+        for (std::size_t i = 0; i < values.restraints.size(); ++i) {
+            if (const auto row = restraints.row(static_cast<int32_t>(i + 1))) {
+                values.restraints[i] = {row->dofY != 0, row->dofXX != 0};
+            }
+        }
+        values.rounding.resize(values.lengths.size());
+        for (std::size_t m = 0; m < values.lengths.size(); ++m) {
+            const double L = values.lengths[m];
+            const auto& x = values.stations[m];
+            const double start = supportValue(values.halfWidths, static_cast<int32_t>(m + 1));
+            const double end = supportValue(values.halfWidths, static_cast<int32_t>(m + 2));
+            MemberRounding& r = values.rounding[m];
+            r.startIntervals = intervalsWithin(start, L);
+            r.endIntervals = intervalsWithin(end, L);
+            r.startFace = stationPoint(start, L);
+            r.endFace = stationPoint(L - end, L);
+            if (start > 0.0 && L > 0.0) {
+                r.startRun = roundingRun(x, L, start, true);
+            }
+            if (end > 0.0 && L > 0.0) {
+                r.endRun = roundingRun(x, L, end, false);
+            }
+        }
         return values;
     }
     static inline ScopedModelValue<BeamValues> keptValues;
 
-    PacketRows<NodeRestraint> restraints_;
     int32_t members_;
     std::span<double> forces_;
     const BeamValues* values_ = nullptr;
@@ -140,7 +246,8 @@ struct EndReduction {
     double shear = 0.0;
 };
 
-EndReduction endReduction(const Beam& beam, int32_t m) {
+// Inline: the members' quotients then overlap instead of waiting one for the other.
+[[gnu::always_inline]] inline EndReduction endReduction(const Beam& beam, int32_t m) {
     const int32_t n = beam.members();
     const double L = beam.length(m);
     // A cantilever end span keeps its moments.
@@ -157,37 +264,14 @@ EndReduction endReduction(const Beam& beam, int32_t m) {
     return reduction;
 }
 
-using StationTable = std::span<const double, StationCount>;
-
-// Whole station intervals within half width w of a member of length L, at most all of them.
-int32_t intervalsWithin(double w, double L) {
-    if (!(w > 0.0) || !(L > 0.0)) {
-        return 0;
-    }
-    const double intervals = w / (L / Intervals);
-    return intervals < Intervals ? static_cast<int32_t>(intervals) : Intervals;
-}
-
-// The parabolic rounding over the stations within w of the support, d from its axis.
-void roundMoments(double* M, const std::array<double, StationCount>& x, double L, double w,
-                  double faceValue, double meanFace, double axisValue, bool fromStart) {
+// The parabolic rounding over the stations of run, from the support's end of the member.
+void roundMoments(double* M, const RoundingRun& run, double faceValue, double meanFace,
+                  double axisValue, bool fromStart) {
     const double h = 0.5 * (axisValue - meanFace);
-    // The stations ascend: those within w of the support are a run from its end of the member.
-    const auto round = [&](int32_t k) {
-        const double d =
-            fromStart ? x[static_cast<std::size_t>(k)] : L - x[static_cast<std::size_t>(k)];
-        if (!(d <= w)) {
-            return false;
-        }
-        const double t = d / w;
-        M[k] = meanFace + (faceValue - meanFace) * t + (1.0 - t * t) * h;
-        return true;
-    };
-    const int32_t step = fromStart ? 1 : -1;
-    for (int32_t k = fromStart ? 0 : StationCount - 1; k >= 0 && k < StationCount; k += step) {
-        if (!round(k)) {
-            break;
-        }
+    const double rise = faceValue - meanFace;
+    for (std::size_t i = 0; i < run.t.size(); ++i) {
+        const std::size_t k = fromStart ? i : static_cast<std::size_t>(Intervals) - i;
+        M[k] = meanFace + rise * run.t[i] + run.spread[i] * h;
     }
 }
 
@@ -197,22 +281,16 @@ void roundMoments(double* M, const std::array<double, StationCount>& x, double L
 // towards its end) is taken from it before.
 void roundSupportMoments(const Beam& beam) {
     const int32_t n = beam.members();
-    auto valueAt = [&](int32_t member, double z) {
-        double value = 0.0;
-        StationValueAt(StationTable(beam.moments(member), StationCount), value, z,
-                       beam.length(member));
-        return value;
-    };
     // Of member m - 1 before its rounding: its value at the face of support m and at its end.
     double previousFace = 0.0;
     double previousAxis = 0.0;
     for (int32_t m = 1; m <= n; ++m) {
         const double L = beam.length(m);
-        const std::array<double, StationCount>& x = beam.stations(m);
+        const MemberRounding& rounding = beam.rounding(m);
         const double* own = beam.moments(m);
         const double startAxis = own[0];
         const double endAxis = own[Intervals];
-        const double endFace = valueAt(m, L - beam.halfWidth(m + 1));
+        const double endFace = valueAtPoint(own, rounding.endFace);
 
         bool start = false;
         if (m == 1) {
@@ -224,12 +302,12 @@ void roundSupportMoments(const Beam& beam) {
         }
         double w = beam.halfWidth(m);
         if (start && w > 0.0 && L > 0.0) {
-            const double face = valueAt(m, w);
+            const double face = valueAtPoint(own, rounding.startFace);
             double meanFace = face;
             if (m > 1) {
                 meanFace = 0.5 * (face + previousFace + startAxis - previousAxis);
             }
-            roundMoments(beam.moments(m), x, L, w, face, meanFace, startAxis, true);
+            roundMoments(beam.moments(m), rounding.startRun, face, meanFace, startAxis, true);
         }
 
         const bool end = m < n || (beam.vertical(n + 1) && beam.rotational(n + 1));
@@ -238,9 +316,11 @@ void roundSupportMoments(const Beam& beam) {
             const double face = endFace;
             double meanFace = face;
             if (m < n) {
-                meanFace = 0.5 * (face + valueAt(m + 1, w) + endAxis - beam.moments(m + 1)[0]);
+                const double* next = beam.moments(m + 1);
+                meanFace = 0.5 * (face + valueAtPoint(next, beam.rounding(m + 1).startFace) +
+                                  endAxis - next[0]);
             }
-            roundMoments(beam.moments(m), x, L, w, face, meanFace, endAxis, false);
+            roundMoments(beam.moments(m), rounding.endRun, face, meanFace, endAxis, false);
         }
         previousFace = endFace;
         previousAxis = endAxis;
@@ -253,17 +333,15 @@ void roundSupportShears(const Beam& beam) {
     const int32_t n = beam.members();
     double previousValue = 0.0; // member m - 1 before its rounding, Intervals - k from its end
     for (int32_t m = 1; m <= n; ++m) {
-        const double L = beam.length(m);
         double* V = beam.shears(m);
-        const int32_t kEnd = intervalsWithin(beam.halfWidth(m + 1), L);
+        const int32_t kEnd = beam.rounding(m).endIntervals;
         const double endValue = V[static_cast<std::size_t>(Intervals - kEnd)];
         const double nextValue =
-            m < n ? V[static_cast<std::size_t>(
-                        Intervals - intervalsWithin(beam.halfWidth(m + 1), beam.length(m + 1)))]
+            m < n ? V[static_cast<std::size_t>(Intervals - beam.rounding(m + 1).startIntervals)]
                   : 0.0;
 
         if (m > 1 || beam.vertical(1)) {
-            const int32_t k = intervalsWithin(beam.halfWidth(m), L);
+            const int32_t k = beam.rounding(m).startIntervals;
             const double a = V[static_cast<std::size_t>(k)];
             const double b = m > 1 ? previousValue : 0.0;
             for (int32_t j = 1; j <= k; ++j) {
@@ -421,19 +499,7 @@ void RaccordoMomenti() {
 
 void StationValueAt(std::span<const double, StationCount> table, double& value, double z,
                     double length) {
-    if (!(length > 0.0) || !(z > 0.0)) {
-        value = table[0];
-        return;
-    }
-    if (z >= length) {
-        value = table[Intervals];
-        return;
-    }
-    const double step = length / Intervals;
-    const int32_t s = std::min(static_cast<int32_t>(z / step) + 1, Intervals);
-    const double low = table[static_cast<std::size_t>(s - 1)];
-    const double high = table[static_cast<std::size_t>(s)];
-    value = low + (high - low) * (z - (s - 1) * step) / step;
+    value = valueAtPoint(table.data(), stationPoint(z, length));
 }
 
 } // namespace ruv

@@ -799,6 +799,103 @@ TEST(FixedEndKernels, ZoneRunsInVectorsAreTheStationLoopToTheBit) {
     }
 }
 
+// The bar's station forces with the bending loads added in groups as they are formed give the
+// bits of the loads formed station by station and added one by one, with the same stop: lists
+// of loads of every kind and direction, groups split by their size, their kind and their zones,
+// ±0, loads whose sums overflow although each one is finite, a load whose values overflow
+// before a load of another direction that cannot lie on the bar, lengths without ascending
+// stations, distortions.
+TEST(FixedEndKernels, SollCarE2AddingAsItFormsIsTheStationLoopToTheBit) {
+    test::ScriptedDialogs dialogs;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using Items = std::vector<MemberLoadItem>;
+    const auto y = [](BarLoad load) { return MemberLoadItem{LoadDirection::Y, load}; };
+    const auto xx = [](BarLoad load) { return MemberLoadItem{LoadDirection::XX, load}; };
+    const auto z = [](BarLoad load) { return MemberLoadItem{LoadDirection::Z, load}; };
+    struct Case {
+        double length;
+        Items items;
+        bool distorted = false;
+        std::string stop = {}; // the routine that must stop, where it matters
+    };
+    const double L = 4.75;
+    Items many;
+    for (int32_t i = 0; i < 19; ++i) {
+        many.push_back(y(Uniform(0.0, L, 100.0 * i - 700.0)));
+    }
+    // Its ends finite, k·t³ at the far stations not.
+    const MemberLoadItem overflowing = y(Linear(0.0, 10.0, 0.0, 1e307));
+    const std::vector<Case> cases = {
+        {L, {}},
+        {L, {y(Uniform(0.0, L, 1234.5))}},
+        {L, {y(Uniform(0.0, L, 1234.5)), y(Uniform(0.0, L, -1234.5)), y(Uniform(0.0, L, 17.0))}},
+        {L, {y(Uniform(0.3, 2.9, 800.0)), y(Linear(1.0, L, -300.0, 4100.0)), y(Point(2.0, 5e4))}},
+        {L, {xx(Uniform(0.5, 4.0, 70.0)), y(Point(L, 3e4)), xx(Point(1.1875, -9e3))}},
+        {L,
+         {xx(Linear(0.0, 2.375, 1.0, -5.0)), z(Uniform(0.0, L, 10.0)), y(Uniform(0.0, 1.0, 3.0))}},
+        {L, {y(Uniform(0.0, L, -0.0)), xx(Point(2.0, -0.0)), y(Linear(0.5, 4.0, -0.0, 0.0))}},
+        {L, {y(Uniform(0.0, L, -0.0))}, true},
+        {L, many},
+        {L,
+         {y(Uniform(0.0, L, 1.0)), xx(Uniform(0.0, L, 2.0)), y(Uniform(0.0, L, 3.0)),
+          xx(Uniform(0.0, L, 4.0)), xx(Uniform(0.0, L, 5.0)), y(Linear(0.0, L, 1.0, 6.0)),
+          y(Uniform(0.0, L, 7.0)), y(Uniform(0.3, L, 8.0)), y(Uniform(0.3, L, 9.0))}},
+        {10.0, {overflowing}, false, barkernel::ForceFixedEndName},
+        {10.0, {overflowing, xx(Uniform(0.0, 20.0, 1.0))}, false, barkernel::ForceFixedEndName},
+        {10.0, {overflowing, z(Uniform(0.0, 20.0, 1.0))}, false, barkernel::ForceFixedEndName},
+        {10.0, {y(Uniform(0.0, 10.0, 1.0)), overflowing, y(Uniform(0.0, 20.0, 1.0))}},
+        {1.0, Items(4, y(Uniform(0.0, 1.0, 1e308)))}, // each finite, their sum not
+        {L, {y(Uniform(0.0, L, 1e306)), y(Uniform(0.0, L, -1e306)), y(Uniform(0.0, L, 1e306))}},
+        {L, {y(Uniform(0.0, L, 1e308))}},                          // its own ends overflow
+        {L, {y(Uniform(0.0, L, 1.0)), y(Uniform(1.0, 8.0, 1.0))}}, // outside the bar
+        {L, {y(Uniform(0.0, L, nan))}},
+        {L, {y(Uniform(0.0, L, 1.0)), y(Point(1.0, inf))}},
+        {1e-310, {y(Uniform(0.0, 1e-310, 1.0))}},
+        {0.0, {}},
+        {inf, {}},
+        {nan, {}},
+    };
+    for (const Case& c : cases) {
+        BarLoadCase bar;
+        bar.length = c.length;
+        bar.A = 0.21;
+        bar.J = 0.008575;
+        bar.shearFactor = 1.2;
+        bar.E = 31e9;
+        bar.G = 0.4375 * 31e9;
+        bar.loads = c.items.data();
+        bar.loadCount = static_cast<int32_t>(c.items.size());
+        bar.hasDistortion = c.distorted;
+        bar.strain = 2e-4;
+        bar.curvature = -1e-4;
+        std::vector<double> values[2];
+        std::string stops[2];
+        for (const bool keep : {true, false}) {
+            KeepStationTerms(keep);
+            std::vector<double>& out = values[keep ? 0 : 1];
+            out.assign(BarForceValues, 7.0);
+            try {
+                SollCarE2(bar, out.data());
+            } catch (const test::FatalStopError& e) {
+                stops[keep ? 0 : 1] = e.routine();
+            }
+        }
+        KeepStationTerms(true);
+        const std::string what = std::to_string(c.length) + " " + std::to_string(c.items.size()) +
+                                 " " +
+                                 std::to_string(c.items.empty() ? 0.0 : c.items.back().load.q1);
+        EXPECT_EQ(stops[0], stops[1]) << what;
+        if (!c.stop.empty()) {
+            EXPECT_EQ(stops[0], c.stop) << what;
+        }
+        if (stops[0].empty()) {
+            EXPECT_TRUE(sameBits(values[0].data(), values[1].data(), BarForceValues)) << what;
+        }
+    }
+    EXPECT_GE(dialogs.fatalStops.size(), 12u); // the stops were reached, by both ways
+}
+
 TEST(SupportForces, DistortionForceIsMinusStiffnessTimesDistortion) {
     test::ScriptedDialogs dialogs;
     SpringDistortionCase s;
@@ -836,6 +933,87 @@ TEST(SupportForces, MatVec3ReadsByColumnsAndMayWriteOverItsInput) {
 
 // The values of one end alone are the very numbers of the whole computation (the displacement
 // loops rely on it to compute only the end they use).
+// The zone runs as first found, station by station.
+template <class ZoneOf>
+bool walkedZoneRuns(ZoneOf zoneOf, const double* x, int32_t n, int32_t& inside, int32_t& after) {
+    inside = 0;
+    while (inside < n && zoneOf(x[inside]) == barkernel::Zone::Before) {
+        ++inside;
+    }
+    after = inside;
+    while (after < n && zoneOf(x[after]) == barkernel::Zone::Inside) {
+        ++after;
+    }
+    for (int32_t i = after; i < n; ++i) {
+        if (zoneOf(x[i]) != barkernel::Zone::After) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The runs found by bisection over ascending stations are those of the walk, and stations out
+// of order or with a NaN are still walked: ends on stations and between them, ties, NaN and
+// infinite ends, loads of each type, station sets that do not ascend.
+TEST(FixedEndKernels, ZoneRunsAreThoseOfTheWalkStationByStation) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::vector<double>> stationSets = {Stations(4.75), Stations(1e-310),
+                                                    std::vector<double>(81, 2.0)};
+    std::vector<double> ties = Stations(3.0);
+    ties[40] = ties[41] = ties[42];
+    stationSets.push_back(ties);
+    for (const std::size_t k :
+         {std::size_t{0}, std::size_t{37}, std::size_t{79}, std::size_t{80}}) {
+        std::vector<double> swapped = Stations(4.75);
+        std::swap(swapped[k], swapped[k == 80 ? 79 : k + 1]);
+        stationSets.push_back(swapped);
+        std::vector<double> withNaN = Stations(4.75);
+        withNaN[k] = nan;
+        stationSets.push_back(withNaN);
+    }
+    std::vector<double> withInf = Stations(4.75);
+    withInf[80] = inf;
+    stationSets.push_back(withInf);
+    stationSets.push_back({0.0, 1.0, 2.0});
+    stationSets.push_back({});
+    for (const std::vector<double>& x : stationSets) {
+        std::vector<double> ends = {-1.0, 0.0, 1e-3, 2.0, 2.375, 4.75, 5.0, inf, -inf, nan};
+        for (std::size_t k = 0; k < x.size(); k += 13) {
+            ends.push_back(x[k]);
+        }
+        for (const double a : ends) {
+            for (const double b : ends) {
+                for (const LoadType type :
+                     {LoadType::Concentrated, LoadType::Uniform, LoadType::Linear}) {
+                    const BarLoad load{type, a, b, 1.0, 2.0};
+                    const auto n = static_cast<int32_t>(x.size());
+                    const auto fixedEnd = [&load](double at) {
+                        return barkernel::FixedEndZone(load, at);
+                    };
+                    // The zones of the simply supported bar: b still inside the load.
+                    const auto simple = [&load](double at) {
+                        if (at <= load.a) {
+                            return barkernel::Zone::Before;
+                        }
+                        return load.type != LoadType::Concentrated && at <= load.b
+                                   ? barkernel::Zone::Inside
+                                   : barkernel::Zone::After;
+                    };
+                    int32_t runs[4] = {}, walked[4] = {};
+                    EXPECT_EQ(barkernel::ZoneRuns(fixedEnd, x.data(), n, runs[0], runs[1]),
+                              walkedZoneRuns(fixedEnd, x.data(), n, walked[0], walked[1]));
+                    EXPECT_EQ(barkernel::ZoneRuns(simple, x.data(), n, runs[2], runs[3]),
+                              walkedZoneRuns(simple, x.data(), n, walked[2], walked[3]));
+                    for (int r = 0; r < 4; ++r) {
+                        EXPECT_EQ(runs[r], walked[r]) << a << " " << b << " " << n << " " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FixedEndKernels, OneEndGivesTheSameBitsAsBothEnds) {
     const double L = 5.3;
     const BarLoad loads[] = {Point(1.7, 3.1e4),

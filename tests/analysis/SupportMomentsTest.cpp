@@ -3,6 +3,7 @@
 // rounding and the straight shear transition over a support, supports wider than their spans.
 #include "analysis/SupportMoments.h"
 
+#include "analysis/ModelScope.h"
 #include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/records/ModelRecords.h"
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <random>
 #include <span>
 #include <utility>
@@ -524,7 +528,8 @@ struct ReferenceBeam {
 // The reduction in vector passes (skipped where it is ±0) and the rounding without copies of
 // the components give the bits of the loops they replace: beams with and without reduction
 // coefficients, cantilever ends, fixed ends, supports wider than their spans, moments and
-// shears with signed zeros, both options alone and together.
+// shears with signed zeros, infinities and NaNs, both options alone and together, inside a
+// model scope (what the model fixes kept from case to case) and outside it.
 TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
     struct Case {
         std::vector<double> lengths;
@@ -539,6 +544,8 @@ TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
     };
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> value(-2e5, 2e5);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Case& c : cases) {
         build(c.lengths, c.supports);
         ReferenceBeam reference;
@@ -547,11 +554,23 @@ TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
         }
         reference.supports = c.supports;
         const auto n = static_cast<int32_t>(c.lengths.size());
-        for (const auto& [reduction, rounding] : {std::pair{1, 1}, {1, 0}, {0, 1}}) {
+        std::optional<ModelScope> scope;
+        const std::pair<int, int> options[] = {{1, 1}, {1, 0}, {0, 1}, {1, 1}, {0, 1}};
+        for (std::size_t pass = 0; pass < std::size(options); ++pass) {
+            const auto [reduction, rounding] = options[pass];
+            // The last two passes: values that are not finite, in a scope opened for both.
+            const bool special = pass >= 3;
+            if (special && !scope) {
+                scope.emplace();
+            }
             for (int32_t m = 1; m <= n; ++m) {
                 for (int32_t k = 0; k < 243; ++k) {
                     // Signed zeros throughout, a negative end moment at the odd members.
                     row(m)[k] = k % 5 == 0 ? (k % 2 ? -0.0 : 0.0) : value(random);
+                    if (special && (k + 3 * m + static_cast<int32_t>(pass)) % 13 == 0) {
+                        const double specials[] = {inf, -inf, nan};
+                        row(m)[k] = specials[static_cast<std::size_t>(k % 3)];
+                    }
                 }
                 M(m)[0] = m % 2 ? -std::abs(M(m)[0]) : M(m)[0];
             }
