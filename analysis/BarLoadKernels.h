@@ -154,21 +154,6 @@ bool AddStationArrays(ZoneOf zoneOf, FillArrays fill, double* V, double* M, cons
     return true;
 }
 
-// The same with fill(inside, after, put) giving every station i its value through
-// put(i, {V, M}).
-template <class ZoneOf, class Fill>
-bool AddStationRuns(ZoneOf zoneOf, Fill fill, double* V, double* M, const double* x, int32_t n,
-                    const char* name) {
-    const auto arrays = [&fill](int32_t inside, int32_t after, double* v, double* m) {
-        const auto put = [v, m](int32_t i, const auto& value) {
-            v[i] = value.V;
-            m[i] = value.M;
-        };
-        fill(inside, after, put);
-    };
-    return AddStationArrays(zoneOf, arrays, V, M, x, n, name);
-}
-
 // Slope of a linear load per metre, (q2 - q1)/(b - a).
 double LinearSlope(const BarLoad& load);
 

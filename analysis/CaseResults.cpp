@@ -132,15 +132,7 @@ struct MemberElement {
     bool formed = false;
     std::array<double, 6> u{};
     std::array<double, 6> f{};
-    void endForces(const std::array<double, 6>& displacements, std::array<double, 6>& forces) {
-        if (!formed || std::memcmp(u.data(), displacements.data(), sizeof u) != 0) {
-            MatVec6(k.data(), displacements.data(), f.data());
-            u = displacements;
-            formed = true;
-        }
-        forces = f;
-    }
-    // endForces of the end displacements in the block, read where they are kept.
+    // K·u of the end displacements in the block, read where they are kept.
     const std::array<double, 6>& forcesAt(const StoredBlock& displacements) {
         if (!formed || !sameDisplacement(u.data(), displacements.row(startRow, TripleValues)) ||
             !sameDisplacement(u.data() + 3, displacements.row(endRow, TripleValues))) {
@@ -319,21 +311,15 @@ void MemberForces() {
         if (row.empty() || element.error != 0 || !data.valid) {
             continue;
         }
-        std::array<double, 6> u{};
-        memberEndDisplacements(nodeDisplacements, u, data.startRow, data.endRow);
-        if (!data.loads.empty() || data.hasDistortion) {
-            std::array<double, MemberForceValues> fixedEnds; // set by SollCarE2
+        // Without loads or distortion the fixed-end forces are all +0: +0 + each end force,
+        // which turns a -0 into +0 as the sum always did.
+        const bool loaded = !data.loads.empty() || data.hasDistortion;
+        std::array<double, MemberForceValues> fixedEnds; // set by SollCarE2 when loaded
+        if (loaded) {
             SollCarE2(data.barCase(), fixedEnds.data());
-            std::array<double, 6> f;
-            element.endForces(u, f);
-            AddEndForceValuesToStations(f.data(), fixedEnds.data(), row.data());
-        } else {
-            // Without loads or distortion the fixed-end forces are all +0: +0 + each end
-            // force, which turns a -0 into +0 as the sum always did.
-            std::array<double, 6> f;
-            element.endForces(u, f);
-            AddEndForceValuesToStations(f.data(), nullptr, row.data());
         }
+        const std::array<double, 6>& f = element.forcesAt(nodeDisplacements);
+        AddEndForceValuesToStations(f.data(), loaded ? fixedEnds.data() : nullptr, row.data());
     }
 }
 

@@ -681,13 +681,6 @@ void EndForcesToStations(const double* K, const double* d, double* result) {
     }
 }
 
-void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
-                            double* result) {
-    double f[6];
-    MatVec6(K, d, f);
-    AddEndForceValuesToStations(f, fixedEnds, result);
-}
-
 void AddEndForceValuesToStations(const double* endForces, const double* fixedEnds, double* result) {
     const EndLines lines = endLinesOf(endForces);
     if (!endLinesFinite(lines)) {

@@ -75,11 +75,9 @@ void SollCarE2(const BarLoadCase& bar, double* result);
 // Station forces (BarForceValues doubles, set) of the end displacements d (6 values: y, z, xx
 // at the start, then at the end) of a bar whose 6 x 6 stiffness K is stored column by column.
 void EndForcesToStations(const double* K, const double* d, double* result);
-// result = fixedEnds + those station forces, value by value (fixedEnds null: +0 + them); the
-// stop comes before anything is written. result may be fixedEnds.
-void AddEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
-                            double* result);
-// The same from the six end forces K·d (MatVec6) already formed.
+// result = fixedEnds + the station forces of the six end forces K·d (MatVec6), value by value
+// (fixedEnds null: +0 + them); the stop comes before anything is written. result may be
+// fixedEnds.
 void AddEndForceValuesToStations(const double* endForces, const double* fixedEnds, double* result);
 
 // An elastic support in the current load case: its class, its constants and its imposed

@@ -262,7 +262,7 @@ template <class V> struct FiniteBits {
         for (int32_t lane = 0; lane < sv::Lanes<V>::count; ++lane) {
             all |= lanes[lane];
         }
-        return (all & sv::ExponentBits) != sv::ExponentBits;
+        return sv::FiniteBits(all);
     }
 };
 

@@ -198,17 +198,7 @@ template <class V>
                                                   double* guard) {
     constexpr int32_t lanes = stationvectors::Lanes<V>::count;
     constexpr int32_t n = StationCount;
-    int32_t i = 0;
-    bool finite = stationvectors::FiniteRun<V>(scaled, i, n);
-    for (; i < n; ++i) {
-        finite = finite && std::isfinite(scaled[i]);
-    }
-    i = 0;
-    finite = stationvectors::FiniteRun<V>(maxima, i, n) && finite;
-    for (; i < n; ++i) {
-        finite = finite && std::isfinite(maxima[i]);
-    }
-    if (!finite) {
+    if (!barkernel::AllFinite(scaled, n) || !barkernel::AllFinite(maxima, n)) {
         return false;
     }
     V peaks{};

@@ -131,7 +131,7 @@ template <class V, class At>
     }
 }
 
-// Whether the bits or-ed by StationAddRun tell only finite values.
+// Whether bits or-ed from products x·0 (StationAddRun, FiniteRun) tell only finite values.
 inline bool FiniteBits(uint64_t bits) {
     return (bits & ExponentBits) != ExponentBits;
 }
@@ -157,7 +157,7 @@ template <class V>
     for (int32_t lane = 0; lane < lanes; ++lane) {
         bits |= all[lane];
     }
-    return (bits & ExponentBits) != ExponentBits;
+    return FiniteBits(bits);
 }
 
 // The fold by sign of values[k..] into minima and maxima, as far as whole vectors reach; k is

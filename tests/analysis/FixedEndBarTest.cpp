@@ -633,6 +633,14 @@ bool sameBits(const double* a, const double* b, std::size_t n) {
     return true;
 }
 
+// The end forces K·d of the element, added to fixed-end forces as the member forces add them.
+void addEndForcesToStations(const double* K, const double* d, const double* fixedEnds,
+                            double* result) {
+    double f[6];
+    MatVec6(K, d, f);
+    AddEndForceValuesToStations(f, fixedEnds, result);
+}
+
 // The end forces in one vector pass, added to the fixed-end forces or alone, and the products
 // K·d of the node forces: the loops they replace, bit for bit, with the same stop, over
 // matrices and displacements with signed zeros, values near the overflow and NaN or infinity.
@@ -666,7 +674,7 @@ TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
             std::vector<double> out(BarForceValues, 7.0);
             bool addStopped = false;
             try {
-                AddEndForcesToStations(K, d, withFixed ? fixed.data() : nullptr, out.data());
+                addEndForcesToStations(K, d, withFixed ? fixed.data() : nullptr, out.data());
             } catch (const test::FatalStopError& e) {
                 addStopped = true;
                 EXPECT_EQ(e.routine(), "EndForcesToStations");
@@ -679,7 +687,7 @@ TEST(EndForcesToStations, VectorPassesAreTheStationLoopToTheBit) {
             EXPECT_TRUE(sameBits(out.data(), expected.data(), out.size())) << what << withFixed;
             if (withFixed && !addStopped) {
                 // In place over the fixed-end forces.
-                AddEndForcesToStations(K, d, fixed.data(), fixed.data());
+                addEndForcesToStations(K, d, fixed.data(), fixed.data());
                 EXPECT_TRUE(sameBits(fixed.data(), out.data(), out.size())) << what;
             }
         }
