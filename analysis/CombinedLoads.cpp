@@ -84,6 +84,10 @@ struct ConditionTables : LoadTables {
     // (member code, position) of every member-load row, sorted: the rows of one member in
     // their order.
     std::vector<std::pair<int32_t, std::size_t>> memberLoadsByCode;
+    // Per member row, the entries [first, second) of memberLoadsByCode that have its code.
+    std::vector<std::pair<std::size_t, std::size_t>> memberLoadRanges;
+    // Per member-load row, whether its code is a member's.
+    std::vector<bool> loadNamesMember;
 };
 
 // The self-weight of a member: none without a section and a length (the assembly refuses it).
@@ -103,6 +107,9 @@ struct LoadSources {
     std::vector<int32_t> memberCodes; // in row order
     std::vector<int32_t> sortedMemberCodes;
     std::vector<MemberWeight> weights; // per member row
+    // Per member row, the rows (0-based, ascending) that have its code.
+    std::vector<std::vector<std::size_t>> rowsOfCode;
+    std::vector<std::pair<int32_t, std::size_t>> membersByCode; // (code, row), sorted
     bool allLinear = true;
     bool allSpringsLinear = true; // no elastic support stops the case
 };
@@ -157,6 +164,37 @@ LoadSources readSources() {
     }
     s.sortedMemberCodes = s.memberCodes;
     std::sort(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end());
+    for (std::size_t m = 0; m < s.memberCodes.size(); ++m) {
+        s.membersByCode.emplace_back(s.memberCodes[m], m);
+    }
+    std::sort(s.membersByCode.begin(), s.membersByCode.end());
+    for (const int32_t code : s.memberCodes) {
+        std::vector<std::size_t>& rows = s.rowsOfCode.emplace_back();
+        for (std::size_t m = 0; m < s.memberCodes.size(); ++m) {
+            if (s.memberCodes[m] == code) {
+                rows.push_back(m);
+            }
+        }
+    }
+    const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
+        return entry.first < code;
+    };
+    for (ConditionTables& t : s.tables) {
+        const auto begin = t.memberLoadsByCode.begin();
+        for (const int32_t code : s.memberCodes) {
+            const auto first = std::lower_bound(begin, t.memberLoadsByCode.end(), code, byCode);
+            auto last = first;
+            while (last != t.memberLoadsByCode.end() && last->first == code) {
+                ++last;
+            }
+            t.memberLoadRanges.emplace_back(static_cast<std::size_t>(first - begin),
+                                            static_cast<std::size_t>(last - begin));
+        }
+        for (const MemberLoadRow& row : t.memberLoads) {
+            t.loadNamesMember.push_back(std::binary_search(
+                s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), row.memberCode));
+        }
+    }
     return s;
 }
 
@@ -173,6 +211,8 @@ struct CombinedTables : LoadTables {
     uint64_t scope = 0;
     // The member codes of the rows of memberLoads and memberDistortions, sorted.
     std::vector<int32_t> memberCodesWithRows;
+    // The member rows (1-based, ascending) of those codes.
+    std::vector<int32_t> memberRowsWithRows;
 };
 CombinedTables combinedNow;
 
@@ -204,6 +244,7 @@ struct Selection {
     enum class Kind { All, None, Code };
     Kind kind = Kind::All;
     int32_t code = 0;
+    std::size_t row = 0; // with Code, the 0-based owner row whose code it is
     bool keeps(int32_t c) const { return kind == Kind::All || (kind == Kind::Code && c == code); }
 };
 
@@ -214,7 +255,8 @@ Selection selectionOf(const std::vector<int32_t>& ownerCodes, int32_t selector) 
         return {};
     }
     if (selector >= 1 && static_cast<std::size_t>(selector) <= ownerCodes.size()) {
-        return {Selection::Kind::Code, ownerCodes[static_cast<std::size_t>(selector - 1)]};
+        const auto row = static_cast<std::size_t>(selector - 1);
+        return {Selection::Kind::Code, ownerCodes[row], row};
     }
     return {Selection::Kind::None, 0};
 }
@@ -281,12 +323,25 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         }
     }
 
+    // The member rows (0-based, ascending) whose code the selection keeps.
+    const auto forKeptMembers = [&s, &keep](auto visit) {
+        if (keep.kind == Selection::Kind::All) {
+            for (std::size_t m = 0; m < s.members.size(); ++m) {
+                visit(m);
+            }
+        } else if (keep.kind == Selection::Kind::Code) {
+            for (const std::size_t m : s.rowsOfCode[keep.row]) {
+                visit(m);
+            }
+        }
+    };
+
     std::vector<MemberLoadRow>& loads = combinedNow.memberLoads;
     loads.clear();
-    for (std::size_t m = 0; m < s.members.size() && keep.kind != Selection::Kind::None; ++m) {
+    forKeptMembers([&](std::size_t m) {
         const int32_t code = s.members[m].code;
-        if (!keep.keeps(code) || !s.weights[m].usable) {
-            continue;
+        if (!s.weights[m].usable) {
+            return;
         }
         const double w = s.weights[m].w;
         const double length = s.weights[m].length;
@@ -309,11 +364,9 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         if (az * w != 0.0) {
             selfWeight(MemberLoadRow::DirectionZ, az * w);
         }
-    }
-    // Loads of codes that are no member are left out.
-    const auto isMember = [&s](int32_t code) {
-        return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
-    };
+    });
+    // Loads of codes that are no member are left out (a kept code is one, being taken from
+    // the member table).
     // Scaled where it is kept, reading the condition's row: a copy just made would be read
     // back slowly.
     const auto scaled = [&](const MemberLoadRow& row, double c) {
@@ -322,7 +375,6 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         out.q1 = row.q1 * c;
         out.q2 = row.q2 * c;
     };
-    const bool keptIsMember = keep.kind == Selection::Kind::Code && isMember(keep.code);
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
@@ -331,33 +383,23 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
         if (keep.kind == Selection::Kind::Code) {
             // The rows of the one member, in their order.
-            if (!keptIsMember) {
-                continue;
-            }
-            const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
-                return entry.first < code;
-            };
-            for (auto at = std::lower_bound(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end(),
-                                            keep.code, byCode);
-                 at != t.memberLoadsByCode.end() && at->first == keep.code; ++at) {
-                scaled(t.memberLoads[at->second], c);
+            const auto [first, last] = t.memberLoadRanges[keep.row];
+            for (std::size_t at = first; at < last; ++at) {
+                scaled(t.memberLoads[t.memberLoadsByCode[at].second], c);
             }
             continue;
         }
-        for (const MemberLoadRow& row : t.memberLoads) {
-            if (isMember(row.memberCode)) {
-                scaled(row, c);
+        for (std::size_t r = 0; r < t.memberLoads.size(); ++r) {
+            if (t.loadNamesMember[r]) {
+                scaled(t.memberLoads[r], c);
             }
         }
     }
 
     std::vector<MemberDistortionRow>& distortions = combinedNow.memberDistortions;
     distortions.clear();
-    for (const MemberRecord& member : s.members) {
-        const int32_t code = member.code;
-        if (!keep.keeps(code)) {
-            continue;
-        }
+    forKeptMembers([&](std::size_t m) {
+        const int32_t code = s.members[m].code;
         double strain = 0.0;
         double curvature = 0.0;
         bool marked = false;
@@ -378,7 +420,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         if (marked) {
             distortions.push_back(MemberDistortionRow{code, strain, curvature});
         }
-    }
+    });
     std::vector<int32_t>& codes = combinedNow.memberCodesWithRows;
     codes.clear();
     for (const MemberLoadRow& row : loads) {
@@ -389,6 +431,18 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::vector<int32_t>& rows = combinedNow.memberRowsWithRows;
+    rows.clear();
+    for (const int32_t code : codes) {
+        for (auto at = std::lower_bound(s.membersByCode.begin(), s.membersByCode.end(),
+                                        std::pair<int32_t, std::size_t>(code, 0));
+             at != s.membersByCode.end() && at->first == code; ++at) {
+            rows.push_back(static_cast<int32_t>(at->second + 1));
+        }
+    }
+    if (codes.size() > 1) {
+        std::sort(rows.begin(), rows.end());
+    }
     return !loads.empty() || !distortions.empty();
 }
 
@@ -965,12 +1019,7 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto members = PacketRows<MemberRecord>::Stored();
-    const bool onlyNamed =
-        kept && s->allLinear && s->memberCodes.size() == static_cast<std::size_t>(members.count());
-    for (int32_t m = 1; m <= members.count(); ++m) {
-        if (onlyNamed && !namedByCombined(s->memberCodes[static_cast<std::size_t>(m - 1)])) {
-            continue;
-        }
+    const auto addMember = [&](int32_t m) {
         std::array<double, 6> forces{};
         int32_t found = 0;
         MemberFixedEndForces(members, forces, m, found);
@@ -979,6 +1028,17 @@ void nodeLoadTerms(std::span<double> restraintForces) {
             add(FindNodeRow(member.nodeO), forces.data());
             add(FindNodeRow(member.nodeX), forces.data() + 3);
         }
+    };
+    // The members whose codes no kept row names add nothing (and stop nothing, being linear).
+    if (kept && s->allLinear &&
+        s->memberCodes.size() == static_cast<std::size_t>(members.count())) {
+        for (const int32_t m : combinedNow.memberRowsWithRows) {
+            addMember(m);
+        }
+        return;
+    }
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        addMember(m);
     }
 }
 } // namespace
