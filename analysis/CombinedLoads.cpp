@@ -109,7 +109,6 @@ struct LoadSources {
     std::vector<MemberWeight> weights; // per member row
     // Per member row, the rows (0-based, ascending) that have its code.
     std::vector<std::vector<std::size_t>> rowsOfCode;
-    std::vector<std::pair<int32_t, std::size_t>> membersByCode; // (code, row), sorted
     bool allLinear = true;
     bool allSpringsLinear = true; // no elastic support stops the case
 };
@@ -164,10 +163,6 @@ LoadSources readSources() {
     }
     s.sortedMemberCodes = s.memberCodes;
     std::sort(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end());
-    for (std::size_t m = 0; m < s.memberCodes.size(); ++m) {
-        s.membersByCode.emplace_back(s.memberCodes[m], m);
-    }
-    std::sort(s.membersByCode.begin(), s.membersByCode.end());
     for (const int32_t code : s.memberCodes) {
         std::vector<std::size_t>& rows = s.rowsOfCode.emplace_back();
         for (std::size_t m = 0; m < s.memberCodes.size(); ++m) {
@@ -431,18 +426,14 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    // Every kept row names a kept member: the kept members whose codes have rows.
     std::vector<int32_t>& rows = combinedNow.memberRowsWithRows;
     rows.clear();
-    for (const int32_t code : codes) {
-        for (auto at = std::lower_bound(s.membersByCode.begin(), s.membersByCode.end(),
-                                        std::pair<int32_t, std::size_t>(code, 0));
-             at != s.membersByCode.end() && at->first == code; ++at) {
-            rows.push_back(static_cast<int32_t>(at->second + 1));
+    forKeptMembers([&](std::size_t m) {
+        if (std::binary_search(codes.begin(), codes.end(), s.memberCodes[m])) {
+            rows.push_back(static_cast<int32_t>(m + 1));
         }
-    }
-    if (codes.size() > 1) {
-        std::sort(rows.begin(), rows.end());
-    }
+    });
     return !loads.empty() || !distortions.empty();
 }
 
@@ -677,12 +668,14 @@ BarLoadCase MemberCase::barCase() const {
 
 // Member data and node terms of the case that filled them.
 struct CaseMemberData::Pool {
-    struct Entry {
+    // What a look-up of member row m + 1 answers, apart from the case's own data: the
+    // look-ups of a case read few cache lines.
+    struct Found {
         uint64_t generation = 0;
-        const MemberCase* model = nullptr; // the kept model data, when the case adds nothing
-        MemberCase data;                   // else the case's own
+        const MemberCase* data = nullptr; // the kept model data, or the case's own
     };
-    std::vector<Entry> members;
+    std::vector<Found> found;
+    std::vector<MemberCase> own; // per member row, the case's own data when it needs any
     std::vector<double> nodeTerms;
     uint64_t nodeTermsGeneration = 0;
 };
@@ -720,21 +713,26 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
         fillMemberCase(scratch, members, memberRow, routine);
         return scratch;
     }
-    std::vector<CaseMemberData::Pool::Entry>& kept = openCase->pool().members;
-    if (kept.size() < static_cast<std::size_t>(memberRow)) {
-        kept.resize(static_cast<std::size_t>(std::max(memberRow, members.count())));
+    CaseMemberData::Pool& pool = openCase->pool();
+    const auto m = static_cast<std::size_t>(memberRow - 1);
+    if (pool.found.size() <= m) {
+        // The case's own data moves: what pointed at it is formed again.
+        const auto rows = static_cast<std::size_t>(std::max(memberRow, members.count()));
+        pool.found.assign(rows, CaseMemberData::Pool::Found{});
+        pool.own.resize(rows);
     }
-    CaseMemberData::Pool::Entry& entry = kept[static_cast<std::size_t>(memberRow - 1)];
-    if (entry.generation != openCase->generation()) {
+    CaseMemberData::Pool::Found& found = pool.found[m];
+    if (found.generation != openCase->generation()) {
         // Most members of a case carry nothing of it: their data is the model's, kept for the
         // run.
-        entry.model = modelOnlyCase(members, memberRow);
-        if (!entry.model) {
-            fillMemberCase(entry.data, members, memberRow, routine);
+        const MemberCase* data = modelOnlyCase(members, memberRow);
+        if (!data) {
+            fillMemberCase(pool.own[m], members, memberRow, routine);
+            data = &pool.own[m];
         }
-        entry.generation = openCase->generation();
+        found = {openCase->generation(), data};
     }
-    return entry.model ? *entry.model : entry.data;
+    return *found.data;
 }
 
 namespace {
