@@ -954,9 +954,12 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
     }
 }
 
+namespace {
+// NodeLoadTerms, told whether every value is +0 already.
+void caseNodeLoadTerms(std::span<double> restraintForces, bool plusZeros);
+} // namespace
+
 void NodeLoadTerms(std::span<double> restraintForces) {
-    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
-    // that a copy is what adding them again would give).
     // +0 is the one double whose bits are all zero.
     const auto allPlusZero = [](std::span<const double> values) {
         uint64_t bits = 0;
@@ -965,8 +968,14 @@ void NodeLoadTerms(std::span<double> restraintForces) {
         }
         return bits == 0;
     };
-    const bool fromZeros = openCase && allPlusZero(restraintForces);
-    if (fromZeros) {
+    caseNodeLoadTerms(restraintForces, openCase && allPlusZero(restraintForces));
+}
+
+namespace {
+void caseNodeLoadTerms(std::span<double> restraintForces, bool plusZeros) {
+    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
+    // that a copy is what adding them again would give).
+    if (openCase && plusZeros) {
         CaseMemberData::Pool& pool = openCase->pool();
         if (pool.nodeTermsGeneration == openCase->generation() &&
             pool.nodeTerms.size() == restraintForces.size()) {
@@ -981,7 +990,6 @@ void NodeLoadTerms(std::span<double> restraintForces) {
     nodeLoadTerms(restraintForces);
 }
 
-namespace {
 void nodeLoadTerms(std::span<double> restraintForces) {
     const auto rowsIn = static_cast<int32_t>(restraintForces.size() / dof::PerNode);
     const auto add = [&](int32_t nodeRow, const double* values) {
@@ -1077,7 +1085,7 @@ bool LoadVector(std::span<double> rightHandSide) {
     // The storage is kept from case to case.
     static std::vector<double> restraintForces;
     restraintForces.assign(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
-    NodeLoadTerms(restraintForces);
+    caseNodeLoadTerms(restraintForces, true);
     // In a scope every case reads the same equations: formed once, where the first case
     // formed them (a table that stops, stops there as it did).
     NodeEquations* const kept = nodeEquationsOfScope();
