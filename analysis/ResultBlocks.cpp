@@ -213,7 +213,13 @@ bool DirectMemberFold::foldCaseBlocks(bool& finite) {
     return true;
 }
 
-void ResetCaseBlocks() {
+namespace {
+// While a solution runs with its member force block left as the last case left it: how many
+// rows from the first the case has set (-1: none left so).
+int32_t memberForceRowsSet = -1;
+
+void resetCaseBlocks(bool leaveForces) {
+    memberForceRowsSet = -1;
     if (openFold) {
         openFold->startCase();
     }
@@ -226,13 +232,43 @@ void ResetCaseBlocks() {
         int32_t size = 0, attribute1 = 0, attribute2 = 0;
         std::byte* data = BoxPacketControl(size, attribute1, kind.base, attribute2);
         if (!data || size != kind.rowBytes() * rows || attribute1 != rows || attribute2 != 0) {
+            memberForceRowsSet = -1;
             allocateCaseBlocks();
             return;
         }
-        if (!DirectMemberFold::Takes(kind)) {
+        if (leaveForces && kind.base == result::MemberForces) {
+            memberForceRowsSet = 0;
+        } else if (!DirectMemberFold::Takes(kind)) {
             std::memset(data, 0, static_cast<std::size_t>(size));
         }
     }
+}
+} // namespace
+
+void ResetCaseBlocks() {
+    resetCaseBlocks(false);
+}
+
+void ResetCaseBlocksForSolution() {
+    resetCaseBlocks(true);
+}
+
+void NoteMemberForceRowsSet(int32_t rows) {
+    if (memberForceRowsSet >= 0) {
+        memberForceRowsSet = std::max(memberForceRowsSet, rows);
+    }
+}
+
+void ClearUnsetMemberForceRows() {
+    if (memberForceRowsSet < 0) {
+        return;
+    }
+    const std::span<double> values = StoredResultValues(result::MemberForces);
+    const std::size_t set = std::min(
+        values.size(), static_cast<std::size_t>(memberForceRowsSet) *
+                           static_cast<std::size_t>(kindOfBase(result::MemberForces)->rowValues()));
+    std::fill(values.begin() + static_cast<std::ptrdiff_t>(set), values.end(), 0.0);
+    memberForceRowsSet = -1;
 }
 
 SavedCase SaveCaseBlocks() {
