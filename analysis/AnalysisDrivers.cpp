@@ -549,7 +549,7 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
         const DataStopsFailTheAnalysis dataStops;
         const CaseMemberData members;
         try {
-            ResetCaseBlocks();
+            ResetCaseBlocksForSolution();
             SolveCombination(profile, rhs, solverError);
             freeBlocks();
             if (solverError == 0) {
@@ -563,6 +563,7 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
             MessageListAdd(list, failure.messageId, msg::Error);
             refused = true;
         }
+        ClearUnsetMemberForceRows();
     }
     if (refused) {
         // Listed after the case's heading.
