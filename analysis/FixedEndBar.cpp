@@ -10,10 +10,8 @@
 #include "core/DialogServices.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace ruv {
@@ -626,53 +624,15 @@ template <class V, Base B>
     k = at;
 }
 
-// What +0 + base + r·slope gives a finite component, found once for its stations: +0 at every
-// station when base and slope are zeros (r·slope is ±0, and so is the sum), the value itself
-// when base is not -0 (a sum is -0 only of two -0), else the sum.
-enum class OnZero { Zeros, Value, Sum };
-
-OnZero onZero(double base, double slope) {
-    if (base == 0.0 && slope == 0.0) {
-        return OnZero::Zeros;
-    }
-    return std::bit_cast<uint64_t>(base) != std::bit_cast<uint64_t>(-0.0) ? OnZero::Value
-                                                                          : OnZero::Sum;
-}
-
-template <class V> [[gnu::always_inline]] inline void zeroRun(double* out, int32_t& k) {
-    constexpr int32_t lanes = stationvectors::Lanes<V>::count;
-    const V zero{};
-    int32_t at = k;
-    for (; at + lanes <= StationsPerBar; at += lanes) {
-        std::memcpy(out + at, &zero, sizeof zero);
-    }
-    k = at;
-}
-
-// modes: of each component on a zero base (B == Base::Zero), else null.
 template <class V, Base B>
 [[gnu::always_inline]] inline void linesRun(const EndLines& lines, const double* fixed,
-                                            const OnZero* modes, double* result, int32_t& k) {
+                                            double* result, int32_t& k) {
     int32_t end = k;
     for (int32_t c = 0; c < 3; ++c) {
         end = k;
-        double* const out = result + c * StationsPerBar;
-        if constexpr (B == Base::Zero) {
-            switch (modes[c]) {
-            case OnZero::Zeros:
-                zeroRun<V>(out, end);
-                break;
-            case OnZero::Value:
-                lineRun<V, Base::None>(lines.base[c], lines.slope[c], nullptr, out, end);
-                break;
-            case OnZero::Sum:
-                lineRun<V, Base::Zero>(lines.base[c], lines.slope[c], nullptr, out, end);
-                break;
-            }
-        } else {
-            lineRun<V, B>(lines.base[c], lines.slope[c],
-                          B == Base::Array ? fixed + c * StationsPerBar : nullptr, out, end);
-        }
+        lineRun<V, B>(lines.base[c], lines.slope[c],
+                      B == Base::Array ? fixed + c * StationsPerBar : nullptr,
+                      result + c * StationsPerBar, end);
     }
     k = end;
 }
@@ -680,27 +640,21 @@ template <class V, Base B>
 #if defined(RUV_WIDE_VECTORS)
 template <Base B>
 __attribute__((target("avx2"))) void linesWide(const EndLines& lines, const double* fixed,
-                                               const OnZero* modes, double* result, int32_t& k) {
-    linesRun<stationvectors::Double4, B>(lines, fixed, modes, result, k);
+                                               double* result, int32_t& k) {
+    linesRun<stationvectors::Double4, B>(lines, fixed, result, k);
 }
 #endif
 
 // result = the station values of lines, fixed + them or +0 + them as B says; the same
-// operations lane by lane at every width. On a zero base the lines must be finite.
+// operations lane by lane at every width.
 template <Base B> void writeLines(const EndLines& lines, const double* fixed, double* result) {
-    OnZero modes[3] = {OnZero::Sum, OnZero::Sum, OnZero::Sum};
-    if constexpr (B == Base::Zero) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            modes[c] = onZero(lines.base[c], lines.slope[c]);
-        }
-    }
     int32_t k = 0;
 #if defined(RUV_WIDE_VECTORS)
     if (WideVectors()) {
-        linesWide<B>(lines, fixed, modes, result, k);
+        linesWide<B>(lines, fixed, result, k);
     }
 #endif
-    linesRun<stationvectors::Double2, B>(lines, fixed, modes, result, k);
+    linesRun<stationvectors::Double2, B>(lines, fixed, result, k);
     for (int32_t c = 0; c < 3; ++c) {
         for (int32_t i = k; i < StationsPerBar; ++i) {
             const double value =
