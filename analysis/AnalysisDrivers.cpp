@@ -504,7 +504,8 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
             Deallocate(rhsBlock);
             if (solverError == 0) {
                 NodeReactions();
-                ReduceAndRoundSupportMoments();
+                SupportMomentReduction();
+                RaccordoMomenti();
             }
         } catch (const AnalysisFailure& failure) {
             // Freed already when the stop came after the solution.

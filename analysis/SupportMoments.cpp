@@ -278,97 +278,85 @@ void roundMoments(double* M, const RoundingRun& run, double faceValue, double me
 // The rounding reads every member's values as they were before any rounding. Member m is
 // rounded after member m - 1 and before member m + 1: its neighbour m + 1 is read as it
 // stands, and what the rounding of m and of m + 1 read of m after it was rounded (the values
-// towards its end) is taken from it before. Moments and shears are rounded apart: neither
-// reads the other.
-struct RoundingCarry {
-    // Of member m - 1 before its rounding: its moment at the face of support m and at its end,
-    // its shear Intervals - k from its end.
+// towards its end) is taken from it before.
+void roundSupportMoments(const Beam& beam) {
+    const int32_t n = beam.members();
+    // Of member m - 1 before its rounding: its value at the face of support m and at its end.
     double previousFace = 0.0;
     double previousAxis = 0.0;
-    double previousShear = 0.0;
-};
+    for (int32_t m = 1; m <= n; ++m) {
+        const double L = beam.length(m);
+        const MemberRounding& rounding = beam.rounding(m);
+        const double* own = beam.moments(m);
+        const double startAxis = own[0];
+        const double endAxis = own[Intervals];
+        const double endFace = valueAtPoint(own, rounding.endFace);
 
-void roundMemberMoments(const Beam& beam, int32_t m, RoundingCarry& carry) {
-    const int32_t n = beam.members();
-    const double L = beam.length(m);
-    const MemberRounding& rounding = beam.rounding(m);
-    const double* own = beam.moments(m);
-    const double startAxis = own[0];
-    const double endAxis = own[Intervals];
-    const double endFace = valueAtPoint(own, rounding.endFace);
-
-    bool start = false;
-    if (m == 1) {
-        start = beam.vertical(1) && beam.rotational(1);
-    } else if (!beam.vertical(m)) {
-        DataStop("RaccordoMomenti", datastop::ElementRefused);
-    } else {
-        start = true;
-    }
-    double w = beam.halfWidth(m);
-    if (start && w > 0.0 && L > 0.0) {
-        const double face = valueAtPoint(own, rounding.startFace);
-        double meanFace = face;
-        if (m > 1) {
-            meanFace = 0.5 * (face + carry.previousFace + startAxis - carry.previousAxis);
+        bool start = false;
+        if (m == 1) {
+            start = beam.vertical(1) && beam.rotational(1);
+        } else if (!beam.vertical(m)) {
+            DataStop("RaccordoMomenti", datastop::ElementRefused);
+        } else {
+            start = true;
         }
-        roundMoments(beam.moments(m), rounding.startRun, face, meanFace, startAxis, true);
-    }
-
-    const bool end = m < n || (beam.vertical(n + 1) && beam.rotational(n + 1));
-    w = beam.halfWidth(m + 1);
-    if (end && w > 0.0 && L > 0.0) {
-        const double face = endFace;
-        double meanFace = face;
-        if (m < n) {
-            const double* next = beam.moments(m + 1);
-            meanFace = 0.5 * (face + valueAtPoint(next, beam.rounding(m + 1).startFace) + endAxis -
-                              next[0]);
+        double w = beam.halfWidth(m);
+        if (start && w > 0.0 && L > 0.0) {
+            const double face = valueAtPoint(own, rounding.startFace);
+            double meanFace = face;
+            if (m > 1) {
+                meanFace = 0.5 * (face + previousFace + startAxis - previousAxis);
+            }
+            roundMoments(beam.moments(m), rounding.startRun, face, meanFace, startAxis, true);
         }
-        roundMoments(beam.moments(m), rounding.endRun, face, meanFace, endAxis, false);
-    }
-    carry.previousFace = endFace;
-    carry.previousAxis = endAxis;
-}
 
-void roundMemberShears(const Beam& beam, int32_t m, RoundingCarry& carry) {
-    const int32_t n = beam.members();
-    double* V = beam.shears(m);
-    const int32_t kEnd = beam.rounding(m).endIntervals;
-    const double endValue = V[static_cast<std::size_t>(Intervals - kEnd)];
-    const double nextValue =
-        m < n ? V[static_cast<std::size_t>(Intervals - beam.rounding(m + 1).startIntervals)] : 0.0;
-
-    if (m > 1 || beam.vertical(1)) {
-        const int32_t k = beam.rounding(m).startIntervals;
-        const double a = V[static_cast<std::size_t>(k)];
-        const double b = m > 1 ? carry.previousShear : 0.0;
-        for (int32_t j = 1; j <= k; ++j) {
-            V[j - 1] = (a + b) / 2.0 + (j - 1) * (a - b) / (2.0 * k);
+        const bool end = m < n || (beam.vertical(n + 1) && beam.rotational(n + 1));
+        w = beam.halfWidth(m + 1);
+        if (end && w > 0.0 && L > 0.0) {
+            const double face = endFace;
+            double meanFace = face;
+            if (m < n) {
+                const double* next = beam.moments(m + 1);
+                meanFace = 0.5 * (face + valueAtPoint(next, beam.rounding(m + 1).startFace) +
+                                  endAxis - next[0]);
+            }
+            roundMoments(beam.moments(m), rounding.endRun, face, meanFace, endAxis, false);
         }
-    }
-    if (m < n || beam.vertical(n + 1)) {
-        const int32_t k = kEnd;
-        const double a = endValue;
-        const double b = m < n ? beam.shears(m + 1)[static_cast<std::size_t>(k)] : 0.0;
-        for (int32_t i = 1; i <= k; ++i) {
-            V[StationCount - i] = (a + b) / 2.0 - (i - 1) * (b - a) / (2.0 * k);
-        }
-    }
-    carry.previousShear = nextValue;
-}
-
-void roundSupportMoments(const Beam& beam) {
-    RoundingCarry carry;
-    for (int32_t m = 1; m <= beam.members(); ++m) {
-        roundMemberMoments(beam, m, carry);
+        previousFace = endFace;
+        previousAxis = endAxis;
     }
 }
 
+// As the moments: member m + 1 read as it stands, what is read of member m after its rounding
+// taken from it before.
 void roundSupportShears(const Beam& beam) {
-    RoundingCarry carry;
-    for (int32_t m = 1; m <= beam.members(); ++m) {
-        roundMemberShears(beam, m, carry);
+    const int32_t n = beam.members();
+    double previousValue = 0.0; // member m - 1 before its rounding, Intervals - k from its end
+    for (int32_t m = 1; m <= n; ++m) {
+        double* V = beam.shears(m);
+        const int32_t kEnd = beam.rounding(m).endIntervals;
+        const double endValue = V[static_cast<std::size_t>(Intervals - kEnd)];
+        const double nextValue =
+            m < n ? V[static_cast<std::size_t>(Intervals - beam.rounding(m + 1).startIntervals)]
+                  : 0.0;
+
+        if (m > 1 || beam.vertical(1)) {
+            const int32_t k = beam.rounding(m).startIntervals;
+            const double a = V[static_cast<std::size_t>(k)];
+            const double b = m > 1 ? previousValue : 0.0;
+            for (int32_t j = 1; j <= k; ++j) {
+                V[j - 1] = (a + b) / 2.0 + (j - 1) * (a - b) / (2.0 * k);
+            }
+        }
+        if (m < n || beam.vertical(n + 1)) {
+            const int32_t k = kEnd;
+            const double a = endValue;
+            const double b = m < n ? beam.shears(m + 1)[static_cast<std::size_t>(k)] : 0.0;
+            for (int32_t i = 1; i <= k; ++i) {
+                V[StationCount - i] = (a + b) / 2.0 - (i - 1) * (b - a) / (2.0 * k);
+            }
+        }
+        previousValue = nextValue;
     }
 }
 
@@ -446,24 +434,6 @@ void reduceMember(double* M, double* shears, const double* x, const EndReduction
     }
 }
 
-void reduceMemberOf(const Beam& beam, int32_t m) {
-    const EndReduction reduction = endReduction(beam, m);
-    const double L = beam.length(m);
-    if (L > 0.0) {
-        reduceMember(beam.moments(m), beam.shears(m), beam.stations(m).data(), reduction, L);
-    }
-}
-
-// An interior support without a vertical restraint stops the rounding.
-bool roundingStops(const Beam& beam) {
-    for (int32_t m = 2; m <= beam.members(); ++m) {
-        if (!beam.vertical(m)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void SupportMomentReduction() {
@@ -472,40 +442,12 @@ void SupportMomentReduction() {
     }
     const Beam beam("SupportMomentReduction");
     for (int32_t m = 1; m <= beam.members(); ++m) {
-        reduceMemberOf(beam, m);
-    }
-}
-
-void ReduceAndRoundSupportMoments() {
-    const DocumentRegion& document = Document();
-    if (document.block.SupportMomentReduction == 0 || document.block.SupportSmoothing == 0) {
-        SupportMomentReduction();
-        RaccordoMomenti();
-        return;
-    }
-    const Beam beam("SupportMomentReduction");
-    if (roundingStops(beam)) {
-        // The whole reduction comes before the stop, as the two passes leave it.
-        SupportMomentReduction();
-        RaccordoMomenti();
-        return;
-    }
-    // Member m - 1 is rounded once member m is reduced: the rounding of m - 1 reads m reduced
-    // and not yet rounded, as it does after the whole reduction, and the scalar rounding works
-    // while the reduction's divisions are under way.
-    RoundingCarry moments;
-    RoundingCarry shears;
-    const int32_t n = beam.members();
-    for (int32_t m = 1; m <= n; ++m) {
-        reduceMemberOf(beam, m);
-        if (m > 1) {
-            roundMemberMoments(beam, m - 1, moments);
-            roundMemberShears(beam, m - 1, shears);
+        const EndReduction reduction = endReduction(beam, m);
+        const double L = beam.length(m);
+        if (L <= 0.0) {
+            continue;
         }
-    }
-    if (n > 0) {
-        roundMemberMoments(beam, n, moments);
-        roundMemberShears(beam, n, shears);
+        reduceMember(beam.moments(m), beam.shears(m), beam.stations(m).data(), reduction, L);
     }
 }
 

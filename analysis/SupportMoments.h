@@ -15,10 +15,6 @@ namespace ruv {
 // its two end reductions, and its shears the slope of that line.
 void SupportMomentReduction();
 
-// SupportMomentReduction then RaccordoMomenti, with the same results and the same stop, in
-// one pass over the members when both options are on.
-void ReduceAndRoundSupportMoments();
-
 // The end reductions of member row memberRow from the current block: deltaMs = beta of its
 // start support times M at station 1, deltaMe = beta of its end support times M at station 81,
 // deltaV = deltaVAgain = (deltaMe - deltaMs) / L. All 0 with the option off, for a cantilever

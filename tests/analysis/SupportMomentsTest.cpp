@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -362,23 +361,6 @@ TEST_F(SupportBeam, InteriorSupportWithoutVerticalRestraintStopsTheRounding) {
     build({L, L}, {Support{}, Support{0, 0.4, false}, Support{}});
     Document().block.SupportSmoothing = 1;
     EXPECT_FATAL_STOP(RaccordoMomenti(), "RaccordoMomenti");
-    // With the reduction on, the one-pass corrections stop as well, leaving the block as the
-    // two passes leave it: every member reduced, the first one's moments rounded.
-    build({L, L}, {Support{0.2}, Support{0.3, 0.4, false}, Support{0.2}});
-    for (int32_t m : {1, 2}) {
-        setMoments(m, [m](double z) { return 1000.0 * m - 700.0 * z * z; });
-        setShears(m, [m](int32_t k) { return 40.0 * m - k; });
-    }
-    Document().block.SupportMomentReduction = 1;
-    const std::span<double> block = StoredResultValues(result::MemberForces);
-    const std::vector<double> before(block.begin(), block.end());
-    SupportMomentReduction();
-    EXPECT_FATAL_STOP(RaccordoMomenti(), "RaccordoMomenti");
-    const std::vector<double> stopped(block.begin(), block.end());
-    ASSERT_NE(before, stopped);
-    std::copy(before.begin(), before.end(), block.begin());
-    EXPECT_FATAL_STOP(ReduceAndRoundSupportMoments(), "RaccordoMomenti");
-    EXPECT_EQ(std::memcmp(block.data(), stopped.data(), block.size() * 8), 0);
 }
 
 TEST_F(SupportBeam, SupportsWiderThanTheirSpansStayInsideTheMembers) {
@@ -594,7 +576,6 @@ TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
             }
             const std::span<double> block = StoredResultValues(result::MemberForces);
             reference.block.assign(block.begin(), block.end());
-            const std::vector<double> before = reference.block;
             Document().block.SupportMomentReduction = reduction;
             Document().block.SupportSmoothing = rounding;
             if (reduction) {
@@ -607,11 +588,6 @@ TEST_F(SupportBeam, CorrectionsInVectorPassesAreTheLoopsToTheBit) {
             RaccordoMomenti();
             EXPECT_EQ(std::memcmp(block.data(), reference.block.data(), block.size() * 8), 0)
                 << c.lengths.size() << " " << reduction << rounding;
-            // Both in one pass over the members.
-            std::copy(before.begin(), before.end(), block.begin());
-            ReduceAndRoundSupportMoments();
-            EXPECT_EQ(std::memcmp(block.data(), reference.block.data(), block.size() * 8), 0)
-                << c.lengths.size() << " " << reduction << rounding << " in one pass";
         }
     }
 }
