@@ -461,6 +461,35 @@ void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
 
 namespace {
 
+// Inside an analysis a case's profile and right-hand side are used up before the next case
+// starts, so one pair of arrays serves every case; a case solved while another one is being
+// solved takes blocks of its own.
+struct CaseArrays {
+    std::vector<double> profile;
+    std::vector<double> rhs;
+    bool inUse = false;
+};
+ScopedModelValue<CaseArrays> keptCaseArrays;
+
+class CaseArraysInUse {
+public:
+    explicit CaseArraysInUse(CaseArrays* arrays) : arrays_(arrays) {
+        if (arrays_) {
+            arrays_->inUse = true;
+        }
+    }
+    ~CaseArraysInUse() {
+        if (arrays_) {
+            arrays_->inUse = false;
+        }
+    }
+    CaseArraysInUse(const CaseArraysInUse&) = delete;
+    CaseArraysInUse& operator=(const CaseArraysInUse&) = delete;
+
+private:
+    CaseArrays* arrays_;
+};
+
 // SolveLoadSet, whose caller listed the case's heading last, or with the heading to list
 // before the case's first message.
 void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
@@ -484,9 +513,36 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
     const auto bytes = [](int32_t count) {
         return static_cast<int32_t>(std::max<int64_t>(int64_t{8} * count, 8));
     };
+    CaseArrays* shared = nullptr;
+    if (ModelScopeId() != 0) {
+        CaseArrays& arrays = keptCaseArrays.get([] { return CaseArrays(); });
+        shared = arrays.inUse ? nullptr : &arrays;
+    }
+    const CaseArraysInUse sharedInUse(shared);
+    // Zeros, as a new block holds.
+    std::span<double> profile, rhs;
     int32_t profileBlock = 0, rhsBlock = 0;
-    Allocate(profileBlock, bytes(terms));
-    Allocate(rhsBlock, bytes(equationCount));
+    if (shared) {
+        shared->profile.assign(static_cast<std::size_t>(terms), 0.0);
+        shared->rhs.assign(static_cast<std::size_t>(equationCount), 0.0);
+        profile = shared->profile;
+        rhs = shared->rhs;
+    } else {
+        Allocate(profileBlock, bytes(terms));
+        Allocate(rhsBlock, bytes(equationCount));
+        profile = std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
+                                    static_cast<std::size_t>(terms));
+        rhs = std::span<double>(reinterpret_cast<double*>(BlockAddress(rhsBlock)),
+                                static_cast<std::size_t>(equationCount));
+    }
+    // Each block is freed once: after the solution, or when a stop comes before that.
+    const auto freeBlocks = [&profileBlock, &rhsBlock] {
+        for (int32_t* block : {&profileBlock, &rhsBlock}) {
+            if (*block != 0) {
+                Deallocate(*block);
+            }
+        }
+    };
     int32_t solverError = 0;
     bool refused = false;
     {
@@ -494,26 +550,15 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
         const CaseMemberData members;
         try {
             ResetCaseBlocksForSolution();
-            SolveCombination(
-                std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
-                                  static_cast<std::size_t>(terms)),
-                std::span<double>(reinterpret_cast<double*>(BlockAddress(rhsBlock)),
-                                  static_cast<std::size_t>(equationCount)),
-                solverError);
-            Deallocate(profileBlock);
-            Deallocate(rhsBlock);
+            SolveCombination(profile, rhs, solverError);
+            freeBlocks();
             if (solverError == 0) {
                 NodeReactions();
                 SupportMomentReduction();
                 RaccordoMomenti();
             }
         } catch (const AnalysisFailure& failure) {
-            // Freed already when the stop came after the solution.
-            for (int32_t* block : {&profileBlock, &rhsBlock}) {
-                if (*block != 0) {
-                    Deallocate(*block);
-                }
-            }
+            freeBlocks();
             listHeading();
             MessageListAdd(list, failure.messageId, msg::Error);
             refused = true;

@@ -277,14 +277,14 @@ __attribute__((target("avx2"))) bool finiteWide(const double* values, int32_t& i
 
 } // namespace
 
-bool WideVectors() {
 #if defined(RUV_WIDE_VECTORS)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+const bool detail::wideVectors = [] {
+    __builtin_cpu_init(); // a static initializer may run before the library's own
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #else
-    return false;
+const bool detail::wideVectors = false;
 #endif
-}
 
 bool AllFinite(const double* values, int32_t n) {
     int32_t i = 0;

@@ -61,7 +61,13 @@ bool AllFinite(const double* values, int32_t n);
 
 // Whether the processor runs the 256-bit variants of the station loops (x86-64 with AVX2).
 // Lane by lane they do the operations of the 128-bit ones, so the results are the same.
-bool WideVectors();
+// Inline: every member of every case asks it.
+namespace detail {
+extern const bool wideVectors; // found before main
+} // namespace detail
+inline bool WideVectors() {
+    return detail::wideVectors;
+}
 
 // Where a station lies with respect to a load of the fixed-end bar: a station exactly at a
 // belongs to the part before the load, one exactly at b to the part after it.

@@ -68,8 +68,10 @@ std::span<double> blockRow(int32_t id, int32_t r, int32_t rowValues) {
     return StoredBlock(id).row(r, rowValues);
 }
 
-void nodeDisplacement(const StoredBlock& displacements, std::array<double, 3>& displacement,
-                      int32_t nodeRow) {
+// Inline: every member of every case reads its two ends.
+[[gnu::always_inline]] inline void nodeDisplacement(const StoredBlock& displacements,
+                                                    std::array<double, 3>& displacement,
+                                                    int32_t nodeRow) {
     displacement = {0.0, 0.0, 0.0};
     const std::span<double> row = displacements.row(nodeRow, TripleValues);
     if (!row.empty()) {

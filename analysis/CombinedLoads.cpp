@@ -84,6 +84,10 @@ struct ConditionTables : LoadTables {
     // (member code, position) of every member-load row, sorted: the rows of one member in
     // their order.
     std::vector<std::pair<int32_t, std::size_t>> memberLoadsByCode;
+    // Per member row, the entries [first, second) of memberLoadsByCode that have its code.
+    std::vector<std::pair<std::size_t, std::size_t>> memberLoadRanges;
+    // Per member-load row, whether its code is a member's.
+    std::vector<bool> loadNamesMember;
 };
 
 // The self-weight of a member: none without a section and a length (the assembly refuses it).
@@ -103,6 +107,8 @@ struct LoadSources {
     std::vector<int32_t> memberCodes; // in row order
     std::vector<int32_t> sortedMemberCodes;
     std::vector<MemberWeight> weights; // per member row
+    // Per member row, the rows (0-based, ascending) that have its code.
+    std::vector<std::vector<std::size_t>> rowsOfCode;
     bool allLinear = true;
     bool allSpringsLinear = true; // no elastic support stops the case
 };
@@ -157,6 +163,33 @@ LoadSources readSources() {
     }
     s.sortedMemberCodes = s.memberCodes;
     std::sort(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end());
+    for (const int32_t code : s.memberCodes) {
+        std::vector<std::size_t>& rows = s.rowsOfCode.emplace_back();
+        for (std::size_t m = 0; m < s.memberCodes.size(); ++m) {
+            if (s.memberCodes[m] == code) {
+                rows.push_back(m);
+            }
+        }
+    }
+    const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
+        return entry.first < code;
+    };
+    for (ConditionTables& t : s.tables) {
+        const auto begin = t.memberLoadsByCode.begin();
+        for (const int32_t code : s.memberCodes) {
+            const auto first = std::lower_bound(begin, t.memberLoadsByCode.end(), code, byCode);
+            auto last = first;
+            while (last != t.memberLoadsByCode.end() && last->first == code) {
+                ++last;
+            }
+            t.memberLoadRanges.emplace_back(static_cast<std::size_t>(first - begin),
+                                            static_cast<std::size_t>(last - begin));
+        }
+        for (const MemberLoadRow& row : t.memberLoads) {
+            t.loadNamesMember.push_back(std::binary_search(
+                s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), row.memberCode));
+        }
+    }
     return s;
 }
 
@@ -173,6 +206,8 @@ struct CombinedTables : LoadTables {
     uint64_t scope = 0;
     // The member codes of the rows of memberLoads and memberDistortions, sorted.
     std::vector<int32_t> memberCodesWithRows;
+    // The member rows (1-based, ascending) of those codes.
+    std::vector<int32_t> memberRowsWithRows;
 };
 CombinedTables combinedNow;
 
@@ -204,6 +239,7 @@ struct Selection {
     enum class Kind { All, None, Code };
     Kind kind = Kind::All;
     int32_t code = 0;
+    std::size_t row = 0; // with Code, the 0-based owner row whose code it is
     bool keeps(int32_t c) const { return kind == Kind::All || (kind == Kind::Code && c == code); }
 };
 
@@ -214,7 +250,8 @@ Selection selectionOf(const std::vector<int32_t>& ownerCodes, int32_t selector) 
         return {};
     }
     if (selector >= 1 && static_cast<std::size_t>(selector) <= ownerCodes.size()) {
-        return {Selection::Kind::Code, ownerCodes[static_cast<std::size_t>(selector - 1)]};
+        const auto row = static_cast<std::size_t>(selector - 1);
+        return {Selection::Kind::Code, ownerCodes[row], row};
     }
     return {Selection::Kind::None, 0};
 }
@@ -281,12 +318,25 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         }
     }
 
+    // The member rows (0-based, ascending) whose code the selection keeps.
+    const auto forKeptMembers = [&s, &keep](auto visit) {
+        if (keep.kind == Selection::Kind::All) {
+            for (std::size_t m = 0; m < s.members.size(); ++m) {
+                visit(m);
+            }
+        } else if (keep.kind == Selection::Kind::Code) {
+            for (const std::size_t m : s.rowsOfCode[keep.row]) {
+                visit(m);
+            }
+        }
+    };
+
     std::vector<MemberLoadRow>& loads = combinedNow.memberLoads;
     loads.clear();
-    for (std::size_t m = 0; m < s.members.size() && keep.kind != Selection::Kind::None; ++m) {
+    forKeptMembers([&](std::size_t m) {
         const int32_t code = s.members[m].code;
-        if (!keep.keeps(code) || !s.weights[m].usable) {
-            continue;
+        if (!s.weights[m].usable) {
+            return;
         }
         const double w = s.weights[m].w;
         const double length = s.weights[m].length;
@@ -309,11 +359,9 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         if (az * w != 0.0) {
             selfWeight(MemberLoadRow::DirectionZ, az * w);
         }
-    }
-    // Loads of codes that are no member are left out.
-    const auto isMember = [&s](int32_t code) {
-        return std::binary_search(s.sortedMemberCodes.begin(), s.sortedMemberCodes.end(), code);
-    };
+    });
+    // Loads of codes that are no member are left out (a kept code is one, being taken from
+    // the member table).
     // Scaled where it is kept, reading the condition's row: a copy just made would be read
     // back slowly.
     const auto scaled = [&](const MemberLoadRow& row, double c) {
@@ -322,7 +370,6 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         out.q1 = row.q1 * c;
         out.q2 = row.q2 * c;
     };
-    const bool keptIsMember = keep.kind == Selection::Kind::Code && isMember(keep.code);
     for (int32_t k = 1; k <= conditions && keep.kind != Selection::Kind::None; ++k) {
         const double c = coefficients[static_cast<std::size_t>(k - 1)];
         if (c == 0.0) {
@@ -331,33 +378,23 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         const ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
         if (keep.kind == Selection::Kind::Code) {
             // The rows of the one member, in their order.
-            if (!keptIsMember) {
-                continue;
-            }
-            const auto byCode = [](const std::pair<int32_t, std::size_t>& entry, int32_t code) {
-                return entry.first < code;
-            };
-            for (auto at = std::lower_bound(t.memberLoadsByCode.begin(), t.memberLoadsByCode.end(),
-                                            keep.code, byCode);
-                 at != t.memberLoadsByCode.end() && at->first == keep.code; ++at) {
-                scaled(t.memberLoads[at->second], c);
+            const auto [first, last] = t.memberLoadRanges[keep.row];
+            for (std::size_t at = first; at < last; ++at) {
+                scaled(t.memberLoads[t.memberLoadsByCode[at].second], c);
             }
             continue;
         }
-        for (const MemberLoadRow& row : t.memberLoads) {
-            if (isMember(row.memberCode)) {
-                scaled(row, c);
+        for (std::size_t r = 0; r < t.memberLoads.size(); ++r) {
+            if (t.loadNamesMember[r]) {
+                scaled(t.memberLoads[r], c);
             }
         }
     }
 
     std::vector<MemberDistortionRow>& distortions = combinedNow.memberDistortions;
     distortions.clear();
-    for (const MemberRecord& member : s.members) {
-        const int32_t code = member.code;
-        if (!keep.keeps(code)) {
-            continue;
-        }
+    forKeptMembers([&](std::size_t m) {
+        const int32_t code = s.members[m].code;
         double strain = 0.0;
         double curvature = 0.0;
         bool marked = false;
@@ -378,7 +415,7 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
         if (marked) {
             distortions.push_back(MemberDistortionRow{code, strain, curvature});
         }
-    }
+    });
     std::vector<int32_t>& codes = combinedNow.memberCodesWithRows;
     codes.clear();
     for (const MemberLoadRow& row : loads) {
@@ -389,6 +426,14 @@ bool combineMemberLoads(const LoadSources& s, const LoadCoefficients& coefficien
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    // Every kept row names a kept member: the kept members whose codes have rows.
+    std::vector<int32_t>& rows = combinedNow.memberRowsWithRows;
+    rows.clear();
+    forKeptMembers([&](std::size_t m) {
+        if (std::binary_search(codes.begin(), codes.end(), s.memberCodes[m])) {
+            rows.push_back(static_cast<int32_t>(m + 1));
+        }
+    });
     return !loads.empty() || !distortions.empty();
 }
 
@@ -623,12 +668,14 @@ BarLoadCase MemberCase::barCase() const {
 
 // Member data and node terms of the case that filled them.
 struct CaseMemberData::Pool {
-    struct Entry {
+    // What a look-up of member row m + 1 answers, apart from the case's own data: the
+    // look-ups of a case read few cache lines.
+    struct Found {
         uint64_t generation = 0;
-        const MemberCase* model = nullptr; // the kept model data, when the case adds nothing
-        MemberCase data;                   // else the case's own
+        const MemberCase* data = nullptr; // the kept model data, or the case's own
     };
-    std::vector<Entry> members;
+    std::vector<Found> found;
+    std::vector<MemberCase> own; // per member row, the case's own data when it needs any
     std::vector<double> nodeTerms;
     uint64_t nodeTermsGeneration = 0;
 };
@@ -666,21 +713,26 @@ const MemberCase& MemberCaseOf(const PacketRows<MemberRecord>& members, int32_t 
         fillMemberCase(scratch, members, memberRow, routine);
         return scratch;
     }
-    std::vector<CaseMemberData::Pool::Entry>& kept = openCase->pool().members;
-    if (kept.size() < static_cast<std::size_t>(memberRow)) {
-        kept.resize(static_cast<std::size_t>(std::max(memberRow, members.count())));
+    CaseMemberData::Pool& pool = openCase->pool();
+    const auto m = static_cast<std::size_t>(memberRow - 1);
+    if (pool.found.size() <= m) {
+        // The case's own data moves: what pointed at it is formed again.
+        const auto rows = static_cast<std::size_t>(std::max(memberRow, members.count()));
+        pool.found.assign(rows, CaseMemberData::Pool::Found{});
+        pool.own.resize(rows);
     }
-    CaseMemberData::Pool::Entry& entry = kept[static_cast<std::size_t>(memberRow - 1)];
-    if (entry.generation != openCase->generation()) {
+    CaseMemberData::Pool::Found& found = pool.found[m];
+    if (found.generation != openCase->generation()) {
         // Most members of a case carry nothing of it: their data is the model's, kept for the
         // run.
-        entry.model = modelOnlyCase(members, memberRow);
-        if (!entry.model) {
-            fillMemberCase(entry.data, members, memberRow, routine);
+        const MemberCase* data = modelOnlyCase(members, memberRow);
+        if (!data) {
+            fillMemberCase(pool.own[m], members, memberRow, routine);
+            data = &pool.own[m];
         }
-        entry.generation = openCase->generation();
+        found = {openCase->generation(), data};
     }
-    return entry.model ? *entry.model : entry.data;
+    return *found.data;
 }
 
 namespace {
@@ -902,9 +954,12 @@ void MemberFixedEndForces(const PacketRows<MemberRecord>& members, std::array<do
     }
 }
 
+namespace {
+// NodeLoadTerms, told whether every value is +0 already.
+void caseNodeLoadTerms(std::span<double> restraintForces, bool plusZeros);
+} // namespace
+
 void NodeLoadTerms(std::span<double> restraintForces) {
-    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
-    // that a copy is what adding them again would give).
     // +0 is the one double whose bits are all zero.
     const auto allPlusZero = [](std::span<const double> values) {
         uint64_t bits = 0;
@@ -913,8 +968,14 @@ void NodeLoadTerms(std::span<double> restraintForces) {
         }
         return bits == 0;
     };
-    const bool fromZeros = openCase && allPlusZero(restraintForces);
-    if (fromZeros) {
+    caseNodeLoadTerms(restraintForces, openCase && allPlusZero(restraintForces));
+}
+
+namespace {
+void caseNodeLoadTerms(std::span<double> restraintForces, bool plusZeros) {
+    // Within a case the terms are formed once; both callers start from zeros (+0 bits, so
+    // that a copy is what adding them again would give).
+    if (openCase && plusZeros) {
         CaseMemberData::Pool& pool = openCase->pool();
         if (pool.nodeTermsGeneration == openCase->generation() &&
             pool.nodeTerms.size() == restraintForces.size()) {
@@ -929,7 +990,6 @@ void NodeLoadTerms(std::span<double> restraintForces) {
     nodeLoadTerms(restraintForces);
 }
 
-namespace {
 void nodeLoadTerms(std::span<double> restraintForces) {
     const auto rowsIn = static_cast<int32_t>(restraintForces.size() / dof::PerNode);
     const auto add = [&](int32_t nodeRow, const double* values) {
@@ -965,12 +1025,7 @@ void nodeLoadTerms(std::span<double> restraintForces) {
         }
     }
     const auto members = PacketRows<MemberRecord>::Stored();
-    const bool onlyNamed =
-        kept && s->allLinear && s->memberCodes.size() == static_cast<std::size_t>(members.count());
-    for (int32_t m = 1; m <= members.count(); ++m) {
-        if (onlyNamed && !namedByCombined(s->memberCodes[static_cast<std::size_t>(m - 1)])) {
-            continue;
-        }
+    const auto addMember = [&](int32_t m) {
         std::array<double, 6> forces{};
         int32_t found = 0;
         MemberFixedEndForces(members, forces, m, found);
@@ -979,6 +1034,17 @@ void nodeLoadTerms(std::span<double> restraintForces) {
             add(FindNodeRow(member.nodeO), forces.data());
             add(FindNodeRow(member.nodeX), forces.data() + 3);
         }
+    };
+    // The members whose codes no kept row names add nothing (and stop nothing, being linear).
+    if (kept && s->allLinear &&
+        s->memberCodes.size() == static_cast<std::size_t>(members.count())) {
+        for (const int32_t m : combinedNow.memberRowsWithRows) {
+            addMember(m);
+        }
+        return;
+    }
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        addMember(m);
     }
 }
 } // namespace
@@ -1019,7 +1085,7 @@ bool LoadVector(std::span<double> rightHandSide) {
     // The storage is kept from case to case.
     static std::vector<double> restraintForces;
     restraintForces.assign(static_cast<std::size_t>(dof::PerNode * nodeRows), 0.0);
-    NodeLoadTerms(restraintForces);
+    caseNodeLoadTerms(restraintForces, true);
     // In a scope every case reads the same equations: formed once, where the first case
     // formed them (a table that stops, stops there as it did).
     NodeEquations* const kept = nodeEquationsOfScope();

@@ -269,6 +269,76 @@ TEST_F(KeptLoads, EveryCaseSolvedWithTheKeptLoadsGivesTheBitsOfTheStoredOnes) {
     }
 }
 
+// Two members with one code: a case of either member row keeps the rows of both, and the
+// kept path finds both (in row order) for the combined tables, their readers and the solution.
+TEST_F(KeptLoads, MembersSharingACodeAreKeptTogetherAsInTheStoredTables) {
+    putBeam();
+    std::vector<MemberRecord> members = test::StoredRows<MemberRecord>(MemberRecord::Packet);
+    ASSERT_EQ(members.size(), 4u);
+    members[1].code = members[3].code; // the loads of code 2 then name no member
+    putRows(MemberRecord::Packet, members);
+    std::vector<Case> all = {{{0.3, 1.5, 1.2}, combined::AllRows, combined::AllRows}};
+    for (int32_t k = 1; k <= 4; ++k) {
+        all.push_back({{0.3, 1.5, 1.2}, 0, k});
+        all.push_back({{0.0, 1.5, 0.0}, 0, k}); // a distortion alone
+    }
+    const auto tablesOfEveryCase = [&all] {
+        std::vector<std::string> tables;
+        for (const Case& c : all) {
+            int32_t nonEmpty = -1;
+            test::reference::CombineLoads(c.c, c.nodes, c.members, nonEmpty);
+            tables.push_back(storedTables());
+            int32_t kept = -1;
+            CombineLoads(c.c, c.nodes, c.members, kept);
+            EXPECT_EQ(kept, nonEmpty);
+            EXPECT_EQ(storedTables(), tables.back());
+        }
+        return tables;
+    };
+    std::vector<std::string> tables = tablesOfEveryCase();
+    // The shared code's cases keep the rows of both members: its distortion twice.
+    EXPECT_EQ(tables[3], tables[7]);
+    EXPECT_NE(tables[3], tables[1]);
+    // Node terms added onto values that round: the members' order at a node shows.
+    const auto termsOntoThirds = [] {
+        std::vector<double> terms(15, 1.0 / 3.0);
+        NodeLoadTerms(terms);
+        Bits bits;
+        for (const double t : terms) {
+            bits.add(t);
+        }
+        return bits.text();
+    };
+    std::vector<std::string> plain, solved, thirds;
+    for (const Case& c : all) {
+        int32_t nonEmpty = -1;
+        test::reference::CombineLoads(c.c, c.nodes, c.members, nonEmpty);
+        plain.push_back(readings(c.c, nonEmpty));
+        solved.push_back(solveCase());
+        thirds.push_back(termsOntoThirds());
+    }
+    {
+        const ModelScope scope;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            int32_t nonEmpty = -1;
+            CombineLoads(all[i].c, all[i].nodes, all[i].members, nonEmpty);
+            EXPECT_EQ(readings(all[i].c, nonEmpty), plain[i]) << i;
+            EXPECT_EQ(solveCase(), solved[i]) << i;
+            EXPECT_EQ(termsOntoThirds(), thirds[i]) << i;
+        }
+    }
+    // With a weight each member row of the code adds its own self-weight rows (whose lengths
+    // the other member's loads could not take: only the tables are compared).
+    std::vector<MemberProps> props = test::StoredRows<MemberProps>(MemberProps::Packet);
+    for (MemberProps& p : props) {
+        p.specificWeight = 25000.0;
+    }
+    putRows(MemberProps::Packet, props);
+    const std::vector<std::string> weighted = tablesOfEveryCase();
+    EXPECT_EQ(weighted[3], weighted[7]);
+    EXPECT_NE(weighted[3], tables[3]);
+}
+
 // Within a case the node terms are formed once and copied for a start of +0 everywhere; any
 // other start (a -0, a tiny value) has them added as without a case.
 TEST_F(KeptLoads, NodeTermsOfACaseAreCopiedOnlyOntoPlusZeros) {
