@@ -493,7 +493,7 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
         const DataStopsFailTheAnalysis dataStops;
         const CaseMemberData members;
         try {
-            ResetCaseBlocks();
+            ResetCaseBlocksForSolution();
             SolveCombination(
                 std::span<double>(reinterpret_cast<double*>(BlockAddress(profileBlock)),
                                   static_cast<std::size_t>(terms)),
@@ -518,6 +518,7 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
             MessageListAdd(list, failure.messageId, msg::Error);
             refused = true;
         }
+        ClearUnsetMemberForceRows();
     }
     if (refused) {
         // Listed after the case's heading.

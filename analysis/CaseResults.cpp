@@ -309,6 +309,9 @@ void MemberForces() {
         MemberElement& element = elements.of(m);
         const MemberCase& data = MemberCaseOf(members, m, "SollCarE2", scratch);
         if (row.empty() || element.error != 0 || !data.valid) {
+            // Zeros, as every case starts with.
+            std::fill(row.begin(), row.end(), 0.0);
+            NoteMemberForceRowsSet(m);
             continue;
         }
         // Without loads or distortion the fixed-end forces are all +0: +0 + each end force,
@@ -320,6 +323,7 @@ void MemberForces() {
         }
         const std::array<double, 6>& f = element.forcesAt(nodeDisplacements);
         AddEndForceValuesToStations(f.data(), loaded ? fixedEnds.data() : nullptr, row.data());
+        NoteMemberForceRowsSet(m);
     }
 }
 

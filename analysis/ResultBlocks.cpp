@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace ruv {
 
 namespace {
@@ -209,7 +213,13 @@ bool DirectMemberFold::foldCaseBlocks(bool& finite) {
     return true;
 }
 
-void ResetCaseBlocks() {
+namespace {
+// While a solution runs with its member force block left as the last case left it: how many
+// rows from the first the case has set (-1: none left so).
+int32_t memberForceRowsSet = -1;
+
+void resetCaseBlocks(bool leaveForces) {
+    memberForceRowsSet = -1;
     if (openFold) {
         openFold->startCase();
     }
@@ -222,13 +232,43 @@ void ResetCaseBlocks() {
         int32_t size = 0, attribute1 = 0, attribute2 = 0;
         std::byte* data = BoxPacketControl(size, attribute1, kind.base, attribute2);
         if (!data || size != kind.rowBytes() * rows || attribute1 != rows || attribute2 != 0) {
+            memberForceRowsSet = -1;
             allocateCaseBlocks();
             return;
         }
-        if (!DirectMemberFold::Takes(kind)) {
+        if (leaveForces && kind.base == result::MemberForces) {
+            memberForceRowsSet = 0;
+        } else if (!DirectMemberFold::Takes(kind)) {
             std::memset(data, 0, static_cast<std::size_t>(size));
         }
     }
+}
+} // namespace
+
+void ResetCaseBlocks() {
+    resetCaseBlocks(false);
+}
+
+void ResetCaseBlocksForSolution() {
+    resetCaseBlocks(true);
+}
+
+void NoteMemberForceRowsSet(int32_t rows) {
+    if (memberForceRowsSet >= 0) {
+        memberForceRowsSet = std::max(memberForceRowsSet, rows);
+    }
+}
+
+void ClearUnsetMemberForceRows() {
+    if (memberForceRowsSet < 0) {
+        return;
+    }
+    const std::span<double> values = StoredResultValues(result::MemberForces);
+    const std::size_t set = std::min(
+        values.size(), static_cast<std::size_t>(memberForceRowsSet) *
+                           static_cast<std::size_t>(kindOfBase(result::MemberForces)->rowValues()));
+    std::fill(values.begin() + static_cast<std::ptrdiff_t>(set), values.end(), 0.0);
+    memberForceRowsSet = -1;
 }
 
 SavedCase SaveCaseBlocks() {
@@ -345,17 +385,13 @@ namespace {
     return (bits << 1) == 0;
 }
 
-// With Check, false when some value was not finite; true otherwise. Four lanes at a time
-// when Wide, then two, then one.
-template <bool Check, bool Wide>
+// With Check, false when some value was not finite; true otherwise. Two lanes at a time, then
+// one.
+template <bool Check>
 [[gnu::always_inline]] inline bool foldRun(const double* caseValues, double* minima, double* maxima,
                                            int32_t count) {
     int32_t k = 0;
     bool finite = true;
-    if constexpr (Wide) {
-        stationvectors::FoldRunOf<stationvectors::Double4, Check>(caseValues, minima, maxima, k,
-                                                                  count, finite);
-    }
     stationvectors::FoldRunOf<stationvectors::Double2, Check>(caseValues, minima, maxima, k, count,
                                                               finite);
     for (; k < count; ++k) {
@@ -374,32 +410,73 @@ template <bool Check, bool Wide>
 
 // foldRun component by component; a component that is all zeros (the axial ones of a beam
 // without axial loads) is passed over, and is finite.
-template <bool Check, bool Wide>
+template <bool Check>
 [[gnu::always_inline]] inline bool foldComponents(const double* caseValues, double* minima,
                                                   double* maxima, int32_t count, int32_t stations) {
     bool finite = true;
     for (int32_t at = 0; at < count; at += stations) {
         if (!allZero(caseValues + at, stations)) {
-            finite =
-                foldRun<Check, Wide>(caseValues + at, minima + at, maxima + at, stations) && finite;
+            finite = foldRun<Check>(caseValues + at, minima + at, maxima + at, stations) && finite;
         }
     }
     return finite;
 }
 
 #if defined(RUV_WIDE_VECTORS)
-// The whole block in one call: the tests and the fold of every component inlined.
+// Four lanes at a time: min(v, -0) and max(v, -0) are the processor's min and max, which give
+// the second operand unless the first is smaller (larger), so NaN and either zero give -0.
+template <bool Check>
+[[gnu::always_inline, gnu::target("avx2")]] inline bool
+foldRun4(const double* caseValues, double* minima, double* maxima, int32_t count) {
+    const __m256d negativeZero = _mm256_set1_pd(-0.0);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d products = zero;
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d v = _mm256_loadu_pd(caseValues + k);
+        if constexpr (Check) {
+            products = _mm256_or_pd(products, _mm256_mul_pd(v, zero));
+        }
+        _mm256_storeu_pd(
+            minima + k, _mm256_add_pd(_mm256_loadu_pd(minima + k), _mm256_min_pd(v, negativeZero)));
+        _mm256_storeu_pd(
+            maxima + k, _mm256_add_pd(_mm256_loadu_pd(maxima + k), _mm256_max_pd(v, negativeZero)));
+    }
+    bool finite = true;
+    if constexpr (Check) {
+        alignas(32) uint64_t lanes[4];
+        _mm256_store_pd(reinterpret_cast<double*>(lanes), products);
+        finite = stationvectors::FiniteBits(lanes[0] | lanes[1] | lanes[2] | lanes[3]);
+    }
+    for (; k < count; ++k) {
+        const __m128d v = _mm_set_sd(caseValues[k]);
+        if constexpr (Check) {
+            finite = finite && std::isfinite(caseValues[k]);
+        }
+        minima[k] += _mm_cvtsd_f64(_mm_min_sd(v, _mm_set_sd(-0.0)));
+        maxima[k] += _mm_cvtsd_f64(_mm_max_sd(v, _mm_set_sd(-0.0)));
+    }
+    return finite;
+}
+
 template <bool Check>
 __attribute__((target("avx2"))) bool foldRunWide(const double* caseValues, double* minima,
                                                  double* maxima, int32_t count) {
-    return foldRun<Check, true>(caseValues, minima, maxima, count);
+    return foldRun4<Check>(caseValues, minima, maxima, count);
 }
 
+// foldComponents with foldRun4: the tests and the fold of every component inlined.
 template <bool Check>
 __attribute__((target("avx2"))) bool foldComponentsWide(const double* caseValues, double* minima,
                                                         double* maxima, int32_t count,
                                                         int32_t stations) {
-    return foldComponents<Check, true>(caseValues, minima, maxima, count, stations);
+    bool finite = true;
+    for (int32_t at = 0; at < count; at += stations) {
+        if (!allZero(caseValues + at, stations)) {
+            finite = foldRun4<Check>(caseValues + at, minima + at, maxima + at, stations) && finite;
+        }
+    }
+    return finite;
 }
 #endif
 
@@ -420,8 +497,8 @@ bool accumulateSigned(const double* caseValues, double* minima, double* maxima, 
     }
 #endif
     return stations < ShortComponent
-               ? foldRun<Check, false>(caseValues, minima, maxima, count)
-               : foldComponents<Check, false>(caseValues, minima, maxima, count, stations);
+               ? foldRun<Check>(caseValues, minima, maxima, count)
+               : foldComponents<Check>(caseValues, minima, maxima, count, stations);
 }
 
 } // namespace

@@ -89,6 +89,14 @@ int32_t CombinationCount();
 void AllocResultBlocks();
 // The same allocation, before every solution.
 void ResetCaseBlocks();
+// ResetCaseBlocks for a case solution, which sets every row of the member force block whole:
+// that block is left as it is, its rows noted as not set. MemberForces notes the rows it has
+// set (NoteMemberForceRowsSet: rows 1..rows), and ClearUnsetMemberForceRows, when the solution
+// ends however it ends, clears the rest: the block is then what ResetCaseBlocks and the case
+// would have left. Both do nothing after ResetCaseBlocks.
+void ResetCaseBlocksForSolution();
+void NoteMemberForceRowsSet(int32_t rows);
+void ClearUnsetMemberForceRows();
 
 // mode 2: copies every base block into the minima and the maxima of the combination;
 // mode 3: adds the case into them by sign; other modes do nothing. A combination outside

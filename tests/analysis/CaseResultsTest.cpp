@@ -525,15 +525,24 @@ struct ElementResults {
     std::string stop;
 };
 
-template <class Run> ElementResults elementResults(const Run& run) {
+// With leftBlocks as a solution runs them: the member forces left from another case, what the
+// case does not set cleared at its end.
+template <class Run> ElementResults elementResults(const Run& run, bool leftBlocks = false) {
     ElementResults results;
-    ResetCaseBlocks();
+    if (leftBlocks) {
+        const std::span<double> forces = StoredResultValues(10201000);
+        std::fill(forces.begin(), forces.end(), -7.5);
+        ResetCaseBlocksForSolution();
+    } else {
+        ResetCaseBlocks();
+    }
     try {
         const DataStopsFailTheAnalysis stops;
         run();
     } catch (const AnalysisFailure& failure) {
         results.stop = failure.routine;
     }
+    ClearUnsetMemberForceRows();
     const int32_t ids[] = {10001000, 10002000, 10201000, 9001000};
     for (std::size_t b = 0; b < 4; ++b) {
         const std::span<double> block = StoredResultValues(ids[b]);
@@ -652,9 +661,11 @@ TEST_F(CaseResultsTest, KeptElementsGiveTheBitsOfTheLookedUpOnes) {
                         continue;
                     }
                     same(elementResults(current), "outside a scope");
+                    same(elementResults(current, true), "blocks left from another case");
                     const ModelScope scope;
                     same(elementResults(current), "first case of a scope");
                     same(elementResults(current), "kept elements");
+                    same(elementResults(current, true), "kept elements, blocks left");
                 }
             }
         }

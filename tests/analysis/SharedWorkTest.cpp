@@ -773,5 +773,55 @@ TEST_F(SharedWorkBeam, CasesInAScopeAreTheCasesThroughTheStoreToTheBit) {
     }
 }
 
+// A solution leaves the member force block as the last case left it and clears what the case
+// does not set: whatever the block held, a case that succeeds, fails before the member forces
+// or stops at one member ends with the blocks of a case started from zeros.
+TEST_F(SharedWorkBeam, CasesEndWithTheBlocksOfCasesStartedFromZeros) {
+    putBeam();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    appendConditionRows<MemberLoadRow>(
+        {{3, MemberLoadRow::ReferenceRelative, MemberLoadRow::DirectionY, MemberLoadRow::TypeLinear,
+          MemberLoadRow::ModeFromTo, 0.5, 2.5, -0.0, 7e3}},
+        MemberLoadRow::PacketBase + 2);
+    const auto solve = [](const LoadCoefficients& c, int32_t members, double held) {
+        int32_t nonEmpty = 0;
+        CombineLoads(c, combined::AllRows, members, nonEmpty);
+        AllocResultBlocks();
+        const std::span<double> forces = StoredResultValues(result::MemberForces);
+        std::fill(forces.begin(), forces.end(), held);
+        MessageList list;
+        MessageListInit(list);
+        int32_t error = 0;
+        SolveLoadSet(list, StoredProfileAddresses(), Document().equationCount, 1, error);
+        MessageListFree(list);
+        std::vector<double> blocks;
+        for (const ResultBlock& kind : ResultBlocks) {
+            const std::span<double> values = StoredResultValues(kind.base);
+            blocks.insert(blocks.end(), values.begin(), values.end());
+        }
+        return std::pair{error, blocks};
+    };
+    const int32_t all = combined::AllRows;
+    // Solved; not finite before the solution; a load that is not finite on member 3 only.
+    const std::pair<LoadCoefficients, int32_t> cases[] = {
+        {{1.0, 1.5}, all}, {{nan, 0.0}, all}, {{1.0, inf}, 3}, {{1.0, inf}, all}};
+    for (const bool scoped : {false, true}) {
+        std::optional<ModelScope> scope;
+        if (scoped) {
+            scope.emplace();
+        }
+        for (const auto& [c, members] : cases) {
+            const auto fromZeros = solve(c, members, 0.0);
+            const auto fromOthers = solve(c, members, -7.5);
+            EXPECT_EQ(fromOthers.first, fromZeros.first) << members << " " << scoped;
+            EXPECT_TRUE(sameBits(fromOthers.second, fromZeros.second)) << members << " " << scoped;
+        }
+    }
+    // The first case solves, the others fail.
+    EXPECT_EQ(solve(cases[0].first, all, 0.0).first, 0);
+    EXPECT_NE(solve(cases[2].first, 3, 0.0).first, 0);
+}
+
 } // namespace
 } // namespace ruv
