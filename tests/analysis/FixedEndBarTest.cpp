@@ -1080,5 +1080,35 @@ TEST(FixedEndKernels, AllFiniteTellsEveryKindOfValue) {
     EXPECT_TRUE(barkernel::AllFinite(nullptr, 0));
 }
 
+// End forces given as they are (not formed by K·d) on a zero base: +0 + each station value, bit
+// for bit, over end forces of signed zeros and subnormals, where a station value may be -0
+// (a start of -0 with a product that underflows to -0) and the sum with +0 makes it +0.
+TEST(EndForcesToStations, ValuesOnAZeroBaseKeepTheSignOfTheSum) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double values[] = {0.0, -0.0, tiny, -tiny, 1.5, -2.25e-310, -7.0};
+    constexpr std::size_t count = std::size(values);
+    for (std::size_t a = 0; a < count; ++a) {
+        for (std::size_t b = 0; b < count; ++b) {
+            // Each component gets another pair of the table: V (a, b), N and M shifted.
+            const double f[6] = {values[a], values[(a + 1) % count], values[(a + 3) % count],
+                                 values[b], values[(b + 2) % count], values[(b + 5) % count]};
+            std::vector<double> expected(BarForceValues);
+            for (int32_t c = 0; c < 3; ++c) {
+                const double base = -f[c];
+                const double slope = f[c + 3] + f[c];
+                for (int32_t k = 0; k < StationsPerBar; ++k) {
+                    const double r = static_cast<double>(k) / 80.0;
+                    expected[static_cast<std::size_t>(c * StationsPerBar + k)] =
+                        0.0 + (base + r * slope);
+                }
+            }
+            std::vector<double> out(BarForceValues, 7.0);
+            AddEndForceValuesToStations(f, nullptr, out.data());
+            EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0)
+                << a << " " << b;
+        }
+    }
+}
+
 } // namespace
 } // namespace ruv
