@@ -889,4 +889,15 @@ void StoreShearEnvelope(StationChecks records) {
     }
 }
 
+void EnvelopesIntoChecks(StationChecks records) {
+    // The shift stores the shear envelope itself for the shear check it runs, and changes no
+    // shear after that.
+    const bool shearStored = Document().block.ShearMomentShift != 0;
+    ShiftEnvelope(records);
+    StoreMomentEnvelope(records);
+    if (!shearStored) {
+        StoreShearEnvelope(records);
+    }
+}
+
 } // namespace ruv

@@ -118,5 +118,8 @@ void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted
 // maximum where a member's guard flag is 1), and values 5 and 6 from the shear envelopes.
 void StoreMomentEnvelope(StationChecks records);
 void StoreShearEnvelope(StationChecks records);
+// What the section checks read after an analysis: the shift (if on), then the moment and shear
+// envelopes into every record.
+void EnvelopesIntoChecks(StationChecks records);
 
 } // namespace ruv

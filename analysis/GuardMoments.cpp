@@ -122,6 +122,12 @@ void addRow(double* sum, const double* row) {
 // that started at +0 (it is never -0) gives the same bits; an item it skips adds +0 here.
 class MemberMoments {
 public:
+    // Room for n items before the tables grow.
+    void reserve(std::size_t n) {
+        items_.reserve(n);
+        keys_.reserve(n);
+        moments_.reserve(n);
+    }
     void of(const std::vector<MemberLoadItem>& items, const std::array<double, StationCount>& x,
             double scale, std::array<double, StationCount>& scaled) {
         scaled.fill(0.0);
@@ -352,6 +358,7 @@ void MomentiDiGuardiaB() {
         std::array<double, StationCount> x;
     };
     std::vector<GuardedSpan> guarded;
+    guarded.reserve(static_cast<std::size_t>(members));
     for (int32_t b = 1; b <= members; ++b) {
         double length = 0.0;
         int32_t missing = 0;
@@ -372,6 +379,10 @@ void MomentiDiGuardiaB() {
     }
     const auto memberTable = PacketRows<MemberRecord>::Stored();
     std::vector<MemberMoments> moments(guarded.size());
+    // Combinations mostly differ in their coefficients: about one new item each.
+    for (MemberMoments& m : moments) {
+        m.reserve(static_cast<std::size_t>(combinations));
+    }
     std::vector<MemberLoadItem> items;
     for (int32_t i = 1; i <= combinations; ++i) {
         // The loads of every span at once: each span reads its own rows, the rows that

@@ -110,9 +110,10 @@ void ShiftEnvelope(StationChecks records) {
         GetSezDZ(section, d, z);
         Diagram distances{};
         for (int32_t k = 1; k <= StationCount; ++k) {
-            const StationCheck record =
-                records[static_cast<std::size_t>(StationCheckIndex(j, k) - 1)];
-            distances[static_cast<std::size_t>(k - 1)] = shiftDistance(z, record.cotTheta);
+            // The one value read, not a copy of the whole record.
+            const double cotTheta =
+                records[static_cast<std::size_t>(StationCheckIndex(j, k) - 1)].cotTheta;
+            distances[static_cast<std::size_t>(k - 1)] = shiftDistance(z, cotTheta);
         }
         const ShiftWindows windows = ShiftWindowsOf(distances, length);
         for (std::size_t i = 0; i < blocks.minima.size(); ++i) {

@@ -6,8 +6,6 @@
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/entry/AnalysisEntry.h"
-#include "core/records/SpanRecord.h"
-#include "core/records/StationCheck.h"
 #include "drawing/GraphicDispatch.h"
 #include "frontend/reportwriters/ReportWriters.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -29,18 +27,9 @@ void WholeAnalysis(benchmark::State& state) {
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
     test::PutBeamJob(LargestJob());
-    const int32_t members = SpanRecord::MaxSpans;
+    // The analysis command's own steps, up to the envelopes in the station records.
     for (auto _ : state) {
-        int32_t error = 0;
-        BoxPacketAlloc(members * StationCheck::PerMember *
-                           static_cast<int32_t>(sizeof(StationCheck)),
-                       members, StationCheck::Packet, 0);
-        CheckInput(-1, error);
-        AnalysisDrive(1, error);
-        ShiftEnvelope(StoredStationChecks());
-        StoreMomentEnvelope(StoredStationChecks());
-        StoreShearEnvelope(StoredStationChecks());
-        if (error != 0) {
+        if (AnalyseStoredJob() != 0) {
             state.SkipWithError("the analysis failed");
             break;
         }

@@ -52,9 +52,7 @@ inline int32_t AnalyseStoredJob() {
     int32_t error = 0;
     CheckInput(-1, error);
     AnalysisDrive(1, error);
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
+    EnvelopesIntoChecks(StoredStationChecks());
     return error;
 }
 

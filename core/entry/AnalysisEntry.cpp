@@ -69,9 +69,7 @@ bool allocateStationChecks() {
 }
 
 void envelopesIntoChecks() {
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
+    EnvelopesIntoChecks(StoredStationChecks());
 }
 
 void heading() {

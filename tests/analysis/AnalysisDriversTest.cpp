@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -757,6 +759,39 @@ TEST_F(MomentShift, MomentsOfEveryBlockMoveByHalfTheLeverArmTimesCotTheta) {
             // Shears are not shifted.
             EXPECT_EQ(after[row - 162 + 40], before[i][row - 162 + 40]);
         }
+    }
+}
+
+// The records and the shifted blocks as the three steps one after the other leave them: the
+// shear envelope stored once in place of twice changes no bit, with the shift off or on.
+TEST_F(MomentShift, EnvelopesIntoChecksLeaveWhatTheStepsInTurnLeave) {
+    const auto bytesOf = [](std::span<const StationCheck> records) {
+        std::vector<unsigned char> bytes(records.size_bytes());
+        std::memcpy(bytes.data(), records.data(), bytes.size());
+        return bytes;
+    };
+    for (const int32_t shift : {0, 1}) {
+        SCOPED_TRACE(shift);
+        analyse(shift);
+        ShiftEnvelope(StoredStationChecks());
+        StoreMomentEnvelope(StoredStationChecks());
+        StoreShearEnvelope(StoredStationChecks());
+        const std::vector<unsigned char> expected = bytesOf(StoredStationChecks());
+        std::vector<std::vector<double>> blocks;
+        for (int32_t id : momentIds()) {
+            blocks.push_back(block(id));
+        }
+        const std::array<double, 81> guard = GuardBlock::Stored(result::GuardEnvelopeId).diagram(1);
+
+        analyse(shift);
+        EnvelopesIntoChecks(StoredStationChecks());
+        EXPECT_EQ(bytesOf(StoredStationChecks()), expected);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(block(momentIds()[i]), blocks[i]);
+        }
+        EXPECT_EQ(GuardBlock::Stored(result::GuardEnvelopeId).diagram(1), guard);
+        // The shears are there in both cases.
+        EXPECT_NE(StoredStationChecks()[5].shearMax, 0.0);
     }
 }
 

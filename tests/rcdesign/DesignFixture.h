@@ -135,9 +135,7 @@ protected:
         ASSERT_EQ(error, 0);
         AnalysisDrive(1, error);
         ASSERT_EQ(error, 0);
-        ShiftEnvelope(StoredStationChecks());
-        StoreMomentEnvelope(StoredStationChecks());
-        StoreShearEnvelope(StoredStationChecks());
+        EnvelopesIntoChecks(StoredStationChecks());
     }
 
     DesignSummary design(const DesignBeam& beam) {

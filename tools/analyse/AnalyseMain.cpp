@@ -434,9 +434,7 @@ int analyse(const Options& options, int32_t workFile) {
     if (error != 0) {
         return 1;
     }
-    ShiftEnvelope(StoredStationChecks());
-    StoreMomentEnvelope(StoredStationChecks());
-    StoreShearEnvelope(StoredStationChecks());
+    EnvelopesIntoChecks(StoredStationChecks());
     Document().resultsState |= 2;
     DesignSummary summary;
     if (options.design) {
