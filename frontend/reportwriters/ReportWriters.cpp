@@ -31,28 +31,61 @@ ResolvedUnit resolve(int32_t code) {
     return unit;
 }
 
-// The field of one value: its printable text fitted to the item's width and alignment.
+bool isNumber(int32_t type) {
+    switch (static_cast<CellType>(type)) {
+    case CellType::RowNumber:
+    case CellType::Int8:
+    case CellType::Int16:
+    case CellType::Int32:
+    case CellType::Bool8:
+    case CellType::Bool16:
+    case CellType::Bool32:
+    case CellType::Real32:
+    case CellType::Real64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool endsInBlank(const std::string& text) {
+    return text.empty() || text.back() == ' ';
+}
+
+// The field of one value: its printable text fitted to the item's width and alignment. A
+// number that would fill its field right after a character of the line (before is the line
+// so far) would read as one number with it, so it takes the overflow mark instead.
 std::string field(const void* data, int32_t row, int32_t type, int32_t size, int32_t unitCode,
-                  const ResolvedUnit& unit, int32_t width, int32_t alignment) {
+                  const ResolvedUnit& unit, int32_t width, int32_t alignment,
+                  const std::string& before) {
     std::string text;
     if (data || type == Code(CellType::RowNumber)) {
         text = FormatTypedValue(data, row, type, size, unitCode, unit.factor, unit.format);
     }
     FitTextToWidth(alignment, width, text);
+    if (isNumber(type) && !text.empty() && text.front() != ' ' && !endsInBlank(before)) {
+        text.assign(1, ' ');
+        text.append(static_cast<std::size_t>(width - 1), '*');
+    }
     return text;
+}
+
+// Where the first "[§...]" of line begins; npos when the line has none left.
+std::size_t markerAt(const std::string& line) {
+    const std::size_t start = line.find(MarkerStart);
+    if (start == std::string::npos || line.find(']', start) == std::string::npos) {
+        return std::string::npos;
+    }
+    return start;
 }
 
 // Replaces the first "[§...]" of line by value; false when the line has none left.
 bool replaceMarker(std::string& line, const std::string& value) {
-    const std::size_t start = line.find(MarkerStart);
+    const std::size_t start = markerAt(line);
     if (start == std::string::npos) {
         return false;
     }
-    const std::size_t end = line.find(']', start);
-    if (end == std::string::npos) {
-        return false;
-    }
-    line.replace(start, end - start + 1, value);
+    line.replace(start, line.find(']', start) - start + 1, value);
     return true;
 }
 
@@ -114,7 +147,7 @@ void writeTable(const InputDescriptor& d, int32_t file, int32_t items,
         for (int32_t k = 1; k <= items; ++k) {
             text += field(CellAddress(d, r, k), r, item(d, ItemTypes, k), item(d, ItemSizes, k),
                           item(d, ItemUnits, k), units[static_cast<std::size_t>(k - 1)],
-                          item(d, ItemWidths, k), item(d, ItemControls, k));
+                          item(d, ItemWidths, k), item(d, ItemControls, k), text);
         }
         WriteReportBytes(file, text);
     }
@@ -127,9 +160,11 @@ void writeForm(const InputDescriptor& d, int32_t file, int32_t items,
         const ResolvedUnit& unit = units[static_cast<std::size_t>(k - 1)];
         std::string caption = LoadTextByCode(item(d, ItemCaptionIds, k));
         ReplaceToken(caption, UnitToken, unit.symbol, 1);
+        const std::size_t marker = markerAt(caption);
         const std::string value =
             field(CellAddress(d, 1, k), 1, item(d, ItemTypes, k), item(d, ItemSizes, k),
-                  item(d, ItemUnits, k), unit, item(d, ItemWidths, k), item(d, ItemControls, k));
+                  item(d, ItemUnits, k), unit, item(d, ItemWidths, k), item(d, ItemControls, k),
+                  caption.substr(0, marker == std::string::npos ? 0 : marker));
         if (!replaceMarker(caption, value)) {
             caption.insert(0, value);
         }
@@ -192,9 +227,13 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
     const auto* bytes = static_cast<const unsigned char*>(values);
     std::size_t offset = 0;
     for (int32_t k = 0; k < count; ++k) {
-        const std::string value =
-            field(bytes ? bytes + offset : nullptr, 1, types[k], sizes[k], unitCodes[k],
-                  units[static_cast<std::size_t>(k)], widths[k], alignments[k]);
+        const std::size_t marker = markerAt(line);
+        if (marker == std::string::npos) {
+            break;
+        }
+        const std::string value = field(bytes ? bytes + offset : nullptr, 1, types[k], sizes[k],
+                                        unitCodes[k], units[static_cast<std::size_t>(k)], widths[k],
+                                        alignments[k], line.substr(0, marker));
         if (!replaceMarker(line, value)) {
             break;
         }

@@ -4,7 +4,9 @@
 #include "GuiFixture.h"
 
 #include "core/FileHeaders.h"
+#include "core/InstallFolders.h"
 #include "core/Regions.h"
+#include "core/UnitsModel.h"
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
@@ -19,6 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,6 +285,38 @@ TEST_F(DocumentTest, OpeningRunsTheDefaultViewWithTheDocumentsDrawingData) {
     EXPECT_EQ(cad->count(cadop::LoadBeamDrawing), 1); // the beam drawing's slot is loaded
     ASSERT_EQ(app->recentFiles().entries().size(), 1u);
     EXPECT_EQ(app->recentFiles().entries()[0], path);
+}
+
+TEST_F(DocumentTest, ANewDocumentTakesTheStartUpUnitsAndAnOpenedOneKeepsItsOwn) {
+    const auto stress = [] {
+        std::string format, symbol;
+        double factor = 0;
+        ResolveUnit(1410, format, symbol, factor);
+        return std::make_pair(factor, symbol);
+    };
+    const std::string si = scratch("Unita-SI.ruv");
+    ASSERT_EQ(stress().first, 1.0);
+    ASSERT_TRUE(doc->DoSave(&si));
+
+    // The start-up units file in the installation folder, as the setup leaves it there: an
+    // installation of this test's own, so that no other test program meets the file.
+    const std::string install = scratch("Ruv");
+    std::filesystem::create_directories(install + "/System");
+    std::filesystem::copy_file(RUV_STARTUP_UNITS, install + "/AutoLoad-Ruv.UdM");
+    struct Folders {
+        InterfaceRegion saved = Interface();
+        ~Folders() {
+            std::memcpy(Interface().InstallRoot, saved.InstallRoot, sizeof saved.InstallRoot);
+            std::memcpy(Interface().InstallName, saved.InstallName, sizeof saved.InstallName);
+        }
+    } folders;
+    GetDirectoryInstallFrom(install + "/System/ruv");
+    app->OnFileNew();
+    EXPECT_EQ(stress(), std::make_pair(1.0e6, std::string("N/mm\xB2")));
+    EXPECT_FALSE(doc->IsModified());
+
+    ASSERT_NE(app->OpenDocumentFile(si), nullptr);
+    EXPECT_EQ(stress(), std::make_pair(1.0, std::string("N/m\xB2")));
 }
 
 TEST_F(DocumentTest, ADocumentDroppedOnTheWindowIsOpened) {

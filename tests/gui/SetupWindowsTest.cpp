@@ -246,6 +246,9 @@ TEST_F(SetupWindows, InstallsFromTheStagedMediumAndTheInstalledProgramStartsItsC
     EXPECT_EQ(mode(install + "/System/ruv"), 0755u);
     EXPECT_EQ(mode(program + "/Vettra/vtrl01"), 0755u);
     EXPECT_EQ(mode(install + "/System/Ruv.GRC"), 0644u);
+    // The start-up units file of the medium lies in the installation folder.
+    EXPECT_EQ(ScratchFolder::get(install + "/AutoLoad-Ruv.UdM"),
+              ScratchFolder::get(RUV_STARTUP_UNITS));
     EXPECT_EQ(ScratchFolder::get(install + "/System/Ruv.Cad"),
               program + "/Vettra/vtrl01" + std::string(1, '\0'));
     EXPECT_NE(ScratchFolder::get(home + "/Desktop/Ruv.desktop").find(install + "/System/ruv"),

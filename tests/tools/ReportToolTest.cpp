@@ -1,13 +1,16 @@
 // The reports of the command-line analysis (--report, --data-report) on documents written by
 // the document writer: byte-exact goldens of a two-span job with two combinations in both
-// methods, the file format of every line, and the printed envelopes against the JSON.
+// methods, in the default units and in the shipped start-up units, the file format of every
+// line, every value readable in the shipped units, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file beside them.
+#include "bench/LargestJob.h"
 #include "core/Regions.h"
 #include "core/UnitsModel.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "drawing/ResultsReport.h"
 #include "tests/input/ReinforcementRecords.h"
+#include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/ReportGolden.h"
 #include "tests/tools/AnalyseToolFixture.h"
 
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +58,32 @@ void expectReportFormat(const std::string& report) {
             EXPECT_GE(b, 0x20) << "control byte at " << i;
         }
     }
+}
+
+// Every value is shown: no field holds the overflow mark, and every run of characters that
+// begins like a number is one number, not two fields run together.
+void expectEveryValueShown(const std::string& report) {
+    static const std::regex number(R"([-+]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][-+]?[0-9]+)?)");
+    int32_t faults = 0;
+    for (const std::string& line : lines(report)) {
+        bool fault = line.find('*') != std::string::npos;
+        std::istringstream words(line);
+        std::string word;
+        while (!fault && words >> word) {
+            while (!word.empty() &&
+                   std::string_view(":,;)%").find(word.back()) != std::string::npos) {
+                word.pop_back();
+            }
+            const std::size_t digit = word.find_first_of("0123456789");
+            const bool numeric = digit == 0 || (digit != std::string::npos && digit <= 2 &&
+                                                word.find_first_not_of("+-.") == digit);
+            fault = numeric && !std::regex_match(word, number);
+        }
+        if (fault && ++faults <= 5) {
+            ADD_FAILURE() << "unreadable: '" << line << "'";
+        }
+    }
+    EXPECT_EQ(faults, 0);
 }
 
 class ReportTool : public test::AnalyseTool {
@@ -97,15 +127,29 @@ protected:
     }
 };
 
+// The goldens of the shipped units end in "-units".
+const std::string ShippedUnits = std::string("--units ") + RUV_STARTUP_UNITS + " ";
+
+std::string goldenName(const std::string& name, bool units) {
+    return units ? name.substr(0, name.size() - 4) + "-units.txt" : name;
+}
+
 TEST_F(ReportTool, ResultsReportsWithChecksInBothMethodsMatchTheirGoldens) {
-    for (const int32_t method : {1, 2}) {
-        SCOPED_TRACE(method);
-        const std::string document = writeDocument(twoSpansTwoCombinations(method));
-        const std::string report = folder.path("results.txt");
-        run("--checks --report " + report + " " + document);
-        const std::string text = test::ScratchFolder::get(report);
-        expectReportFormat(text);
-        test::ExpectGolden(text, method == 1 ? "results-ta.txt" : "results-slu.txt");
+    for (const bool units : {false, true}) {
+        for (const int32_t method : {1, 2}) {
+            SCOPED_TRACE(method);
+            SCOPED_TRACE(units);
+            const std::string document = writeDocument(twoSpansTwoCombinations(method));
+            const std::string report = folder.path("results.txt");
+            run((units ? ShippedUnits : "") + "--checks --report " + report + " " + document);
+            const std::string text = test::ScratchFolder::get(report);
+            expectReportFormat(text);
+            if (units) {
+                expectEveryValueShown(text);
+            }
+            test::ExpectGolden(
+                text, goldenName(method == 1 ? "results-ta.txt" : "results-slu.txt", units));
+        }
     }
 }
 
@@ -132,24 +176,84 @@ TEST_F(ReportTool, DataReportsMatchTheirGoldens) {
     const Case cases[] = {{"data-ta.txt", withBars},
                           {"data-slu.txt", twoSpansTwoCombinations(2)},
                           {"data-uniform.txt", uniform}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.golden);
-        const std::string report = folder.path("data.txt");
-        const bool bars = std::string(c.golden) == "data-ta.txt";
-        const bool powerLaw = std::string(c.golden) == "data-slu.txt";
-        const std::string document = writeDocument(c.job, "job.ruv", [&] {
-            if (bars) {
-                putBarAndStirrup();
+    for (const bool units : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.golden);
+            SCOPED_TRACE(units);
+            const std::string report = folder.path("data.txt");
+            const bool bars = std::string(c.golden) == "data-ta.txt";
+            const bool powerLaw = std::string(c.golden) == "data-slu.txt";
+            const std::string document = writeDocument(c.job, "job.ruv", [&] {
+                if (bars) {
+                    putBarAndStirrup();
+                }
+                if (powerLaw) {
+                    Document().block.ConcreteLaw = 102;
+                }
+            });
+            run((units ? ShippedUnits : "") + "--data-report " + report + " " + document);
+            const std::string text = test::ScratchFolder::get(report);
+            expectReportFormat(text);
+            if (units) {
+                expectEveryValueShown(text);
             }
-            if (powerLaw) {
-                Document().block.ConcreteLaw = 102;
-            }
-        });
-        run("--data-report " + report + " " + document);
-        const std::string text = test::ScratchFolder::get(report);
-        expectReportFormat(text);
-        test::ExpectGolden(text, c.golden);
+            test::ExpectGolden(text, goldenName(c.golden, units));
+        }
     }
+}
+
+// The designed jobs, whose checks print real stresses and stirrup areas, and the largest job:
+// in the shipped units every field of the results with their checks and of the data report
+// shows its value.
+TEST_F(ReportTool, DesignedJobsAndTheLargestJobAreReadableInTheShippedUnits) {
+    const auto designed = [](const BeamJob& job) {
+        test::DesignBeam beam = test::ThreeSpanDesignBeam();
+        beam.job = job;
+        return beam;
+    };
+    test::DesignBeam allowable = test::ThreeSpanDesignBeam();
+    allowable.job.calcMethod = 1;
+    BeamJob largestAllowable = LargestJob();
+    largestAllowable.calcMethod = 1;
+    BeamJob uniform = twoSpansTwoCombinations(1);
+    uniform.uniformLoads = true;
+    uniform.uniformPermanent = 12000.0;
+    uniform.uniformVariable = 8000.0;
+    const std::pair<const char*, test::DesignBeam> jobs[] = {
+        {"three spans, limit states", test::ThreeSpanDesignBeam()},
+        {"three spans, allowable stresses", allowable},
+        {"uniform loads", designed(uniform)},
+        {"largest job", designed(LargestJob())},
+        {"largest job, allowable stresses", designed(largestAllowable)}};
+    for (const auto& [name, beam] : jobs) {
+        SCOPED_TRACE(name);
+        const std::string document = test::SaveJobDocument(
+            folder.path("job.ruv"), [&beam = beam] { test::PutDesignBeam(beam); });
+        const std::string results = folder.path("results.txt"), data = folder.path("data.txt");
+        const test::ToolRun result = run(ShippedUnits + "--design --checks --report " + results +
+                                         " --data-report " + data + " " + document);
+        ASSERT_TRUE(result.parsed) << result.err;
+        ASSERT_GT(result.json["design"]["bars"].size(), 0u) << result.err;
+        for (const std::string& report : {results, data}) {
+            const std::string text = test::ScratchFolder::get(report);
+            expectReportFormat(text);
+            expectEveryValueShown(text);
+        }
+    }
+}
+
+TEST_F(ReportTool, AUnitsFileThatCannotBeReadStopsTheRun) {
+    const std::string document = writeDocument(twoSpansTwoCombinations(1));
+    const std::string notUnits = folder.path("not.UdM");
+    test::ScratchFolder::put(notUnits, "not a units file");
+    for (const std::string& file : {folder.path("missing.UdM"), notUnits}) {
+        SCOPED_TRACE(file);
+        const test::ToolRun result = run("--units " + file + " " + document);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(file), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(run("--units").status, 2);
 }
 
 TEST_F(ReportTool, PrintedEnvelopeMomentsAgreeWithTheJsonToThePrintedDigits) {

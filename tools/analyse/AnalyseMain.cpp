@@ -5,7 +5,7 @@
 //
 //   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE]
 //               [--export KIND FILE] [--span N] [--station K] [--combination N]
-//               [--report FILE] [--data-report FILE] document.ruv
+//               [--report FILE] [--data-report FILE] [--units FILE.UdM] document.ruv
 //
 // --design runs the bar-design command on the options of the document (no options pages),
 // --checks then checks the sections, --save writes the document afterwards. --drawing writes
@@ -13,11 +13,12 @@
 // graphic intermediate file; the section is drawn at span N (1) and station K (41), the
 // per-combination diagrams for combination N (1). --report writes the heading and the results
 // report (with --checks the check tables too) after the analysis, --data-report the heading
-// and the data report.
+// and the data report. --units loads a units file over the units the document brought, as the
+// units command "Carica Unità" does, so that the reports show their values in those units.
 //
 // Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
-// the section checks the JSON is still written) or a drawing or the save could not be
-// written; 2 wrong arguments.
+// the section checks the JSON is still written), a drawing or the save could not be written
+// or the units file was refused; 2 wrong arguments.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/DataLayerStart.h"
 #include "analysis/ModelTables.h"
@@ -30,6 +31,7 @@
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/Styles.h"
+#include "core/UnitsFile.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
@@ -342,6 +344,29 @@ bool loadDocument(const std::string& path, int32_t workFile) {
     return refused == 0 && error == loadresult::Loaded;
 }
 
+// Loads a units file over the current units as the units command does; false after saying why
+// it could not (the header checks and a damaged file also tell it on standard error).
+bool loadUnits(const std::string& path) {
+    std::string name;
+    const int32_t handle = openDocumentFile(path, name, file::OpenExisting, file::AccessRead);
+    if (handle == 0) {
+        return false;
+    }
+    int32_t refused = 1;
+    CheckUdMFile(handle, name.c_str(), 1, refused);
+    // The units file marks the document changed only once its records were taken over.
+    Document().cleanFlag = 1;
+    if (refused == 0) {
+        LoadUdMFile(handle, name.c_str());
+    }
+    CloseFile(handle, name.c_str(), 0);
+    const bool loaded = refused == 0 && Document().cleanFlag == 0;
+    if (!loaded) {
+        say("units file not loaded: " + path);
+    }
+    return loaded;
+}
+
 // Writes the job to path as the program saves a document; false when it could not.
 bool saveDocument(const std::string& path, int32_t workFile) {
     std::string name;
@@ -377,6 +402,7 @@ struct Options {
     int32_t combination = 1;
     std::string report;
     std::string dataReport;
+    std::string units;
     std::string path;
 };
 
@@ -495,6 +521,9 @@ int run(int argc, char** argv) {
             i += 2;
         } else if ((argument == "--report" || argument == "--data-report") && i + 1 < argc) {
             (argument == "--report" ? options.report : options.dataReport) = argv[++i];
+        } else if (argument == "--units" && i + 1 < argc && options.units.empty() &&
+                   argv[i + 1][0] != '\0') {
+            options.units = argv[++i];
         } else if (argument == "--span" && i + 1 < argc) {
             wrong = !parseNumber(argv[++i], options.span);
         } else if (argument == "--station" && i + 1 < argc) {
@@ -511,7 +540,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
                              "KIND FILE] [--export KIND FILE] [--span N] [--station K] "
                              "[--combination N] [--report FILE] [--data-report FILE] "
-                             "document.ruv\n");
+                             "[--units FILE.UdM] document.ruv\n");
         return 2;
     }
     const std::string& path = options.path;
@@ -526,7 +555,8 @@ int run(int argc, char** argv) {
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const bool loaded = loadDocument(path, work.handle);
+    const bool loaded =
+        loadDocument(path, work.handle) && (options.units.empty() || loadUnits(options.units));
     int status = loaded ? analyse(options, work.handle) : 1;
     if (loaded && !WriteReports(options.report, options.dataReport)) {
         status = 1;

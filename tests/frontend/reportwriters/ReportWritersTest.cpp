@@ -95,6 +95,44 @@ TEST_F(ReportWriters, MarkerLinesAreExactlyAsWideAsTheirFields) {
     EXPECT_EQ(bytes(), "   1         22   333\r\n");
 }
 
+TEST_F(ReportWriters, ANumberNeverRunsIntoTheFieldBeforeIt) {
+    // A number that fills its field would touch the field before it: it takes the overflow
+    // mark, as a number one character too long does. At the start of a line, or after a
+    // blank, a number may fill its field.
+    struct Case {
+        int32_t text; // 18901: the value alone; 18902: after a 4-wide integer field
+        double value;
+        int32_t alignment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {18902, 1234.56, 2, "   7 1234.56"},   // one blank left
+        {18902, 12345.67, 2, "   7 *******"},  // just fits
+        {18902, -1234.56, 2, "   7 *******"},  // just fits with its sign
+        {18902, 123456.78, 2, "   7 *******"}, // one character over
+        {18902, -123.45, 2, "   7 -123.45"},   // negative with room
+        {18902, 1.5, 1, "   7 *******"},       // left-aligned right after a digit
+        {18901, 12345.67, 2, "12345.67"},      // nothing before it
+        {18901, -1234.56, 2, "-1234.56"},      {18901, 123456.78, 2, " *******"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetFilePointer(handle, 1);
+        TruncateFile(handle, 0);
+        const bool two = c.text == 18902;
+        const int32_t first = 7;
+        std::byte values[12] = {};
+        std::memcpy(values, &first, 4);
+        std::memcpy(values + (two ? 4 : 0), &c.value, 8);
+        const int32_t widths[2] = {4, 8}, types[2] = {13, 34}, sizes[2] = {4, 8};
+        const int32_t units[2] = {0, -1200}, alignments[2] = {2, c.alignment};
+        const int skip = two ? 0 : 1;
+        WriteReportLine(handle, c.text, values, widths + skip, types + skip, sizes + skip,
+                        units + skip, alignments + skip, two ? 2 : 1);
+        EXPECT_EQ(lines(), std::vector<std::string>{c.expected});
+    }
+}
+
 TEST_F(ReportWriters, AValueLineTakesTheUnitOfItsItem) {
     UnitData stress = LoadUnitData(1410);
     stress.factor = 1.0e6;
