@@ -33,6 +33,8 @@ void BeamSheetKind200(benchmark::State& state) {
     DefaultTitlePackets();
     test::PutLargestSheetJob();
     Document().drawingPurpose = 1;
+    // Argument 1: the paged form, the beam and the schedule continued on further sheets.
+    Document().block.PagedDrawing = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         DrawRequest request{drawing.handle, 200, 1, 800, 600, 96, 96};
         CadFile_Sub(request);
@@ -44,7 +46,7 @@ void BeamSheetKind200(benchmark::State& state) {
     DiscardWorkFile(drawing);
     DiscardWorkFile(messages);
 }
-BENCHMARK(BeamSheetKind200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BeamSheetKind200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace ruv
