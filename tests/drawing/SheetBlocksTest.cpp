@@ -49,9 +49,9 @@ bool frameRectangle(const Entity& e, int32_t colour) {
 }
 
 // The parts of box 1 a sheet holds, told apart by the order the elevation draws them in:
-// the outline, chains, bars and stirrup rows; the bar details from the first detailed bar
-// (line style 4); the support labels and axes; then the sections, until the next stretch's
-// outline (an open outline polyline) starts again.
+// the outline, chains, bars and stirrup rows; the bar details from a detailed bar (line style
+// 4); the support labels and axes; then the sections, until the next stretch's outline (an
+// open outline polyline) starts again.
 enum class Part { Elevation, Details, Axes, Sections };
 
 std::map<Part, std::vector<Entity>> partsOfBeam(const std::vector<Entity>& box) {
@@ -65,12 +65,13 @@ std::map<Part, std::vector<Entity>> partsOfBeam(const std::vector<Entity>& box) 
             e.kind == EntityKind::Polyline && e.colour == 22 && e.style == 2 && e.closed == 0;
         const bool detail =
             e.kind == EntityKind::Polyline && e.style == 4 && (e.colour == 11 || e.colour == 18);
+        // A band carried to a further sheet may start with the details.
         if (axis) {
             part = Part::Axes;
+        } else if (detail) {
+            part = Part::Details;
         } else if (part == Part::Axes || part == Part::Sections) {
             part = outline ? Part::Elevation : Part::Sections;
-        } else if (part == Part::Elevation && detail) {
-            part = Part::Details;
         }
         parts[part].push_back(e);
     }
