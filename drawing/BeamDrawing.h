@@ -191,6 +191,8 @@ drawfile::Bounds BoundsOf(const Entities& entities);
 Entities Clip(const Entities& entities, const Rect& rect);
 void Translate(Entities& entities, double dx, double dy);
 void Emit(const Entities& entities);
+// Whether anything but cut tall lines is left.
+bool HoldsWholeEntities(const Entities& entities);
 // The lowest level at or above limit that cuts through no text, mark, dimension or short line
 // (tall lines such as the support axes may be cut); one of the preferred levels when one of
 // them qualifies. Gives limit itself when nothing qualifies.

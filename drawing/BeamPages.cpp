@@ -221,6 +221,13 @@ void Emit(const Entities& entities) {
     }
 }
 
+bool HoldsWholeEntities(const Entities& entities) {
+    return std::any_of(entities.begin(), entities.end(), [](const Entity& e) {
+        const drawfile::Bounds b = drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
+        return b.valid && keptWhole(e, b);
+    });
+}
+
 double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred) {
     std::vector<drawfile::Bounds> whole;
     double top = limit;

@@ -151,6 +151,8 @@ void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const 
               double dx, const std::function<std::vector<double>(const Entities&)>& preferred,
               const std::function<Entities(Entities)>& next, Sheets& out) {
     bool first = onFirstSheet;
+    // A further sheet takes bands side by side while they fit: from here on the current one.
+    double along = Infinity;
     for (int32_t guard = 0; guard < 10000 && !drawing.empty(); ++guard) {
         const drawfile::Bounds b = beamdrawing::BoundsOf(drawing);
         if (!b.valid) {
@@ -158,7 +160,9 @@ void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const 
         }
         const Rect& room = first ? firstRoom : nextRoom;
         const double top = first ? std::min(b.maxY, room.top) : room.top;
-        const double moveX = first ? dx : nextRoom.left - b.minX;
+        const bool beside = !first && !out.sheets.empty() &&
+                            along + (b.maxX - b.minX) <= nextRoom.right + Tolerance;
+        const double moveX = first ? dx : (beside ? along : nextRoom.left) - b.minX;
         const double available = top - room.bottom;
         Entities band;
         Entities rest;
@@ -171,11 +175,25 @@ void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const 
                 cut = b.maxY - available;
                 band = beamdrawing::Clip(drawing, {-Infinity, cut, Infinity, Infinity});
             }
-            rest = beamdrawing::Clip(drawing, {-Infinity, -Infinity, Infinity, cut});
-            rest = next(std::move(rest));
+            if (band.empty()) {
+                band = std::move(drawing); // nothing can be cut off: the sheet takes it all
+            } else {
+                rest = beamdrawing::Clip(drawing, {-Infinity, -Infinity, Infinity, cut});
+                // The ends of cut lines alone (the support axes under the details) are not
+                // worth a sheet.
+                rest = beamdrawing::HoldsWholeEntities(rest) ? next(std::move(rest)) : Entities{};
+            }
         }
         beamdrawing::Translate(band, moveX, top - b.maxY);
-        out.sheets.push_back(std::move(band));
+        if (!first) {
+            const drawfile::Bounds placed = beamdrawing::BoundsOf(band);
+            along = (placed.valid ? placed.maxX : nextRoom.left) + BoxGap;
+        }
+        if (beside) {
+            out.sheets.back().insert(out.sheets.back().end(), band.begin(), band.end());
+        } else {
+            out.sheets.push_back(std::move(band));
+        }
         drawing = std::move(rest);
         first = false;
     }
