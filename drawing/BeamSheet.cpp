@@ -371,8 +371,9 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
     };
     // What the boxes of a sheet take, for the room of the others.
     const auto takenBy = [&](int32_t k) {
-        const auto [ax, ay] = anchorOf(k);
-        Entities drawn = beamdrawing::Record([&] { drawBox(k, ax, ay, reciprocalScale); });
+        const std::pair<double, double> anchor = anchorOf(k);
+        Entities drawn =
+            beamdrawing::Record([&] { drawBox(k, anchor.first, anchor.second, reciprocalScale); });
         return beamdrawing::BoundsOf(drawn);
     };
     const auto othersOn = [&](int32_t k, const std::vector<std::pair<int32_t, Rect>>& known) {
