@@ -444,9 +444,19 @@ void DrawBarDetails(double x0, double y, DrawBox& box) {
         return;
     }
     ArmDrawCodeTable& entries = list.codes;
-    // A shape the program cannot draw is left out: it counts as drawn from the start.
+    // A shape the program cannot draw is left out, and so is a bar outside the stretch of
+    // the beam a sheet shows: it counts as drawn from the start.
+    const beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
     for (int32_t i = 0; i < count; ++i) {
-        if (!beamdrawing::DrawableBar(list.records[static_cast<std::size_t>(i)])) {
+        const RebarRecord& bar = list.records[static_cast<std::size_t>(i)];
+        bool out = !beamdrawing::DrawableBar(bar);
+        if (!out && (window.cutsLeft() || window.cutsRight())) {
+            beamdrawing::BarPoints points{};
+            const int32_t n = placeBar(bar, x0, y, points);
+            const RowBox extent = DetailRowBox(points.data(), n);
+            out = !window.overlaps(extent.xmin + RowMargin, extent.xmax - RowMargin);
+        }
+        if (out) {
             entries[static_cast<std::size_t>(i)].error = StateDrawn;
         }
     }

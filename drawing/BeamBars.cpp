@@ -99,9 +99,21 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
     }
     const std::size_t count = kept.size();
     std::vector<bool> drawn(count, false);
+    // A sheet showing a stretch of the beam gives rows only to the stirrups found in it.
+    const beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
+    const auto shown = [&](std::size_t i) {
+        double start = 0.0;
+        StaZoneStartX(*kept[i], start);
+        double end = start;
+        const int32_t zoneCount = kept[i]->zoneCount;
+        for (int32_t k = 0; k < std::clamp(zoneCount, 0, StirrupRecord::MaxZones); ++k) {
+            end += kept[i]->zoneLengths[k];
+        }
+        return beamdrawing::DrawableStirrup(*kept[i]) && window.overlaps(x0 + start, x0 + end);
+    };
     // A shape the program cannot draw gets no row, as a code error does.
     const auto waiting = [&](std::size_t i) {
-        return !drawn[i] && codes[i].error == 0 && beamdrawing::DrawableStirrup(*kept[i]);
+        return !drawn[i] && codes[i].error == 0 && shown(i);
     };
     const auto drawRowOf = [&](std::size_t i) {
         y -= RowStep;
@@ -130,7 +142,7 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
 
     std::vector<double> values;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!beamdrawing::DrawableStirrup(*kept[i])) {
+        if (!shown(i)) {
             continue;
         }
         double at = 0.0;

@@ -7,15 +7,18 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "drawing/DrawState.h"
+#include "drawing/format/EntityBounds.h"
 #include "input/DrawCodes.h"
 #include "rcdesign/BarGeometry.h"
 #include "rcdesign/StirrupGeometry.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +152,51 @@ template <int32_t Units> struct FieldText {
     }
     void draw(double x, double y, double angle) const { DrawWide(x, y, angle, text, Units); }
 };
+
+// The stretch of the beam, in model x, that one sheet of a continued elevation shows: the
+// stirrup rows, the bar details and the sections take only what lies in it, and the outline
+// gets a break line where the stretch cuts it. The whole beam unless a sheet sets it.
+struct ElevationWindow {
+    double from = -std::numeric_limits<double>::infinity();
+    double to = std::numeric_limits<double>::infinity();
+    bool cutsLeft() const { return std::isfinite(from); }
+    bool cutsRight() const { return std::isfinite(to); }
+    // Whether [left, right] reaches into the stretch.
+    bool overlaps(double left, double right) const {
+        return right > from + WindowTolerance && left < to - WindowTolerance;
+    }
+    bool holds(double x) const { return x >= from - WindowTolerance && x < to - WindowTolerance; }
+    static constexpr double WindowTolerance = 1e-9;
+};
+ElevationWindow& TheElevationWindow();
+
+// Entities kept in memory: recorded from the page routines, measured, cut and placed.
+using Entities = std::vector<drawfile::Entity>;
+struct Rect {
+    double left = -std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    double right = std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+};
+// What the routine draws, kept instead of written.
+Entities Record(void (*draw)(void*), void* context);
+template <typename F> Entities Record(F&& draw) {
+    return Record([](void* f) { (*static_cast<F*>(f))(); }, &draw);
+}
+// The bounds of what the entities cover, texts and figures included.
+drawfile::Bounds BoundsOf(const Entities& entities);
+// The part of the entities inside the rectangle: lines and polylines are cut at its edges,
+// texts and points kept by their anchor, each distance of a dimension by its start (so that a
+// distance cut in two is written whole, once).
+Entities Clip(const Entities& entities, const Rect& rect);
+void Translate(Entities& entities, double dx, double dy);
+void Emit(const Entities& entities);
+// Whether anything but cut tall lines is left.
+bool HoldsWholeEntities(const Entities& entities);
+// The lowest level at or above limit that cuts through no text, mark, dimension or short line
+// (tall lines such as the support axes may be cut); one of the preferred levels when one of
+// them qualifies. Gives limit itself when nothing qualifies.
+double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred);
 
 // Saves the pens, the alignment, the text size and the coordinate scale of the drawing state
 // and puts them back when it goes, whatever way the routine ends.

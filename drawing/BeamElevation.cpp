@@ -8,8 +8,10 @@
 #include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ruv {
@@ -77,6 +79,41 @@ double keptSum(const std::vector<double>& distances) {
         sum += d > 0 ? d : 0.0;
     }
     return sum;
+}
+
+// Where a sheet's stretch of the beam cuts the outline, a break line crosses it, reaching
+// beyond the deeper of the edges there as the break line of a cut column does.
+void drawCuts(const std::vector<PlacedPoint>& top, const std::vector<PlacedPoint>& bottom) {
+    const beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
+    DrawState& s = TheDrawState();
+    const auto levelAt = [](const std::vector<PlacedPoint>& edge, double x, bool upper) {
+        double level = upper ? -std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k + 1 < edge.size(); ++k) {
+            const PlacedPoint a = edge[k];
+            const PlacedPoint b = edge[k + 1];
+            if (x < std::min(a.x, b.x) - 1e-9 || x > std::max(a.x, b.x) + 1e-9) {
+                continue;
+            }
+            // Vertical steps count with both their ends.
+            level = upper ? std::max({level, a.y, b.y}) : std::min({level, a.y, b.y});
+        }
+        return level;
+    };
+    for (const bool left : {true, false}) {
+        if (left ? !window.cutsLeft() : !window.cutsRight()) {
+            continue;
+        }
+        const double x = left ? window.from : window.to;
+        const double high = levelAt(top, x, true);
+        const double low = levelAt(bottom, x, false);
+        if (!std::isfinite(high) || !std::isfinite(low)) {
+            continue;
+        }
+        s.lineStylePen = 6;
+        DrawLine(x, high + BreakLineOverhang, x, low - BreakLineOverhang);
+        s.lineStylePen = 2;
+    }
 }
 
 } // namespace
@@ -177,6 +214,8 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     const PlacedPoint rightEnd[4] = {tr, {tr.x + endRight, tr.y}, {tr.x + endRight, br.y}, br};
     DrawPolylineXY(rightEnd, 4, sizeof(PlacedPoint), 0);
 
+    drawCuts(top, bottom);
+
     double lowest = bottom[0].y;
     for (const PlacedPoint& p : bottom) {
         lowest = std::min(lowest, p.y);
@@ -263,7 +302,8 @@ void DrawBeamElevation(double x0, double y0, double& rightEnd) {
     for (int32_t k = 1; k <= n; ++k) {
         const SpanRecord record = spanRow(spans, k);
         along += record.length;
-        if ((record.flags & SpanRecord::FlagDrawSection) != 0) {
+        if ((record.flags & SpanRecord::FlagDrawSection) != 0 &&
+            beamdrawing::TheElevationWindow().holds(x0 + along - record.length / 2)) {
             const double middle = along - record.length / 2;
             DrawSpanSection(x0 + middle, box.bottom - 1.0, k, middle);
         }

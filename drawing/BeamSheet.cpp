@@ -10,7 +10,13 @@
 #include "drawing/TitleBlockGetters.h"
 #include "rcdesign/JobLists.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace ruv {
 
@@ -67,44 +73,411 @@ void drawSingle(const SheetLayout& layout, double scale, double reciprocalScale)
     }
 }
 
+using beamdrawing::Entities;
+using beamdrawing::Rect;
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+// Room kept between a box and another box of its sheet.
+constexpr double BoxGap = 0.25;
+// The shortest stretch of beam a sheet is given when even one span is wider than the sheet.
+constexpr double ShortestStretch = 1.0;
+constexpr double StretchShrink = 0.85;
+constexpr double Tolerance = 1e-9;
+// The header of the steel schedule: the title row and the column headings.
+constexpr double ScheduleHeader = 2.0;
+constexpr double ScheduleWidth = 9.0;
+
+// The inner frame of a sheet whose origin is at x.
+Rect innerFrame(const SheetLayout& layout, double x, double scale) {
+    const double* m = layout.margins;
+    return {x + m[SheetLayout::MarginLeft] * scale, m[SheetLayout::MarginBottom] * scale,
+            x + (layout.width - m[SheetLayout::MarginRight]) * scale,
+            (layout.height - m[SheetLayout::MarginTop]) * scale};
+}
+
+Rect rectOf(const drawfile::Bounds& b) {
+    return {b.minX, b.minY, b.maxX, b.maxY};
+}
+
+bool meets(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// The room of a box anchored at (x, y): the inner frame, less what another box of the sheet
+// takes, whichever way (to the right of the box or under it) leaves more room.
+Rect roomOf(Rect room, double x, double y, const std::vector<Rect>& others) {
+    for (const Rect& o : others) {
+        // A box the layout puts over this one's anchor is the layout's choice: it stands.
+        const bool overAnchor =
+            o.left <= x + BoxGap && x <= o.right && o.bottom <= y && y <= o.top + BoxGap;
+        // Only what lies right of the anchor and under it is in the box's way.
+        const bool inTheWay = o.right > x && o.bottom < y;
+        if (!meets(room, o) || overAnchor || !inTheWay) {
+            continue;
+        }
+        Rect narrower = room;
+        narrower.right = o.left - BoxGap;
+        Rect shorter = room;
+        shorter.bottom = o.top + BoxGap;
+        const bool useNarrower = o.left > x;
+        const bool useShorter = o.top < y;
+        const auto area = [](const Rect& r) {
+            return std::max(r.right - r.left, 0.0) * std::max(r.top - r.bottom, 0.0);
+        };
+        if (useNarrower && (!useShorter || area(narrower) >= area(shorter))) {
+            room = narrower;
+        } else if (useShorter) {
+            room = shorter;
+        }
+    }
+    return room;
+}
+
+double heightOf(const drawfile::Bounds& b) {
+    return b.maxY - b.minY;
+}
+
+// A box's drawing cut into the sheets it needs. The first sheet keeps the box where the
+// layout put it, moved only as far as its room asks; the others are laid out from the
+// anchor of a sheet at origin 0 with the whole inner frame under and right of it.
+struct Sheets {
+    std::vector<Entities> sheets;
+};
+
+// Cuts a drawing into bands that fit the room under their top. The first band stays on the
+// first sheet; a band after it is put together by next (the header of a table, say) and laid
+// out on a further sheet.
+void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const Rect& nextRoom,
+              double dx, const std::function<std::vector<double>(const Entities&)>& preferred,
+              const std::function<Entities(Entities)>& next, Sheets& out) {
+    bool first = onFirstSheet;
+    // A further sheet takes bands side by side while they fit: from here on the current one.
+    double along = Infinity;
+    for (int32_t guard = 0; guard < 10000 && !drawing.empty(); ++guard) {
+        const drawfile::Bounds b = beamdrawing::BoundsOf(drawing);
+        if (!b.valid) {
+            return;
+        }
+        const Rect& room = first ? firstRoom : nextRoom;
+        const double top = first ? std::min(b.maxY, room.top) : room.top;
+        const bool beside = !first && !out.sheets.empty() &&
+                            along + (b.maxX - b.minX) <= nextRoom.right + Tolerance;
+        const double moveX = first ? dx : (beside ? along : nextRoom.left) - b.minX;
+        const double available = top - room.bottom;
+        Entities band;
+        Entities rest;
+        if (heightOf(b) <= available + Tolerance || available <= 0) {
+            band = std::move(drawing);
+        } else {
+            double cut = beamdrawing::BandCut(drawing, b.maxY - available, preferred(drawing));
+            band = beamdrawing::Clip(drawing, {-Infinity, cut, Infinity, Infinity});
+            if (band.empty()) {
+                cut = b.maxY - available;
+                band = beamdrawing::Clip(drawing, {-Infinity, cut, Infinity, Infinity});
+            }
+            if (band.empty()) {
+                band = std::move(drawing); // nothing can be cut off: the sheet takes it all
+            } else {
+                rest = beamdrawing::Clip(drawing, {-Infinity, -Infinity, Infinity, cut});
+                // The ends of cut lines alone (the support axes under the details) are not
+                // worth a sheet.
+                rest = beamdrawing::HoldsWholeEntities(rest) ? next(std::move(rest)) : Entities{};
+            }
+        }
+        beamdrawing::Translate(band, moveX, top - b.maxY);
+        if (!first) {
+            const drawfile::Bounds placed = beamdrawing::BoundsOf(band);
+            along = (placed.valid ? placed.maxX : nextRoom.left) + BoxGap;
+        }
+        if (beside) {
+            out.sheets.back().insert(out.sheets.back().end(), band.begin(), band.end());
+        } else {
+            out.sheets.push_back(std::move(band));
+        }
+        drawing = std::move(rest);
+        first = false;
+    }
+}
+
+std::vector<double> noLevels(const Entities&) {
+    return {};
+}
+Entities asItIs(Entities e) {
+    return e;
+}
+
+// Box 1: the beam in stretches between support axes as wide as a sheet holds (a span wider
+// than the sheet is cut where the sheet ends), each stretch cut in bands as high as the sheet
+// holds; every piece at the scale of the drawing.
+Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& nextRoom) {
+    Sheets out;
+    std::vector<double> axes;
+    int32_t spans = 0;
+    const std::byte* rows = SpanTableRows(spans);
+    double along = x0;
+    for (int32_t k = 1; rows && k <= std::clamp(spans, 0, SpanRecord::MaxSpans); ++k) {
+        along += ReadSpanRecord(rows, k).length;
+        axes.push_back(along);
+    }
+    if (!axes.empty()) {
+        axes.pop_back(); // the last support ends the beam: no cut there
+    }
+    const auto record = [&](double from, double to) {
+        beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
+        window = {from, to};
+        Entities drawn = beamdrawing::Record([&] {
+            double rightEnd = 0.0;
+            DrawBeamElevation(x0, y0, rightEnd);
+        });
+        window = {};
+        if (std::isfinite(from) || std::isfinite(to)) {
+            drawn = beamdrawing::Clip(drawn, {from, -Infinity, to, Infinity});
+        }
+        return drawn;
+    };
+    double from = -Infinity;
+    bool first = true;
+    for (int32_t guard = 0; guard < 1000; ++guard) {
+        const Rect& room = first ? firstRoom : nextRoom;
+        const double width = room.right - room.left;
+        // The stretch's start on the sheet: the beam's left end on the first sheet.
+        const double start = std::isfinite(from) ? from : room.left;
+        std::vector<double> ends;
+        for (double a : axes) {
+            if (a > from + ShortestStretch && a - start <= width) {
+                ends.push_back(a);
+            }
+        }
+        Entities piece;
+        drawfile::Bounds b;
+        double to = Infinity;
+        double dx = 0.0;
+        const auto fits = [&](const drawfile::Bounds& bounds) {
+            dx = first ? std::max(0.0, room.left - bounds.minX) : room.left - bounds.minX;
+            return bounds.maxX + dx <= room.right + Tolerance;
+        };
+        piece = record(from, to);
+        b = beamdrawing::BoundsOf(piece);
+        while (b.valid && !fits(b)) {
+            if (!ends.empty()) {
+                to = ends.back();
+                ends.pop_back();
+            } else {
+                const double stretch = (std::isfinite(to) ? to : start + width) - start;
+                if (stretch * StretchShrink < ShortestStretch) {
+                    break; // nothing narrower can be drawn: the sheet takes what it can
+                }
+                to = start + stretch * StretchShrink;
+            }
+            piece = record(from, to);
+            b = beamdrawing::BoundsOf(piece);
+        }
+        if (b.valid) {
+            fits(b);
+            addBands(std::move(piece), first, firstRoom, nextRoom, dx, noLevels, asItIs, out);
+        }
+        if (!std::isfinite(to)) {
+            break;
+        }
+        from = to;
+        first = false;
+    }
+    return out;
+}
+
+// Box 2: the steel schedule cut between its rows, each further sheet with the title and
+// headings again above the rows it carries.
+Sheets scheduleSheets(double x, double y, const Rect& firstRoom, const Rect& nextRoom) {
+    Sheets out;
+    Entities table = beamdrawing::Record([&] {
+        double width = 0.0;
+        DrawSteelSchedule(x, y, width);
+    });
+    const Entities header =
+        beamdrawing::Clip(table, {-Infinity, y - ScheduleHeader, Infinity, Infinity});
+    // The rows' lines: the grid's horizontal lines across the whole table.
+    const auto rowLines = [](const Entities& drawing) {
+        std::vector<double> levels;
+        for (const drawfile::Entity& e : drawing) {
+            if (e.kind == drawfile::EntityKind::Line && e.tail.size() == 1 &&
+                std::fabs(e.tail[0].y) < Tolerance &&
+                std::fabs(std::fabs(e.tail[0].x) - ScheduleWidth) < 1e-6) {
+                levels.push_back(e.y);
+            }
+        }
+        return levels;
+    };
+    const auto underHeader = [&](Entities rest) {
+        const drawfile::Bounds b = beamdrawing::BoundsOf(rest);
+        if (!b.valid) {
+            return Entities{};
+        }
+        double top = b.maxY;
+        for (double level : rowLines(rest)) {
+            top = std::max(top, level);
+        }
+        beamdrawing::Translate(rest, 0.0, y - ScheduleHeader - top);
+        Entities page = header;
+        page.insert(page.end(), rest.begin(), rest.end());
+        return page;
+    };
+    const drawfile::Bounds b = beamdrawing::BoundsOf(table);
+    const double dx = b.valid ? std::max(0.0, firstRoom.left - b.minX) : 0.0;
+    addBands(std::move(table), true, firstRoom, nextRoom, dx, rowLines, underHeader, out);
+    return out;
+}
+
+void drawFrame(const SheetLayout& layout, double x, double scale) {
+    if ((layout.flags & SheetLayout::FlagFrame) == 0) {
+        return;
+    }
+    DrawState& s = TheDrawState();
+    const double* m = layout.margins;
+    s.colourPen = 21;
+    s.lineStylePen = 1;
+    DrawRectangle(x, 0.0, layout.width * scale, layout.height * scale);
+    s.colourPen = 23;
+    s.lineStylePen = 4;
+    DrawRectangle(x + m[SheetLayout::MarginLeft] * scale, m[SheetLayout::MarginBottom] * scale,
+                  (layout.width - m[SheetLayout::MarginLeft] - m[SheetLayout::MarginRight]) * scale,
+                  (layout.height - m[SheetLayout::MarginBottom] - m[SheetLayout::MarginTop]) *
+                      scale);
+}
+
 void drawPaged(const SheetLayout& layout, int32_t page, double scale, double reciprocalScale,
                double firstSupportOffset) {
     double origin[PageCount + 1] = {};
+    std::vector<int32_t> used;
     double x = 0.0;
-    DrawState& s = TheDrawState();
     for (int32_t p = 1; p <= PageCount; ++p) {
-        bool used = false;
+        bool named = false;
         for (const SheetBox& box : layout.boxes) {
-            used = used || box.pageNumber == p;
+            named = named || box.pageNumber == p;
         }
-        if (!used || (page != 0 && page != p)) {
+        if (!named || (page != 0 && page != p)) {
             continue;
         }
         origin[p] = x;
-        if ((layout.flags & SheetLayout::FlagFrame) != 0) {
-            const double* m = layout.margins;
-            s.colourPen = 21;
-            s.lineStylePen = 1;
-            DrawRectangle(x, 0.0, layout.width * scale, layout.height * scale);
-            s.colourPen = 23;
-            s.lineStylePen = 4;
-            DrawRectangle(
-                x + m[SheetLayout::MarginLeft] * scale, m[SheetLayout::MarginBottom] * scale,
-                (layout.width - m[SheetLayout::MarginLeft] - m[SheetLayout::MarginRight]) * scale,
-                (layout.height - m[SheetLayout::MarginBottom] - m[SheetLayout::MarginTop]) * scale);
-        }
+        used.push_back(p);
         x += (layout.width + 0.01) * scale;
+    }
+    const auto drawnBox = [&](int32_t k) {
+        const SheetBox box = layout.boxes[k];
+        return shown(box) && onSheet(box);
+    };
+    const auto anchorOf = [&](int32_t k) {
+        const SheetBox box = layout.boxes[k];
+        return std::pair{origin[box.pageNumber] + box.x * scale, box.y * scale};
+    };
+    // What the boxes of a sheet take, for the room of the others.
+    const auto takenBy = [&](int32_t k) {
+        const std::pair<double, double> anchor = anchorOf(k);
+        Entities drawn =
+            beamdrawing::Record([&] { drawBox(k, anchor.first, anchor.second, reciprocalScale); });
+        return beamdrawing::BoundsOf(drawn);
+    };
+    const auto othersOn = [&](int32_t k, const std::vector<std::pair<int32_t, Rect>>& known) {
+        std::vector<Rect> others;
+        for (const auto& [j, rect] : known) {
+            if (j != k && layout.boxes[j].pageNumber == layout.boxes[k].pageNumber) {
+                others.push_back(rect);
+            }
+        }
+        return others;
+    };
+    std::vector<std::pair<int32_t, Rect>> taken;
+    for (int32_t k : {SheetLayout::BoxMaterials, SheetLayout::BoxLabel}) {
+        if (drawnBox(k)) {
+            const drawfile::Bounds b = takenBy(k);
+            if (b.valid) {
+                taken.push_back({k, rectOf(b)});
+            }
+        }
+    }
+    // The sheets after the layout's: the rest of the beam, then the rest of the schedule.
+    std::vector<Entities> further;
+    Sheets beam;
+    Sheets schedule;
+    const auto nextRoom = [&](int32_t k) {
+        const SheetBox box = layout.boxes[k];
+        Rect room = innerFrame(layout, 0.0, scale);
+        room.left = std::max(room.left, box.x * scale);
+        room.top = std::min(room.top, box.y * scale);
+        return room;
+    };
+    if (drawnBox(SheetLayout::BoxSteelSchedule)) {
+        // Only its first sheet shares the layout's sheet with the others.
+        const drawfile::Bounds b = takenBy(SheetLayout::BoxSteelSchedule);
+        if (b.valid) {
+            Rect rect = rectOf(b);
+            rect.bottom = std::max(rect.bottom, innerFrame(layout, 0.0, scale).bottom);
+            taken.push_back({SheetLayout::BoxSteelSchedule, rect});
+        }
+    }
+    if (drawnBox(SheetLayout::BoxBeam)) {
+        const auto [ax, ay] = anchorOf(SheetLayout::BoxBeam);
+        const SheetBox box = layout.boxes[SheetLayout::BoxBeam];
+        const Rect room = roomOf(innerFrame(layout, origin[box.pageNumber], scale), ax, ay,
+                                 othersOn(SheetLayout::BoxBeam, taken));
+        beam = elevationSheets(ax + firstSupportOffset, ay, room, nextRoom(SheetLayout::BoxBeam));
+        if (!beam.sheets.empty()) {
+            const drawfile::Bounds b = beamdrawing::BoundsOf(beam.sheets.front());
+            if (b.valid) {
+                taken.push_back({SheetLayout::BoxBeam, rectOf(b)});
+            }
+        }
+    }
+    if (drawnBox(SheetLayout::BoxSteelSchedule)) {
+        const auto [ax, ay] = anchorOf(SheetLayout::BoxSteelSchedule);
+        const SheetBox box = layout.boxes[SheetLayout::BoxSteelSchedule];
+        const Rect room = roomOf(innerFrame(layout, origin[box.pageNumber], scale), ax, ay,
+                                 othersOn(SheetLayout::BoxSteelSchedule, taken));
+        schedule = scheduleSheets(ax, ay, room, nextRoom(SheetLayout::BoxSteelSchedule));
+    }
+    for (Sheets* sheets : {&beam, &schedule}) {
+        for (std::size_t k = 1; k < sheets->sheets.size(); ++k) {
+            further.push_back(std::move(sheets->sheets[k]));
+        }
+    }
+    // Further sheets are numbered after the layout's three.
+    std::vector<double> furtherOrigin(further.size(), 0.0);
+    for (std::size_t k = 0; k < further.size(); ++k) {
+        const auto number = static_cast<int32_t>(PageCount + 1 + k);
+        if (page == 0 || page == number) {
+            furtherOrigin[k] = page == 0 ? x : 0.0;
+            x += (layout.width + 0.01) * scale;
+        }
+    }
+
+    for (int32_t p : used) {
+        drawFrame(layout, origin[p], scale);
+    }
+    for (std::size_t k = 0; k < further.size(); ++k) {
+        if (page == 0 || page == static_cast<int32_t>(PageCount + 1 + k)) {
+            drawFrame(layout, furtherOrigin[k], scale);
+        }
     }
     for (int32_t k = 0; k < SheetLayout::BoxCount; ++k) {
         const SheetBox box = layout.boxes[k];
-        if (!shown(box) || !onSheet(box) || (page != 0 && page != box.pageNumber)) {
+        if (!drawnBox(k) || (page != 0 && page != box.pageNumber)) {
             continue;
         }
-        double ax = origin[box.pageNumber] + box.x * scale;
-        if (k == SheetLayout::BoxBeam) {
-            ax += firstSupportOffset;
+        if (k == SheetLayout::BoxBeam || k == SheetLayout::BoxSteelSchedule) {
+            const Sheets& sheets = k == SheetLayout::BoxBeam ? beam : schedule;
+            if (!sheets.sheets.empty()) {
+                beamdrawing::Emit(sheets.sheets.front());
+            }
+            continue;
         }
-        drawBox(k, ax, box.y * scale, reciprocalScale);
+        const auto [ax, ay] = anchorOf(k);
+        drawBox(k, ax, ay, reciprocalScale);
+    }
+    for (std::size_t k = 0; k < further.size(); ++k) {
+        if (page == 0 || page == static_cast<int32_t>(PageCount + 1 + k)) {
+            Entities placed = further[k];
+            beamdrawing::Translate(placed, furtherOrigin[k], 0.0);
+            beamdrawing::Emit(placed);
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 // bookkeeping of a text export. One drawing is made at a time.
 #pragma once
 
+#include "drawing/format/DrawingRecords.h"
 #include "drawing/format/StyleTables.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ruv {
 
@@ -29,6 +31,9 @@ struct DrawState {
     double sectionExtent[4] = {};
     // A write to the current sink failed: nothing more is written until the next drawing.
     bool writeFailed = false;
+    // While set, the primitives keep their entities here instead of writing them: a page
+    // measures what it draws before it places it.
+    std::vector<drawfile::Entity>* capture = nullptr;
 };
 
 #pragma pack(push, 1)

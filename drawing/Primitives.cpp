@@ -46,6 +46,10 @@ void writeBinary(const drawfile::Entity& entity) {
 } // namespace
 
 void EmitEntity(const drawfile::Entity& entity) {
+    if (std::vector<drawfile::Entity>* kept = TheDrawState().capture) {
+        kept->push_back(entity);
+        return;
+    }
     switch (SinkSelector()) {
     case 0:
         writeBinary(entity);

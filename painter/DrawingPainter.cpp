@@ -5,6 +5,7 @@
 // past a tenth of its distance, so that the figures of a short chain stay apart.
 #include "painter/DrawingPainter.h"
 
+#include "drawing/format/EntityBounds.h"
 #include "drawing/format/StyleTables.h"
 
 #include <QFont>
@@ -27,13 +28,8 @@ using drawfile::Vector2;
 using drawstyle::Family;
 
 constexpr double PixelsPerCentimetre = 96.0 / 2.54;
-constexpr double DimensionTextHeight = 0.25; // the dimension styles' text sub-group
-constexpr double DimensionTextShare = 0.1;
-constexpr double EmOfLinePitch = 0.7;
 constexpr uint32_t DimensionLineColour = 255;
 constexpr uint32_t DimensionMarkColour = 16711680;
-// A text's width is taken as this share of its height per character when sizing extents.
-constexpr double CharacterWidth = 0.6;
 
 QColor colourOf(uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -56,55 +52,19 @@ Family styleFamily(EntityKind kind) {
 }
 
 double textHeight(const Entity& e) {
-    return EmOfLinePitch * e.size * drawstyle::SlotTextHeight(e.style);
+    return drawfile::EmOfLinePitch * e.size * drawstyle::SlotTextHeight(e.style);
 }
 
 double dimensionTextHeight(const Entity& e, double distance) {
-    return std::min(e.size * DimensionTextHeight, DimensionTextShare * std::fabs(distance));
-}
-
-void include(Extents& x, double px, double py) {
-    if (!x.valid) {
-        x = {true, px, py, px, py};
-        return;
-    }
-    x.minX = std::min(x.minX, px);
-    x.maxX = std::max(x.maxX, px);
-    x.minY = std::min(x.minY, py);
-    x.maxY = std::max(x.maxY, py);
+    return drawfile::DimensionFigureHeight(e.size, distance);
 }
 
 Extents extentsOf(const std::vector<Entity>& entities) {
-    Extents x;
+    drawfile::Bounds b;
     for (const Entity& e : entities) {
-        for (const Vector2& p : drawfile::AbsolutePoints(e)) {
-            include(x, p.x, p.y);
-        }
-        if (e.kind == EntityKind::Dimension) {
-            // The figures above the line.
-            const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
-            for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
-                const double h = 1.5 * dimensionTextHeight(e, e.tail[k + 1].x - e.tail[k].x);
-                include(x, points[k].x - h * std::sin(e.angle),
-                        points[k].y + h * std::cos(e.angle));
-            }
-        }
-        if (e.kind == EntityKind::Text) {
-            // The text's box around its anchor, turned by its angle.
-            const double h = textHeight(e);
-            const double w = CharacterWidth * h * static_cast<double>(e.text.size());
-            const double left = -(AlignmentColumn(e.alignment) - 1) * w / 2;
-            const double bottom = -(AlignmentRow(e.alignment) - 1) * h / 2;
-            const double c = std::cos(e.angle);
-            const double s = std::sin(e.angle);
-            for (const auto& [u, v] :
-                 {std::pair{left, bottom}, std::pair{left + w, bottom}, std::pair{left, bottom + h},
-                  std::pair{left + w, bottom + h}}) {
-                include(x, e.x + u * c - v * s, e.y + u * s + v * c);
-            }
-        }
+        b.include(drawfile::EntityBounds(e, e.kind == EntityKind::Text ? textHeight(e) : 0.0));
     }
-    return x;
+    return {b.valid, b.minX, b.minY, b.maxX, b.maxY};
 }
 
 std::vector<Entity> slotsFrom(std::vector<Entity> entities, int32_t graphicKind, bool handles) {
@@ -227,11 +187,11 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
 } // namespace
 
 int AlignmentColumn(int code) {
-    return code >= 1 && code <= 9 ? (code - 1) / 3 + 1 : 1;
+    return drawfile::AlignmentColumn(code);
 }
 
 int AlignmentRow(int code) {
-    return code >= 1 && code <= 9 ? (code - 1) % 3 + 1 : 1;
+    return drawfile::AlignmentRow(code);
 }
 
 Drawing FromPens(std::vector<Entity> entities, int32_t graphicKind) {

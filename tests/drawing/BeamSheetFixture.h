@@ -11,6 +11,7 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "core/records/TitleBlock.h"
+#include "drawing/TitleBlockGetters.h"
 #include "drawing/format/DrawingRecords.h"
 #include "rcdesign/BarGeometry.h"
 #include "rcdesign/BarLists.h"
@@ -304,6 +305,75 @@ inline void PutRichSheetJob() {
     });
     PutMaterialNames(u"Calcestruzzo classe [C25/30] XC2", u"Acciaio [B450C] controllato");
     PutTitleTexts(50.0);
+}
+
+// The bench's largest job: 20 spans of every section shape, each with its cross section, a
+// column or a beam under every support, 100 bars of the bent shapes and 100 stirrup runs of
+// five zones, at 1:50. Fewer spans keep five bars and five stirrups a span.
+inline void PutLargestSheetJob(int32_t spanCount = SpanRecord::MaxSpans) {
+    std::vector<SheetSpan> spans;
+    const int32_t types[] = {SectionRecord::TypeRectangle, SectionRecord::TypeT,
+                             SectionRecord::TypeInvertedT, SectionRecord::TypeL,
+                             SectionRecord::TypeInvertedL};
+    double start = 0.0;
+    std::vector<double> starts;
+    for (int32_t j = 0; j < spanCount; ++j) {
+        const double length = 4.0 + 0.25 * (j % 5);
+        starts.push_back(start);
+        start += length;
+        spans.push_back({length, types[j % 5], 0.6, 0.5 + 0.05 * (j % 3), 0.3, 0.15,
+                         j % 2 == 0 ? SpanRecord::SupportColumn : SpanRecord::SupportBeam, 0.3, 0.3,
+                         std::u16string(1, char16_t(u'A' + j)), true});
+    }
+    spans.push_back({0.0, SectionRecord::TypeNone, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.3, 0.0,
+                     u"Z", false});
+    PutSheetSpans(spans);
+    Document().block.BeamEndLeft = 0.2;
+    Document().block.BeamEndRight = 0.2;
+    const std::vector<std::pair<int32_t, std::vector<double>>> shapes = {
+        {1, {3.5}},
+        {2, {0.3, 3.5, 0.3}},
+        {3, {0.25, 3.0, 0.25}},
+        {4, {0.8, 0.3, 0.25, 1.5, 0.25, 0.3, 0.8}},
+        {6, {0.2, 0.5, 0.2, 0.2, 1.2, 0.2, 0.2, 0.5, 0.2}},
+        {10, {0.3, 1.0, 0.3, 0.25, 1.2}},
+        {12, {0.3, 2.5}},
+    };
+    std::vector<SheetBar> bars;
+    std::vector<SheetStirrup> stirrups;
+    for (int32_t i = 0; i < 5 * spanCount; ++i) {
+        const auto& [shape, dimensions] = shapes[static_cast<std::size_t>(i % 7)];
+        const int32_t span = i % spanCount;
+        std::u16string label(u"b");
+        label.push_back(char16_t(u'0' + i % 10));
+        bars.push_back({label, shape, dimensions, 2 + i % 4, 0.012 + 0.002 * (i % 3), i % 2 == 0,
+                        starts[static_cast<std::size_t>(span)] + 0.2,
+                        i % 9 == 0 ? u"ORDINA=3" : u"", RebarRecord::KindStructural, 0.2,
+                        RebarRecord::ReferenceBarStart, span + 1});
+        stirrups.push_back({u"s",
+                            {0.6, 0.8, 1.0, 0.8, 0.6},
+                            {0.075, 0.125, 0.2, 0.125, 0.075},
+                            starts[static_cast<std::size_t>(span)] + 0.1 * (i / spanCount),
+                            u"",
+                            1 + i % 4,
+                            0.008,
+                            StirrupRecord::KindStructural,
+                            span + 1,
+                            {0.22, 0.42, 0.1}});
+    }
+    PutSheetBars(bars);
+    PutSheetStirrups(stirrups);
+    PutTitleTexts(50.0);
+}
+
+// The stored sheet layout, and a layout put in its place.
+inline SheetLayout StoredSheetLayout() {
+    SheetLayout l{};
+    GetCartPC(l);
+    return l;
+}
+inline void PutSheetLayout(const SheetLayout& l) {
+    BoxPacketPut(&l, sizeof l, 1, SheetLayout::Packet, 0);
 }
 
 // Lookups in a drawing.

@@ -41,14 +41,8 @@ protected:
                               SpanRecord::SupportFree, 0.0, 0.0, u"A", false},
                              {0, 0, 0, 0, 0, 0, SpanRecord::SupportFree, 0.0, 0.0, u"B", false}});
     }
-    static SheetLayout layout() {
-        SheetLayout l{};
-        GetCartPC(l);
-        return l;
-    }
-    static void putLayout(const SheetLayout& l) {
-        BoxPacketPut(&l, sizeof l, 1, SheetLayout::Packet, 0);
-    }
+    static SheetLayout layout() { return test::StoredSheetLayout(); }
+    static void putLayout(const SheetLayout& l) { test::PutSheetLayout(l); }
     static std::vector<Entity> ofKind(const std::vector<Entity>& all, EntityKind kind) {
         std::vector<Entity> found;
         std::copy_if(all.begin(), all.end(), std::back_inserter(found),
@@ -110,9 +104,12 @@ TEST_F(BeamSheet, PagesFramesAndBoxes) {
         std::vector<double> frameX; // origins of the outer frames drawn
         bool anything;
     };
+    // The schedule beside the beam: a box the layout puts over another goes to a sheet of
+    // its own.
     const auto pages13 = [](SheetLayout& l) {
         l.boxes[0].pageNumber = 1;
         l.boxes[1].pageNumber = 1;
+        l.boxes[1].x = 0.2;
         l.boxes[2].pageNumber = 3;
         l.boxes[3].pageNumber = 3;
     };

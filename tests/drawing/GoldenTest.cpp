@@ -102,8 +102,12 @@ void expectSame(const Entity& binary, const Entity& text, int32_t kind) {
 
 void compareGolden(const std::string& name, const std::string& actual) {
     const std::string path = GoldenFolder + name;
-    if (const char* update = std::getenv("RUV_UPDATE_GOLDEN");
-        update && std::string(update) == "1") {
+    // RUV_UPDATE_GOLDENS as every golden of the project; the older singular name still works.
+    const auto asked = [](const char* variable) {
+        const char* update = std::getenv(variable);
+        return update && std::string(update) == "1";
+    };
+    if (asked("RUV_UPDATE_GOLDENS") || asked("RUV_UPDATE_GOLDEN")) {
         test::ScratchFolder::put(path, actual);
         return;
     }
