@@ -20,26 +20,7 @@ namespace {
 using test::DesignBeam;
 using test::Flanged;
 using test::Rectangle;
-
-// Uniform loads on every span: permanent g, variable q (N/m).
-DesignBeam Beam(std::vector<double> spans, int32_t method, double g = 20e3, double q = 10e3) {
-    DesignBeam beam;
-    beam.job.spans = spans;
-    beam.job.calcMethod = method;
-    beam.job.loads.clear();
-    for (int32_t i = 1; i <= static_cast<int32_t>(spans.size()); ++i) {
-        beam.job.loads.push_back({1, i, g});
-        beam.job.loads.push_back({2, i, q});
-    }
-    if (method == 2) {
-        beam.job.permanent = {1.3, 0.0};
-        beam.job.variable = {{0.0, 1.5}};
-    }
-    beam.params.topBars = RebarDesignParams::BarsPassing;
-    beam.params.bottomBars = RebarDesignParams::BarsPassing;
-    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
-    return beam;
-}
+using test::UniformDesignBeam;
 
 std::vector<SectionRecord> Sections(std::size_t spans, const SectionRecord& s) {
     return std::vector<SectionRecord>(spans, s);
@@ -53,18 +34,18 @@ struct PropertyCase {
 std::vector<PropertyCase> PropertyCases() {
     std::vector<PropertyCase> cases;
     {
-        DesignBeam b = Beam({6.0}, 2);
+        DesignBeam b = UniformDesignBeam({6.0}, 2);
         cases.push_back({"one span, rectangle, limit states", b});
     }
     {
-        DesignBeam b = Beam({5.0, 6.0, 5.0}, 1);
+        DesignBeam b = UniformDesignBeam({5.0, 6.0, 5.0}, 1);
         b.params.stirrupZones = RebarDesignParams::ZonesThree;
         b.minLongitudinal = 1;
         b.minStirrupsNational = 1;
         cases.push_back({"three spans, rectangle, allowable stresses, three zones", b});
     }
     {
-        DesignBeam b = Beam({5.0, 6.0, 7.0, 6.0, 5.0}, 2, 25e3, 15e3);
+        DesignBeam b = UniformDesignBeam({5.0, 6.0, 7.0, 6.0, 5.0}, 2, 25e3, 15e3);
         b.job.combinationKind = 2;
         b.job.variable = {{0.0, 1.5}, {0.0, 0.0}};
         b.sections = Sections(5, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12));
@@ -78,7 +59,7 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"five spans, T, interrupted bars and straight hairpins, five zones", b});
     }
     {
-        DesignBeam b = Beam({4.5, 6.0, 4.5}, 1, 30e3, 20e3);
+        DesignBeam b = UniformDesignBeam({4.5, 6.0, 4.5}, 1, 30e3, 20e3);
         b.sections = Sections(3, Flanged(SectionRecord::TypeInvertedT, 0.7, 0.7, 0.3, 0.2));
         b.params.webBars = RebarDesignParams::BarsPassing | RebarDesignParams::WebStructural;
         b.params.hairpins = RebarDesignParams::HairpinShortBent |
@@ -91,7 +72,7 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"three spans, inverted T, web bars, bent hairpins, beam ends", b});
     }
     {
-        DesignBeam b = Beam({5.0, 5.0, 5.0}, 2);
+        DesignBeam b = UniformDesignBeam({5.0, 5.0, 5.0}, 2);
         b.job.combinationKind = 2;
         b.sections = Sections(3, Flanged(SectionRecord::TypeL, 0.6, 0.6, 0.3, 0.15));
         b.params.webBars = RebarDesignParams::BarsInterrupted;
@@ -102,7 +83,7 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"three spans, L, interrupted web bars, flange stirrups", b});
     }
     {
-        DesignBeam b = Beam({6.0, 6.0}, 1, 20e3, 10e3);
+        DesignBeam b = UniformDesignBeam({6.0, 6.0}, 1, 20e3, 10e3);
         b.sections = Sections(2, Flanged(SectionRecord::TypeInvertedL, 0.6, 0.55, 0.3, 0.15));
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
         b.params.stirrupZones = RebarDesignParams::ZonesFive;
@@ -193,7 +174,7 @@ TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
 
 // Twenty spans with every option fill both lists; every line the design wrote parses.
 TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
-    DesignBeam b = Beam(std::vector<double>(20, 4.5), 2);
+    DesignBeam b = UniformDesignBeam(std::vector<double>(20, 4.5), 2);
     b.sections = Sections(20, Flanged(SectionRecord::TypeT, 1.0, 0.7, 0.3, 0.15));
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.hairpins = RebarDesignParams::HairpinShortBent | RebarDesignParams::HairpinMediumBent |
@@ -212,7 +193,7 @@ TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
 // the shear exceeds the concrete limit there; both findings close the design as warnings,
 // the same that the section checks then report.
 TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
-    DesignBeam b = Beam({6.0, 6.0}, 1, 40e3, 30e3);
+    DesignBeam b = UniformDesignBeam({6.0, 6.0}, 1, 40e3, 30e3);
     b.sections = Sections(2, Flanged(SectionRecord::TypeInvertedL, 0.6, 0.55, 0.3, 0.15));
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
     b.params.stirrupZones = RebarDesignParams::ZonesFive;
@@ -244,7 +225,7 @@ TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
 }
 
 TEST_F(DesignDriver, NoBarsStillDesignsTheStirrups) {
-    DesignBeam b = Beam({5.0, 5.0}, 2);
+    DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2);
     b.params.topBars = 0;
     b.params.bottomBars = 0;
     const DesignSummary s = design(b);
@@ -263,7 +244,7 @@ TEST_F(DesignDriver, NoBarsStillDesignsTheStirrups) {
 }
 
 TEST_F(DesignDriver, BarsWithoutDiameterKeepTheirCountAndTheFailureIsShown) {
-    DesignBeam b = Beam({5.0}, 2);
+    DesignBeam b = UniformDesignBeam({5.0}, 2);
     b.params.bottomDiameter = 0.0;
     const DesignSummary s = design(b);
     // The count rule keeps 4 bars; the increases add bars of no area up to the limit.
@@ -280,7 +261,7 @@ TEST_F(DesignDriver, BarsWithoutDiameterKeepTheirCountAndTheFailureIsShown) {
 }
 
 TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
-    DesignBeam b = Beam({4.0, 4.0}, 2, 3e3, 2e3);
+    DesignBeam b = UniformDesignBeam({4.0, 4.0}, 2, 3e3, 2e3);
     b.beamType = static_cast<int32_t>(BeamType::PrecastJoists);
     b.sections = Sections(2, Flanged(SectionRecord::TypeT, 0.5, 0.24, 0.12, 0.04));
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -301,7 +282,7 @@ TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
 TEST_F(DesignDriver, CountIterationsAndPhasesOfARun) {
     // Under limit states the first estimates fall short at the supports: the pairs of top bars
     // that overlap there grow in phase 2 until the check passes.
-    const DesignSummary s = design(Beam({5.0, 6.0, 5.0}, 2, 30e3, 20e3));
+    const DesignSummary s = design(UniformDesignBeam({5.0, 6.0, 5.0}, 2, 30e3, 20e3));
     EXPECT_EQ(s.moment.message, 0);
     EXPECT_GE(s.countIterations, 1);
     EXPECT_LE(s.countIterations, MaxCountIterations);
