@@ -229,7 +229,8 @@ double effectivenessAt(const RebarRecord& r, double z) {
             continue;
         }
         const double t = z2 - z1 > 0.001 ? (z - z1) / (z2 - z1) : 0.0;
-        most = std::max(most, r.effectiveness[j] + t * (r.effectiveness[j + 1] - r.effectiveness[j]));
+        most =
+            std::max(most, r.effectiveness[j] + t * (r.effectiveness[j + 1] - r.effectiveness[j]));
     }
     return most;
 }
@@ -561,8 +562,8 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
     phase = 0;
 }
 
-void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
-                     CountDesignLog* log, const LayerMap* layers) {
+void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, CountDesignLog* log,
+                     const LayerMap* layers) {
     StationTable table;
     table.spans = spanCountOf(checks);
     const int32_t n = table.spans;

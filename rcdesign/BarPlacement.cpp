@@ -6,8 +6,8 @@
 #include "analysis/ModelTables.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
-#include "rcdesign/DesignSpans.h"
 #include "rcdesign/BarsAtStation.h"
+#include "rcdesign/DesignSpans.h"
 #include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
@@ -218,7 +218,6 @@ void PlaceLayerBars(RebarRecord* records, int32_t count) {
     }
 }
 
-
 namespace {
 
 constexpr int32_t Stations = 81;
@@ -255,8 +254,9 @@ FaceSection faceSection(int32_t span) {
 
 Pattern patternOf(const RebarRecord& record, int32_t type) {
     const int32_t f = LayerFace(record);
-    return f == face::Top ? topPattern(type) : f == face::Bottom ? bottomPattern(type)
-                                                                 : Pattern::None;
+    return f == face::Top      ? topPattern(type)
+           : f == face::Bottom ? bottomPattern(type)
+                               : Pattern::None;
 }
 
 // Extent of the bar centres across the face that the record's pattern spreads over.
@@ -361,7 +361,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     std::vector<BarPosition> positions;
     for (std::size_t i = 0; i < n; ++i) {
         RebarRecord one = records[i];
-        const int32_t kind = (one.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+        const int32_t kind =
+            (one.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
         if (LayerFace(one) == face::None || kind == RebarRecord::KindDisabled) {
             continue;
         }
@@ -466,10 +467,9 @@ std::vector<Neighbour> neighboursOf(const LayerMap& map, const RebarRecord* reco
                                     const std::vector<Placed>& placed, int32_t r) {
     std::vector<Neighbour> out;
     for (const Placed& p : placed) {
-        const bool meets =
-            std::any_of(map.covered[static_cast<std::size_t>(r)].begin(),
-                        map.covered[static_cast<std::size_t>(r)].end(),
-                        [&](int32_t s) { return map.together(r, p.record, s); });
+        const bool meets = std::any_of(map.covered[static_cast<std::size_t>(r)].begin(),
+                                       map.covered[static_cast<std::size_t>(r)].end(),
+                                       [&](int32_t s) { return map.together(r, p.record, s); });
         if (meets) {
             for (double x : p.x) {
                 out.push_back({x, records[p.record].diameter});
@@ -518,7 +518,8 @@ std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, const Rebar
         for (int32_t i = 0; i < m; ++i) {
             const double x = row[static_cast<std::size_t>(i)];
             if (clearOf(x, record.diameter, others) &&
-                (best < 0 || std::fabs(x - t) < std::fabs(row[static_cast<std::size_t>(best)] - t))) {
+                (best < 0 ||
+                 std::fabs(x - t) < std::fabs(row[static_cast<std::size_t>(best)] - t))) {
                 best = i;
             }
         }
@@ -553,11 +554,11 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
                     return false;
                 }
                 const int32_t station = map.covered[static_cast<std::size_t>(r)].front();
-                cuts.push_back({r + 1, station / Stations + 1, station % Stations + 1,
-                                LayerFace(record)});
+                cuts.push_back(
+                    {r + 1, station / Stations + 1, station % Stations + 1, LayerFace(record)});
             }
-            std::fill(std::begin(record.transversePositions),
-                      std::end(record.transversePositions), 0.0);
+            std::fill(std::begin(record.transversePositions), std::end(record.transversePositions),
+                      0.0);
             std::copy(x.begin(), x.end(), record.transversePositions);
             record.barCount = std::min(record.barCount, static_cast<int32_t>(x.size()));
         }

@@ -31,13 +31,13 @@ double BarPitch(double diameter1, double diameter2);
 // the narrowest face of its members. Built from the placed geometry; counts may change later.
 struct LayerMap {
     int32_t count = 0;
-    int32_t stationCount = 0;                    // spans x 81
-    std::vector<int32_t> group;                  // per record, 0: in no layer
-    std::vector<std::vector<int32_t>> covered;   // per record: stations, (span-1)*81+k-1
-    std::vector<std::vector<double>> level;      // per record and station: y, NaN if absent
-    std::vector<double> start;                   // per record: first abscissa covered
-    std::vector<std::vector<int32_t>> members;   // per group (group - 1): its records, 0-based
-    std::vector<double> lo, hi, pitch;           // per group: extent of the centres, pitch
+    int32_t stationCount = 0;                  // spans x 81
+    std::vector<int32_t> group;                // per record, 0: in no layer
+    std::vector<std::vector<int32_t>> covered; // per record: stations, (span-1)*81+k-1
+    std::vector<std::vector<double>> level;    // per record and station: y, NaN if absent
+    std::vector<double> start;                 // per record: first abscissa covered
+    std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
+    std::vector<double> lo, hi, pitch;         // per group: extent of the centres, pitch
 
     // Bars that fit across the face of a group.
     int32_t slots(int32_t g) const;

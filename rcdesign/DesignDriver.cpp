@@ -139,8 +139,9 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {
-        const bool fails = (j <= spans && failsHogging(checkAt(checks, j, 1))) ||
-                           (j >= 2 && j - 1 <= spans && failsHogging(checkAt(checks, j - 1, Stations)));
+        const bool fails =
+            (j <= spans && failsHogging(checkAt(checks, j, 1))) ||
+            (j >= 2 && j - 1 <= spans && failsHogging(checkAt(checks, j - 1, Stations)));
         if (fails) {
             out.push_back({finding::SupportWithoutTopBars, j, 0});
         }
@@ -152,7 +153,8 @@ void showFindings(const std::vector<DesignFinding>& findings) {
     MessageList list;
     MessageListInit(list);
     for (const DesignFinding& f : findings) {
-        const bool endBars = f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
+        const bool endBars =
+            f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
         if (endBars) {
             MessageListAdd(list, f.message, msg::Warning);
             MessageListAddValues(list, outcome::StationOf, f.station, Stations, msg::Heading);
@@ -206,9 +208,11 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                         continue;
                     }
                     const double wanted = std::ceil(r.barCount * factor - 1e-9);
-                    const int32_t most = std::min(LayerRoom(layers, rows, i + 1), RebarRecord::MaxBars);
+                    const int32_t most =
+                        std::min(LayerRoom(layers, rows, i + 1), RebarRecord::MaxBars);
                     const int32_t next = std::min(
-                        std::max(r.barCount + 1, static_cast<int32_t>(std::min(wanted, 99.0))), most);
+                        std::max(r.barCount + 1, static_cast<int32_t>(std::min(wanted, 99.0))),
+                        most);
                     if (next > r.barCount) {
                         r.barCount = next;
                         grew = true;

@@ -31,6 +31,12 @@ struct PropertyCase {
     DesignBeam beam;
 };
 
+// 20 mm bars, so that what these loads ask for fits across the faces.
+DesignBeam With20mmBars(DesignBeam b) {
+    b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.02;
+    return b;
+}
+
 std::vector<PropertyCase> PropertyCases() {
     std::vector<PropertyCase> cases;
     {
@@ -48,7 +54,7 @@ std::vector<PropertyCase> PropertyCases() {
         DesignBeam b = UniformDesignBeam({5.0, 6.0, 7.0, 6.0, 5.0}, 2, 25e3, 15e3);
         b.job.combinationKind = 2;
         b.job.variable = {{0.0, 1.5}, {0.0, 0.0}};
-        b.sections = Sections(5, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12));
+        b.sections = Sections(5, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.4, 0.12));
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.hairpins = RebarDesignParams::HairpinStraight;
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -89,6 +95,9 @@ std::vector<PropertyCase> PropertyCases() {
         b.params.stirrupZones = RebarDesignParams::ZonesFive;
         b.minStirrupsNational = 1;
         cases.push_back({"two spans, inverted L, interrupted bottom bars", b});
+    }
+    for (PropertyCase& c : cases) {
+        c.beam = With20mmBars(c.beam);
     }
     return cases;
 }
@@ -163,7 +172,8 @@ TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
         EXPECT_GT(s.stirrups, 0);
         EXPECT_EQ(s.moment.message, 0) << s.moment.span << "/" << s.moment.station;
         EXPECT_EQ(s.shear.message, 0) << s.shear.span << "/" << s.shear.station;
-        EXPECT_TRUE(warnings().empty());
+        EXPECT_TRUE(s.success);
+        EXPECT_TRUE(warnings().empty()) << (warnings().empty() ? "" : warnings()[0]);
         CheckOutcome moment, shear;
         checkAsCommand(moment, shear);
         EXPECT_EQ(moment.message, 0) << moment.span << "/" << moment.station;
@@ -189,9 +199,9 @@ TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
     expectCodesParse();
 }
 
-// Two 6 m spans under 40 + 30 kN/m: the top bars over the middle support reach 19 bars and
-// the shear exceeds the concrete limit there; both findings close the design as warnings,
-// the same that the section checks then report.
+// Two 6 m spans under 40 + 30 kN/m: the top bars over the middle support fill their layer and
+// the shear exceeds the concrete limit there; the findings close the design as warnings, the
+// same that the section checks then report, with the face that is full.
 TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
     DesignBeam b = UniformDesignBeam({6.0, 6.0}, 1, 40e3, 30e3);
     b.sections = Sections(2, Flanged(SectionRecord::TypeInvertedL, 0.6, 0.55, 0.3, 0.15));
@@ -202,7 +212,12 @@ TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
     for (const RebarRecord& r : test::StoredBars()) {
         most = std::max(most, r.barCount);
     }
-    EXPECT_EQ(most, RebarRecord::MaxBars);
+    // 0.55 m of inverted-L flange less the cover: 9 bars of 12 mm at 32 mm centres.
+    EXPECT_EQ(most, 9);
+    EXPECT_FALSE(s.success);
+    EXPECT_TRUE(std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == finding::TopBarsDoNotFit && f.span == 1;
+    }));
     EXPECT_EQ(s.moment.message, 14816);
     EXPECT_EQ(s.shear.message, 14817);
     EXPECT_EQ(s.shear.code, outcome::ShearStrutLimit);
@@ -239,24 +254,27 @@ TEST_F(DesignDriver, NoBarsStillDesignsTheStirrups) {
     EXPECT_EQ(s.moment.message, 14816);
     EXPECT_EQ(s.moment.span, 1);
     EXPECT_EQ(s.moment.station, 1);
-    ASSERT_FALSE(dialogs.messageBoxes.empty());
-    EXPECT_EQ(dialogs.messageBoxes[0].caption, "Attenzione");
+    ASSERT_EQ(dialogs.errorReports.size(), 1u); // the ends have no bottom bars either
+    EXPECT_NE(dialogs.errorReports[0].content.find(
+                  "Momento resistente insufficiente: campata 1, sezione 1 di 81"),
+              std::string::npos);
 }
 
 TEST_F(DesignDriver, BarsWithoutDiameterKeepTheirCountAndTheFailureIsShown) {
     DesignBeam b = UniformDesignBeam({5.0}, 2);
     b.params.bottomDiameter = 0.0;
     const DesignSummary s = design(b);
-    // The count rule keeps 4 bars; the increases add bars of no area up to the limit.
+    // The count rule keeps 4 bars; the increases add bars of no area until the layer is
+    // full: 13 at the least pitch of 20 mm across 0.24 m.
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 10) {
-            EXPECT_EQ(r.barCount, RebarRecord::MaxBars);
+            EXPECT_EQ(r.barCount, 13);
         }
     }
-    EXPECT_EQ(s.countIterations, 16);
+    EXPECT_EQ(s.countIterations, 10);
     EXPECT_EQ(s.moment.message, 14816);
-    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
-    EXPECT_NE(dialogs.messageBoxes[0].text.find("Momento resistente insufficiente: campata 1"),
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_NE(dialogs.errorReports[0].content.find("Momento resistente insufficiente: campata 1"),
               std::string::npos);
 }
 
@@ -282,7 +300,7 @@ TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
 TEST_F(DesignDriver, CountIterationsAndPhasesOfARun) {
     // Under limit states the first estimates fall short at the supports: the pairs of top bars
     // that overlap there grow in phase 2 until the check passes.
-    const DesignSummary s = design(UniformDesignBeam({5.0, 6.0, 5.0}, 2, 30e3, 20e3));
+    const DesignSummary s = design(With20mmBars(UniformDesignBeam({5.0, 6.0, 5.0}, 2, 30e3, 20e3)));
     EXPECT_EQ(s.moment.message, 0);
     EXPECT_GE(s.countIterations, 1);
     EXPECT_LE(s.countIterations, MaxCountIterations);

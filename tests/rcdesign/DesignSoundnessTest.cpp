@@ -62,8 +62,8 @@ std::vector<SoundnessCase> Cases() {
                             RebarDesignParams::HairpinMediumBent |
                             RebarDesignParams::HairpinLongBent;
     std::vector<SoundnessCase> cases;
-    cases.push_back({"three spans of the report, 16 mm bars", WithBars(ReportedThreeSpans(), 0.016),
-                     true, {}});
+    cases.push_back(
+        {"three spans of the report, 16 mm bars", WithBars(ReportedThreeSpans(), 0.016), true, {}});
     {
         // 0.40 m wide, 12 mm bars: the bottom bars that the moments ask for are too weak for
         // the end reactions; the design gives the ends what the end-bar check asks for.
@@ -74,7 +74,9 @@ std::vector<SoundnessCase> Cases() {
     // With 12 mm bars the layout's four bars of each span already fill the bottom layer of
     // 0.30 m where the passing bars overlap over the supports: nothing can grow, and the
     // design says where.
-    cases.push_back({"three spans of the report, 12 mm bars", ReportedThreeSpans(), false,
+    cases.push_back({"three spans of the report, 12 mm bars",
+                     ReportedThreeSpans(),
+                     false,
                      {14816, outcome::LeftEndBars, finding::BottomBarsDoNotFit}});
     {
         DesignBeam b = WithBars(ReportedThreeSpans(), 0.016);
@@ -84,9 +86,12 @@ std::vector<SoundnessCase> Cases() {
         cases.push_back({"three spans of the report, allowable stresses", b, true, {}});
     }
     cases.push_back({"two spans, rectangle, allowable stresses, passing bars",
-                     WithBars(UniformDesignBeam({6.0, 6.0}, 1), 0.02), true, {}});
+                     WithBars(UniformDesignBeam({6.0, 6.0}, 1), 0.02),
+                     true,
+                     {}});
     {
-        DesignBeam b = WithBars(WithSections(UniformDesignBeam({5.0, 6.0, 6.0, 5.0}, 2), tee), 0.02);
+        DesignBeam b =
+            WithBars(WithSections(UniformDesignBeam({5.0, 6.0, 6.0, 5.0}, 2), tee), 0.02);
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.hairpins = RebarDesignParams::HairpinStraight;
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -111,9 +116,10 @@ std::vector<SoundnessCase> Cases() {
         cases.push_back({"six spans, T, every hairpin, interrupted web bars", b, true, {}});
     }
     {
-        DesignBeam b = WithBars(WithSections(UniformDesignBeam({5.0, 5.0, 5.0}, 1, 25e3, 15e3),
-                                             Flanged(SectionRecord::TypeInvertedT, 0.7, 0.7, 0.3, 0.2)),
-                                0.02);
+        DesignBeam b =
+            WithBars(WithSections(UniformDesignBeam({5.0, 5.0, 5.0}, 1, 25e3, 15e3),
+                                  Flanged(SectionRecord::TypeInvertedT, 0.7, 0.7, 0.3, 0.2)),
+                     0.02);
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.hairpins = RebarDesignParams::HairpinStraight;
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -126,15 +132,17 @@ std::vector<SoundnessCase> Cases() {
         DesignBeam b = WithBars(UniformDesignBeam(std::vector<double>(8, 4.5), 2), 0.02);
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
-        cases.push_back({"eight spans, interrupted top bars without hairpins", b, false,
+        cases.push_back({"eight spans, interrupted top bars without hairpins",
+                         b,
+                         false,
                          {14816, finding::SupportWithoutTopBars}});
     }
     {
         // 0.25 m wide under 60 + 40 kN/m on 8 m: the 12 mm bars the moment needs do not fit.
         DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 60e3, 40e3);
         b.job.width = 0.25;
-        cases.push_back({"two spans whose steel cannot fit", b, false,
-                         {14816, finding::BottomBarsDoNotFit}});
+        cases.push_back(
+            {"two spans whose steel cannot fit", b, false, {14816, finding::BottomBarsDoNotFit}});
     }
     return cases;
 }
@@ -205,8 +213,7 @@ protected:
                         continue;
                     }
                     int32_t count = 0;
-                    GetArmRuvXY(r, positions, count, z,
-                                -std::numeric_limits<double>::infinity(),
+                    GetArmRuvXY(r, positions, count, z, -std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::infinity());
                     for (const BarPosition& p : positions) {
                         at.push_back({p.x, p.y, r.diameter, static_cast<int32_t>(i + 1)});
@@ -223,8 +230,8 @@ protected:
                         if (std::fabs(at[a].y - at[b].y) >= 0.002) {
                             continue;
                         }
-                        const double clear = std::fabs(at[a].x - at[b].x) -
-                                             (at[a].diameter + at[b].diameter) / 2;
+                        const double clear =
+                            std::fabs(at[a].x - at[b].x) - (at[a].diameter + at[b].diameter) / 2;
                         const double gap = std::max({at[a].diameter, at[b].diameter, 0.02});
                         EXPECT_GE(clear, gap - 1e-9)
                             << "records " << at[a].record << " and " << at[b].record << " span "
