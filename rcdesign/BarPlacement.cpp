@@ -4,6 +4,8 @@
 #include "rcdesign/BarPlacement.h"
 
 #include "analysis/ModelTables.h"
+#include "core/PacketRows.h"
+#include "core/records/ModelRecords.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
 #include "rcdesign/BarsAtStation.h"
@@ -347,7 +349,10 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     const int32_t spans = DesignSpans{}.n;
     map = LayerMap{};
     map.count = std::max(count, 0);
-    map.stationCount = std::max(spans, 0) * Stations;
+    // Only the stations of members the model has: a span table ahead of its model lays out
+    // fewer layers, never stops the program.
+    const int32_t members = std::min(spans, PacketRows<MemberRecord>::Stored().count());
+    map.stationCount = std::max(members, 0) * Stations;
     const auto n = static_cast<std::size_t>(map.count);
     map.group.assign(n, 0);
     map.covered.assign(n, {});
@@ -534,7 +539,7 @@ std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, const Rebar
 
 // One pass over a group; false when keepPlaces was set and a record found no room.
 bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepPlaces,
-                std::vector<LayerTrim>& trimmed) {
+                bool cutCounts, std::vector<LayerTrim>& trimmed) {
     const int32_t spans = DesignSpans{}.n;
     const auto gi = static_cast<std::size_t>(g - 1);
     std::vector<Placed> placed;
@@ -557,10 +562,16 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
                 cuts.push_back(
                     {r + 1, station / Stations + 1, station % Stations + 1, LayerFace(record)});
             }
-            std::fill(std::begin(record.transversePositions), std::end(record.transversePositions),
-                      0.0);
-            std::copy(x.begin(), x.end(), record.transversePositions);
-            record.barCount = std::min(record.barCount, static_cast<int32_t>(x.size()));
+            if (cutCounts || static_cast<int32_t>(x.size()) >= n) {
+                std::fill(std::begin(record.transversePositions),
+                          std::end(record.transversePositions), 0.0);
+                std::copy(x.begin(), x.end(), record.transversePositions);
+                record.barCount = std::min(record.barCount, static_cast<int32_t>(x.size()));
+            } else {
+                // The count is the user's: the bars that have no place keep theirs.
+                std::copy(x.begin(), x.end(), record.transversePositions);
+                x.assign(record.transversePositions, record.transversePositions + n);
+            }
         }
         placed.push_back({r, x});
     }
@@ -571,15 +582,15 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
 } // namespace
 
 void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
-                       std::vector<LayerTrim>& trimmed) {
+                       std::vector<LayerTrim>& trimmed, bool cutCounts) {
     if (count != map.count) {
         return;
     }
     for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
         // Positions that already keep the gap stay; where a record finds no room beside
         // them, the whole group takes the row of slots, which holds what the counts allow.
-        if (!placeGroup(records, map, g, true, trimmed)) {
-            placeGroup(records, map, g, false, trimmed);
+        if (!placeGroup(records, map, g, true, cutCounts, trimmed)) {
+            placeGroup(records, map, g, false, cutCounts, trimmed);
         }
     }
 }

@@ -50,7 +50,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
 // fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);
 
-// A record whose bars could not all be given a place: its count was cut to the bars placed.
+// A record whose bars could not all be given a place: its count was cut to the bars placed
+// (or, without cutting, the bars without a place kept theirs).
 struct LayerTrim {
     int32_t record = 0; // 1-based
     int32_t span = 0;
@@ -62,6 +63,6 @@ struct LayerTrim {
 // their layer, or leave the face, get places on their group's row of slots, nearest to the
 // pattern of their face; every other record keeps its positions.
 void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
-                       std::vector<LayerTrim>& trimmed);
+                       std::vector<LayerTrim>& trimmed, bool cutCounts = true);
 
 } // namespace ruv

@@ -7,6 +7,7 @@
 
 #include "analysis/ModelTables.h"
 #include "core/records/RebarRecord.h"
+#include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/BarsAtStation.h"
 #include "rcdesign/SectionGeometry.h"
@@ -327,7 +328,7 @@ TEST_F(DesignSoundness, SupportsWithoutTopBarsAreNamedAndNotFedBars) {
 }
 
 // Straight hairpins and bars over the supports get places beside or between the span bars of
-// their layer, with the pattern of that layer.
+// their layer, with the pattern of that layer; storing the list again keeps them apart.
 TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
     DesignBeam b = WithBars(ReportedThreeSpans(), 0.016);
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -348,6 +349,15 @@ TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
     }
     EXPECT_EQ(seen, 8);
     expectBuildableLayers();
+    // The bar pages store the list again after a change: the places stay apart.
+    const std::vector<RebarRecord> designed = test::StoredBars();
+    ArmGeometryStore();
+    expectBuildableLayers();
+    const std::vector<RebarRecord> stored = test::StoredBars();
+    ASSERT_EQ(stored.size(), designed.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].barCount, designed[i].barCount);
+    }
 }
 
 } // namespace
