@@ -105,9 +105,33 @@ void runClosingCheck(StationChecks records, ClosingCheck& out) {
     EndBarCheck(checks, false, out.ends[1]);
 }
 
+// The bottom records that reach the end's weakest station, each visited with its number.
+template <class Visit>
+void endBarRecords(RebarRecord* rows, int32_t count, const EndBarDemand& d, Visit visit) {
+    double z = 0.0;
+    GetStationZ(z, d.span, d.station);
+    for (int32_t i = 0; i < count; ++i) {
+        if (LayerFace(rows[i]) == face::Bottom &&
+            RecordAreaBelow(rows[i], z, d.lowerY, d.upperY, d.level) > 0.0) {
+            visit(rows[i], i + 1);
+        }
+    }
+}
+
+// Bars reach the end but none of them may grow: their layer is full there.
+bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, const EndBarDemand& d) {
+    bool reached = false, full = true;
+    endBarRecords(rows, count, d, [&](const RebarRecord& r, int32_t number) {
+        reached = true;
+        full = full && r.barCount >= LayerRoom(layers, rows, number);
+    });
+    return reached && full;
+}
+
 // The findings of the closing check, then what explains them; shown as one list.
 std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLog& log,
-                                      const std::vector<LayerTrim>& trims) {
+                                      const std::vector<LayerTrim>& trims, RebarRecord* rows,
+                                      int32_t count, const LayerMap& layers) {
     std::vector<DesignFinding> out;
     if (closing.failed != 0) {
         out.push_back({Document().block.CalcMethod == 1 ? TextStressFailed : TextMomentFailed,
@@ -124,8 +148,15 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
             out.push_back({end.message(left), end.span, end.station});
         }
     }
-    if (closing.moment.message == 0) {
+    if (closing.passes()) {
         return out;
+    }
+    for (bool left : {true, false}) {
+        const EndBarDemand& end = closing.ends[left ? 0 : 1];
+        if (end.insufficient() && rows != nullptr && count == layers.count &&
+            endLayerFull(rows, count, layers, end)) {
+            out.push_back({finding::BottomBarsDoNotFit, end.span, end.station});
+        }
     }
     const StationChecks checks = closing.checks();
     for (const LayerShortfall& full : log.full) {
@@ -166,7 +197,7 @@ void showFindings(const std::vector<DesignFinding>& findings) {
     MessageListFree(list);
 }
 
-// Patterns of the Parts first, then places for what collides.
+// The patterns of the faces first, then places for what collides.
 void placeBars(RebarRecord* rows, int32_t count, const LayerMap& layers,
                std::vector<LayerTrim>& trims) {
     trims.clear();
@@ -197,19 +228,12 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                 if (!d.insufficient() || !(d.area > 0.0)) {
                     break;
                 }
-                double z = 0.0;
-                GetStationZ(z, d.span, d.station);
                 const double factor = d.required / d.area;
                 bool grew = false;
-                for (int32_t i = 0; i < count; ++i) {
-                    RebarRecord& r = rows[i];
-                    if (LayerFace(r) != face::Bottom ||
-                        !(RecordAreaBelow(r, z, d.lowerY, d.upperY, d.level) > 0.0)) {
-                        continue;
-                    }
+                endBarRecords(rows, count, d, [&](RebarRecord& r, int32_t number) {
                     const double wanted = std::ceil(r.barCount * factor - 1e-9);
                     const int32_t most =
-                        std::min(LayerRoom(layers, rows, i + 1), RebarRecord::MaxBars);
+                        std::min(LayerRoom(layers, rows, number), RebarRecord::MaxBars);
                     const int32_t next = std::min(
                         std::max(r.barCount + 1, static_cast<int32_t>(std::min(wanted, 99.0))),
                         most);
@@ -217,7 +241,7 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                         r.barCount = next;
                         grew = true;
                     }
-                }
+                });
                 if (!grew) {
                     break;
                 }
@@ -238,7 +262,7 @@ void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcom
     runClosingCheck(records, closing);
     moment = closing.moment;
     shear = closing.shear;
-    showFindings(findingsOf(closing, CountDesignLog{}, {}));
+    showFindings(findingsOf(closing, CountDesignLog{}, {}, nullptr, 0, LayerMap{}));
 }
 
 void ProgettoArmature(StationChecks records, DesignSummary* summary) {
@@ -293,7 +317,8 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
     runClosingCheck(records, closing);
     out.moment = closing.moment;
     out.shear = closing.shear;
-    out.findings = findingsOf(closing, log, trims);
+    barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    out.findings = findingsOf(closing, log, trims, barRows, stored, layers);
     out.success = closing.passes();
     showFindings(out.findings);
 }
