@@ -46,8 +46,8 @@ DesignBeam WithBars(DesignBeam b, double diameter) {
     return b;
 }
 
-// The beam of the report: three 5 m spans under 10 + 15 kN/m, limit states.
-DesignBeam ReportedThreeSpans() {
+// Three 5 m spans under 10 + 15 kN/m, limit states.
+DesignBeam PlainThreeSpans() {
     DesignBeam b = UniformDesignBeam({5.0, 5.0, 5.0}, 2, 10e3, 15e3);
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.bottomBars = RebarDesignParams::BarsPassing;
@@ -64,27 +64,27 @@ std::vector<SoundnessCase> Cases() {
                             RebarDesignParams::HairpinLongBent;
     std::vector<SoundnessCase> cases;
     cases.push_back(
-        {"three spans of the report, 16 mm bars", WithBars(ReportedThreeSpans(), 0.016), true, {}});
+        {"three plain spans, 16 mm bars", WithBars(PlainThreeSpans(), 0.016), true, {}});
     {
         // 0.40 m wide, 12 mm bars: the bottom bars that the moments ask for are too weak for
         // the end reactions; the design gives the ends what the end-bar check asks for.
-        DesignBeam b = ReportedThreeSpans();
+        DesignBeam b = PlainThreeSpans();
         b.job.width = 0.4;
-        cases.push_back({"three spans of the report, 0.40 m wide", b, true, {}});
+        cases.push_back({"three plain spans, 0.40 m wide", b, true, {}});
     }
     // With 12 mm bars the layout's four bars of each span already fill the bottom layer of
     // 0.30 m where the passing bars overlap over the supports: nothing can grow, and the
     // design says where.
-    cases.push_back({"three spans of the report, 12 mm bars",
-                     ReportedThreeSpans(),
+    cases.push_back({"three plain spans, 12 mm bars",
+                     PlainThreeSpans(),
                      false,
                      {14816, outcome::LeftEndBars, finding::BottomBarsDoNotFit}});
     {
-        DesignBeam b = WithBars(ReportedThreeSpans(), 0.016);
+        DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
         b.job.calcMethod = 1;
         b.job.permanent = {1.0, 0.0};
         b.job.variable = {{0.0, 1.0}};
-        cases.push_back({"three spans of the report, allowable stresses", b, true, {}});
+        cases.push_back({"three plain spans, allowable stresses", b, true, {}});
     }
     cases.push_back({"two spans, rectangle, allowable stresses, passing bars",
                      WithBars(UniformDesignBeam({6.0, 6.0}, 1), 0.02),
@@ -330,7 +330,7 @@ TEST_F(DesignSoundness, SupportsWithoutTopBarsAreNamedAndNotFedBars) {
 // Straight hairpins and bars over the supports get places beside or between the span bars of
 // their layer, with the pattern of that layer; storing the list again keeps them apart.
 TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
-    DesignBeam b = WithBars(ReportedThreeSpans(), 0.016);
+    DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
     design(b);
     int32_t seen = 0;
