@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -196,7 +197,17 @@ void CZetMaskInputDlg::OnInitDialog() {
     bottomMargin_ = Margin + statusBar_->sizeHint().height();
     setMinimumSize(minimum_);
     const std::string section = sizeSection(d[inputword::CaptionId]);
-    const int width = CachedGetProfileInt(section, "Width", this->width());
+    // Opened the first time, the mask is wide enough for its title lines and its caption.
+    const QFontMetrics fm(font());
+    int wanted = std::max(this->width(), WindowTitleWidth(windowTitle()));
+    for (int32_t k = 0; k < std::min(d[inputword::TitleCount], inputword::MaxTitles); ++k) {
+        const QString line =
+            qt::FromAnsi(hooks_.text(d[static_cast<std::size_t>(inputword::TitleIds + k)]));
+        wanted =
+            std::max(wanted, fm.horizontalAdvance(line) + 2 * Margin + rowNumberWidth_ +
+                                 QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    }
+    const int width = CachedGetProfileInt(section, "Width", wanted);
     const int height = CachedGetProfileInt(section, "Height", this->height());
     resize(std::max(width, minimum_.width()), std::max(height, minimum_.height()));
     LayoutControls();

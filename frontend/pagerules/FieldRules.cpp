@@ -68,6 +68,7 @@ std::string ShownInField(std::string text, int32_t width) {
 std::string FieldName(std::string caption, const std::string& unitSymbol) {
     replaceAll(caption, "[\xA7UDM]", unitSymbol);
     replaceAll(caption, "[\xA7N]", " ");
+    replaceAll(caption, "\r\n", " "); // a heading as the grid shows it
     const std::size_t marker = caption.find("[\xA7");
     std::string label = trimmed(caption.substr(0, marker), "=:");
     std::string description;
@@ -85,7 +86,12 @@ std::string FieldName(std::string caption, const std::string& unitSymbol) {
 
 std::string RefusalMessage(const InputDescriptor& descriptor, int32_t item,
                            std::string_view fieldName, Refusal reason) {
-    const int32_t type = ItemWord(descriptor, inputword::ItemTypes, item);
+    return RefusalMessage(ItemWord(descriptor, inputword::ItemTypes, item),
+                          ItemWord(descriptor, inputword::ItemWidths, item), fieldName, reason);
+}
+
+std::string RefusalMessage(int32_t type, int32_t width, std::string_view fieldName,
+                           Refusal reason) {
     const bool real = IsRealType(type);
     const std::string expected =
         real ? "Scrivere un numero, con la virgola o il punto per i decimali (ad esempio 2,5)."
@@ -106,8 +112,8 @@ std::string RefusalMessage(const InputDescriptor& descriptor, int32_t item,
     }
     case Refusal::TooLong:
         text = formatted("ATTENZIONE! Valore troppo grande per il campo \"%s\".\n", fieldName) +
-               "Il numero, come viene mostrato, deve stare in " +
-               std::to_string(ItemWord(descriptor, inputword::ItemWidths, item)) + " caratteri.";
+               "Il numero, come viene mostrato, deve stare in " + std::to_string(width) +
+               " caratteri.";
         break;
     case Refusal::NotANumber:
     case Refusal::None:

@@ -28,6 +28,9 @@ std::string FieldName(std::string caption, const std::string& unitSymbol);
 // The Italian message of a refused text of an item, naming the field and the expected form.
 std::string RefusalMessage(const InputDescriptor& descriptor, int32_t item,
                            std::string_view fieldName, Refusal reason);
+// The same for a value of a cell type (of no descriptor's item) shown in width characters.
+std::string RefusalMessage(int32_t cellType, int32_t width, std::string_view fieldName,
+                           Refusal reason);
 // The title of the message box.
 inline constexpr const char* RefusalCaption = "Attenzione";
 

@@ -13,6 +13,7 @@
 #include "input/LoadPages.h"
 #include "input/MaterialPages.h"
 #include "platform/qt/Dialog.h"
+#include "rcdesign/Materials.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,7 +122,17 @@ TEST_F(DialogFit, EveryTextOfTheJobPagesShowsWhole) {
     InputCACP(answer);
     InputCACV(answer);
     InputGeoTra(answer);
-    EXPECT_GT(shown, 8);
+    // The strength classes, chosen from a list of radios under a long title.
+    InputClassRes(ElementKindConcrete);
+    InputClassRes(ElementKindSteel);
+    // The units dialogs are laid out in dialog units.
+    CUnitaMisuraForza force;
+    force.show();
+    look(force);
+    CUnitaMisuraLin length;
+    length.show();
+    look(length);
+    EXPECT_GT(shown, 14);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -664,7 +664,12 @@ TEST_F(MaskDialog, SeriesDialogsFollowTheSelection) {
     onNextDialog([](QDialog& interleaved) {
         auto* own = interleaved.findChild<CLVGridWnd*>(qt::Dialog::ObjectNameOf(serieCtl::Grid));
         QTRY_VERIFY(own->hasFocus());
-        typeInto(QStringLiteral("2.5"));
+        // A refused increment is explained; a decimal comma is taken.
+        typeInto(QStringLiteral("x"));
+        QTest::keyClick(own->editor(), Qt::Key_Return);
+        EXPECT_TRUE(own->editing());
+        own->editor()->selectAll();
+        typeInto(QStringLiteral("2,5"));
         QTest::keyClick(own->editor(), Qt::Key_Return); // commits and moves right
         typeInto(QStringLiteral("1e3"));
         QTest::keyClick(own->editor(), Qt::Key_Return); // the last cell: the editor closes
@@ -684,8 +689,12 @@ TEST_F(MaskDialog, SeriesDialogsFollowTheSelection) {
     ASSERT_TRUE(command(maskcmd::InterleavedSeries, 0));
     EXPECT_NEAR(at<double>(3, 0), 0.025, 1e-12);
     EXPECT_NEAR(at<double>(3, 1), 10.0, 1e-12);
-    ASSERT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Valore non valido nel campo \"Lunghezza cm, "
+                             "incremento\".\nScrivere un numero, con la virgola o il punto per "
+                             "i decimali (ad esempio 2,5)."));
+    EXPECT_EQ(answers.boxes[1].text,
               QStringLiteral("Inserire un numero intero compreso tra 1 e 3."));
 }
 
