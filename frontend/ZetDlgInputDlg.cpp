@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -305,8 +306,10 @@ int CZetDlgInputDlg::editWidth(int characters) const {
     const QWidget* sample = Control(inputctl::SampleEdit);
     const auto* edit = qobject_cast<const QLineEdit*>(sample);
     const QMargins margins = edit ? edit->textMargins() : QMargins();
+    // The frame the style draws, the text margins, Qt's 2 pixels each side and the caret.
     const int frame =
-        sample->width() - sample->contentsRect().width() + margins.left() + margins.right() + 4;
+        2 * sample->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sample) +
+        margins.left() + margins.right() + 4 + 2;
     const int digit = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
     return std::max(characters * averageCharWidth_, characters * digit + frame);
 }

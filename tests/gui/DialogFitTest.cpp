@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <set>
@@ -52,9 +52,15 @@ QStringList CutTexts(QWidget& dialog) {
         if (!edit->isVisible() || edit->text().isEmpty()) {
             continue;
         }
+        // The room a line edit leaves for its text: inside the style's frame, less the text
+        // margins and Qt's own 2 pixels each side.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect inside =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
         const QMargins m = edit->textMargins();
-        // The room a line edit leaves for its text: the frame and Qt's own margin of 2.
-        const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
+        const int room = inside.width() - m.left() - m.right() - 4;
         if (QFontMetrics(edit->font()).horizontalAdvance(edit->text()) > room) {
             cut << QStringLiteral("edit \"%1\"").arg(edit->text());
         }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <chrono>
@@ -483,10 +484,15 @@ TEST_F(ParameterDialog, ACallbackRefusalKeepsValueAndFocusAndAnswerTwoRebuilds) 
     EXPECT_EQ(QApplication::focusWidget(), edit(2));
 }
 
-// The room an edit leaves for its text: its frame, its margins and Qt's own 2 + 2 pixels.
+// The room an edit leaves for its text, as the style lays it out: inside the frame, less
+// the text margins and Qt's own 2 + 2 pixels.
 int textRoom(const QLineEdit& e) {
+    QStyleOptionFrame option;
+    option.initFrom(&e);
+    option.lineWidth = e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &e);
+    const QRect inside = e.style()->subElementRect(QStyle::SE_LineEditContents, &option, &e);
     const QMargins m = e.textMargins();
-    return e.contentsRect().width() - m.left() - m.right() - 4;
+    return inside.width() - m.left() - m.right() - 4;
 }
 
 TEST_F(ParameterDialog, HeadingsCaptionsAndValuesShowWholeAndReadOnlyLooksIt) {
