@@ -38,6 +38,9 @@ namespace {
 constexpr int NotifyTimeoutMs = 20000;
 constexpr char StartupMark[] = "LINEO-GRC 1";
 constexpr double ZoomStep = 1.25;
+// The screen the painter sizes its pens for, and 0.01 mm in an inch.
+constexpr double ScreenDpi = 96.0;
+constexpr double HundredthsPerInch = 2540.0;
 
 TestMode ModeFromEnvironment() {
     const char* value = std::getenv("LINEO_TEST_MODE");
@@ -144,9 +147,9 @@ void PassKeysToTheParent(QWindow& window) {
 
 } // namespace
 
-void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area, double pixel) {
     ruv::drawpaint::Paint(painter, state.drawing, QRectF(area),
-                          {state.view.x, state.view.y, state.view.scale});
+                          {state.view.x, state.view.y, state.view.scale}, pixel);
 }
 
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
@@ -612,14 +615,18 @@ bool LineoProgram::exportPage(int slot) {
     const ruv::CadRect pixels = record.pagePixels;
     const ruv::CadRect hundredths = record.pageMillimetres;
 
+    // The page is drawn in printer pixels; lines and markers get the size they have on a
+    // screen, measured on the page.
+    const int32_t pageWidth = std::max(1, pixels.right - pixels.left);
+    const int32_t pageHundredths = hundredths.right - hundredths.left;
+    const double pixel =
+        pageHundredths > 0 ? pageWidth * HundredthsPerInch / pageHundredths / ScreenDpi : 1.0;
     QPicture picture;
     {
         QPainter painter(&picture);
-        const QRect page(0, 0, std::max(1, pixels.right - pixels.left),
-                         std::max(1, pixels.bottom - pixels.top));
-        painter.drawRect(page.adjusted(0, 0, -1, -1));
+        const QRect page(0, 0, pageWidth, std::max(1, pixels.bottom - pixels.top));
         if (state != nullptr) {
-            PaintDrawing(painter, *state, page);
+            PaintDrawing(painter, *state, page, pixel);
         }
     }
     QByteArray pictureBytes;
