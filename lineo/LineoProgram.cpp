@@ -165,12 +165,6 @@ void SlotWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), program_.modal() ? Qt::lightGray : Qt::white);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    QString text = QStringLiteral("%1").arg(slot_);
-    if (!state.drawingFile.isEmpty()) {
-        text += QStringLiteral("  ") + state.drawingFile;
-    }
-    text += QStringLiteral("\n1:%1").arg(state.view.scale != 0.0 ? 1.0 / state.view.scale : 0.0);
-    painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, text);
     PaintDrawing(painter, state, rect());
 }
 
@@ -563,7 +557,6 @@ int64_t LineoProgram::loadDrawing(int32_t op, const std::vector<int>& chosen, in
     logLoad(op, slot, read ? std::to_string(entities.size()) : "refused: " + error);
     for (int s : chosen) {
         SlotState& state = slots_[static_cast<std::size_t>(s)];
-        state.drawingFile = read ? QString::fromStdString(file) : QString();
         state.drawing = read ? ruv::drawpaint::FromPens(entities, ruv::drawstyle::KindOfSlot(s))
                              : ruv::drawpaint::Drawing{};
         state.beamDrawing = op == static_cast<int32_t>(CadOp::LoadBeamDrawing);

@@ -37,7 +37,6 @@ struct SlotState {
     bool shown = false;
     ruv::CadRect rect{};
     int32_t hostWindow = 0;
-    QString drawingFile;
     ruv::drawpaint::Drawing drawing;
     bool beamDrawing = false;
     bool pageView = false;
