@@ -8,6 +8,8 @@
 #include "frontend/EditTextDlg.h"
 #include "frontend/Printing.h"
 #include "frontend/ProfileCache.h"
+#include "frontend/ViewRequestWords.h"
+#include "frontend/ZetView.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/gui/PdfTools.h"
 #include "tests/support/PageScript.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QImage>
 #include <QMenu>
 #include <QPrintPreviewWidget>
 
@@ -118,6 +121,35 @@ TEST_F(PrintCommandsTest, PreviewUntilChiudi) {
 
 // The preview's Stampa prints what a direct print prints, from the same files: neither the
 // data side nor the CAD program is asked again.
+// The preview over the panes: no trace of the caption strip under its toolbar.
+TEST_F(PrintCommandsTest, PreviewCoversThePaneCaptions) {
+    dataside::ViewRequest request{};
+    request[viewrequest::PaneLayout] = viewrequest::OnePane;
+    request[static_cast<std::size_t>(viewrequest::Kind(12))] = 123;
+    request[static_cast<std::size_t>(viewrequest::Pane(12))] = 1;
+    request[static_cast<std::size_t>(viewrequest::Caption(12))] = 10053;
+    frame()->Refresh(std::string(), request);
+    QApplication::processEvents();
+    const QColor caption = frame()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto captionPixels = [&](const QRect& area) {
+        const QImage shot = frame()->grab(area).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                count += QColor(shot.pixel(x, y)) == caption ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QWidget* view = frame()->views().front();
+    const QRect strip(view->mapTo(frame(), QPoint(0, 0)), QSize(view->width(), 12));
+    ASSERT_GT(captionPixels(strip), view->width()); // the strip is there to be covered
+
+    openPreview();
+    EXPECT_EQ(captionPixels(strip), 0);
+    frame()->printing().ClosePreview();
+}
+
 TEST_F(PrintCommandsTest, PrintFromThePreviewReusesItsFiles) {
     {
         Interface().PrintSelection[printword::BeamData] = 1;
