@@ -679,7 +679,9 @@ bool LineoProgram::exportPage(int slot) {
         written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                   out.write(file) == file.size() && out.flush();
     }
-    if (state != nullptr) {
+    // The window's view goes back only when asked for: a beam drawing's page keeps the print
+    // scale the program gave it.
+    if (state != nullptr && (record.flags & 1) != 0) {
         record.flags = 1;
         record.view[0] = state->view.x;
         record.view[1] = state->view.y;

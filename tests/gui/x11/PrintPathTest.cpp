@@ -190,6 +190,9 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
                 }
                 if (entry.kind >= 200 && entry.kind <= 299) {
                     sheetText += text;
+                    // The sheet keeps its print scale: the CAD window's view does not replace it.
+                    EXPECT_EQ(frame()->printing().run().viewScale(entry.slot),
+                              entry.scale != 0.0 ? entry.scale : 1.0);
                 }
                 const QImage page = pageImage(pdf, first, RenderDpi);
                 ASSERT_FALSE(page.isNull());
