@@ -19,6 +19,7 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 
 #include <algorithm>
@@ -305,6 +306,24 @@ TEST_F(PrintCommandsTest, PageFlagBeforeTheLoad) {
     EXPECT_EQ(ops[0], 401);
     EXPECT_EQ(ops[1], 21);
     EXPECT_EQ(cad->calls[1].lparam, 2);
+}
+
+// The page setup keeps the chosen margins for the text area and leaves the printer's own as
+// they were, so that they are not taken off twice; it runs inside the modal bracket.
+TEST_F(PrintCommandsTest, PageSetupKeepsThePrinterMargins) {
+    QPrinter& printer = frame()->printing().printer();
+    const QMarginsF own = printer.pageLayout().margins(QPageLayout::Millimeter);
+    frame()->printing().SetMargins({2000, 1500, 2500, 1000});
+    int32_t modalDuring = -1;
+    answers.onDialog = [&](QDialog& dialog) {
+        modalDuring = frame()->controller().modalState();
+        EXPECT_NE(dynamic_cast<QPageSetupDialog*>(&dialog), nullptr);
+        return int(QDialog::Accepted);
+    };
+    frame()->printing().PageSetup();
+    EXPECT_EQ(modalDuring, 1);
+    EXPECT_EQ(frame()->printing().margins(), (print::Margins{2000, 1500, 2500, 1000}));
+    EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), own);
 }
 
 TEST_F(PrintCommandsTest, MarginsWrittenLeftRightTopBottom) {
