@@ -51,11 +51,16 @@ QFont ofPixels(const QFont& font, int32_t pixels) {
     return sized;
 }
 
+// Blanks at a line's end print nothing and need no room.
 double widestLine(const std::vector<QString>& lines, const QFont& font, QPaintDevice* device) {
     const QFontMetricsF metrics(font, device);
     double widest = 0.0;
     for (const QString& line : lines) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        qsizetype length = line.size();
+        while (length > 0 && line[length - 1].isSpace()) {
+            --length;
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(line.first(length)));
     }
     return widest;
 }

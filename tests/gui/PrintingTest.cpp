@@ -89,7 +89,8 @@ protected:
         services.dataReport = [](int32_t) {
             std::string text;
             for (int k = 1; k <= ReportLines; ++k) {
-                text += "riga " + std::to_string(k) + "\r\n";
+                // Blanks at a line's end need no room on the page.
+                text += "riga " + std::to_string(k) + std::string(k == 2 ? 300 : 0, ' ') + "\r\n";
             }
             WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
         };
