@@ -230,6 +230,23 @@ bool sectionTypesKnown(const std::vector<std::byte>& spans) {
     return true;
 }
 
+// The bar and the stirrup list hold at most their limit of records, as every page and the
+// design leave them; no reader takes more.
+bool withinListLimit(const Packet& packet) {
+    const auto fits = [&packet](std::size_t recordBytes, int32_t limit) {
+        return packet.attribute1 <= limit &&
+               packet.data.size() / recordBytes <= static_cast<std::size_t>(limit);
+    };
+    switch (packet.id) {
+    case RebarRecord::Packet:
+        return fits(sizeof(RebarRecord), RebarRecord::MaxRecords);
+    case StirrupRecord::Packet:
+        return fits(sizeof(StirrupRecord), StirrupRecord::MaxRecords);
+    default:
+        return true;
+    }
+}
+
 // The file's packed packets into their records, in the order of conversion (each moves to
 // the end of the list). Packets the file did not bring are left as the new document made
 // them.
@@ -241,7 +258,7 @@ bool expandPackets(bool oldFormat, StagedDocument& staged) {
         Packet packet = *staged.store.find(id);
         // The bars' geometry is placed once the new span table is in the store; here only
         // what it could not place is refused.
-        if (!UnpackStreamPacket(packet, oldFormat) ||
+        if (!UnpackStreamPacket(packet, oldFormat) || !withinListLimit(packet) ||
             (id == RebarRecord::Packet && !BarShapesPlaceable(packet.data)) ||
             (id == SpanRecord::Packet && !sectionTypesKnown(packet.data))) {
             return false;

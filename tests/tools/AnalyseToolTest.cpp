@@ -271,6 +271,48 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     EXPECT_EQ(run("--unknown " + folder.path("none.ruv")).status, 2);
 }
 
+// A bar or stirrup list longer than the 100 records every page and reader takes is no
+// document of ours: it is refused, and nothing beyond record 100 reaches the checks.
+TEST_F(AnalyseTool, ListsBeyondTheirLimitRefuseTheDocument) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    const auto bars = [](std::size_t count) {
+        return [count] {
+            std::vector<RebarRecord> list(count, test::ValidBar());
+            list.back().diameter = std::numeric_limits<double>::quiet_NaN();
+            test::PutList(list);
+        };
+    };
+    const auto stirrups = [](std::size_t count) {
+        return [count] {
+            test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+            std::vector<StirrupRecord> list(count, test::ValidStirrup());
+            list.back().diameter = std::numeric_limits<double>::quiet_NaN();
+            test::PutList(list);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"100 bars, the last with a NaN diameter", bars(100),
+         "Armatura 100: diametro barre negativo o nullo"},
+        {"101 bars", bars(101), "File incompatibile."},
+        {"100 stirrups, the last with a NaN diameter", stirrups(100),
+         "Staffe 100: diametro negativo o nullo"},
+        {"101 stirrups", stirrups(101), "File incompatibile."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = run("--checks " + writeDocument(job, "lists.ruv", c.put));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
     // The same beam without and with the shift: the shifted maxima never lie below the plain
     // ones and rise somewhere; the section checks fill the records either way.
