@@ -496,6 +496,24 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
             BoxPacketPut(&row, sizeof row, 1, MemberLoadRow::PacketBase + 1, 0);
         };
     };
+    const auto setSettlement = [](double value) {
+        return [value] {
+            std::vector<NodeRestraint> restraints =
+                test::StoredRows<NodeRestraint>(NodeRestraint::Packet);
+            restraints[1].dofY = NodeRestraint::Prescribed;
+            BoxPacketPut(restraints.data(),
+                         static_cast<int32_t>(restraints.size() * sizeof(NodeRestraint)),
+                         static_cast<int32_t>(restraints.size()), NodeRestraint::Packet, 0);
+            const NodeSettlementRow row{2, value, 0.0, 0.0};
+            BoxPacketPut(&row, sizeof row, 1, NodeSettlementRow::PacketBase + 1, 0);
+        };
+    };
+    const auto setCurvature = [](double value) {
+        return [value] {
+            const MemberDistortionRow row{1, 0.0, value};
+            BoxPacketPut(&row, sizeof row, 1, MemberDistortionRow::PacketBase + 1, 0);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -517,6 +535,16 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
         {"load infinite", setLoad(std::numeric_limits<double>::infinity()),
          "Risultati del calcolo non numerici"},
         {"load 1e308", setLoad(1e308), "Risultati del calcolo non numerici"},
+        // A settlement or a curvature that is no finite number: the message of the values,
+        // not of the solver's pivots.
+        {"settlement NaN", setSettlement(std::numeric_limits<double>::quiet_NaN()),
+         "Risultati del calcolo non numerici"},
+        {"settlement infinite", setSettlement(std::numeric_limits<double>::infinity()),
+         "Risultati del calcolo non numerici"},
+        {"curvature NaN", setCurvature(std::numeric_limits<double>::quiet_NaN()),
+         "Risultati del calcolo non numerici"},
+        {"curvature -infinite", setCurvature(-std::numeric_limits<double>::infinity()),
+         "Risultati del calcolo non numerici"},
         {"KY of a spring",
          [] {
              const SpringConstants k{1, 1.0e6, 0.0, 0.0};
@@ -535,6 +563,7 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("diagonale principale"), std::string::npos) << r.err;
     }
 }
 
