@@ -1,8 +1,10 @@
 // Every numeric field of every record a document holds, set in turn to values no page would
-// take (NaN, the infinities, 0, -1, 1e300, 1e16, the smallest subnormal), through the whole
-// run of the analysis tool with the design, the section checks and the report. A run either
-// fails with its message (status 1) or gives finite results; none may stop the program or
-// end on a signal. Each case runs in a forked child, so a stop ends only that case.
+// take (reals to NaN, the infinities, 0, -1, 1e300, 1e16 and the smallest subnormal; codes
+// and counts to 0, -1, 1, 5, 21, 101 and the extremes), through the whole run of the analysis
+// tool with the design, the section checks and the report. A run either fails with its
+// message (status 1) or gives finite results; none may stop the program or end on a signal.
+// Each case runs in a forked child, so a stop ends only that case. RUV_SWEEP_FIELD=name runs
+// one field alone.
 #include "core/DocumentBlock.h"
 #include "core/FileMemory.h"
 #include "core/PacketStore.h"
@@ -21,6 +23,7 @@
 #include "tests/input/ReinforcementRecords.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
 #include "tools/analyse/AnalyseRun.h"
 
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,7 +59,8 @@ struct Field {
     int32_t row;
     int32_t rowSize;
     int32_t offset;
-    bool entered = true; // false: read only through the bar and stirrup lists (no design)
+    bool entered = true;  // false: read only through the bar and stirrup lists (no design)
+    bool integer = false; // a 32-bit code or count, set to IntegerValues
     // Sets the value where a plain field write does not say it all.
     std::function<void(double)> set = {};
 };
@@ -69,22 +74,41 @@ constexpr double Values[] = {std::numeric_limits<double>::quiet_NaN(),
                              1e16,
                              std::numeric_limits<double>::denorm_min()};
 
-void setDouble(const Field& f, double value) {
+// Codes and counts: none, one, negative, just above the usual ranges and the extremes.
+constexpr int32_t IntegerValues[] = {0, -1, 1, 5, 21, 101, INT32_MIN, INT32_MAX};
+
+void setValue(const Field& f, double value, int32_t integer) {
     if (f.set) {
         f.set(value);
         return;
     }
+    const std::size_t bytes = f.integer ? sizeof integer : sizeof value;
+    const void* from = f.integer ? static_cast<const void*>(&integer) : &value;
     if (f.packet == SettingsBlock) {
-        std::memcpy(reinterpret_cast<std::byte*>(&Document().block) + f.offset, &value,
-                    sizeof value);
+        std::memcpy(reinterpret_cast<std::byte*>(&Document().block) + f.offset, from, bytes);
         return;
     }
     int32_t size = 0, rows = 0, attribute2 = 0;
     std::byte* data = BoxPacketControl(size, rows, f.packet, attribute2);
     const int32_t at = (f.row - 1) * f.rowSize + f.offset;
     ASSERT_NE(data, nullptr) << f.name;
-    ASSERT_LE(at + 8, size) << f.name;
-    std::memcpy(data + at, &value, sizeof value);
+    ASSERT_LE(at + static_cast<int32_t>(bytes), size) << f.name;
+    std::memcpy(data + at, from, bytes);
+}
+
+// count 32-bit words from offset, named name[i].
+void addIntegers(std::vector<Field>& fields, const std::string& name, int32_t packet, int32_t row,
+                 int32_t rowSize, int32_t offset, int32_t count, bool entered = true) {
+    for (int32_t i = 0; i < count; ++i) {
+        Field f{name + (count > 1 ? "[" + std::to_string(i) + "]" : ""),
+                packet,
+                row,
+                rowSize,
+                offset + 4 * i,
+                entered};
+        f.integer = true;
+        fields.push_back(std::move(f));
+    }
 }
 
 // count doubles from offset, named name[i].
@@ -156,7 +180,8 @@ std::vector<Field> sweptFields() {
     for (const int32_t packet : {MaterialRecord::ConcretePacket, MaterialRecord::SteelPacket}) {
         f.push_back(
             {packet == MaterialRecord::ConcretePacket ? "concrete.derived" : "steel.derived",
-             packet, 1, 0, 0, true, [derived, packet](double value) { derived(packet, value); }});
+             packet, 1, 0, 0, true, false,
+             [derived, packet](double value) { derived(packet, value); }});
     }
     // The entered fields of the first bar and stirrup (the placed geometry is recomputed):
     // the bar's one dimension and two positions and the next slot of each.
@@ -203,6 +228,56 @@ std::vector<Field> sweptFields() {
                RUV_OFFSET(SheetLayout, width), 6);
     addDoubles(f, "sheet.box", SheetLayout::Packet, 1, RUV_SIZE(SheetLayout),
                RUV_OFFSET(SheetLayout, boxes) + RUV_OFFSET(SheetBox, x), 3);
+    // The codes and counts.
+    addIntegers(f, "settings.codes", SettingsBlock, 1, 0,
+                RUV_OFFSET(DocumentBlock, SettingsConfirmed),
+                (RUV_OFFSET(DocumentBlock, AutoMemberProps) -
+                 RUV_OFFSET(DocumentBlock, SettingsConfirmed)) /
+                        4 +
+                    1);
+    addIntegers(f, "settings.options", SettingsBlock, 1, 0,
+                RUV_OFFSET(DocumentBlock, PrintStationStep), 4);
+    addIntegers(f, "settings.laws", SettingsBlock, 1, 0, RUV_OFFSET(DocumentBlock, ConcreteLaw), 6);
+    addIntegers(f, "settings.classes", SettingsBlock, 1, 0,
+                RUV_OFFSET(DocumentBlock, ConcreteClassIndex), 2);
+    addIntegers(f, "settings.cotmode", SettingsBlock, 1, 0, RUV_OFFSET(DocumentBlock, CotThetaMode),
+                1);
+    for (const int32_t row : {1, 3}) {
+        const std::string span = "span" + std::to_string(row) + ".";
+        const int32_t size = RUV_SIZE(SpanRecord);
+        addIntegers(f, span + "flags", SpanRecord::Packet, row, size, RUV_OFFSET(SpanRecord, flags),
+                    1);
+        // Not the shape code: the reader refuses an unknown shape (no page writes one).
+        addIntegers(f, span + "section.counts", SpanRecord::Packet, row, size,
+                    RUV_OFFSET(SpanRecord, section) + RUV_OFFSET(SectionRecord, SectionType) + 4,
+                    2);
+        addIntegers(f, span + "support", SpanRecord::Packet, row, size,
+                    RUV_OFFSET(SpanRecord, support), 1);
+    }
+    addIntegers(f, "bar.codes", RebarRecord::Packet, 1, RUV_SIZE(RebarRecord),
+                RUV_OFFSET(RebarRecord, shape), 8, false);
+    addIntegers(f, "bar.segments", RebarRecord::Packet, 1, RUV_SIZE(RebarRecord),
+                RUV_OFFSET(RebarRecord, segmentCodes), 2, false);
+    addIntegers(f, "stirrup.codes", StirrupRecord::Packet, 1, RUV_SIZE(StirrupRecord),
+                RUV_OFFSET(StirrupRecord, shape), 6, false);
+    addIntegers(f, "design.codes", RebarDesignParams::Packet, 1, RUV_SIZE(RebarDesignParams),
+                RUV_OFFSET(RebarDesignParams, topBars), 5);
+    addIntegers(f, "design.stirrupcodes", RebarDesignParams::Packet, 1, RUV_SIZE(RebarDesignParams),
+                RUV_OFFSET(RebarDesignParams, stirrupsToDesign), 5);
+    addIntegers(f, "restraint", NodeRestraint::Packet, 2, RUV_SIZE(NodeRestraint), 0, 4);
+    addIntegers(f, "node.code", NodeRecord::Packet, 2, RUV_SIZE(NodeRecord), 0, 1);
+    addIntegers(f, "springrow", SpringRecord::Packet, 1, RUV_SIZE(SpringRecord), 0, 5);
+    addIntegers(f, "memberrow", MemberRecord::Packet, 1, RUV_SIZE(MemberRecord), 0, 7);
+    addIntegers(f, "nodeload.node", NodeLoadRow::PacketBase + 1, 1, RUV_SIZE(NodeLoadRow), 0, 1);
+    addIntegers(f, "memberload.member", MemberLoadRow::PacketBase + 1, 2, RUV_SIZE(MemberLoadRow),
+                0, 1);
+    addIntegers(f, "settlement.node", NodeSettlementRow::PacketBase + 1, 1,
+                RUV_SIZE(NodeSettlementRow), 0, 1);
+    addIntegers(f, "memberdistortion.member", MemberDistortionRow::PacketBase + 2, 1,
+                RUV_SIZE(MemberDistortionRow), 0, 1);
+    addIntegers(f, "sheet.codes", SheetLayout::Packet, 1, RUV_SIZE(SheetLayout), 0, 2);
+    addIntegers(f, "sheet.box", SheetLayout::Packet, 1, RUV_SIZE(SheetLayout),
+                RUV_OFFSET(SheetLayout, boxes), 2);
     return f;
 }
 
@@ -379,6 +454,7 @@ void expectSound(const Outcome& o, const std::string& what) {
 class ValueSweep : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override { InitProgramFrom(0, "/dev/null/Ruv/System/ruv"); }
+    test::ScriptedDialogs dialogs; // a stop while the document is written fails the case only
     ScratchFolder folder;
 };
 
@@ -406,13 +482,22 @@ TEST_P(ValueSweep, EveryFieldFailsWithAMessageOrGivesFiniteResults) {
                                 : n++ % Shards != GetParam()) {
                 continue;
             }
-            for (const double value : Values) {
-                const std::string what = "method " + std::to_string(method) + " " + field.name +
-                                         " = " + std::to_string(value);
-                const std::string name = test::SaveJobDocument(folder.path("case.ruv"), [&] {
-                    job.put();
-                    setDouble(field, value);
-                });
+            for (std::size_t v = 0; v < std::size(Values); ++v) {
+                const double value = Values[v];
+                const int32_t integer = IntegerValues[v];
+                const std::string what =
+                    "method " + std::to_string(method) + " " + field.name + " = " +
+                    (field.integer ? std::to_string(integer) : std::to_string(value));
+                std::string name;
+                try {
+                    name = test::SaveJobDocument(folder.path("case.ruv"), [&] {
+                        job.put();
+                        setValue(field, value, integer);
+                    });
+                } catch (const test::FatalStopError& stop) {
+                    ADD_FAILURE() << what << ": the save stops in " << stop.routine();
+                    continue;
+                }
                 std::vector<std::string> arguments{"--checks", name};
                 if (field.entered) {
                     arguments.insert(arguments.begin(), "--design");
