@@ -49,7 +49,7 @@ namespace {
 using test::BeamJob;
 using test::ScratchFolder;
 
-constexpr int32_t Shards = 12;
+constexpr int32_t Shards = 24;
 constexpr int32_t SettingsBlock = 0; // the "packet" of the settings block
 
 // A field: its packet, the row (1-based), the row's size and the field's offset in the row.
@@ -61,6 +61,7 @@ struct Field {
     int32_t offset;
     bool entered = true;  // false: read only through the bar and stirrup lists (no design)
     bool integer = false; // a 32-bit code or count, set to IntegerValues
+    int32_t method = 0;   // the only calculation method that reads the field, 0 for both
     // Sets the value where a plain field write does not say it all.
     std::function<void(double)> set = {};
 };
@@ -154,11 +155,17 @@ std::vector<Field> sweptFields() {
     }
     for (const int32_t packet : {MaterialRecord::ConcretePacket, MaterialRecord::SteelPacket}) {
         const std::string name = packet == MaterialRecord::ConcretePacket ? "concrete" : "steel";
+        // Each method reads its own block alone.
+        const std::size_t first = f.size();
         addDoubles(f, name + ".allowable", packet, 1, RUV_SIZE(MaterialRecord),
                    RUV_OFFSET(MaterialRecord, allowableStress),
                    MaterialRecord::AllowableStressCount);
+        const std::size_t limit = f.size();
         addDoubles(f, name + ".limit", packet, 1, RUV_SIZE(MaterialRecord),
                    RUV_OFFSET(MaterialRecord, limitState), MaterialRecord::LimitStateCount);
+        for (std::size_t i = first; i < f.size(); ++i) {
+            f[i].method = i < limit ? 1 : 2;
+        }
     }
     // The main strength typed with "AUTO SET DATI": the page derives the rest of the block.
     const auto derived = [](int32_t packet, double value) {
@@ -180,7 +187,7 @@ std::vector<Field> sweptFields() {
     for (const int32_t packet : {MaterialRecord::ConcretePacket, MaterialRecord::SteelPacket}) {
         f.push_back(
             {packet == MaterialRecord::ConcretePacket ? "concrete.derived" : "steel.derived",
-             packet, 1, 0, 0, true, false,
+             packet, 1, 0, 0, true, false, 0,
              [derived, packet](double value) { derived(packet, value); }});
     }
     // The entered fields of the first bar and stirrup (the placed geometry is recomputed):
@@ -478,8 +485,9 @@ TEST_P(ValueSweep, EveryFieldFailsWithAMessageOrGivesFiniteResults) {
         for (const Field& field : fields) {
             // RUV_SWEEP_FIELD=name runs that field alone, in every shard.
             const char* only = std::getenv("RUV_SWEEP_FIELD");
-            if (only != nullptr ? field.name != only || GetParam() != 0
-                                : n++ % Shards != GetParam()) {
+            if ((field.method != 0 && field.method != method) ||
+                (only != nullptr ? field.name != only || GetParam() != 0
+                                 : n++ % Shards != GetParam())) {
                 continue;
             }
             for (std::size_t v = 0; v < std::size(Values); ++v) {
