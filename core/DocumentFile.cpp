@@ -299,6 +299,19 @@ bool readOldFormat(ByteReader& in, int32_t document, StagedDocument& staged) {
            expandPackets(true, staged);
 }
 
+// The stress-strain laws choose the branches of the material arrays, which stop the program
+// on a code outside the set; no page writes one, and the previous format's reader sets them.
+bool lawsKnown(const StagedDocument& staged) {
+    int32_t concrete = 0;
+    int32_t steel = 0;
+    std::memcpy(&concrete,
+                staged.settings.data() + offsetof(DocumentBlock, ConcreteLaw) - HeaderBytes,
+                sizeof concrete);
+    std::memcpy(&steel, staged.settings.data() + offsetof(DocumentBlock, SteelLaw) - HeaderBytes,
+                sizeof steel);
+    return concrete >= 101 && concrete <= 103 && (steel == 401 || steel == 402);
+}
+
 // The whole file is parsed; nothing of the job changes here but the unit records, which the
 // caller restores on failure.
 bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedDocument& staged) {
@@ -325,7 +338,7 @@ bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedD
     } else if (format == OldFormat) {
         read = readOldFormat(in, document, staged);
     }
-    if (!read || in.failed()) {
+    if (!read || in.failed() || !lawsKnown(staged)) {
         return false;
     }
     staged.drawingFollows = tail == DrawingDataFollow;

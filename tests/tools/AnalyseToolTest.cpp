@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace ruv {
 namespace {
@@ -310,6 +311,22 @@ TEST_F(AnalyseTool, ListsBeyondTheirLimitRefuseTheDocument) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A stress-strain law outside the set would stop the program in the data report, which runs
+// without the input checks: the document is refused.
+TEST_F(AnalyseTool, UnknownLawsRefuseTheDocument) {
+    for (const auto& [concrete, steel] : {std::pair{0, 401}, std::pair{101, 403}}) {
+        SCOPED_TRACE(concrete);
+        const std::string name = writeDocument(BeamJob{}, "laws.ruv", [=] {
+            Document().block.ConcreteLaw = concrete;
+            Document().block.SteelLaw = steel;
+        });
+        const ToolRun r = run("--data-report " + folder.path("data.txt") + " " + name);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("File incompatibile."), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Arresto"), std::string::npos) << r.err;
     }
 }
 

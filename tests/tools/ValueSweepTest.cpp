@@ -1,12 +1,13 @@
 // Every numeric field of every record a document holds, set in turn to values no page would
 // take (reals to NaN, the infinities, 0, -1, 1e300, 1e16 and the smallest subnormal; codes
 // and counts to 0, -1, 1, 5, 21, 101 and the extremes), through the whole run of the analysis
-// tool with the design, the section checks and the report. A run either fails with its
-// message (status 1) or gives finite results; none may stop the program or end on a signal.
-// Each case runs in a forked child, so a stop ends only that case. RUV_SWEEP_FIELD=name runs
-// one field alone.
+// tool with the design, the section checks, both reports and the drawings. A run either fails
+// with its message (status 1) or gives finite results; none may stop the program or end on a
+// signal. Each case runs in a forked child, so a stop ends only that case.
+// RUV_SWEEP_FIELD=name runs one field alone.
 #include "core/DocumentBlock.h"
 #include "core/FileMemory.h"
+#include "core/GraphicKinds.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
@@ -385,7 +386,7 @@ struct Outcome {
 // The tool's run in a child of this process, with its output in files of the folder.
 Outcome runTool(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     const std::string out = folder.path("out.json"), err = folder.path("err.txt"),
-                      report = folder.path("report.txt");
+                      report = folder.path("report.txt"), drawing = folder.path("drawing.bin");
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -395,7 +396,12 @@ Outcome runTool(const ScratchFolder& folder, const std::vector<std::string>& arg
         ::dup2(e, 2);
         std::vector<std::string> words{"ruv_analyse"};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        words.insert(words.end() - 1, {"--report", report});
+        // Both reports and the drawings that read every record: the beam drawing and the
+        // section with its bars.
+        words.insert(words.end() - 1,
+                     {"--report", report, "--data-report", report, "--drawing",
+                      std::to_string(graphickind::BeamDrawing), drawing, "--drawing",
+                      std::to_string(graphickind::SectionWithBars), drawing});
         std::vector<char*> argv;
         for (std::string& w : words) {
             argv.push_back(w.data());
