@@ -317,11 +317,11 @@ TEST_F(AnalyseTool, ListsBeyondTheirLimitRefuseTheDocument) {
 // A stress-strain law outside the set would stop the program in the data report, which runs
 // without the input checks: the document is refused.
 TEST_F(AnalyseTool, UnknownLawsRefuseTheDocument) {
-    for (const auto& [concrete, steel] : {std::pair{0, 401}, std::pair{101, 403}}) {
-        SCOPED_TRACE(concrete);
-        const std::string name = writeDocument(BeamJob{}, "laws.ruv", [=] {
-            Document().block.ConcreteLaw = concrete;
-            Document().block.SteelLaw = steel;
+    for (const std::pair<int32_t, int32_t>& laws : {std::pair{0, 401}, std::pair{101, 403}}) {
+        SCOPED_TRACE(laws.first);
+        const std::string name = writeDocument(BeamJob{}, "laws.ruv", [laws] {
+            Document().block.ConcreteLaw = laws.first;
+            Document().block.SteelLaw = laws.second;
         });
         const ToolRun r = run("--data-report " + folder.path("data.txt") + " " + name);
         EXPECT_EQ(r.status, 1);
