@@ -43,6 +43,7 @@
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
+#include "tools/analyse/AnalyseRun.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 #include "tools/analyse/ReportFiles.h"
@@ -582,7 +583,3 @@ int run(int argc, char** argv) {
 }
 
 } // namespace ruv::tool
-
-int main(int argc, char** argv) {
-    return ruv::tool::run(argc, argv);
-}
