@@ -21,13 +21,9 @@ class MenuBar : public MenuDriverFixture {
 protected:
     void SetUp() override {
         MenuDriverFixture::SetUp();
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        useLineo();
-        ASSERT_TRUE(startReal());
-        ASSERT_TRUE(app->cadLink().HasWindow());
-        showFrame();
         // Three spans under two load conditions and two combinations, analysed: the loads
         // sub-menu lists both conditions and the diagrams list both combinations.
         DrawingJob job = DrawingJobs()[1];

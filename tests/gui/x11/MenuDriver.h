@@ -25,6 +25,11 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             GTEST_SKIP() << "needs an X server (run under xvfb-run)";
         }
+        // The program with the stand-in CAD program, its main window up and active.
+        useLineo();
+        ASSERT_TRUE(startReal());
+        ASSERT_TRUE(app->cadLink().HasWindow());
+        showFrame();
     }
     void TearDown() override {
         while (QWidget* popup = QApplication::activePopupWidget()) {
