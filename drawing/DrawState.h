@@ -29,6 +29,7 @@ struct DrawState {
     double sectionExtent[4] = {};
     // A write to the current sink failed: nothing more is written until the next drawing.
     bool writeFailed = false;
+    int writeError = 0; // the system's error number of the first failed write of the file
 };
 
 #pragma pack(push, 1)

@@ -38,6 +38,7 @@
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -45,6 +46,7 @@
 #include "tools/analyse/ReportFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -343,21 +345,23 @@ bool loadDocument(const std::string& path, int32_t workFile) {
 }
 
 // Writes the job to path as the program saves a document; false when it could not.
+// The file is replaced whole, or (the disk refusing) left as it was.
 bool saveDocument(const std::string& path, int32_t workFile) {
-    std::string name;
-    const int32_t handle = openDocumentFile(path, name, file::OpenAlways, file::AccessReadWrite);
+    const std::string name = posix::Utf8ToCp1252(path);
+    if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
+        say("the file name cannot be used: " + path);
+        return false;
+    }
+    const int32_t handle = CreateReplacementFile(name.c_str());
     if (handle == 0) {
+        say("cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     int32_t refused = 1;
     CheckDocumentFile(handle, name.c_str(), 0, refused);
     int32_t error = 1;
-    if (refused == 0) {
-        SaveZet(handle, workFile, error);
-    } else {
-        say("not overwritten: " + path);
-    }
-    CloseFile(handle, name.c_str(), 0);
+    SaveZet(handle, workFile, error);
+    CommitReplacementFile(handle, nullptr);
     return refused == 0 && error == 0;
 }
 
@@ -541,5 +545,12 @@ int run(int argc, char** argv) {
 } // namespace ruv::tool
 
 int main(int argc, char** argv) {
-    return ruv::tool::run(argc, argv);
+    try {
+        return ruv::tool::run(argc, argv);
+    } catch (const ruv::posix::WriteError& failure) {
+        // A file the disk refused: what was to replace it is gone, the old one is kept.
+        ruv::posix::AbandonAllReplacements();
+        ruv::tool::say("cannot write " + failure.path() + ": " + std::strerror(failure.error()));
+        return 1;
+    }
 }
