@@ -1,6 +1,8 @@
 // File and memory primitives of the data layer: descriptors held in 32-bit handles (0 = no
 // file), 1-based byte positions, exact reads, and zero-filled memory blocks named by 32-bit
-// block ids. Failures the data layer does not expect end the program through FatalStop.
+// block ids. A write, truncation or flush that the system refuses on an open file (full disk,
+// quota, I/O error) throws posix::WriteError, for the command to report; other failures the
+// data layer does not expect end the program through FatalStop.
 #pragma once
 
 #include <cstddef>

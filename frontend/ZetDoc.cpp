@@ -5,6 +5,7 @@
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "frontend/DataSide.h"
@@ -135,7 +136,15 @@ bool CZetDoc::OnNewDocument() {
         tellCannotOpen(name);
         return false;
     }
-    dataside::NewDocument(work);
+    try {
+        dataside::NewDocument(work);
+    } catch (const posix::WriteError& failure) {
+        // The start-up styles could not be written for the CAD program: no new job.
+        CloseFile(work, name.c_str(), 1);
+        cad().EndWait();
+        TellWriteFailure(name.c_str(), failure.error());
+        return false;
+    }
     CloseFile(work, name.c_str(), 0);
     drawingData_ = readWorkFile(name);
     sendFileName(cadop::ReadDrawingData, name);
@@ -188,17 +197,26 @@ void CZetDoc::Serialize(qt::Archive& archive) {
         // leaves the job exactly as it was: a present job is kept while the file is tried on
         // it, and once the file has proved whole it is read afresh onto a new job.
         const bool hadJob = dataPresent_ != 0;
-        if (!hadJob) {
-            dataside::NewDocument(work);
-            dataPresent_ = 1;
-        }
-        dataside::LoadZet(archive.handle, work, error);
-        if (hadJob && error == loadresult::Loaded) {
-            dataside::NewDocument(work);
-            dataside::LoadZet(archive.handle, work, error);
-            if (error != loadresult::Loaded) {
-                SetModifiedFlag(true); // the file changed meanwhile: the job is a new one now
+        try {
+            if (!hadJob) {
+                dataside::NewDocument(work);
+                dataPresent_ = 1;
             }
+            dataside::LoadZet(archive.handle, work, error);
+            if (hadJob && error == loadresult::Loaded) {
+                dataside::NewDocument(work);
+                dataside::LoadZet(archive.handle, work, error);
+                if (error != loadresult::Loaded) {
+                    SetModifiedFlag(true); // the file changed meanwhile: the job is a new one
+                }
+            }
+        } catch (const posix::WriteError&) {
+            // The work file was refused by the disk: the open fails with the reason.
+            CloseFile(work, workFileName_.c_str(), 0);
+            if (hadJob) {
+                SetModifiedFlag(true);
+            }
+            throw;
         }
         CloseFile(work, workFileName_.c_str(), 0);
     } else {

@@ -129,14 +129,7 @@ bool Document::OnSaveDocument(const std::string& path) {
         if (handle != 0) {
             posix::AbandonReplace(handle);
         }
-        std::exception_ptr failure = std::current_exception();
-        try {
-            throw;
-        } catch (const posix::WriteError& e) {
-            failure = std::make_exception_ptr(FileException(e.error(), path));
-        } catch (...) {
-        }
-        ReportSaveLoadException(path, failure, true);
+        ReportSaveLoadException(path, std::current_exception(), true);
         return false;
     }
     SetModifiedFlag(false);
@@ -158,6 +151,8 @@ void Document::ReportSaveLoadException(const std::string& path, std::exception_p
         }
     } catch (const FileException& e) {
         error = e.error();
+    } catch (const posix::WriteError& e) {
+        error = e.error(); // the document's own name is the one the user knows
     } catch (...) {
     }
     QString text = QString::fromUtf8(saving ? texts::CannotSave : texts::CannotOpen)

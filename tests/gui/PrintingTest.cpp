@@ -10,6 +10,7 @@
 #include "core/entry/PrintList.h"
 #include "drawing/TitleBlockGetters.h"
 #include "input/PrintSelection.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
@@ -26,6 +27,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -169,6 +171,28 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     for (const std::string& f : files) {
         EXPECT_FALSE(std::filesystem::exists(f)) << f;
     }
+}
+
+int fullDisk(posix::FileStep step) {
+    return step == posix::FileStep::Write ? ENOSPC : 0;
+}
+
+// The disk fills while the text pages are written: no list is printed, the user is told, and
+// no page file stays behind.
+TEST_F(Printing, AFullDiskWhileThePagesAreWrittenPrintsNothing) {
+    Interface().PrintSelection[printword::BeamData] = 1;
+    confirmWizard();
+    PrintRun list;
+    posix::SetFileFault(fullDisk);
+    const bool built = list.BuildPrintList();
+    posix::SetFileFault(nullptr);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(list.entries().empty());
+    ASSERT_EQ(script.messageBoxes.size(), 1u);
+    EXPECT_NE(script.messageBoxes[0].text.find("Causa: spazio esaurito sul disco."),
+              std::string::npos)
+        << script.messageBoxes[0].text;
+    EXPECT_TRUE(script.fatalStops.empty());
 }
 
 // A graphic page of a given kind is drawn and loaded into its window before its export: the

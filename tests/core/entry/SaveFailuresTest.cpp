@@ -22,7 +22,10 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ruv {
@@ -167,6 +170,60 @@ TEST_F(SaveFailures, ADocumentSaveThatFailsChangesNothing) {
     EXPECT_EQ(packetBytes(1001), heading);
     EXPECT_EQ(Document().cleanFlag, 0);
     EXPECT_TRUE(dialogs.fatalStops.empty());
+}
+
+// The same on a real full disk: a 16 KiB tmpfs in a mount namespace of a child process (run
+// as root in CI; skipped where mounting is not allowed).
+TEST_F(SaveFailures, AFullTmpfsRefusesTheStylesAndTheDocumentAndKeepsTheOldFiles) {
+    const std::string disk = folder.path("disk");
+    fs::create_directories(disk);
+    const std::string big(64 * 1024, 's');
+    TruncateFile(work.handle, 1);
+    WriteFile(work.handle, 1, big.data(), static_cast<int32_t>(big.size()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("ruv-test", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
+            ::_exit(77);
+        }
+        const std::string styles = disk + "/stili.STI";
+        const std::string old = test::smallFileHeader(test::StylesKind, 100) + "old styles";
+        ScratchFolder::put(styles, old);
+        dialogs.fileNames.push_back(styles);
+        SaveStyles(work.handle);
+        if (dialogs.messageBoxes.size() != 1 ||
+            dialogs.messageBoxes[0].text.find("spazio esaurito sul disco") == std::string::npos ||
+            ScratchFolder::get(styles) != old) {
+            ::_exit(1);
+        }
+        const std::string document = disk + "/Trave.ruv";
+        ScratchFolder::put(document, "old document");
+        Interface().FileState = filestate::Document;
+        const int32_t handle = CreateReplacementFile(document.c_str());
+        int32_t error = 0;
+        SetFilePointer(work.handle, 1);
+        bool refused = false;
+        try {
+            SaveZet(handle, work.handle, error);
+            CommitReplacementFile(handle, (document + ".Backup").c_str());
+        } catch (const posix::WriteError& failure) {
+            refused = failure.error() == ENOSPC && failure.path() == document;
+            DiscardReplacementFile(handle);
+        }
+        const bool kept = ScratchFolder::get(document) == "old document" &&
+                          !fs::exists(document + ".Backup") && dialogs.fatalStops.empty();
+        ::umount(disk.c_str());
+        ::_exit(refused && kept ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SaveFailures, ADocumentOfMoreThan2GiBIsRefusedNotAStop) {
