@@ -3,11 +3,10 @@
 // line for line, the results report whose golden those tests keep (read here, never written).
 #include "GuiFixture.h"
 
-#include "platform/posix/WholeFiles.h"
-
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/posix/Cp1252.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -83,11 +82,6 @@ TEST_F(AnalysisReportTest, CalcoloPiuVerificaShowsTheResultsReportOfTheTool) {
         << "the viewer's text differs from results-ta.txt; see " << scratch("results-ta.shown.txt");
 }
 
-int writesSeen = 0;
-int fullAfterFirstWrite(posix::FileStep step) {
-    return step == posix::FileStep::Write && ++writesSeen > 1 ? ENOSPC : 0;
-}
-
 TEST_F(AnalysisReportTest, AFullDiskEndsTheReportWithAMessageAndTheProgramRunsOn) {
     BeamJob job;
     job.calcMethod = 1;
@@ -98,10 +92,10 @@ TEST_F(AnalysisReportTest, AFullDiskEndsTheReportWithAMessageAndTheProgramRunsOn
     ASSERT_NE(app->OpenDocumentFile(path), nullptr);
     answers.boxes.clear();
 
-    writesSeen = 0;
-    posix::SetFileFault(fullAfterFirstWrite);
-    chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
-    posix::SetFileFault(nullptr);
+    {
+        FullDisk full(1);
+        chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
+    }
     ASSERT_FALSE(answers.boxes.empty());
     const QString told = answers.boxes.back().text;
     EXPECT_TRUE(told.contains(QStringLiteral("Impossibile scrivere il file")) &&

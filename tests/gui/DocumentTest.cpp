@@ -9,8 +9,8 @@
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ZetDoc.h"
-#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
+#include "tests/support/DiskFaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +20,6 @@
 #include <QUrl>
 #include <algorithm>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,12 +44,6 @@ void playCadDrawingData(RecordingCadLink& cad, const std::string& data) {
             writeAll(call.block.substr(0, call.block.size() - 1), data);
         }
     };
-}
-
-// The disk fills after the first write: every later one is refused.
-int writesSeen = 0;
-int fullAfterFirstWrite(posix::FileStep step) {
-    return step == posix::FileStep::Write && ++writesSeen > 1 ? ENOSPC : 0;
 }
 
 class DocumentTest : public AppFixture {
@@ -92,10 +85,10 @@ TEST_F(DocumentTest, AFullDiskRefusesTheSaveAndKeepsTheJobAndTheFile) {
     Document().cleanFlag = 0;
     doc->SetModifiedFlag(true);
     answers.boxes.clear();
-    writesSeen = 0;
-    posix::SetFileFault(fullAfterFirstWrite);
-    frame()->RunCommand(cmd::FileSave);
-    posix::SetFileFault(nullptr);
+    {
+        FullDisk full(1);
+        frame()->RunCommand(cmd::FileSave);
+    }
 
     ASSERT_EQ(answers.boxes.size(), 1u);
     const QString& text = answers.boxes[0].text;

@@ -10,11 +10,11 @@
 #include "core/entry/PrintList.h"
 #include "drawing/TitleBlockGetters.h"
 #include "input/PrintSelection.h"
-#include "platform/posix/WholeFiles.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
 #include "tests/gui/PdfTools.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
@@ -27,7 +27,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -173,19 +172,17 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     }
 }
 
-int fullDisk(posix::FileStep step) {
-    return step == posix::FileStep::Write ? ENOSPC : 0;
-}
-
 // The disk fills while the text pages are written: no list is printed, the user is told, and
 // no page file stays behind.
 TEST_F(Printing, AFullDiskWhileThePagesAreWrittenPrintsNothing) {
     Interface().PrintSelection[printword::BeamData] = 1;
     confirmWizard();
     PrintRun list;
-    posix::SetFileFault(fullDisk);
-    const bool built = list.BuildPrintList();
-    posix::SetFileFault(nullptr);
+    bool built = true;
+    {
+        test::FullDisk full;
+        built = list.BuildPrintList();
+    }
     EXPECT_FALSE(built);
     EXPECT_TRUE(list.entries().empty());
     ASSERT_EQ(script.messageBoxes.size(), 1u);

@@ -13,6 +13,7 @@
 #include "input/TitleBlockFiles.h"
 #include "platform/posix/WholeFiles.h"
 #include "tests/core/InstallTree.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -33,12 +34,6 @@ namespace {
 
 using test::ScratchFolder;
 namespace fs = std::filesystem;
-
-// The disk fills after the first write: every later one is refused.
-int writesSeen = 0;
-int fullAfterFirstWrite(posix::FileStep step) {
-    return step == posix::FileStep::Write && ++writesSeen > 1 ? ENOSPC : 0;
-}
 
 std::string packetBytes(int32_t id) {
     int32_t size = 0, attribute1 = 0, attribute2 = 0;
@@ -123,10 +118,10 @@ TEST_F(SaveFailures, EveryWriterLeavesTheFileAndTheJobAsTheyWere) {
             const std::string heading = packetBytes(1001);
             const std::string layout = packetBytes(1003);
             dialogs.messageBoxes.clear();
-            writesSeen = 0;
-            posix::SetFileFault(fullAfterFirstWrite);
-            ASSERT_NO_THROW(writer.run(name));
-            posix::SetFileFault(nullptr);
+            {
+                test::FullDisk full(1);
+                ASSERT_NO_THROW(writer.run(name));
+            }
 
             ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
             const std::string& text = dialogs.messageBoxes[0].text;
@@ -159,12 +154,12 @@ TEST_F(SaveFailures, ADocumentSaveThatFailsChangesNothing) {
     const int32_t handle = CreateReplacementFile(folder.path("Trave.ruv").c_str());
     ASSERT_NE(handle, 0);
     const std::string heading = packetBytes(1001);
-    writesSeen = 0;
-    posix::SetFileFault(fullAfterFirstWrite);
     int32_t error = -1;
     SetFilePointer(work.handle, 1);
-    EXPECT_THROW(SaveZet(handle, work.handle, error), posix::WriteError);
-    posix::SetFileFault(nullptr);
+    {
+        test::FullDisk full(1);
+        EXPECT_THROW(SaveZet(handle, work.handle, error), posix::WriteError);
+    }
     DiscardReplacementFile(handle);
     EXPECT_FALSE(fs::exists(folder.path("Trave.ruv")));
     EXPECT_EQ(packetBytes(1001), heading);

@@ -5,22 +5,17 @@
 
 #include "core/Regions.h"
 #include "frontend/ZetDoc.h"
-#include "platform/posix/WholeFiles.h"
+#include "tests/support/DiskFaults.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 
 namespace ruv::test {
 namespace {
-
-int fullDisk(posix::FileStep step) {
-    return step == posix::FileStep::Write ? ENOSPC : 0;
-}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,9 +51,12 @@ TEST_F(SaveKeyTest, CtrlSOnAFullDiskIsRefusedWithAMessage) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
     answers.boxes.clear();
 
-    posix::SetFileFault(fullDisk);
-    QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier);
-    posix::SetFileFault(nullptr);
+    {
+        FullDisk full;
+        QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier);
+        // The shortcut may reach the window through the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !answers.boxes.empty(); }));
+    }
 
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("Causa: spazio esaurito sul disco.")))
