@@ -76,7 +76,8 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
     };
     switch (step) {
     case 1:
-        if (word(printword::BeamData) + word(printword::BarsData) + word(printword::StructureData) ==
+        if (word(printword::BeamData) + word(printword::BarsData) +
+                word(printword::StructureData) ==
             0) {
             return false;
         }
@@ -266,24 +267,24 @@ void ExportCommand(int32_t kind, int32_t slot) {
         return;
     }
     int32_t handle = 0;
-    CreateFileHandle(handle, name, file::OpenAlways, file::AccessReadWrite);
-    if (handle == 0) {
+    if (!OpenReplacedFile(name, handle)) {
         // The file was chosen but cannot be opened again: nothing to write into.
         return;
     }
-    SetFilePointer(handle, 1);
+    if (handle != 0) {
+        CloseFile(handle, name, 0);
+    }
     const int32_t graphicKind = ExportKindOfSlot(slot);
     if (slot == 1) {
         Document().drawingPurpose = 0;
     }
-    if (graphicKind != 0 && services().writeExport) {
-        Interface().currentCombination = Document().lastGraphCombination;
-        services().writeExport(handle, graphicKind);
-    }
-    int32_t position = 1;
-    LoadFilePointer(handle, position);
-    TruncateFile(handle, position);
-    CloseFile(handle, name, 0);
+    // The export replaces the chosen file whole, or leaves it as it was.
+    WriteWholeFile(name, [graphicKind](int32_t target) {
+        if (graphicKind != 0 && services().writeExport) {
+            Interface().currentCombination = Document().lastGraphCombination;
+            services().writeExport(target, graphicKind);
+        }
+    });
 }
 
 } // namespace ruv
