@@ -515,6 +515,7 @@ TEST_F(BeamRoad, TypedThroughTheMenusAndTheirDialogs) {
 
     // Each text page holds its lines whole; each graphic page its drawing.
     const std::vector<PrintEntry>& entries = frame()->printing().run().entries();
+    ASSERT_EQ(entries.size(), 4u); // the report, the sheet's two pages, the envelope
     ASSERT_EQ(entries.size(), printedReports.size());
     std::set<int32_t> kinds;
     std::string sheetText;
