@@ -559,9 +559,10 @@ TEST_F(BeamRoad, TypedThroughTheMenusAndTheirDialogs) {
     }
 
     // Saved, closed (a new document), opened again from the file, analysed again: the report
-    // of the saved document.
+    // of the saved document (its checks now find the designed bars).
     frame()->RunCommand(cmd::FileSave);
     const ToolRun saved = analyse(path, scratch("saved.txt"));
+    EXPECT_NE(linesOf(saved.report), linesOf(shown)); // the bars were saved
     frame()->RunCommand(cmd::FileNew);
     answers.fileNames.push_back(QString::fromStdString(path));
     frame()->RunCommand(cmd::FileOpen);
