@@ -2,32 +2,45 @@
 // dialogs, which run for real (values typed with the keyboard into the fields and cells, check
 // boxes and buttons clicked); "Calcolo + Verifica" from the menu; the report in the viewer
 // against the analysis tool's report of the saved document and the middle-support moment
-// against -wL^2/8; then closed, reopened and the same report again.
+// against -wL^2/8; the bars designed from the menu, and the results report, the beam drawing
+// and the moment envelope printed to a PDF through File > Stampa..., the program's selection
+// wizard and Qt's own print dialog; then saved, closed, reopened and the same report again.
 #include "MenuDriver.h"
 
 #include "core/PacketRows.h"
+#include "core/entry/PrintList.h"
+#include "core/entry/ViewRequest.h"
+#include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "frontend/CommandIds.h"
 #include "frontend/ErrorMessageDlg.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetMaskInputDlg.h"
 #include "input/InputDescriptor.h"
+#include "input/PrintSelection.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Document.h"
-#include <cstdio>
+#include "tests/gui/PrintedPages.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace ruv::test {
 namespace {
@@ -83,6 +96,9 @@ protected:
                 viewerTitles << viewer->windowTitle();
                 viewerTexts << viewer->Text();
                 return QDialog::Accepted;
+            }
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                return printAtTheDialog(*print);
             }
             const int32_t page = pageOf(dialog);
             pages.push_back(page);
@@ -235,7 +251,45 @@ protected:
         MenuDriverFixture::clickItem(popup, item);
     }
 
+    // Qt's print dialog as the user leaves it, the printer the PDF file set beforehand: its
+    // print button clicked. The text pages' reports are read while their files exist.
+    int printAtTheDialog(QPrintDialog& dialog) {
+        ++printDialogs;
+        printedReports.clear();
+        for (const PrintEntry& entry : frame()->printing().run().entries()) {
+            printedReports.push_back(entry.slot == 0 ? ReportFileLines(entry.file)
+                                                     : std::vector<std::string>{});
+        }
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            waitFor([&dialog] { return dialog.isVisible(); });
+            settle(150);
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            if (!print) {
+                ADD_FAILURE() << "no print button on the print dialog";
+                dialog.reject();
+                return;
+            }
+            click(print);
+        });
+        return dialog.exec();
+    }
+    // File > Stampa... through the menu bar.
+    void printFromTheMenu() {
+        QMenu* file = clickTop(0);
+        ASSERT_NE(file, nullptr);
+        for (QAction* action : file->actions()) {
+            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
+                MenuDriverFixture::clickItem(file, action->text());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Stampa... in the File menu";
+    }
+
     std::map<int32_t, Script> scripts;
+    int printDialogs = 0;
+    std::vector<std::vector<std::string>> printedReports; // by print-list entry
     int loadPages = 0;
     std::vector<int32_t> pages;
     QStringList viewerTitles, viewerTexts;
@@ -396,16 +450,124 @@ TEST_F(BeamRoad, TypedThroughTheMenusAndTheirDialogs) {
     // w = 1.3 * 10 + 1.5 * 20 kN/m over two spans of 5 m: -w L^2 / 8.
     EXPECT_NEAR(supports[1].toDouble(), -(1.3 * 10e3 + 1.5 * 20e3) * 25.0 / 8.0, 1e-6);
 
-    // Closed (a new document), opened again from the file, analysed again: the same report.
+    // The bars designed from the menu: the drawing gets its steel schedule and the marks.
+    // Passing top and bottom bars, 16 mm.
+    scripts[10172] = [](QDialog& d) {
+        for (const int item : {2, 5}) {
+            if (!checked(d, item)) {
+                clickItem(d, item);
+            }
+        }
+        typeItem(d, 17, QStringLiteral("16"));
+        typeItem(d, 18, QStringLiteral("16"));
+        pressOn(d);
+    };
+    // Stirrups in one field, outer web stirrups.
+    scripts[10173] = [](QDialog& d) {
+        clickItem(d, 2);
+        if (!checked(d, 6)) {
+            clickItem(d, 6);
+        }
+        pressOn(d);
+    };
+    // The minimum amounts of steel as they are.
+    scripts[10174] = [](QDialog& d) { pressOn(d); };
+    MenuDriverFixture::clickItem(clickTop(menuwalk::AnalysisPopup),
+                                 QStringLiteral("Progetto armature"));
+    std::set<std::string> marks;
+    const auto bars = PacketRows<RebarRecord>::Stored();
+    for (int32_t row = 1; row <= bars.count(); ++row) {
+        const std::u16string label(bars.row(row)->label);
+        if (!label.empty()) {
+            marks.insert(QString::fromStdU16String(label).toStdString());
+        }
+    }
+    ASSERT_FALSE(marks.empty()) << bars.count() << " bars";
+
+    // File > Stampa...: the results report, the beam drawing and the moment envelope chosen
+    // on the wizard's pages, nothing else; Qt's print dialog prints to the PDF file.
+    const auto choose = [](std::set<int32_t> wanted, int32_t first, int32_t count) {
+        return [wanted, first, count](QDialog& d) {
+            for (int32_t item = 1; item <= count; ++item) {
+                if (checked(d, item) != (wanted.count(first + item - 1) != 0)) {
+                    clickItem(d, item);
+                }
+            }
+            pressOn(d);
+        };
+    };
+    scripts[printpage::Reports] =
+        choose({printword::StructureResults, printword::BeamDrawing, printword::MomentEnvelope},
+               printword::BeamData, 9);
+    scripts[printpage::Graphs] = choose({}, printword::Structure, 4);
+    scripts[printpage::Sections] = choose({}, printword::SectionWithBars, 1);
+    scripts[printpage::Printer] = [](QDialog& d) { pressOn(d); };
+    const std::string pdf = scratch("Trave.pdf");
+    QPrinter& printer = frame()->printing().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    pages.clear();
+    printFromTheMenu();
+    EXPECT_EQ(pages, (std::vector<int32_t>{printpage::Reports, printpage::Graphs,
+                                           printpage::Sections, printpage::Printer}));
+    ASSERT_EQ(printDialogs, 1);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+
+    // Each text page holds its lines whole; each graphic page its drawing.
+    const std::vector<PrintEntry>& entries = frame()->printing().run().entries();
+    ASSERT_EQ(entries.size(), 4u); // the report, the sheet's two pages, the envelope
+    ASSERT_EQ(entries.size(), printedReports.size());
+    std::set<int32_t> kinds;
+    std::string sheetText;
+    int first = 1;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const PrintEntry& entry = entries[e];
+        const int last = first + entry.pages - 1;
+        ASSERT_GE(last, first);
+        const std::string text = PdfPagesText(pdf, first, last);
+        if (entry.slot == 0) {
+            ASSERT_FALSE(printedReports[e].empty());
+            ExpectWholeLines(text, printedReports[e]);
+        } else {
+            SCOPED_TRACE("graphic kind " + std::to_string(entry.kind));
+            kinds.insert(entry.kind);
+            if (entry.kind >= 200 && entry.kind <= 299) {
+                sheetText += text;
+            }
+            const std::string drawing = scratch("kind-" + std::to_string(entry.kind) + ".dis");
+            WriteDrawingFile(drawing, entry.kind, *frame());
+            const QImage page = PdfPageImage(pdf, first, 100, scratch("page"));
+            page.save(QString::fromStdString(
+                ScreenshotPath("road-kind-" + std::to_string(entry.kind) + ".png")));
+            ExpectInkOfDrawing(page, drawing, entry.kind, scratch("render.png"));
+        }
+        first = last + 1;
+    }
+    EXPECT_EQ(PdfPages(pdf), first - 1);
+    EXPECT_TRUE(kinds.count(graphic::MomentEnvelope) != 0);
+    EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
+                            [](int32_t kind) { return kind >= 200 && kind <= 299; }));
+    // The steel schedule's heading and every bar's mark, each a word of the sheet's text.
+    EXPECT_NE(sheetText.find("DISTINTA ACCIAIO"), std::string::npos);
+    std::set<std::string> words;
+    std::istringstream sheet(sheetText);
+    for (std::string word; sheet >> word;) {
+        words.insert(word);
+    }
+    for (const std::string& mark : marks) {
+        EXPECT_EQ(words.count(mark), 1u) << "mark " << mark;
+    }
+
+    // Saved, closed (a new document), opened again from the file, analysed again: the report
+    // of the saved document (its checks now find the designed bars).
+    frame()->RunCommand(cmd::FileSave);
+    const ToolRun saved = analyse(path, scratch("saved.txt"));
+    EXPECT_NE(linesOf(saved.report), linesOf(shown)); // the bars were saved
     frame()->RunCommand(cmd::FileNew);
     answers.fileNames.push_back(QString::fromStdString(path));
     frame()->RunCommand(cmd::FileOpen);
     ASSERT_EQ(app->docTemplate()->document()->GetPathName(), path);
-    EXPECT_EQ(linesOf(calcoloPiuVerifica()), linesOf(shown));
-
-    GTEST_SKIP() << "the print of the beam drawing and the moment envelope through File > "
-                    "Stampa... to a PDF is not scripted yet: it needs the graphic-page and "
-                    "text-page printing mends of the road-print branch, not merged here";
+    EXPECT_EQ(linesOf(calcoloPiuVerifica()), linesOf(saved.report));
 }
 
 } // namespace

@@ -4,16 +4,13 @@
 // its lines, at a printer's resolution as at the screen's.
 #include "RealCadFixture.h"
 
-#include "core/FileMemory.h"
 #include "core/PacketStore.h"
 #include "core/entry/PrintList.h"
 #include "core/records/RebarRecord.h"
 #include "drawing/format/DrawingRecords.h"
-#include "frontend/DataSide.h"
 #include "frontend/PrintCommands.h"
-#include "platform/qt/AnsiText.h"
 #include "tests/drawing/DrawingFixture.h"
-#include "tests/gui/PdfTools.h"
+#include "tests/gui/PrintedPages.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
@@ -23,34 +20,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 namespace ruv::test {
 namespace {
-
-constexpr int32_t RasterDisplay = 1;
-
-// Pixels with a channel well below white: lines and texts in any style colour.
-int64_t inkOf(const QImage& image) {
-    int64_t ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            ink += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
-        }
-    }
-    return ink;
-}
-
-// Blanks collapsed to one and none at either end.
-std::string collapsed(const std::string& line) {
-    std::istringstream words(line);
-    std::string out;
-    for (std::string word; words >> word;) {
-        out += (out.empty() ? "" : " ") + word;
-    }
-    return out;
-}
 
 class PrintPath : public RealCadFixture {
 protected:
@@ -67,18 +39,7 @@ protected:
     // The drawing file of a kind as the frame writes it for the CAD program.
     std::string drawingFile(int32_t kind) {
         const std::string name = scratch("kind-" + std::to_string(kind) + ".dis");
-        int32_t handle = 0;
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-        EXPECT_NE(handle, 0);
-        dataside::DrawRequest draw{handle,
-                                   kind,
-                                   RasterDisplay,
-                                   frame()->width(),
-                                   frame()->height(),
-                                   frame()->logicalDpiX(),
-                                   frame()->logicalDpiY()};
-        dataside::CadFile_Sub(draw);
-        CloseFile(handle, name.c_str(), 0);
+        WriteDrawingFile(name, kind, *frame());
         return name;
     }
     // Marks for the bars, in the order of their list.
@@ -104,23 +65,11 @@ protected:
         std::vector<std::string> lines;
         for (const PrintEntry& entry : list.entries()) {
             if (entry.slot == 0) {
-                std::istringstream in(readFile(entry.file));
-                for (std::string line; std::getline(in, line);) {
-                    if (!line.empty() && line.back() == '\r') {
-                        line.pop_back();
-                    }
-                    lines.push_back(qt::FromAnsi(line).toStdString());
-                }
+                const std::vector<std::string> page = ReportFileLines(entry.file);
+                lines.insert(lines.end(), page.begin(), page.end());
             }
         }
         return lines;
-    }
-    // Page (1-based) of the PDF rendered at dpi.
-    QImage pageImage(const std::string& pdf, int page, int dpi) {
-        const std::string base = scratch("page-" + std::to_string(page));
-        RunTool("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-                std::to_string(page) + " -png -singlefile '" + pdf + "' '" + base + "'");
-        return QImage(QString::fromStdString(base + ".png"));
     }
 };
 
@@ -159,20 +108,9 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
         for (const PrintEntry& entry : entries) {
             const int last = first + entry.pages - 1;
             ASSERT_GE(last, first);
-            const std::string text = RunTool("pdftotext -layout -f " + std::to_string(first) +
-                                             " -l " + std::to_string(last) + " '" + pdf + "' -");
+            const std::string text = PdfPagesText(pdf, first, last);
             if (entry.slot == 0) {
-                // Every line whole: all its columns on one printed line.
-                std::string printed;
-                std::istringstream lines(text);
-                for (std::string line; std::getline(lines, line);) {
-                    printed += "\n" + collapsed(line) + "\n";
-                }
-                for (const std::string& line : report) {
-                    if (!collapsed(line).empty()) {
-                        EXPECT_NE(printed.find(collapsed(line)), std::string::npos) << line;
-                    }
-                }
+                ExpectWholeLines(text, report);
             } else {
                 SCOPED_TRACE("graphic kind " + std::to_string(entry.kind));
                 // Every text of the drawing is on its page.
@@ -180,10 +118,10 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
                 std::vector<drawfile::Entity> entities;
                 std::string error;
                 ASSERT_TRUE(drawfile::ReadDrawing(readFile(drawing), entities, error)) << error;
-                const std::string printed = collapsed(text);
+                const std::string printed = Collapsed(text);
                 for (const drawfile::Entity& e : entities) {
                     const std::string shown =
-                        collapsed(QString::fromStdU16String(e.text).toStdString());
+                        Collapsed(QString::fromStdU16String(e.text).toStdString());
                     if (e.kind == drawfile::EntityKind::Text && !shown.empty()) {
                         EXPECT_NE(printed.find(shown), std::string::npos) << shown;
                     }
@@ -194,24 +132,11 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
                     EXPECT_EQ(frame()->printing().run().viewScale(entry.slot),
                               entry.scale != 0.0 ? entry.scale : 1.0);
                 }
-                const QImage page = pageImage(pdf, first, RenderDpi);
-                ASSERT_FALSE(page.isNull());
+                const QImage page = PdfPageImage(pdf, first, RenderDpi, scratch("page"));
                 page.save(QString::fromStdString(
                     ScreenshotPath("print-" + std::to_string(dpi) + "-kind-" +
                                    std::to_string(entry.kind) + ".png")));
-                const std::string rendered = scratch("render.png");
-                ASSERT_EQ(RunTool(std::string(DRAWING2PNG_TOOL) + " --kind " +
-                                  std::to_string(entry.kind) + " --size " +
-                                  std::to_string(page.width()) + " " +
-                                  std::to_string(page.height()) + " '" + drawing + "' '" +
-                                  rendered + "'")
-                              .rfind("entities ", 0),
-                          0u);
-                const int64_t printedInk = inkOf(page);
-                const int64_t drawnInk = inkOf(QImage(QString::fromStdString(rendered)));
-                ASSERT_GT(drawnInk, 1000);
-                EXPECT_GT(printedInk * 2, drawnInk) << printedInk << " against " << drawnInk;
-                EXPECT_LT(printedInk, drawnInk * 2) << printedInk << " against " << drawnInk;
+                ExpectInkOfDrawing(page, drawing, entry.kind, scratch("render.png"));
             }
             first = last + 1;
         }
