@@ -74,7 +74,8 @@ void solveWithKeptStiffness(std::span<double> profile, std::span<double> rhs, in
     ApplyPrescribedToRhs(kept->assembled, rhs);
     int32_t equation = firstNonFinite(rhs);
     if (equation != 0) {
-        error = solve::ComputedPivot;
+        // A load, settlement or distortion that is no finite number: no pivot is at fault.
+        error = solve::ValuesNotFinite;
     } else if (kept->factorError != solve::Solved) {
         error = kept->factorError;
         equation = kept->factorEquation;
@@ -106,7 +107,8 @@ void SolveCombination(std::span<double> profile, std::span<double> rhs, int32_t&
     ApplyPrescribed(profile, rhs);
     int32_t equation = firstNonFinite(rhs);
     if (equation != 0) {
-        error = solve::ComputedPivot;
+        // A load, settlement or distortion that is no finite number: no pivot is at fault.
+        error = solve::ValuesNotFinite;
     } else {
         const DocumentRegion& document = Document();
         ProfileSolve(profile, rhs, StoredProfileAddresses(), document.equationCount,

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int32_t GivenDiagonalText = 14700;
 constexpr int32_t ComputedPivotText = 14701;
+// "Risultati del calcolo non numerici: controllare i dati della struttura e dei carichi"
+constexpr int32_t NotFiniteText = 14703;
 constexpr int32_t BoxError = 1; // any severity but the warning one shows an error box
 
 // The profile seen with 1-based equations.
@@ -165,6 +167,8 @@ void ShowProfileSolveError(int32_t error, int32_t equation) {
         MessageBoxValue(GivenDiagonalText, BoxError, equation);
     } else if (error == solve::ComputedPivot) {
         MessageBoxValue(ComputedPivotText, BoxError, equation);
+    } else if (error == solve::ValuesNotFinite) {
+        MessageBoxText(NotFiniteText, BoxError);
     }
 }
 

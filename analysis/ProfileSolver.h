@@ -11,8 +11,9 @@ namespace ruv {
 // Error codes of ProfileSolve; with a code other than Solved the equation is reported too.
 namespace solve {
 constexpr int32_t Solved = 0;
-constexpr int32_t GivenDiagonal = 1; // a diagonal term of the assembled matrix
-constexpr int32_t ComputedPivot = 2; // a pivot of the elimination, or a solution value
+constexpr int32_t GivenDiagonal = 1;   // a diagonal term of the assembled matrix
+constexpr int32_t ComputedPivot = 2;   // a pivot of the elimination, or a solution value
+constexpr int32_t ValuesNotFinite = 3; // loads, settlements or distortions, before the solution
 } // namespace solve
 
 // profile: the upper triangle by rows, row m at addresses[m-1] .. addresses[m]-1 (0-based),
@@ -40,6 +41,8 @@ void ProfileSubstitute(std::span<const double> profile, std::span<double> rhs,
                        std::span<const int32_t> addresses, int32_t neq, int32_t bandWidth,
                        int32_t& error, int32_t& equation);
 
+// The box of an error code: 14700 or 14701 with the equation, 14703 for values that are no
+// finite numbers.
 void ShowProfileSolveError(int32_t error, int32_t equation);
 
 } // namespace ruv

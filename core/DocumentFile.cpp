@@ -230,6 +230,23 @@ bool sectionTypesKnown(const std::vector<std::byte>& spans) {
     return true;
 }
 
+// The bar and the stirrup list hold at most their limit of records, as every page and the
+// design leave them; no reader takes more.
+bool withinListLimit(const Packet& packet) {
+    const auto fits = [&packet](std::size_t recordBytes, int32_t limit) {
+        return packet.attribute1 <= limit &&
+               packet.data.size() / recordBytes <= static_cast<std::size_t>(limit);
+    };
+    switch (packet.id) {
+    case RebarRecord::Packet:
+        return fits(sizeof(RebarRecord), RebarRecord::MaxRecords);
+    case StirrupRecord::Packet:
+        return fits(sizeof(StirrupRecord), StirrupRecord::MaxRecords);
+    default:
+        return true;
+    }
+}
+
 // The file's packed packets into their records, in the order of conversion (each moves to
 // the end of the list). Packets the file did not bring are left as the new document made
 // them.
@@ -241,7 +258,7 @@ bool expandPackets(bool oldFormat, StagedDocument& staged) {
         Packet packet = *staged.store.find(id);
         // The bars' geometry is placed once the new span table is in the store; here only
         // what it could not place is refused.
-        if (!UnpackStreamPacket(packet, oldFormat) ||
+        if (!UnpackStreamPacket(packet, oldFormat) || !withinListLimit(packet) ||
             (id == RebarRecord::Packet && !BarShapesPlaceable(packet.data)) ||
             (id == SpanRecord::Packet && !sectionTypesKnown(packet.data))) {
             return false;
@@ -282,6 +299,19 @@ bool readOldFormat(ByteReader& in, int32_t document, StagedDocument& staged) {
            expandPackets(true, staged);
 }
 
+// The stress-strain laws choose the branches of the material arrays, which stop the program
+// on a code outside the set; no page writes one, and the previous format's reader sets them.
+bool lawsKnown(const StagedDocument& staged) {
+    int32_t concrete = 0;
+    int32_t steel = 0;
+    std::memcpy(&concrete,
+                staged.settings.data() + offsetof(DocumentBlock, ConcreteLaw) - HeaderBytes,
+                sizeof concrete);
+    std::memcpy(&steel, staged.settings.data() + offsetof(DocumentBlock, SteelLaw) - HeaderBytes,
+                sizeof steel);
+    return concrete >= 101 && concrete <= 103 && (steel == 401 || steel == 402);
+}
+
 // The whole file is parsed; nothing of the job changes here but the unit records, which the
 // caller restores on failure.
 bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedDocument& staged) {
@@ -308,7 +338,7 @@ bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedD
     } else if (format == OldFormat) {
         read = readOldFormat(in, document, staged);
     }
-    if (!read || in.failed()) {
+    if (!read || in.failed() || !lawsKnown(staged)) {
         return false;
     }
     staged.drawingFollows = tail == DrawingDataFollow;

@@ -28,6 +28,8 @@ constexpr const char* PlacementSection = "EditPreviewText";
 constexpr int32_t ExtraCharacters = 5000;
 constexpr int TemplateWidth = 322;
 constexpr int TemplateHeight = 193;
+// Without a placement of its own the editor opens over most of the main window.
+constexpr double EditorShare = 0.8;
 
 CadLink& linkOf(CadLink* given) {
     static CadLink none; // no CAD program: every op is skipped
@@ -70,6 +72,7 @@ bool CEditTextDlg::Initialise() {
         // The CAD window takes the text area's place.
         textArea_->setReadOnly(true);
         borrowWindow();
+        PlaceOverOwner(*this, EditorShare);
         RestorePlacement(*this, PlacementSection);
         placeWindow();
         return true;
@@ -80,6 +83,7 @@ bool CEditTextDlg::Initialise() {
     if (!loadText()) {
         return false;
     }
+    PlaceOverOwner(*this, EditorShare);
     RestorePlacement(*this, PlacementSection);
     return true;
 }

@@ -19,6 +19,9 @@ constexpr int32_t AccessRead = 1;
 // Template size of the dialog, in dialog units.
 constexpr int TemplateWidth = 238;
 constexpr int TemplateHeight = 158;
+// Without a placement of its own the viewer opens over most of the main window: a report's
+// lines are long.
+constexpr double ViewerShare = 0.8;
 } // namespace
 
 std::string ReadRestOfFile(int32_t handle) {
@@ -90,6 +93,7 @@ void CErrorMessageDlg::Initialise() {
         }
     }
     textArea_->setPlainText(ReportText(bytes));
+    PlaceOverOwner(*this, ViewerShare);
     RestorePlacement(*this, PlacementSection);
 }
 

@@ -2,6 +2,7 @@
 #include "frontend/MaskInputDialogs.h"
 
 #include "frontend/TextHelpers.h"
+#include "frontend/pagerules/FieldRules.h"
 #include "frontend/pagerules/ItemCodec.h"
 #include "frontend/pagerules/MaskCommands.h"
 #include "platform/qt/AnsiText.h"
@@ -198,6 +199,15 @@ int32_t CMaskInputSerieIntercalataDlg::OnGridRequest(int32_t code,
         const pagerules::ParseResult read = pagerules::ReadReal(record.text, value);
         if (!read.accepted) {
             record.value = read.errorPosition;
+            pagerules::GridRequestRecord header;
+            header.column = firstColumn + record.column;
+            mask_.OnGridRequest(request::ColumnHeader, header);
+            const std::string name =
+                pagerules::FieldName(header.text, std::string{}) + ", incremento";
+            qt::RunMessageBox(this,
+                              qt::FromAnsi(pagerules::RefusalMessage(Code(CellType::Real64), 0,
+                                                                     name, read.reason)),
+                              QString::fromLatin1(pagerules::RefusalCaption), qt::IconExclamation);
             return 0;
         }
         if (column < increments.size()) {

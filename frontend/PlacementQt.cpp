@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace ruv {
 
 namespace {
@@ -32,6 +34,24 @@ void ApplyPlacement(QWidget& window, const WindowPlacement& p) {
     if (p.showCmd == ShowMaximized) {
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     }
+}
+
+void PlaceOverOwner(QWidget& window, double share) {
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : window.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect over = owner && owner->isVisible() ? owner->geometry() : available;
+    QSize size(std::max(window.width(), static_cast<int>(over.width() * share)),
+               std::max(window.height(), static_cast<int>(over.height() * share)));
+    size = size.boundedTo(available.size());
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(over.center());
+    // Wholly on the screen, its top-left corner first.
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    window.setGeometry(placed);
 }
 
 void RestorePlacement(QWidget& window, std::string_view section) {

@@ -284,15 +284,23 @@ void PrintCommands::ChoosePrintFont() {
 }
 
 void PrintCommands::PageSetup() {
-    QPageLayout layout = printer_.pageLayout();
+    // The dialog shows the chosen margins, but the printer keeps its own: the chosen ones are
+    // taken off its printable page when a page is printed, and would count twice otherwise.
+    const QPageLayout own = printer_.pageLayout();
+    QPageLayout layout = own;
     layout.setUnits(QPageLayout::Millimeter);
     layout.setMargins(QMarginsF(margins_.left / 100.0, margins_.top / 100.0, margins_.right / 100.0,
                                 margins_.bottom / 100.0));
     printer_.setPageLayout(layout);
     QPageSetupDialog dialog(&printer_, &frame_);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (runBracketed(frame_, dialog) == QDialog::Accepted) {
         SetMargins(fromLayout(printer_.pageLayout()));
     }
+    // The paper and its orientation as chosen, the printer's margins as they were.
+    QPageLayout chosen = printer_.pageLayout();
+    chosen.setUnits(own.units());
+    chosen.setMargins(own.margins());
+    printer_.setPageLayout(chosen);
 }
 
 void PrintCommands::SetMargins(const print::Margins& margins) {

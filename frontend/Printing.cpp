@@ -10,6 +10,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MetafilePlayer.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -37,6 +38,47 @@ void removeFile(const std::string& name) {
 
 int32_t lineHeight(QPainter& painter, const QFont& font) {
     return QFontMetrics(font, painter.device()).height();
+}
+
+// The font's size in the device's pixels.
+int32_t pixelsOf(const QFont& font, const QPaintDevice* device) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(QFont(font, device)).pixelSize();
+}
+
+QFont ofPixels(const QFont& font, int32_t pixels) {
+    QFont sized = font;
+    sized.setPixelSize(std::max(pixels, 1));
+    return sized;
+}
+
+// Blanks at a line's end print nothing and need no room.
+double widestLine(const std::vector<QString>& lines, const QFont& font, QPaintDevice* device) {
+    const QFontMetricsF metrics(font, device);
+    double widest = 0.0;
+    for (const QString& line : lines) {
+        qsizetype length = line.size();
+        while (length > 0 && line[length - 1].isSpace()) {
+            --length;
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(line.first(length)));
+    }
+    return widest;
+}
+
+// The largest size, at most the font's own, at which every line fits width.
+int32_t fittedPixels(const std::vector<QString>& lines, const QFont& font, QPaintDevice* device,
+                     int32_t width) {
+    int32_t pixels = pixelsOf(font, device);
+    double widest = widestLine(lines, font, device);
+    if (widest <= width || pixels <= 1) {
+        return 0;
+    }
+    // Widths go nearly in proportion to the size; the measure decides the last pixel.
+    pixels = std::max(1, static_cast<int32_t>(pixels * width / widest));
+    while (pixels > 1 && widestLine(lines, ofPixels(font, pixels), device) > width) {
+        --pixels;
+    }
+    return pixels;
 }
 
 } // namespace
@@ -258,7 +300,18 @@ int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
         if (!in) {
             continue; // a report that cannot be read prints nothing
         }
-        const print::TextPages counted = print::CountTextPages(in, linesPerPage_);
+        std::vector<QString> lines;
+        for (const std::string& line : print::PrintedLines(in)) {
+            lines.push_back(qt::FromAnsi(line));
+        }
+        entry.fontPixels = fittedPixels(lines, font, painter.device(), geometry_.textArea.width());
+        entry.linesPerPage =
+            entry.fontPixels > 0
+                ? print::LinesPerPage(area, lineHeight(painter, ofPixels(font, entry.fontPixels)))
+                : linesPerPage_;
+        in.clear();
+        in.seekg(0);
+        const print::TextPages counted = print::CountTextPages(in, entry.linesPerPage);
         entry.lines = counted.lines;
         entry.pages = counted.pages;
         entry.pageStarts = counted.starts;
@@ -279,6 +332,8 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
     painter.save();
     painter.setFont(font);
     if (entry.slot == 0) {
+        const QFont text = entry.fontPixels > 0 ? ofPixels(font, entry.fontPixels) : font;
+        painter.setFont(text);
         std::ifstream in(entry.file, std::ios::binary);
         // Straight to the page's first line when the pagination saw where it begins.
         int32_t skip = found->pageInItem;
@@ -288,11 +343,11 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
             skip = 0;
         }
         if (in) {
-            const int32_t cy = lineHeight(painter, font);
-            const QFontMetrics metrics(font, painter.device());
+            const int32_t cy = lineHeight(painter, text);
+            const QFontMetrics metrics(text, painter.device());
             painter.setClipRect(geometry_.textArea);
             int32_t y = geometry_.textArea.top();
-            for (const std::string& line : print::TextPageLines(in, linesPerPage_, skip)) {
+            for (const std::string& line : print::TextPageLines(in, entry.linesPerPage, skip)) {
                 painter.drawText(geometry_.textArea.left(), y + metrics.ascent(),
                                  qt::FromAnsi(line));
                 y += cy;
@@ -300,7 +355,8 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
         }
     } else {
         const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
-        if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), geometry_.pagePx)) {
+        // The drawing keeps within the margins, as the text does.
+        if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), geometry_.textArea)) {
             if ((shown.printFlags & 1) != 0) {
                 painter.drawRect(geometry_.pagePx.adjusted(0, 0, -1, -1));
             }

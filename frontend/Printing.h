@@ -31,6 +31,10 @@ struct PrintEntry {
     double scale = 0.0;
     int32_t lines = 0;
     int32_t pages = 0;
+    // Text item: the size its lines print at, in the printer's pixels, and the lines on a page.
+    // The print font's own size unless its widest line would not fit the text area.
+    int32_t fontPixels = 0;
+    int32_t linesPerPage = 1;
     std::vector<std::streamoff> pageStarts; // text item: where each page begins in its file
 };
 
@@ -86,7 +90,9 @@ public:
     bool BuildPrintList();
     // Margins to the text area, the page rectangles, the graphic pages exported.
     void PreparePrintPages(const QPrinter& printer, const print::Margins& margins);
-    // The print font measured on the printer and every item paginated; answers the pages.
+    // The print font measured on the printer and every item paginated; answers the pages. A
+    // text item whose widest line is wider than the text area prints in the font made smaller
+    // until the line fits: a line is never cut.
     int32_t BeginPrinting(QPainter& painter, const QFont& font);
     void PrintPage(QPainter& painter, const QFont& font, int32_t n);
     // Every page file deleted, the list kept.
@@ -99,6 +105,7 @@ public:
 
     const std::vector<PrintEntry>& entries() const { return entries_; }
     const PageGeometry& geometry() const { return geometry_; }
+    // The lines on a page in the print font's own size.
     int32_t linesPerPage() const { return linesPerPage_; }
     int32_t totalPages() const;
     double viewScale(int32_t slot) const;

@@ -20,10 +20,6 @@ namespace {
 // Property of the procedural command actions: their command id.
 constexpr const char* CommandProperty = "ruvProceduralId";
 constexpr int FillPauseMs = 10;
-
-QString menuText(int32_t textId) {
-    return qt::FromAnsi(LoadTextByCode(textId));
-}
 } // namespace
 
 CProceduralMenus::CProceduralMenus(CZetMainFrame& frame) : QObject(&frame), frame_(frame) {}
@@ -55,6 +51,11 @@ void CProceduralMenus::subPopupOpens(QMenu* parent, QMenu* popup) {
 }
 
 void CProceduralMenus::highlighted(QMenu* popup, QAction* action) {
+    // Each open parent menu passes on the hover of an item of its sub-menus: only the menu
+    // that holds the item records it.
+    if (!popup->actions().contains(action)) {
+        return;
+    }
     if (QMenu* sub = action->menu()) {
         const auto position = popup->actions().indexOf(sub->menuAction());
         if (position >= 0) {
@@ -89,27 +90,28 @@ void CProceduralMenus::FillPopup(QMenu* popup, int32_t list, int32_t parent) {
     }
     popup->disconnect(this);
     connect(popup, &QMenu::hovered, this, [this, popup](QAction* a) { highlighted(popup, a); });
-    for (const menuwalk::PopupEntry& entry : menuwalk::PopupEntries(list, parent)) {
+    for (const menuwalk::PopupEntry& entry :
+         menuwalk::PopupEntries(list, parent, &LoadTextByCode)) {
         switch (entry.kind) {
         case menuwalk::PopupEntry::Kind::Separator:
             popup->addSeparator();
             break;
         case menuwalk::PopupEntry::Kind::Popup: {
-            auto* sub = new QMenu(menuText(entry.text), popup);
+            auto* sub = new QMenu(qt::FromAnsi(entry.label), popup);
             sub->menuAction()->setEnabled(entry.state != menustate::Disabled);
             sub->menuAction()->setCheckable(entry.state == menustate::Checked);
             sub->menuAction()->setChecked(entry.state == menustate::Checked);
-            sub->menuAction()->setStatusTip(menuText(entry.command));
+            sub->menuAction()->setStatusTip(qt::FromAnsi(entry.status));
             connect(sub, &QMenu::aboutToShow, this,
                     [this, popup, sub] { subPopupOpens(popup, sub); });
             popup->addMenu(sub);
             break;
         }
         case menuwalk::PopupEntry::Kind::Command: {
-            auto* action = new QAction(menuText(entry.text), popup);
+            auto* action = new QAction(qt::FromAnsi(entry.label), popup);
             const int32_t id = entry.command;
             action->setProperty(CommandProperty, id);
-            action->setStatusTip(menuText(id));
+            action->setStatusTip(qt::FromAnsi(entry.status));
             action->setEnabled(entry.state != menustate::Disabled);
             action->setCheckable(entry.state == menustate::Checked);
             action->setChecked(entry.state == menustate::Checked);

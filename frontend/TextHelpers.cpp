@@ -3,6 +3,7 @@
 
 #include "core/entry/TextByCode.h"
 #include "frontend/CFormat.h"
+#include "frontend/pagerules/FieldRules.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/TempFolder.h"
 
@@ -216,12 +217,7 @@ void FitTextToWidth(int32_t alignment, int32_t width, std::string& text) {
         return;
     }
     if (text.size() > w) {
-        // Built by appending: GCC 12 at -O3 reports a false overlap for a literal prefix.
-        text.clear();
-        if (w > 0) {
-            text.push_back(' ');
-            text.append(w - 1, '*');
-        }
+        text = pagerules::OverflowMark(static_cast<int32_t>(w));
         return;
     }
     const std::string padding(w - text.size(), ' ');

@@ -104,6 +104,7 @@ UnitDialogBase::UnitDialogBase(QWidget* parent, int32_t code, int32_t captionId,
                                UnitRecordAccess access)
     : qt::Dialog(parent), code_(code), access_(std::move(access)) {
     setWindowTitle(qt::FromAnsi(LoadAnsiString(captionId)));
+    SetWidenToFitTexts(true);
 }
 
 int UnitDialogBase::addUnitRadios(int firstId, const std::vector<const char*>& texts, int top) {

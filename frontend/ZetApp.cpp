@@ -5,6 +5,7 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "frontend/AboutDlg.h"
+#include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ProfileCache.h"
@@ -14,8 +15,8 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetView.h"
-#include "frontend/reportwriters/ReportWriters.h"
 #include "frontend/cadlink/CadExchange.h"
+#include "frontend/reportwriters/ReportWriters.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
@@ -178,6 +179,13 @@ bool CZetApp::InitInstance() {
 
     // 11-12: the message file, open for the whole run, handed to the data side.
     if (!createMessageFile()) {
+        return false;
+    }
+    // A print command (-p or /p with a document) prints the opened document without the
+    // print dialog; then the program ends, as the framework's shell print does.
+    if (command.shell == qt::CommandLineInfo::Shell::FilePrint) {
+        frame->RunCommand(cmd::FilePrintDirect);
+        shellStatus_ = 0;
         return false;
     }
     return true;

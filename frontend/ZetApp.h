@@ -51,6 +51,10 @@ public:
     int32_t messageFile() const { return messageFile_; }
     int32_t messageFileOpen() const { return messageFileOpen_; }
 
+    // What the program answers when InitInstance answered false: 0 after a print command
+    // that ends the run, 1 for a start-up that failed.
+    int shellStatus() const { return shellStatus_; }
+
     CZetMainFrame* mainFrame() const;
     // Closes the main window without asking (a start-up that failed).
     void DestroyMainWindow();
@@ -68,6 +72,7 @@ private:
     std::string messageFileName_;
     int32_t messageFile_ = 0;
     int32_t messageFileOpen_ = 0;
+    int shellStatus_ = 1;
     QStringList arguments_;
 };
 

@@ -4,9 +4,11 @@
 
 #include "frontend/CommandIds.h"
 #include "frontend/TextHelpers.h"
+#include "frontend/pagerules/FieldRules.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameWindow.h"
+#include "platform/qt/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -253,26 +256,69 @@ CZetDlgInputDlg::Measured CZetDlgInputDlg::MeasurePage() {
     Measured measured;
     measured.titleHeight =
         std::clamp((*descriptor)[inputword::TitleCount], 0, inputword::MaxTitles) * cy + 4;
+    // Lengths count as characters of the width of "0"; a text wider than that in the dialog
+    // font (capitals, a check box's mark) widens its column so that it shows whole.
+    const auto textWidth = [&fm](const std::string& text) {
+        return fm.horizontalAdvance(qt::FromAnsi(text));
+    };
     int values = 0;
     int checks = 0;
+    int lines = 0;
     for (int item = 1; item <= itemCount(); ++item) {
         const int width = ItemWord(*descriptor, inputword::ItemWidths, item);
-        if (width <= 0) {
-            continue;
-        }
         const std::string caption = captionOf(item);
-        if (controlOf(item) / 100 == 5) {
-            checks = std::max(checks, cx * (static_cast<int>(caption.size()) + 3));
+        const int32_t code = controlOf(item);
+        if (code / 100 == 5) {
+            checks = std::max(
+                {checks, cx * (static_cast<int>(caption.size()) + 3), checkBoxWidth(caption)});
             continue;
         }
         const CaptionParts parts =
             splitCaption(caption, units[static_cast<std::size_t>(item - 1)].symbol);
+        if (width <= 0) {
+            // A text line runs across the page: the page is as wide as its text.
+            lines = std::max(lines, textWidth(parts.label + parts.suffix) + 2 * LabelLeft);
+            continue;
+        }
         measured.labelColumn =
-            std::max(measured.labelColumn, cx * (static_cast<int>(parts.label.size()) + 2));
-        values = std::max(values, cx * (width + static_cast<int>(parts.suffix.size()) + 2));
+            std::max({measured.labelColumn, cx * (static_cast<int>(parts.label.size()) + 2),
+                      textWidth(parts.label) + 2 * cx});
+        values = std::max({values, cx * (width + static_cast<int>(parts.suffix.size()) + 2),
+                           editWidth(width) + 1 + textWidth(parts.suffix) + 2 * cx});
     }
-    measured.width = std::max(measured.labelColumn + values, checks) + 24;
+    // Title lines and the window's own title show whole as well.
+    const int margin = Control(inputctl::Title)->x();
+    for (int k = 0; k < std::clamp((*descriptor)[inputword::TitleCount], 0, inputword::MaxTitles);
+         ++k) {
+        lines =
+            std::max(lines, textWidth(hooks_.text(
+                                (*descriptor)[static_cast<std::size_t>(inputword::TitleIds + k)])) +
+                                3 * margin);
+    }
+    measured.width =
+        std::max({measured.labelColumn + values, checks, lines, WindowTitleWidth(windowTitle())}) +
+        24;
     return measured;
+}
+
+int CZetDlgInputDlg::editWidth(int characters) const {
+    // Room for that many digits inside the edit's frame and margins.
+    const QWidget* sample = Control(inputctl::SampleEdit);
+    const auto* edit = qobject_cast<const QLineEdit*>(sample);
+    const QMargins margins = edit ? edit->textMargins() : QMargins();
+    // The frame the style draws, the text margins, Qt's 2 pixels each side and the caret.
+    const int frame =
+        2 * sample->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sample) +
+        margins.left() + margins.right() + 4 + 2;
+    const int digit = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+    return std::max(characters * averageCharWidth_, characters * digit + frame);
+}
+
+int CZetDlgInputDlg::checkBoxWidth(const std::string& caption) const {
+    QCheckBox probe;
+    probe.setFont(font());
+    probe.setText(qt::FromAnsi(caption));
+    return probe.sizeHint().width();
 }
 
 CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
@@ -324,7 +370,9 @@ CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
         const int width = ItemWord(*descriptor, inputword::ItemWidths, item);
         const int size = ItemWord(*descriptor, inputword::ItemSizes, item);
         const CaptionParts parts = splitCaption(caption, units[static_cast<std::size_t>(i)].symbol);
-        auto* label = new QLabel(qt::FromAnsi(parts.label));
+        // A text line has no value: what follows its marker is part of its text (a group
+        // heading such as "[§V]ARMATURA SUPERIORE").
+        auto* label = new QLabel(qt::FromAnsi(size > 0 ? parts.label : parts.label + parts.suffix));
         AddControl(inputctl::Label + i, label);
         if (width > 0) {
             label->setGeometry(LabelLeft, top + m.labelOffset, L, m.editHeight);
@@ -338,7 +386,7 @@ CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
             auto* edit = new CZetDlgEdit;
             const int id = inputctl::Edit + i;
             AddControl(id, edit);
-            edit->setGeometry(L + LabelLeft, top, width * averageCharWidth_, m.editHeight);
+            edit->setGeometry(L + LabelLeft, top, editWidth(width), m.editHeight);
             edit->setEnabled(code / 100 != 3);
             if (width == 0) {
                 edit->setFocusPolicy(Qt::ClickFocus);
@@ -483,12 +531,21 @@ void CZetDlgInputDlg::RefreshValues() {
         }
         const int32_t group = code / 100;
         edit->setReadOnly(group == 2 || group == 3);
-        edit->setText(group == 3 ? QString()
-                                 : qt::FromAnsi(pagerules::ItemText(*descriptor, units, 1, item)));
+        // A value too wide for its field shows the overflow mark, never a cut number.
+        const int32_t width = ItemWord(*descriptor, inputword::ItemWidths, item);
+        const std::string shown = pagerules::ItemText(*descriptor, units, 1, item);
+        const bool text = IsTextType(ItemWord(*descriptor, inputword::ItemTypes, item));
+        edit->setText(group == 3
+                          ? QString()
+                          : qt::FromAnsi(text ? shown : pagerules::ShownInField(shown, width)));
         QPalette colours = QApplication::palette(edit);
         if (edit->isEnabled() && !edit->isReadOnly()) {
             colours.setColor(QPalette::Text, fromColorRef(hooks_.cellColor(*descriptor, 1, item)));
             colours.setColor(QPalette::Base, Qt::white);
+        } else if (edit->isReadOnly()) {
+            // A value the user cannot change looks like it, and the focus passes it by.
+            colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+            edit->setFocusPolicy(Qt::NoFocus);
         }
         edit->setPalette(colours);
         edit->selectAll();
@@ -529,7 +586,7 @@ void CZetDlgInputDlg::afterCellCheck(int32_t answer) {
     }
 }
 
-bool CZetDlgInputDlg::ValidateEdit(int item) {
+bool CZetDlgInputDlg::ValidateEdit(int item, bool tell) {
     auto* edit = ControlAs<QLineEdit>(inputctl::Edit + item - 1);
     if (!edit) {
         return true;
@@ -552,21 +609,32 @@ bool CZetDlgInputDlg::ValidateEdit(int item) {
         const int32_t position = outcome.parse.accepted ? -1 : outcome.parse.errorPosition;
         const bool leaving = !edit->hasFocus();
         refuseEdit(item, position < 0 ? 0 : position,
-                   position < 0 ? static_cast<int32_t>(edit->text().size()) : 1, leaving);
+                   position < 0 ? static_cast<int32_t>(edit->text().size()) : 1, leaving,
+                   outcome.parse.accepted || !tell ? pagerules::Refusal::None
+                                                   : outcome.parse.reason);
     }
     validating_ = 0;
     return accepted;
 }
 
-void CZetDlgInputDlg::refuseEdit(int item, int32_t start, int32_t length, bool deferred) {
+void CZetDlgInputDlg::refuseEdit(int item, int32_t start, int32_t length, bool deferred,
+                                 pagerules::Refusal reason) {
     const int id = inputctl::Edit + item - 1;
-    const auto refuse = [this, id, item, start, length] {
+    const auto refuse = [this, id, item, start, length, reason] {
         refusalPending_ = false;
         auto* edit = ControlAs<QLineEdit>(id);
         if (!edit) {
             return;
         }
         validating_ = 1;
+        if (reason != pagerules::Refusal::None) {
+            // The user is told why, then finds the field again with the fault marked.
+            const std::string name = pagerules::FieldName(
+                captionOf(item), units[static_cast<std::size_t>(item - 1)].symbol);
+            qt::RunMessageBox(
+                this, qt::FromAnsi(pagerules::RefusalMessage(*descriptor, item, name, reason)),
+                QString::fromLatin1(pagerules::RefusalCaption), qt::IconExclamation);
+        }
         edit->setFocus(Qt::OtherFocusReason);
         modified_ |= bitOf(item);
         edit->setSelection(start, length);
@@ -598,8 +666,9 @@ void CZetDlgInputDlg::OnControl(int id, qt::Notify what) {
                 return;
             }
             modified_ |= bitOf(item);
+            // Read at every key: a half-typed number is refused without a message.
             if (controlOf(item) == Code(ControlCode::EveryKey)) {
-                ValidateEdit(item);
+                ValidateEdit(item, false);
             }
             return;
         case qt::Notify::KillFocus:

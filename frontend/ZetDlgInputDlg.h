@@ -153,13 +153,19 @@ private:
     std::string captionOf(int item);
     Metrics metrics() const;
     Measured MeasurePage();
+    // Pixels of an edit that shows that many digits whole; of a check box with its caption.
+    int editWidth(int characters) const;
+    int checkBoxWidth(const std::string& caption) const;
     Built BuildControls();
     void layoutWindow(const Built& built);
     void RefreshValues();
     void SetInitialFocus();
     void ShowHelp(int item);
-    bool ValidateEdit(int item);
-    void refuseEdit(int item, int32_t start, int32_t length, bool deferred);
+    // tell: a refused text is explained in a message box.
+    bool ValidateEdit(int item, bool tell = true);
+    // reason None: the cell check refused the value and told the user itself.
+    void refuseEdit(int item, int32_t start, int32_t length, bool deferred,
+                    pagerules::Refusal reason);
     void afterCellCheck(int32_t answer);
     void Confirm(int id);
     void RebuildControls();

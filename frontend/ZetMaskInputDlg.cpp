@@ -3,9 +3,11 @@
 // PageRules); the clipboard is read and written here, in Windows-1252 at the boundary.
 #include "frontend/ZetMaskInputDlg.h"
 
+#include "core/Units.h"
 #include "frontend/MaskInputDialogs.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/TextHelpers.h"
+#include "frontend/pagerules/FieldRules.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -194,7 +197,17 @@ void CZetMaskInputDlg::OnInitDialog() {
     bottomMargin_ = Margin + statusBar_->sizeHint().height();
     setMinimumSize(minimum_);
     const std::string section = sizeSection(d[inputword::CaptionId]);
-    const int width = CachedGetProfileInt(section, "Width", this->width());
+    // Opened the first time, the mask is wide enough for its title lines and its caption.
+    const QFontMetrics fm(font());
+    int wanted = std::max(this->width(), WindowTitleWidth(windowTitle()));
+    for (int32_t k = 0; k < std::min(d[inputword::TitleCount], inputword::MaxTitles); ++k) {
+        const QString line =
+            qt::FromAnsi(hooks_.text(d[static_cast<std::size_t>(inputword::TitleIds + k)]));
+        wanted =
+            std::max(wanted, fm.horizontalAdvance(line) + 2 * Margin + rowNumberWidth_ +
+                                 QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    }
+    const int width = CachedGetProfileInt(section, "Width", wanted);
     const int height = CachedGetProfileInt(section, "Height", this->height());
     resize(std::max(width, minimum_.width()), std::max(height, minimum_.height()));
     LayoutControls();
@@ -313,6 +326,30 @@ int32_t CZetMaskInputDlg::OnGridRequest(int32_t code, GridRequestRecord& record)
         statusBar_->showMessage(
             qt::FromAnsi(hooks_.text(ItemWord(d, inputword::ItemHelpIds, record.column + 1))));
         return 0;
+    case request::ColumnWidth:
+        return columnChars(record.column);
+    case request::Cell: {
+        const int32_t answer = table_ ? table_->OnGridRequest(code, record) : 0;
+        // A number too wide for its column shows the overflow mark; the editor opened on the
+        // cell gets the whole text.
+        const bool edited = grid_ && grid_->editing() &&
+                            grid_->navigation().currentRow == record.row &&
+                            grid_->navigation().currentColumn == record.column;
+        const int32_t type = ItemWord(d, inputword::ItemTypes, record.column + 1);
+        if (answer != 0 && !edited && !IsTextType(type) &&
+            ItemWord(d, inputword::ItemUnits, record.column + 1) != SpecialUnitCode) {
+            record.text = pagerules::ShownInField(
+                record.text, ItemWord(d, inputword::ItemWidths, record.column + 1));
+        }
+        return answer;
+    }
+    case request::Commit: {
+        const int32_t answer = table_ ? table_->OnGridRequest(code, record) : 0;
+        if (answer == 0 && table_) {
+            tellRefusal(record.row, record.column);
+        }
+        return answer;
+    }
     case request::EditorOpened:
     case request::EditorClosed:
         Control(maskctl::Down)->setVisible(code == request::EditorOpened);
@@ -321,6 +358,38 @@ int32_t CZetMaskInputDlg::OnGridRequest(int32_t code, GridRequestRecord& record)
     default:
         return table_ ? table_->OnGridRequest(code, record) : 0;
     }
+}
+
+int32_t CZetMaskInputDlg::columnChars(int32_t column) {
+    const int32_t chars = ItemWord(*descriptor, inputword::ItemWidths, column + 1);
+    if (chars <= 1) {
+        return chars; // a spacer column stays a spacer
+    }
+    // The grid counts a column in average characters: it holds that many digits, and every
+    // line of its heading, whole.
+    const QFontMetrics fm(font());
+    const int unit = std::max(fm.averageCharWidth(), 1);
+    int pixels = chars * fm.horizontalAdvance(QLatin1Char('0'));
+    for (const QString& line : qt::FromAnsi(columnHeader(column)).split(QStringLiteral("\r\n"))) {
+        pixels = std::max(pixels, fm.horizontalAdvance(line) + 4);
+    }
+    return std::max(chars, (pixels + unit - 1) / unit);
+}
+
+void CZetMaskInputDlg::tellRefusal(int32_t row, int32_t column) {
+    const pagerules::Refusal reason = table_->lastRefusal();
+    if (reason == pagerules::Refusal::None) {
+        return; // the cell check refused the value and has told the user
+    }
+    const InputDescriptor& d = *descriptor;
+    std::string name = pagerules::FieldName(
+        hooks_.text(ItemWord(d, inputword::ItemCaptionIds, column + 1)),
+        column >= 0 && column < inputword::MaxItems ? units[static_cast<std::size_t>(column)].symbol
+                                                    : std::string{});
+    name += ", riga " + std::to_string(row + 1);
+    qt::RunMessageBox(this, qt::FromAnsi(pagerules::RefusalMessage(d, column + 1, name, reason)),
+                      QString::fromLatin1(pagerules::RefusalCaption), qt::IconExclamation);
+    focusGrid();
 }
 
 bool CZetMaskInputDlg::CanPaste() const {

@@ -113,6 +113,10 @@ private:
     void pasteText();
     void showMessage(int32_t textId, int32_t row = 0);
     std::string columnHeader(int32_t column);
+    // Request 10: the column's width in characters, grown to hold its digits and heading.
+    int32_t columnChars(int32_t column);
+    // After a refused commit of the grid's editor: the message that says why.
+    void tellRefusal(int32_t row, int32_t column);
 
     InputDialogHooks hooks_;
     std::unique_ptr<pagerules::MaskTable> table_;

@@ -34,10 +34,11 @@
 namespace {
 
 constexpr const char* Usage =
-    "Uso: ruv [--screenshot FILE] [DOCUMENTO]\n"
+    "Uso: ruv [--screenshot FILE] [-p] [DOCUMENTO]\n"
     "Analisi e progetto di travi continue in cemento armato.\n"
     "\n"
     "  DOCUMENTO          il documento (.ruv) da aprire all'avvio\n"
+    "  -p, /p             stampa DOCUMENTO sulla stampante predefinita, poi termina\n"
     "  --screenshot FILE  scrive in FILE (PNG) un'immagine della finestra principale appena\n"
     "                     mostrata, poi termina\n"
     "  --help             mostra questo aiuto e termina\n"
@@ -53,6 +54,8 @@ constexpr int NotShownStatus = 2;
 constexpr int RunLimitStatus = 3;
 
 bool shotWritten = false;
+// The exit status of a stop signal taken, 0 while none came.
+int stoppedWith = 0;
 
 // Ends the process when the screenshot run has not finished in time. A last resort: the
 // left-overs of the run are removed by the next start.
@@ -175,10 +178,13 @@ void closeOnStopSignals(int descriptor) {
             return;
         }
         std::fprintf(stderr, "ruv: stopped by signal %d\n", signal);
+        stoppedWith = 128 + signal;
         if (ruv::CZetApp* app = ruv::TheApp()) {
             app->DestroyMainWindow();
         }
-        exitWhenLooping(128 + signal);
+        // Ends the loop of a box or dialog of the start-up as well; main then does not
+        // start its own loop, which would wait for ever behind a window no longer shown.
+        exitWhenLooping(stoppedWith);
     });
 }
 
@@ -228,10 +234,11 @@ int main(int argc, char** argv) {
     if (!screenshot.isEmpty()) {
         scheduleScreenshot(screenshot);
     }
-    if (!app.InitInstance()) {
+    const bool started = app.InitInstance();
+    if (!started || stoppedWith != 0) {
         app.DestroyMainWindow();
         app.ExitInstance();
-        return 1;
+        return stoppedWith != 0 ? stoppedWith : app.shellStatus();
     }
     const int loop = QApplication::exec();
     const int code = app.ExitInstance();

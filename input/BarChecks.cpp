@@ -27,6 +27,7 @@ namespace text {
 constexpr int32_t UnknownShape = 14311;
 constexpr int32_t BarCount = 14312;
 constexpr int32_t Diameter = 14313;
+constexpr int32_t DiameterAboveLimit = 14319;
 constexpr int32_t NegativeDimension = 14314;
 constexpr int32_t ReferenceSpan = 14315;
 constexpr int32_t LongitudinalOrigin = 14316;
@@ -61,6 +62,8 @@ void checkType(MessageList& list, const Bars& bars) {
         }
         if (!(recordlist::RoundedUnits(r.diameter, 1000.0) >= 1)) {
             AddError(list, text::Diameter, n);
+        } else if (r.diameter > recordlist::LargestBarDiameter) {
+            AddError(list, text::DiameterAboveLimit, n);
         }
     }
     recordlist::CheckSameLabels<RebarRecord>(list, bars, ArmTestUguali, text::SameLabel,

@@ -419,10 +419,12 @@ void checkSupports(MessageList& list, const std::vector<SpanRecord>& table, int3
         if (reduction && !within(record.reductionCoefficient, 0.0, 0.3)) {
             AddError(list, text::Reduction, n);
         }
-        if (!(record.supportTransverseWidth >= 0.0)) {
+        // Widths that are no finite number cannot be drawn nor reach the checks.
+        if (!(record.supportTransverseWidth >= 0.0) ||
+            !std::isfinite(record.supportTransverseWidth)) {
             AddError(list, text::TransverseWidth, n);
         }
-        if (!(record.supportWidth > 0.0)) {
+        if (!(record.supportWidth > 0.0) || !std::isfinite(record.supportWidth)) {
             AddError(list, text::SupportWidth, n);
         }
     }

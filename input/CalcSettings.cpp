@@ -33,6 +33,8 @@ constexpr int32_t PrintStations = 14151;
 constexpr int32_t Scales = 14010;
 constexpr int32_t ConcreteLaw = 17462;
 constexpr int32_t SteelLaw = 17463;
+constexpr int32_t MaterialCoefficients = 17464;
+constexpr int32_t BarCover = 17465;
 constexpr int32_t PermanentLoad = 14072;
 constexpr int32_t VariableLoad = 14073;
 constexpr int32_t BeamType = 14081;
@@ -523,6 +525,19 @@ void ControlCurMat(MessageList& list) {
     }
 }
 
+void ControlMaterialSettings(MessageList& list) {
+    ControlCurMat(list);
+    // No page edits these: only a document brings other values than the defaults (0.85,
+    // 0.83, 3 cm), and ranges far wider than any code's keep the design in finite numbers.
+    const DocumentBlock& b = block();
+    if (!within(b.AlphaCc, 0.5, 1.0) || !within(b.FckRatio, 0.5, 1.0)) {
+        AddError(list, text::MaterialCoefficients);
+    }
+    if (!within(b.BarCover, 0.0, 0.2)) {
+        AddError(list, text::BarCover);
+    }
+}
+
 // ---- uniform loads -----------------------------------------------------------------------
 
 void InputCUD_Mask(InputDescriptor& descriptor) {
@@ -758,7 +773,7 @@ void InstallCalcSettings() {
     InstallTableCheck(tablecheck::BeamType, ControlTipTra);
     InstallTableCheck(tablecheck::UniformLoads, ControlCUD);
     InstallTableCheck(tablecheck::Options, [](MessageList& list) { ControlOPZ(list, 0); });
-    InstallTableCheck(tablecheck::MaterialLaws, ControlCurMat);
+    InstallTableCheck(tablecheck::MaterialLaws, ControlMaterialSettings);
 }
 
 } // namespace ruv

@@ -37,6 +37,9 @@ void InputCurMat_Mask(InputDescriptor& descriptor);
 void InputCurMat_Copy(InputDescriptor& descriptor, int32_t mode);
 void InputCurMat(int32_t& answer);
 void ControlCurMat(MessageList& list);
+// The laws and, before an analysis, the material coefficients and the bar cover of the
+// settings block.
+void ControlMaterialSettings(MessageList& list);
 
 void InputCUD_Mask(InputDescriptor& descriptor);
 void InputCUD_Copy(InputDescriptor& descriptor, int32_t mode);

@@ -30,6 +30,12 @@ constexpr int32_t TensionNotPositive = 17254;
 constexpr int32_t YieldAboveUltimate = 18484;
 constexpr int32_t DesignStrainNotPositive = 18487;
 constexpr int32_t DesignStrainAboveUltimate = 18488;
+constexpr int32_t StrengthOutOfRange = 18484; // "... o valore non ammesso"
+constexpr int32_t TensionOutOfRange = 17251;
+constexpr int32_t CompressionOutOfRange = 17252;
+constexpr int32_t HomogenisationOutOfRange = 17256;
+constexpr int32_t ModulusOutOfRange = 17259;
+constexpr int32_t SafetyFactorOutOfRange = 17260;
 
 constexpr int32_t Blank = 18100;
 constexpr int32_t Name = 61001, NameHelp = 17019;
@@ -83,6 +89,38 @@ int32_t method() {
 // The rules are written so that a NaN fails them: a damaged record never passes.
 bool positive(double value) {
     return value > 0.0;
+}
+
+// The range of every value, far wider than any real material yet narrow enough that no
+// typed or stored value drives the analysis or the section checks out of finite numbers
+// (Pa, plain numbers). A value at or below 0 keeps its own message.
+struct Range {
+    double low, high;
+};
+namespace range {
+constexpr Range ConcreteStrength{1.0e6, 200.0e6}; // Rck, fck, allowable compression
+constexpr Range ConcreteModulus{1.0e9, 100.0e9};  // E, Ecm
+constexpr Range SteelStrength{10.0e6, 2000.0e6};  // fyk, allowable tension
+constexpr double SteelUltimate = 2500.0e6;        // ftk
+constexpr Range SteelModulus{10.0e9, 500.0e9};    // Es
+constexpr Range Homogenisation{0.1, 100.0};       // m
+constexpr Range SafetyFactor{0.5, 10.0};          // gamma_c, gamma_s
+constexpr Range ConcreteStrain{-0.02, -1e-4};     // eps_c and eps_cu, shortening
+constexpr Range SteelStrain{1e-4, 0.5};           // eps_ud, eps_uk
+} // namespace range
+
+bool within(double value, Range r) {
+    return r.low <= value && value <= r.high;
+}
+
+// The message of a value at or below 0, else the message of a value outside its range.
+void checkPositiveWithin(MessageList& list, double value, Range r, int32_t notPositive,
+                         int32_t outside) {
+    if (!positive(value)) {
+        MessageListAdd(list, notPositive, msg::Error);
+    } else if (!within(value, r)) {
+        MessageListAdd(list, outside, msg::Error);
+    }
 }
 
 void errorUnless(MessageList& list, bool passes, int32_t textId) {
@@ -460,20 +498,33 @@ void ControlClsMAT(MessageList& list, const MaterialRecord& material) {
         const double e = material.allowableStress[allowable::ElasticModulus];
         const double m = material.allowableStress[allowable::Homogenisation];
         const double compression = material.allowableStress[allowable::CompressiveStress];
-        errorUnless(list, positive(rck), text::StrengthNotPositive);
-        errorUnless(list, positive(e), text::ModulusNotPositive);
-        errorUnless(list, positive(m), text::HomogenisationNotPositive);
-        errorUnless(list, compression < 0.0, text::CompressionNotNegative);
+        checkPositiveWithin(list, rck, range::ConcreteStrength, text::StrengthNotPositive,
+                            text::StrengthOutOfRange);
+        checkPositiveWithin(list, e, range::ConcreteModulus, text::ModulusNotPositive,
+                            text::ModulusOutOfRange);
+        checkPositiveWithin(list, m, range::Homogenisation, text::HomogenisationNotPositive,
+                            text::HomogenisationOutOfRange);
+        checkPositiveWithin(list, -compression, range::ConcreteStrength,
+                            text::CompressionNotNegative, text::CompressionOutOfRange);
     } else if (method() == LimitStates) {
         // Element by element: the record is packed, so no pointer into it is taken.
         const auto v = [&material](int32_t i) { return material.limitState[i]; };
-        errorUnless(list, positive(v(concrete::Rck)), text::StrengthNotPositive);
-        errorUnless(list, positive(v(concrete::Fck)), text::StrengthNotPositive);
-        errorUnless(list, positive(v(concrete::Ecm)), text::ModulusNotPositive);
-        errorUnless(list, positive(v(concrete::GammaC)), text::SafetyFactorNotPositive);
-        const bool parabola = v(concrete::EpsCu2) < v(concrete::EpsC2) && v(concrete::EpsC2) < 0.0;
-        const bool triangle = v(concrete::EpsCu3) < v(concrete::EpsC3) && v(concrete::EpsC3) < 0.0;
-        errorUnless(list, parabola && triangle, text::StrainsInconsistent);
+        for (const int32_t strength : {concrete::Rck, concrete::Fck}) {
+            checkPositiveWithin(list, v(strength), range::ConcreteStrength,
+                                text::StrengthNotPositive, text::StrengthOutOfRange);
+        }
+        checkPositiveWithin(list, v(concrete::Ecm), range::ConcreteModulus,
+                            text::ModulusNotPositive, text::ModulusOutOfRange);
+        checkPositiveWithin(list, v(concrete::GammaC), range::SafetyFactor,
+                            text::SafetyFactorNotPositive, text::SafetyFactorOutOfRange);
+        // eps_cu < eps_c < 0 for both laws, within the range of the strains.
+        const auto law = [&v](int32_t peak, int32_t ultimate) {
+            return v(ultimate) < v(peak) && within(v(peak), range::ConcreteStrain) &&
+                   within(v(ultimate), range::ConcreteStrain);
+        };
+        errorUnless(
+            list, law(concrete::EpsC2, concrete::EpsCu2) && law(concrete::EpsC3, concrete::EpsCu3),
+            text::StrainsInconsistent);
     }
 }
 
@@ -482,17 +533,30 @@ void ControlArmMAT(MessageList& list, const MaterialRecord& material) {
         const double fyk = material.allowableStress[allowable::Strength];
         const double m = material.allowableStress[allowable::Homogenisation];
         const double tension = material.allowableStress[allowable::TensileStress];
-        errorUnless(list, positive(fyk), text::YieldNotPositive);
-        errorUnless(list, positive(m), text::HomogenisationNotPositive);
-        errorUnless(list, positive(tension), text::TensionNotPositive);
+        checkPositiveWithin(list, fyk, range::SteelStrength, text::YieldNotPositive,
+                            text::YieldNotPositive);
+        checkPositiveWithin(list, m, range::Homogenisation, text::HomogenisationNotPositive,
+                            text::HomogenisationOutOfRange);
+        checkPositiveWithin(list, tension, range::SteelStrength, text::TensionNotPositive,
+                            text::TensionOutOfRange);
     } else if (method() == LimitStates) {
         const auto v = [&material](int32_t i) { return material.limitState[i]; };
-        errorUnless(list, v(steel::Fyk) <= v(steel::Ftk), text::YieldAboveUltimate);
-        errorUnless(list, positive(v(steel::Fyk)), text::YieldNotPositive);
-        errorUnless(list, positive(v(steel::Es)), text::ModulusNotPositive);
-        errorUnless(list, positive(v(steel::GammaS)), text::SafetyFactorNotPositive);
-        errorUnless(list, positive(v(steel::EpsUd)), text::DesignStrainNotPositive);
-        errorUnless(list, v(steel::EpsUd) <= v(steel::EpsUk), text::DesignStrainAboveUltimate);
+        errorUnless(list, v(steel::Fyk) <= v(steel::Ftk) && !(v(steel::Ftk) > range::SteelUltimate),
+                    text::YieldAboveUltimate);
+        // The message of a non-positive yield strength also names an incongruent one.
+        checkPositiveWithin(list, v(steel::Fyk), range::SteelStrength, text::YieldNotPositive,
+                            text::YieldNotPositive);
+        checkPositiveWithin(list, v(steel::Es), range::SteelModulus, text::ModulusNotPositive,
+                            text::ModulusOutOfRange);
+        checkPositiveWithin(list, v(steel::GammaS), range::SafetyFactor,
+                            text::SafetyFactorNotPositive, text::SafetyFactorOutOfRange);
+        if (!positive(v(steel::EpsUd))) {
+            MessageListAdd(list, text::DesignStrainNotPositive, msg::Error);
+        } else if (!(v(steel::EpsUd) <= v(steel::EpsUk) &&
+                     within(v(steel::EpsUd), range::SteelStrain) &&
+                     within(v(steel::EpsUk), range::SteelStrain))) {
+            MessageListAdd(list, text::DesignStrainAboveUltimate, msg::Error);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/DialogServices.h"
 #include "core/Messages.h"
 #include "input/InputProtocol.h"
+#include "rcdesign/JobLists.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,10 @@ inline int32_t RoundedUnits(double metres, double scale) {
     constexpr double Largest = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::fmax(-Largest, std::fmin(Largest, value)));
 }
+
+// Diameters far above any bar or stirrup made (m); the smallest is 1 mm as rounded.
+constexpr double LargestBarDiameter = 0.1;
+constexpr double LargestStirrupDiameter = 0.05;
 
 template <class Record> bool ValidShape(const Record& record) {
     return record.shape >= Record::MinShape && record.shape <= Record::MaxShape;
@@ -145,6 +150,7 @@ void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Reco
                                   [page](const PageCheck<Record>& p) { return p.page == page; })) {
         FatalStop(routine);
     }
+    constexpr int32_t TooManyRecords = 20339; // "Numero di righe oltre il massimo consentito."
     std::vector<Record> records(static_cast<std::size_t>(Record::MaxRecords));
     int32_t count = 0;
     getList(records, count);
@@ -152,6 +158,11 @@ void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Reco
     HeadedFindings findings(list);
     findings.heading(BlankLine);
     findings.heading(caption);
+    // Every reader takes the first MaxRecords records: a longer list is refused whole.
+    if (StoredListCount(Record::Packet, static_cast<int32_t>(sizeof(Record))) >
+        Record::MaxRecords) {
+        AddError(list, TooManyRecords);
+    }
     for (const PageCheck<Record>& p : pages) {
         if (page == 0 || page == p.page) {
             p.check(list, records);

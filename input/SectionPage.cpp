@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace ruv {
@@ -23,7 +24,13 @@ constexpr int32_t EmptyName = 18524;
 constexpr int32_t NoShape = 17052;
 constexpr int32_t UnknownShape = 17055;
 constexpr int32_t NotPositive = 18452;
+constexpr int32_t OutOfRange = 18453;
 } // namespace text
+
+// Far beyond any real beam, yet within what the section checks compute in finite numbers (m).
+constexpr double LargestOffset = 10.0;     // |Xo|, |Yo|
+constexpr double SmallestDimension = 0.01; // B, H, Ban, Hal
+constexpr double LargestDimension = 10.0;
 
 constexpr std::array<int32_t, 5> Shapes = {SectionRecord::TypeRectangle, SectionRecord::TypeT,
                                            SectionRecord::TypeInvertedT, SectionRecord::TypeL,
@@ -188,9 +195,17 @@ void ControlSezRuv(MessageList& list, const SectionRecord& section, int32_t numb
     }
     // The dimensions from B on that the record holds; a damaged count reads no further.
     const int32_t present = std::clamp(count, 0, SectionRecord::MaxValues);
+    for (int32_t k = 0; k < std::min(present, SectionRecord::ValueB); ++k) {
+        if (!(std::fabs(section.values[k]) <= LargestOffset)) {
+            AddError(list, text::OutOfRange, k + 1);
+        }
+    }
     for (int32_t k = SectionRecord::ValueB; k < present; ++k) {
-        if (!(section.values[k] > 0.0)) {
+        const double value = section.values[k];
+        if (!(value > 0.0)) {
             AddError(list, text::NotPositive, k + 1);
+        } else if (!(value >= SmallestDimension && value <= LargestDimension)) {
+            AddError(list, text::OutOfRange, k + 1);
         }
     }
     findings.close();

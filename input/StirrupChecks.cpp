@@ -21,6 +21,7 @@ namespace {
 namespace text {
 constexpr int32_t UnknownShape = 14331;
 constexpr int32_t Diameter = 14332;
+constexpr int32_t DiameterAboveLimit = 14330;
 constexpr int32_t NegativeDimension = 14333;
 constexpr int32_t ReferenceSpan = 14334;
 constexpr int32_t Placement = 14335;
@@ -50,6 +51,8 @@ void checkType(MessageList& list, const Stirrups& stirrups) {
         }
         if (!(recordlist::RoundedUnits(s.diameter, 1000.0) >= 1)) {
             AddError(list, text::Diameter, n);
+        } else if (s.diameter > recordlist::LargestStirrupDiameter) {
+            AddError(list, text::DiameterAboveLimit, n);
         }
     }
     recordlist::CheckSameLabels<StirrupRecord>(list, stirrups, StaTestUguali, text::SameLabel,

@@ -38,6 +38,9 @@ namespace {
 constexpr int NotifyTimeoutMs = 20000;
 constexpr char StartupMark[] = "LINEO-GRC 1";
 constexpr double ZoomStep = 1.25;
+// The screen the painter sizes its pens for, and 0.01 mm in an inch.
+constexpr double ScreenDpi = 96.0;
+constexpr double HundredthsPerInch = 2540.0;
 
 TestMode ModeFromEnvironment() {
     const char* value = std::getenv("LINEO_TEST_MODE");
@@ -144,9 +147,9 @@ void PassKeysToTheParent(QWindow& window) {
 
 } // namespace
 
-void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area) {
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area, double pixel) {
     ruv::drawpaint::Paint(painter, state.drawing, QRectF(area),
-                          {state.view.x, state.view.y, state.view.scale});
+                          {state.view.x, state.view.y, state.view.scale}, pixel);
 }
 
 SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slot_(slot) {
@@ -162,12 +165,6 @@ void SlotWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), program_.modal() ? Qt::lightGray : Qt::white);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    QString text = QStringLiteral("%1").arg(slot_);
-    if (!state.drawingFile.isEmpty()) {
-        text += QStringLiteral("  ") + state.drawingFile;
-    }
-    text += QStringLiteral("\n1:%1").arg(state.view.scale != 0.0 ? 1.0 / state.view.scale : 0.0);
-    painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, text);
     PaintDrawing(painter, state, rect());
 }
 
@@ -560,7 +557,6 @@ int64_t LineoProgram::loadDrawing(int32_t op, const std::vector<int>& chosen, in
     logLoad(op, slot, read ? std::to_string(entities.size()) : "refused: " + error);
     for (int s : chosen) {
         SlotState& state = slots_[static_cast<std::size_t>(s)];
-        state.drawingFile = read ? QString::fromStdString(file) : QString();
         state.drawing = read ? ruv::drawpaint::FromPens(entities, ruv::drawstyle::KindOfSlot(s))
                              : ruv::drawpaint::Drawing{};
         state.beamDrawing = op == static_cast<int32_t>(CadOp::LoadBeamDrawing);
@@ -612,14 +608,18 @@ bool LineoProgram::exportPage(int slot) {
     const ruv::CadRect pixels = record.pagePixels;
     const ruv::CadRect hundredths = record.pageMillimetres;
 
+    // The page is drawn in printer pixels; lines and markers get the size they have on a
+    // screen, measured on the page.
+    const int32_t pageWidth = std::max(1, pixels.right - pixels.left);
+    const int32_t pageHundredths = hundredths.right - hundredths.left;
+    const double pixel =
+        pageHundredths > 0 ? pageWidth * HundredthsPerInch / pageHundredths / ScreenDpi : 1.0;
     QPicture picture;
     {
         QPainter painter(&picture);
-        const QRect page(0, 0, std::max(1, pixels.right - pixels.left),
-                         std::max(1, pixels.bottom - pixels.top));
-        painter.drawRect(page.adjusted(0, 0, -1, -1));
+        const QRect page(0, 0, pageWidth, std::max(1, pixels.bottom - pixels.top));
         if (state != nullptr) {
-            PaintDrawing(painter, *state, page);
+            PaintDrawing(painter, *state, page, pixel);
         }
     }
     QByteArray pictureBytes;
@@ -679,7 +679,9 @@ bool LineoProgram::exportPage(int slot) {
         written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                   out.write(file) == file.size() && out.flush();
     }
-    if (state != nullptr) {
+    // The window's view goes back only when asked for: a beam drawing's page keeps the print
+    // scale the program gave it.
+    if (state != nullptr && (record.flags & 1) != 0) {
         record.flags = 1;
         record.view[0] = state->view.x;
         record.view[1] = state->view.y;

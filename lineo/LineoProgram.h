@@ -37,7 +37,6 @@ struct SlotState {
     bool shown = false;
     ruv::CadRect rect{};
     int32_t hostWindow = 0;
-    QString drawingFile;
     ruv::drawpaint::Drawing drawing;
     bool beamDrawing = false;
     bool pageView = false;
@@ -46,8 +45,9 @@ struct SlotState {
     ruv::CadViewTriplet previousView{0.0, 0.0, 1.0};
 };
 
-// Draws the slot's drawing into area: its extents fitted, then the view's zoom and offset.
-void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area);
+// Draws the slot's drawing into area: its extents fitted, then the view's zoom and offset;
+// pixel is a screen pixel in the painter's units.
+void PaintDrawing(QPainter& painter, const SlotState& state, const QRect& area, double pixel = 1.0);
 
 class SlotWindow : public QWidget {
 public:

@@ -97,10 +97,11 @@ QString centimetres(double metres) {
 
 class Mapper {
 public:
-    Mapper(const Extents& x, const QRectF& area, const View& view) {
+    Mapper(const Extents& x, const QRectF& area, const View& view, double pixel) : pixel_(pixel) {
         const double width = std::max(x.maxX - x.minX, 1e-9);
         const double height = std::max(x.maxY - x.minY, 1e-9);
-        const double fit = std::min((area.width() - 2) / width, (area.height() - 2) / height);
+        const double fit =
+            std::min((area.width() - 2 * pixel) / width, (area.height() - 2 * pixel) / height);
         unit_ = fit * (view.scale > 0.0 ? view.scale : 1.0);
         centreX_ = (x.minX + x.maxX) / 2.0 + view.x;
         centreY_ = (x.minY + x.maxY) / 2.0 + view.y;
@@ -111,8 +112,16 @@ public:
     }
     QPointF operator()(const Vector2& p) const { return (*this)(p.x, p.y); }
     double unit() const { return unit_; }
+    // One screen pixel in the painter's units.
+    double pixel() const { return pixel_; }
+    QPen pen(const QColor& colour, double widthInPixels) const {
+        QPen pen(colour);
+        pen.setWidthF(widthInPixels * pixel_);
+        return pen;
+    }
 
 private:
+    double pixel_ = 1.0;
     double unit_ = 1.0;
     double centreX_ = 0.0;
     double centreY_ = 0.0;
@@ -154,19 +163,16 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
     if (points.size() < 2) {
         return;
     }
-    QPen line(colourOf(DimensionLineColour));
-    line.setCosmetic(true);
+    const QPen line = map.pen(colourOf(DimensionLineColour), 1.0);
     painter.setPen(line);
     painter.drawLine(map(points.front()), map(points.back()));
-    const double tick = drawstyle::DimensionTickSize(e.style) * PixelsPerCentimetre;
+    const double tick = drawstyle::DimensionTickSize(e.style) * PixelsPerCentimetre * map.pixel();
     const double c = std::cos(e.angle);
     const double s = std::sin(e.angle);
     // The ticks slant at 45 degrees to the dimension line; screen y runs downward.
     const QPointF slash(tick * (c - s) / std::numbers::sqrt2,
                         -tick * (s + c) / std::numbers::sqrt2);
-    QPen marks(colourOf(DimensionMarkColour));
-    marks.setCosmetic(true);
-    marks.setWidthF(1.5);
+    const QPen marks = map.pen(colourOf(DimensionMarkColour), 1.5);
     for (const Vector2& p : points) {
         const QPointF at = map(p);
         painter.setPen(marks);
@@ -179,8 +185,9 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
         const Vector2 middle{(points[k].x + points[k + 1].x) / 2,
                              (points[k].y + points[k + 1].y) / 2};
         // Centred above the line, clear of the ticks.
-        drawAnchoredText(painter, centimetres(distance), map(middle) + QPointF(-s, -c) * 2.0,
-                         e.angle, height * map.unit(), 4);
+        drawAnchoredText(painter, centimetres(distance),
+                         map(middle) + QPointF(-s, -c) * 2.0 * map.pixel(), e.angle,
+                         height * map.unit(), 4);
     }
 }
 
@@ -208,11 +215,15 @@ Drawing FromHandles(std::vector<Entity> entities) {
     return drawing;
 }
 
-void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view) {
-    if (!drawing.extents.valid || area.width() < 2 || area.height() < 2) {
+void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view,
+           double pixel) {
+    if (!(pixel > 0.0)) {
+        pixel = 1.0;
+    }
+    if (!drawing.extents.valid || area.width() < 2 * pixel || area.height() < 2 * pixel) {
         return;
     }
-    const Mapper map(drawing.extents, area, view);
+    const Mapper map(drawing.extents, area, view, pixel);
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -220,8 +231,9 @@ void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const 
         const QColor colour = colourOf(drawstyle::SlotColour(e.colour));
         switch (e.kind) {
         case EntityKind::Point: {
-            const double radius = std::max(1.0, e.size * drawstyle::SlotPointDiameter(e.style) *
-                                                    PixelsPerCentimetre / 2);
+            const double radius =
+                map.pixel() * std::max(1.0, e.size * drawstyle::SlotPointDiameter(e.style) *
+                                                PixelsPerCentimetre / 2);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawEllipse(map(e.x, e.y), radius, radius);
@@ -230,9 +242,7 @@ void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const 
         }
         case EntityKind::Line:
         case EntityKind::Polyline: {
-            QPen pen(colour);
-            pen.setCosmetic(true);
-            pen.setWidthF(1.0 + 100.0 * drawstyle::SlotLineWidth(e.style));
+            QPen pen = map.pen(colour, 1.0 + 100.0 * drawstyle::SlotLineWidth(e.style));
             pen.setStyle(drawstyle::SlotDashed(e.style) ? Qt::DashLine : Qt::SolidLine);
             painter.setPen(pen);
             const std::vector<Vector2> points = drawfile::AbsolutePoints(e);

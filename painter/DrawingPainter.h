@@ -37,8 +37,11 @@ struct View {
     double scale = 1.0;
 };
 
-// The drawing fitted into area (y upward), then moved and zoomed by the view.
-void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view = {});
+// The drawing fitted into area (y upward), then moved and zoomed by the view. Line widths,
+// markers and ticks are sized in screen pixels; pixel is the size of one in the painter's
+// units, so that a printed page, painted in printer pixels, looks as the window does.
+void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view = {},
+           double pixel = 1.0);
 
 // Text alignment codes: 3 (h - 1) + v, h 1 left, 2 centre, 3 right; v 1 bottom (on the
 // baseline), 2 middle, 3 top. 0 counts as left and bottom.

@@ -113,13 +113,19 @@ RebarRecord& recordOf(RebarRecord* records, int32_t number) {
     return records[number - 1];
 }
 
+// The most bars record number may carry: 19, or what its layers still hold.
+int32_t mostBars(const LayerMap* layers, const RebarRecord* records, int32_t number) {
+    return layers == nullptr ? RebarRecord::MaxBars : LayerRoom(*layers, records, number);
+}
+
 // One increase step: every record at most once, and only a count that grew is a change.
 class Increases {
 public:
-    Increases(RebarRecord* records, int32_t count)
-        : records_(records), done_(static_cast<std::size_t>(count), false) {}
+    Increases(RebarRecord* records, int32_t count, const LayerMap* layers)
+        : records_(records), layers_(layers), done_(static_cast<std::size_t>(count), false) {}
 
     bool increase(int32_t number) {
+        full_ = false;
         if (number <= 0 || done_[static_cast<std::size_t>(number - 1)]) {
             return false;
         }
@@ -128,15 +134,39 @@ public:
         if (r.barCount >= RebarRecord::MaxBars) {
             return false;
         }
+        if (r.barCount >= mostBars(layers_, records_, number)) {
+            full_ = true;
+            return false;
+        }
         ++r.barCount;
         return true;
     }
+    // Whether the last increase was refused because a layer of the record is full.
+    bool refusedFull() const { return full_; }
     void nextStep() { std::fill(done_.begin(), done_.end(), false); }
 
 private:
     RebarRecord* records_;
+    const LayerMap* layers_;
     std::vector<bool> done_;
+    bool full_ = false;
 };
+
+void noteFull(CountDesignLog* log, int32_t span, int32_t station, int32_t face) {
+    if (log == nullptr) {
+        return;
+    }
+    for (const LayerShortfall& f : log->full) {
+        if (f.face == face) {
+            return;
+        }
+    }
+    log->full.push_back({span, station, face});
+}
+
+bool unreachable(const StationTable& table, int32_t span, int32_t station) {
+    return !table.unreachable.empty() && table.unreachable[areaIndex(span, station)] != 0;
+}
 
 int32_t spanCountOf(StationChecks checks) {
     return static_cast<int32_t>(checks.size() / Stations);
@@ -147,7 +177,7 @@ StationCheck& checkAt(StationChecks checks, int32_t span, int32_t station) {
 }
 
 void supportCountsFromSpans(RebarRecord* records, int32_t count,
-                            const std::vector<int32_t>& spanCounts) {
+                            const std::vector<int32_t>& spanCounts, const LayerMap* layers) {
     const auto n = static_cast<int32_t>(spanCounts.size());
     for (int32_t i = 0; i < count; ++i) {
         RebarRecord& r = records[i];
@@ -161,7 +191,7 @@ void supportCountsFromSpans(RebarRecord* records, int32_t count,
         const int32_t value = j <= 1 ? at(1) : j >= n + 1 ? at(n) : std::max(at(j - 1), at(j));
         // A span without its interrupted bar gives nothing to copy.
         if (value > 0) {
-            r.barCount = value;
+            r.barCount = std::min(value, std::max(mostBars(layers, records, i + 1), 1));
         }
     }
 }
@@ -169,7 +199,8 @@ void supportCountsFromSpans(RebarRecord* records, int32_t count,
 // Visits the bottom records of groups 10, then 11, of spans 1..n; the group 11 counts after
 // the visit become the span counts that the group 12 records take over the supports.
 template <class Visit>
-void bottomRecords(RebarRecord* records, int32_t count, int32_t n, Visit visit) {
+void bottomRecords(RebarRecord* records, int32_t count, int32_t n, const LayerMap* layers,
+                   Visit visit) {
     std::vector<int32_t> spanCounts(static_cast<std::size_t>(std::max(n, 0)), 0);
     for (int32_t group : {10, 11}) {
         for (int32_t i = 0; i < count; ++i) {
@@ -184,7 +215,74 @@ void bottomRecords(RebarRecord* records, int32_t count, int32_t n, Visit visit) 
             }
         }
     }
-    supportCountsFromSpans(records, count, spanCounts);
+    supportCountsFromSpans(records, count, spanCounts, layers);
+}
+
+// Effectiveness of the record at z: the largest over its counted segments there.
+double effectivenessAt(const RebarRecord& r, double z) {
+    double most = 0.0;
+    const int32_t points = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    for (int32_t j = 0; j + 1 < points; ++j) {
+        const int32_t code = r.placedSegmentCodes[j];
+        const double z1 = r.placedZ[j], z2 = r.placedZ[j + 1];
+        if (columnOf(r.designGroup, code) == 0 || !(z1 <= z && z <= z2)) {
+            continue;
+        }
+        const double t = z2 - z1 > 0.001 ? (z - z1) / (z2 - z1) : 0.0;
+        most =
+            std::max(most, r.effectiveness[j] + t * (r.effectiveness[j + 1] - r.effectiveness[j]));
+    }
+    return most;
+}
+
+bool noTopEntry(const std::array<int32_t, StationEntries>& e) {
+    return LaterColumnCovers(e, 1) == 0;
+}
+
+// Supports with a hogging moment at their axis that no top bar of the layout reaches; from
+// each, the stations of the neighbouring spans up to the first one where a top bar is fully
+// anchored are marked unreachable.
+void markBareSupports(const RebarRecord* records, StationTable& table, StationChecks checks,
+                      CountDesignLog* log) {
+    const int32_t n = table.spans;
+    table.unreachable.assign(table.entries.size(), 0);
+    const auto fullyAnchored = [&](int32_t u, int32_t k) {
+        double z = 0.0;
+        GetStationZ(z, u, k);
+        const auto& e = table.at(u, k);
+        for (int32_t number : e) {
+            if (number > 0 && effectivenessAt(records[number - 1], z) >= 1.0 - 1e-9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t j = 1; j <= n + 1; ++j) {
+        bool demand = false, bare = true;
+        for (const auto& [u, k] : {std::pair{j, 1}, std::pair{j - 1, Stations}}) {
+            if (u < 1 || u > n) {
+                continue;
+            }
+            demand = demand || checkAt(checks, u, k).momentMin < 0.0;
+            bare = bare && noTopEntry(table.at(u, k));
+        }
+        if (!demand || !bare) {
+            continue;
+        }
+        if (log != nullptr) {
+            log->bareSupports.push_back(j);
+        }
+        if (j <= n) {
+            for (int32_t k = 1; k <= Stations && !fullyAnchored(j, k); ++k) {
+                table.unreachable[areaIndex(j, k)] = 1;
+            }
+        }
+        if (j >= 2) {
+            for (int32_t k = Stations; k >= 1 && !fullyAnchored(j - 1, k); --k) {
+                table.unreachable[areaIndex(j - 1, k)] = 1;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -198,7 +296,7 @@ int32_t LaterColumnCovers(const std::array<int32_t, StationEntries>& entries, in
     return 0;
 }
 
-void ArmCountForArea(double diameter, int32_t& count, double area) {
+void ArmCountForArea(double diameter, int32_t& count, double area, int32_t most) {
     const double a = barArea(diameter);
     if (!(a > 0.0) || !(area > count * a)) {
         return;
@@ -206,7 +304,7 @@ void ArmCountForArea(double diameter, int32_t& count, double area) {
     const double bars = area / a;
     const int32_t needed =
         bars >= RebarRecord::MaxBars ? RebarRecord::MaxBars : static_cast<int32_t>(bars) + 1;
-    count = std::min(std::max(count, needed), RebarRecord::MaxBars);
+    count = std::max(count, std::min(needed, std::min(most, RebarRecord::MaxBars)));
 }
 
 void BuildStationTable(const RebarRecord* records, int32_t count, StationTable& table) {
@@ -283,15 +381,18 @@ void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectio
     }
 }
 
-void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top) {
+void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,
+                 const LayerMap* layers) {
     const int32_t n = table.spans;
     for (int32_t u = 1; u <= n; ++u) {
         for (int32_t k = 1; k <= Stations; ++k) {
             auto& e = table.at(u, k);
-            if (singleTopBar(e)) {
-                RebarRecord& r = recordOf(records, entryOf(e, 1, 1));
+            if (singleTopBar(e) && !unreachable(table, u, k)) {
+                const int32_t number = entryOf(e, 1, 1);
+                RebarRecord& r = recordOf(records, number);
                 int32_t bars = r.barCount;
-                ArmCountForArea(r.diameter, bars, top[areaIndex(u, k)]);
+                ArmCountForArea(r.diameter, bars, top[areaIndex(u, k)],
+                                mostBars(layers, records, number));
                 r.barCount = bars;
             }
         }
@@ -302,7 +403,7 @@ void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& 
         for (int32_t k : stationsOutwards()) {
             auto& e = table.at(u, k);
             const double required = top[areaIndex(u, k)];
-            if (!twoTopBars(e)) {
+            if (!twoTopBars(e) || unreachable(table, u, k)) {
                 continue;
             }
             const int32_t p = entryOf(e, 1, 1), q = entryOf(e, 1, 2);
@@ -318,15 +419,18 @@ void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& 
                                            : static_cast<int32_t>(bars) + 1;
                 shared = std::min(std::max(needed, shared), RebarRecord::MaxBars);
             }
-            recordOf(records, p).barCount = std::max(recordOf(records, p).barCount, shared);
-            recordOf(records, q).barCount = std::max(recordOf(records, q).barCount, shared);
+            for (int32_t number : {p, q}) {
+                RebarRecord& r = recordOf(records, number);
+                r.barCount =
+                    std::max(r.barCount, std::min(shared, mostBars(layers, records, number)));
+            }
         }
     }
     for (int32_t c = 2; c <= StationColumns; ++c) {
         for (int32_t u : spanOrder) {
             for (int32_t k : stationsOutwards()) {
                 auto& e = table.at(u, k);
-                if (!lastHairpin(e, c)) {
+                if (!lastHairpin(e, c) || unreachable(table, u, k)) {
                     continue;
                 }
                 double total =
@@ -339,7 +443,8 @@ void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& 
                     const int32_t h = entryOf(e, c, 1);
                     RebarRecord& r = recordOf(records, h);
                     int32_t bars = r.barCount;
-                    ArmCountForArea(r.diameter, bars, required - (total - recordArea(records, h)));
+                    ArmCountForArea(r.diameter, bars, required - (total - recordArea(records, h)),
+                                    mostBars(layers, records, h));
                     r.barCount = bars;
                 }
             }
@@ -347,58 +452,64 @@ void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& 
     }
 }
 
-void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom) {
+void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom,
+                    const LayerMap* layers) {
     if (Document().block.BeamType == static_cast<int32_t>(BeamType::PrecastJoists)) {
         return;
     }
     const auto n = static_cast<int32_t>(bottom.size() / Stations);
-    bottomRecords(records, count, n, [&](int32_t, RebarRecord& r, int32_t u) {
+    bottomRecords(records, count, n, layers, [&](int32_t i, RebarRecord& r, int32_t u) {
         double least = 0.0, most = 0.0;
         MinMaxReal8(&bottom[areaIndex(u, 1)], least, most, Stations, sizeof(double));
         int32_t bars = r.barCount;
-        ArmCountForArea(r.diameter, bars, most);
+        ArmCountForArea(r.diameter, bars, most, mostBars(layers, records, i + 1));
         r.barCount = bars;
     });
 }
 
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
-                      StationChecks checks, int32_t& phase) {
+                      StationChecks checks, int32_t& phase, const LayerMap* layers,
+                      CountDesignLog* log) {
     const int32_t phaseIn = phase;
     const int32_t n = std::min(table.spans, spanCountOf(checks));
-    Increases increases(records, count);
+    Increases increases(records, count, layers);
     bool changed = false;
     int32_t marker = 0;
-    const auto grow = [&](int32_t number, int32_t value) {
+    // at: the failing station that asked for the bar, named when its layer is full.
+    const auto grow = [&](int32_t number, int32_t value, int32_t span, int32_t station) {
         if (increases.increase(number)) {
             changed = true;
             marker = value;
             return true;
         }
+        if (increases.refusedFull()) {
+            noteFull(log, span, station, LayerFace(recordOf(records, number)));
+        }
         return false;
     };
 
     // Bottom: every bar of a span with a sagging failure.
-    std::vector<bool> saggingFails(static_cast<std::size_t>(n + 1), false);
+    std::vector<int32_t> saggingFails(static_cast<std::size_t>(n + 1), 0);
     for (int32_t u = 1; u <= n; ++u) {
-        for (int32_t k = 1; k <= Stations; ++k) {
+        for (int32_t k = Stations; k >= 1; --k) {
             const StationCheck& c = checkAt(checks, u, k);
             if (c.momentMax > c.resistingSagging) {
-                saggingFails[static_cast<std::size_t>(u)] = true;
+                saggingFails[static_cast<std::size_t>(u)] = k;
             }
         }
     }
-    bottomRecords(records, count, n, [&](int32_t i, RebarRecord&, int32_t u) {
-        if (saggingFails[static_cast<std::size_t>(u)]) {
-            grow(i + 1, -1);
+    bottomRecords(records, count, n, layers, [&](int32_t i, RebarRecord&, int32_t u) {
+        if (const int32_t k = saggingFails[static_cast<std::size_t>(u)]; k != 0) {
+            grow(i + 1, -1, u, k);
         }
     });
 
-    // Top: the failing stations, span by span.
+    // Top: the failing stations, span by span, but for those no top bar can help.
     std::vector<std::pair<int32_t, int32_t>> failing;
     for (int32_t u = 1; u <= n; ++u) {
         for (int32_t k = 1; k <= Stations; ++k) {
             const StationCheck& c = checkAt(checks, u, k);
-            if (c.resistingHogging < -c.momentMin) {
+            if (c.resistingHogging < -c.momentMin && !unreachable(table, u, k)) {
                 failing.emplace_back(u, k);
             }
         }
@@ -410,7 +521,7 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
         for (const auto& [u, k] : failing) {
             auto& e = table.at(u, k);
             if (singleTopBar(e)) {
-                top = grow(entryOf(e, 1, 1), 1) || top;
+                top = grow(entryOf(e, 1, 1), 1, u, k) || top;
             }
         }
         if (top) {
@@ -424,8 +535,8 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
         for (const auto& [u, k] : failing) {
             auto& e = table.at(u, k);
             if (twoTopBars(e)) {
-                grow(entryOf(e, 1, 1), 2);
-                grow(entryOf(e, 1, 2), 2);
+                grow(entryOf(e, 1, 1), 2, u, k);
+                grow(entryOf(e, 1, 2), 2, u, k);
             }
         }
         if (changed) {
@@ -440,7 +551,7 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
         for (const auto& [u, k] : failing) {
             auto& e = table.at(u, k);
             if (lastHairpin(e, c)) {
-                hairpin = grow(entryOf(e, c, 1), c) || hairpin;
+                hairpin = grow(entryOf(e, c, 1), c, u, k) || hairpin;
             }
         }
         if (changed) {
@@ -451,12 +562,13 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
     phase = 0;
 }
 
-void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
-                     CountDesignLog* log) {
+void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, CountDesignLog* log,
+                     const LayerMap* layers) {
     StationTable table;
     table.spans = spanCountOf(checks);
     const int32_t n = table.spans;
     BuildStationTable(records, count, table);
+    markBareSupports(records, table, checks, log);
 
     const int32_t method = Document().block.CalcMethod;
     double sigma = 0.0, fyk = 0.0, fctm = 0.0;
@@ -496,8 +608,8 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
             bottom[areaIndex(u, k)] = std::max(minBottom, sagging);
         }
     }
-    ArmDiamsTop(records, table, top);
-    ArmDiamsBottom(records, count, bottom);
+    ArmDiamsTop(records, table, top, layers);
+    ArmDiamsBottom(records, count, bottom, layers);
 
     int32_t phase = 0;
     for (int32_t r = 1; r <= MaxCountIterations; ++r) {
@@ -518,7 +630,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
         if (found.message == 0) {
             return;
         }
-        ArmDiamsIncrease(records, count, table, checks, phase);
+        ArmDiamsIncrease(records, count, table, checks, phase, layers, log);
         if (log != nullptr) {
             log->phases.push_back(phase);
         }

@@ -4,6 +4,7 @@
 
 #include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
+#include "rcdesign/BarPlacement.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,10 @@ constexpr int32_t MaxCountIterations = 32;
 struct StationTable {
     int32_t spans = 0;
     std::vector<std::array<int32_t, StationEntries>> entries; // (span - 1) * 81 + station - 1
+    // Stations, indexed as entries, whose hogging no top bar of the layout can take: by a
+    // support that no top bar reaches, up to where the span's top bars are fully anchored.
+    // Raising counts there cannot help, so the increases pass them by. Empty: none.
+    std::vector<uint8_t> unreachable;
 
     std::array<int32_t, StationEntries>& at(int32_t span, int32_t station) {
         return entries[static_cast<std::size_t>((span - 1) * StationCheck::PerMember + station -
@@ -30,21 +35,38 @@ struct StationTable {
 // Required areas per span and station, indexed as the station table.
 using StationAreas = std::vector<double>;
 
+// A station that still failed when a count could not grow because its layer was full.
+struct LayerShortfall {
+    int32_t span = 0;
+    int32_t station = 0;
+    int32_t face = 0;
+};
+
 // What the count design did, for the caller's closing check and for tests.
 struct CountDesignLog {
     int32_t iterations = 0;
     std::vector<int32_t> phases; // phase out of every increase step
+    // Supports with a hogging moment that no top bar of the layout reaches.
+    std::vector<int32_t> bareSupports;
+    // The first such station of each face.
+    std::vector<LayerShortfall> full;
 };
 
+// With layers, no count grows beyond the bars its layers still hold.
 void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
-                     CountDesignLog* log = nullptr);
+                     CountDesignLog* log = nullptr, const LayerMap* layers = nullptr);
 void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
             double h, double ban, double hal, double d);
-void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top);
-void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom);
+void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,
+                 const LayerMap* layers = nullptr);
+void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom,
+                    const LayerMap* layers = nullptr);
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
-                      StationChecks checks, int32_t& phase);
-void ArmCountForArea(double diameter, int32_t& count, double area);
+                      StationChecks checks, int32_t& phase, const LayerMap* layers = nullptr,
+                      CountDesignLog* log = nullptr);
+// most: the count never grows beyond it (it is not cut when already above).
+void ArmCountForArea(double diameter, int32_t& count, double area,
+                     int32_t most = RebarRecord::MaxBars);
 int32_t LaterColumnCovers(const std::array<int32_t, StationEntries>& entries, int32_t column);
 // The table of step 1 of ProjectArmDiams.
 void BuildStationTable(const RebarRecord* records, int32_t count, StationTable& table);

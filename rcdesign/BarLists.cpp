@@ -32,7 +32,14 @@ void ArmGeometryStore() {
         return;
     }
     ArmGeometryList(records.data(), static_cast<int32_t>(records.size()));
-    PlaceLayerBars(records.data(), static_cast<int32_t>(records.size()));
+    const auto count = static_cast<int32_t>(records.size());
+    PlaceLayerBars(records.data(), count);
+    // Designed bars that the placement left on top of each other get places beside them;
+    // no count the user gave is changed.
+    LayerMap layers;
+    BuildLayerMap(records.data(), count, layers);
+    std::vector<LayerTrim> unplaced;
+    SeparateLayerBars(records.data(), count, layers, unplaced, false);
     // Fetched again: the address is only good while the store is unchanged.
     int32_t size = 0;
     int32_t attribute1 = 0;

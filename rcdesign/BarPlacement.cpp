@@ -3,13 +3,19 @@
 // writes every run of positive length, so more positions than bars may be filled.
 #include "rcdesign/BarPlacement.h"
 
+#include "analysis/ModelTables.h"
+#include "core/PacketRows.h"
+#include "core/records/ModelRecords.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
+#include "rcdesign/BarsAtStation.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace ruv {
 
@@ -211,6 +217,381 @@ void PlaceLayerBars(RebarRecord* records, int32_t count) {
         pass({7, 8}, [&](RebarRecord& r) { placeWebLayer(r, type, b, w); });
         pass({10, 11}, [&](RebarRecord& r) { placeFace(r, bottomPattern(type), b, w); });
         pass({14, 15, 16}, [&](RebarRecord& r) { placeJoist(r, w); });
+    }
+}
+
+namespace {
+
+constexpr int32_t Stations = 81;
+constexpr double SameLevel = 0.002; // heights closer than this are one layer
+constexpr double Slack = 1e-9;
+
+bool supportGroup(int32_t group) {
+    return group == 3 || group == 4 || group == 5 || group == 6 || group == 9 || group == 12 ||
+           group == 13;
+}
+
+// The span whose section holds a designed record.
+int32_t sectionSpanOf(const RebarRecord& record, int32_t spans) {
+    const int32_t at = record.designSpan;
+    return std::clamp(supportGroup(record.designGroup) ? std::min(at, spans) : at, 1,
+                      std::max(spans, 1));
+}
+
+struct FaceSection {
+    int32_t type = 0;
+    double b = 0.0;
+    double w = 0.0;
+};
+
+FaceSection faceSection(int32_t span) {
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    FaceSection f;
+    double h = 0.0, hal = 0.0;
+    GetSezDims(section, f.b, h, f.w, hal);
+    f.type = section.SectionType;
+    return f;
+}
+
+Pattern patternOf(const RebarRecord& record, int32_t type) {
+    const int32_t f = LayerFace(record);
+    return f == face::Top      ? topPattern(type)
+           : f == face::Bottom ? bottomPattern(type)
+                               : Pattern::None;
+}
+
+// Extent of the bar centres across the face that the record's pattern spreads over.
+void faceExtent(const RebarRecord& record, const FaceSection& s, double& lo, double& hi) {
+    Pattern pattern = patternOf(record, s.type);
+    if (LayerFace(record) == face::Web) {
+        pattern = record.barCount == 4   ? Pattern::F
+                  : record.barCount == 3 ? Pattern::L
+                                         : Pattern::RWeb;
+    }
+    switch (pattern) {
+    case Pattern::R:
+    case Pattern::F:
+        lo = Cover - s.b / 2, hi = s.b / 2 - Cover;
+        break;
+    case Pattern::L:
+        lo = Cover + s.w / 2 - s.b, hi = s.w / 2 - Cover;
+        break;
+    case Pattern::RWeb:
+    case Pattern::None:
+        lo = Cover - s.w / 2, hi = s.w / 2 - Cover;
+        break;
+    }
+    if (hi < lo) {
+        lo = hi = (lo + hi) / 2;
+    }
+}
+
+// Where the face's pattern would put n bars of the record.
+std::vector<double> patternTargets(const RebarRecord& record, int32_t n, const FaceSection& s) {
+    RebarRecord scratch{};
+    scratch.designGroup = record.designGroup;
+    scratch.barCount = n;
+    if (LayerFace(record) == face::Web) {
+        placeWebLayer(scratch, s.type, s.b, s.w);
+    } else {
+        placeFace(scratch, patternOf(record, s.type), s.b, s.w);
+    }
+    return {scratch.transversePositions, scratch.transversePositions + std::clamp(n, 0, 19)};
+}
+
+int32_t findGroup(std::vector<int32_t>& parent, int32_t a) {
+    while (parent[static_cast<std::size_t>(a)] != a) {
+        a = parent[static_cast<std::size_t>(a)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+    }
+    return a;
+}
+
+} // namespace
+
+int32_t LayerFace(const RebarRecord& record) {
+    const int32_t g = record.designGroup;
+    if (g >= 1 && g <= 6) {
+        return face::Top;
+    }
+    if (g >= 7 && g <= 9) {
+        return face::Web;
+    }
+    if (g >= 10 && g <= 13) {
+        return face::Bottom;
+    }
+    return face::None;
+}
+
+double BarPitch(double diameter1, double diameter2) {
+    const double larger = std::max(diameter1, diameter2);
+    return (diameter1 + diameter2) / 2 + std::max(larger, 0.02);
+}
+
+int32_t LayerMap::slots(int32_t g) const {
+    const auto i = static_cast<std::size_t>(g - 1);
+    if (g < 1 || i >= pitch.size() || !(pitch[i] > 0.0)) {
+        return RebarRecord::MaxBars;
+    }
+    const double across = (hi[i] - lo[i]) / pitch[i] + Slack;
+    return std::clamp(static_cast<int32_t>(std::floor(std::max(across, 0.0))) + 1, 1,
+                      RebarRecord::MaxBars);
+}
+
+bool LayerMap::together(int32_t a, int32_t b, int32_t s) const {
+    const double ya = level[static_cast<std::size_t>(a)][static_cast<std::size_t>(s)];
+    const double yb = level[static_cast<std::size_t>(b)][static_cast<std::size_t>(s)];
+    return std::fabs(ya - yb) < SameLevel; // false where either is absent (NaN)
+}
+
+void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
+    const int32_t spans = DesignSpans{}.n;
+    map = LayerMap{};
+    map.count = std::max(count, 0);
+    // Only the stations of members the model has: a span table ahead of its model lays out
+    // fewer layers, never stops the program.
+    const int32_t members = std::min(spans, PacketRows<MemberRecord>::Stored().count());
+    map.stationCount = std::max(members, 0) * Stations;
+    const auto n = static_cast<std::size_t>(map.count);
+    map.group.assign(n, 0);
+    map.covered.assign(n, {});
+    map.level.assign(n, std::vector<double>(static_cast<std::size_t>(map.stationCount),
+                                            std::numeric_limits<double>::quiet_NaN()));
+    map.start.assign(n, 0.0);
+    std::vector<double> stationZ(static_cast<std::size_t>(map.stationCount), 0.0);
+    for (int32_t s = 0; s < map.stationCount; ++s) {
+        GetStationZ(stationZ[static_cast<std::size_t>(s)], s / Stations + 1, s % Stations + 1);
+    }
+    std::vector<BarPosition> positions;
+    for (std::size_t i = 0; i < n; ++i) {
+        RebarRecord one = records[i];
+        const int32_t kind =
+            (one.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+        if (LayerFace(one) == face::None || kind == RebarRecord::KindDisabled) {
+            continue;
+        }
+        one.barCount = 1; // where the record lies, whatever its count
+        for (int32_t s = 0; s < map.stationCount; ++s) {
+            int32_t found = 0;
+            GetArmRuvXY(one, positions, found, stationZ[static_cast<std::size_t>(s)],
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity());
+            if (found > 0) {
+                if (map.covered[i].empty()) {
+                    map.start[i] = stationZ[static_cast<std::size_t>(s)];
+                }
+                map.covered[i].push_back(s);
+                map.level[i][static_cast<std::size_t>(s)] = positions.front().y;
+            }
+        }
+    }
+
+    // Records in one layer somewhere share a group.
+    std::vector<int32_t> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = a + 1; b < n; ++b) {
+            for (int32_t s : map.covered[a]) {
+                if (map.together(static_cast<int32_t>(a), static_cast<int32_t>(b), s)) {
+                    parent[static_cast<std::size_t>(findGroup(parent, static_cast<int32_t>(b)))] =
+                        findGroup(parent, static_cast<int32_t>(a));
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<int32_t> groupOfRoot(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (map.covered[i].empty()) {
+            continue;
+        }
+        const auto root = static_cast<std::size_t>(findGroup(parent, static_cast<int32_t>(i)));
+        if (groupOfRoot[root] == 0) {
+            map.members.emplace_back();
+            map.lo.push_back(-std::numeric_limits<double>::infinity());
+            map.hi.push_back(std::numeric_limits<double>::infinity());
+            map.pitch.push_back(0.0);
+            groupOfRoot[root] = static_cast<int32_t>(map.members.size());
+        }
+        const int32_t g = groupOfRoot[root];
+        const auto gi = static_cast<std::size_t>(g - 1);
+        map.group[i] = g;
+        map.members[gi].push_back(static_cast<int32_t>(i));
+        double lo = 0.0, hi = 0.0;
+        faceExtent(records[i], faceSection(sectionSpanOf(records[i], spans)), lo, hi);
+        map.lo[gi] = std::max(map.lo[gi], lo);
+        map.hi[gi] = std::min(map.hi[gi], hi);
+        map.pitch[gi] = std::max(map.pitch[gi], BarPitch(records[i].diameter, records[i].diameter));
+    }
+    for (std::size_t g = 0; g < map.members.size(); ++g) {
+        if (map.hi[g] < map.lo[g]) {
+            map.lo[g] = map.hi[g] = (map.lo[g] + map.hi[g]) / 2;
+        }
+        // Records processed from the start of the beam on.
+        std::stable_sort(map.members[g].begin(), map.members[g].end(), [&](int32_t a, int32_t b) {
+            return map.start[static_cast<std::size_t>(a)] < map.start[static_cast<std::size_t>(b)];
+        });
+    }
+}
+
+int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0) {
+        return RebarRecord::MaxBars;
+    }
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    const int32_t slots = map.slots(g);
+    int32_t room = RebarRecord::MaxBars;
+    for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
+        int32_t others = 0;
+        for (int32_t q : map.members[static_cast<std::size_t>(g - 1)]) {
+            if (q != r && map.together(r, q, s)) {
+                others += std::max(records[q].barCount, 0);
+            }
+        }
+        room = std::min(room, slots - others);
+    }
+    return std::clamp(room, 0, RebarRecord::MaxBars);
+}
+
+namespace {
+
+struct Placed {
+    int32_t record;
+    std::vector<double> x;
+};
+
+// Bars of the record already placed records of its layer stand beside, with their diameters.
+struct Neighbour {
+    double x;
+    double diameter;
+};
+
+std::vector<Neighbour> neighboursOf(const LayerMap& map, const RebarRecord* records,
+                                    const std::vector<Placed>& placed, int32_t r) {
+    std::vector<Neighbour> out;
+    for (const Placed& p : placed) {
+        const bool meets = std::any_of(map.covered[static_cast<std::size_t>(r)].begin(),
+                                       map.covered[static_cast<std::size_t>(r)].end(),
+                                       [&](int32_t s) { return map.together(r, p.record, s); });
+        if (meets) {
+            for (double x : p.x) {
+                out.push_back({x, records[p.record].diameter});
+            }
+        }
+    }
+    return out;
+}
+
+bool clearOf(double x, double diameter, const std::vector<Neighbour>& others) {
+    return std::all_of(others.begin(), others.end(), [&](const Neighbour& o) {
+        return std::fabs(x - o.x) >= BarPitch(diameter, o.diameter) - Slack;
+    });
+}
+
+// The record's positions as they stand keep the gap to each other and to the neighbours and
+// lie on the face.
+bool keepsItsPlaces(const RebarRecord& record, double lo, double hi,
+                    std::vector<Neighbour> others) {
+    const int32_t n = std::clamp(record.barCount, 0, RebarRecord::MaxBars);
+    for (int32_t j = 0; j < n; ++j) {
+        const double x = record.transversePositions[j];
+        if (x < lo - Slack || x > hi + Slack || !clearOf(x, record.diameter, others)) {
+            return false;
+        }
+        others.push_back({x, record.diameter});
+    }
+    return true;
+}
+
+// Free slots of the group's row nearest to the pattern targets; fewer than n when the row is
+// full.
+std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, const RebarRecord& record,
+                                     const std::vector<double>& targets,
+                                     std::vector<Neighbour> others) {
+    const auto gi = static_cast<std::size_t>(g - 1);
+    const int32_t m = map.slots(g);
+    const double first = (map.lo[gi] + map.hi[gi]) / 2 - (m - 1) * map.pitch[gi] / 2;
+    std::vector<double> row;
+    for (int32_t i = 0; i < m; ++i) {
+        row.push_back(first + i * map.pitch[gi]);
+    }
+    std::vector<double> chosen;
+    for (double t : targets) {
+        int32_t best = -1;
+        for (int32_t i = 0; i < m; ++i) {
+            const double x = row[static_cast<std::size_t>(i)];
+            if (clearOf(x, record.diameter, others) &&
+                (best < 0 ||
+                 std::fabs(x - t) < std::fabs(row[static_cast<std::size_t>(best)] - t))) {
+                best = i;
+            }
+        }
+        if (best < 0) {
+            break;
+        }
+        chosen.push_back(row[static_cast<std::size_t>(best)]);
+        others.push_back({chosen.back(), record.diameter});
+    }
+    return chosen;
+}
+
+// One pass over a group; false when keepPlaces was set and a record found no room.
+bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepPlaces,
+                bool cutCounts, std::vector<LayerTrim>& trimmed) {
+    const int32_t spans = DesignSpans{}.n;
+    const auto gi = static_cast<std::size_t>(g - 1);
+    std::vector<Placed> placed;
+    std::vector<LayerTrim> cuts;
+    for (int32_t r : map.members[gi]) {
+        RebarRecord& record = records[r];
+        const int32_t n = std::clamp(record.barCount, 0, RebarRecord::MaxBars);
+        const std::vector<Neighbour> others = neighboursOf(map, records, placed, r);
+        std::vector<double> x;
+        if (keepPlaces && keepsItsPlaces(record, map.lo[gi], map.hi[gi], others)) {
+            x.assign(record.transversePositions, record.transversePositions + n);
+        } else {
+            const FaceSection s = faceSection(sectionSpanOf(record, spans));
+            x = slotsNearTargets(map, g, record, patternTargets(record, n, s), others);
+            if (static_cast<int32_t>(x.size()) < n) {
+                if (keepPlaces) {
+                    return false;
+                }
+                const int32_t station = map.covered[static_cast<std::size_t>(r)].front();
+                cuts.push_back(
+                    {r + 1, station / Stations + 1, station % Stations + 1, LayerFace(record)});
+            }
+            if (cutCounts || static_cast<int32_t>(x.size()) >= n) {
+                std::fill(std::begin(record.transversePositions),
+                          std::end(record.transversePositions), 0.0);
+                std::copy(x.begin(), x.end(), record.transversePositions);
+                record.barCount = std::min(record.barCount, static_cast<int32_t>(x.size()));
+            } else {
+                // The count is the user's: the bars that have no place keep theirs.
+                std::copy(x.begin(), x.end(), record.transversePositions);
+                x.assign(record.transversePositions, record.transversePositions + n);
+            }
+        }
+        placed.push_back({r, x});
+    }
+    trimmed.insert(trimmed.end(), cuts.begin(), cuts.end());
+    return true;
+}
+
+} // namespace
+
+void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
+                       std::vector<LayerTrim>& trimmed, bool cutCounts) {
+    if (count != map.count) {
+        return;
+    }
+    for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
+        // Positions that already keep the gap stay; where a record finds no room beside
+        // them, the whole group takes the row of slots, which holds what the counts allow.
+        if (!placeGroup(records, map, g, true, cutCounts, trimmed)) {
+            placeGroup(records, map, g, false, cutCounts, trimmed);
+        }
     }
 }
 

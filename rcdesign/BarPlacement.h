@@ -5,11 +5,64 @@
 #include "core/records/RebarRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ruv {
 
 // Fills X1, X2, ... of the designed records (top, web, bottom and joist groups); bars entered
 // by hand and the other groups keep their positions.
 void PlaceLayerBars(RebarRecord* records, int32_t count);
+
+// Faces a designed record lies in; web layers count as one face.
+namespace face {
+constexpr int32_t None = 0; // bars entered by hand and joist bars
+constexpr int32_t Top = 1;
+constexpr int32_t Bottom = 2;
+constexpr int32_t Web = 3;
+} // namespace face
+int32_t LayerFace(const RebarRecord& record);
+
+// Least distance between the centres of two bars side by side: their radii and a clear gap
+// of the larger diameter, at least 20 mm.
+double BarPitch(double diameter1, double diameter2);
+
+// The designed records that lie in one layer: at some station their counted segments stand at
+// the same height. Records linked that way form a group that shares one row of slots across
+// the narrowest face of its members. Built from the placed geometry; counts may change later.
+struct LayerMap {
+    int32_t count = 0;
+    int32_t stationCount = 0;                  // spans x 81
+    std::vector<int32_t> group;                // per record, 0: in no layer
+    std::vector<std::vector<int32_t>> covered; // per record: stations, (span-1)*81+k-1
+    std::vector<std::vector<double>> level;    // per record and station: y, NaN if absent
+    std::vector<double> start;                 // per record: first abscissa covered
+    std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
+    std::vector<double> lo, hi, pitch;         // per group: extent of the centres, pitch
+
+    // Bars that fit across the face of a group.
+    int32_t slots(int32_t g) const;
+    // Whether records a and b (0-based) stand in one layer at station s.
+    bool together(int32_t a, int32_t b, int32_t s) const;
+};
+
+void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
+// The most bars that record number (1-based) may carry while every layer it lies in still
+// fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
+int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);
+
+// A record whose bars could not all be given a place: its count was cut to the bars placed
+// (or, without cutting, the bars without a place kept theirs).
+struct LayerTrim {
+    int32_t record = 0; // 1-based
+    int32_t span = 0;
+    int32_t station = 0;
+    int32_t face = 0;
+};
+
+// After PlaceLayerBars: records whose positions collide with themselves or with a record of
+// their layer, or leave the face, get places on their group's row of slots, nearest to the
+// pattern of their face; every other record keeps its positions.
+void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
+                       std::vector<LayerTrim>& trimmed, bool cutCounts = true);
 
 } // namespace ruv

@@ -88,4 +88,21 @@ void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, doubl
     count = static_cast<int32_t>(layers.size());
 }
 
+double RecordAreaBelow(const RebarRecord& record, double z, double lowerY, double upperY,
+                       double below) {
+    if (kindOf(record) != RebarRecord::KindStructural) {
+        return 0.0;
+    }
+    const double barArea =
+        record.barCount * std::numbers::pi / 4 * record.diameter * record.diameter;
+    double area = 0.0;
+    crossingSegments(record, z, lowerY, upperY, [&](int32_t i, double t) {
+        const double u = along(record.effectiveness[i], record.effectiveness[i + 1], t);
+        if (u != 0.0 && along(record.placedY[i], record.placedY[i + 1], t) > below) {
+            area += barArea * u;
+        }
+    });
+    return area;
+}
+
 } // namespace ruv

@@ -31,5 +31,9 @@ void GetArmRuvXY(const RebarRecord& record, std::vector<BarPosition>& positions,
 // at z, skipping layers of zero effectiveness. layers is replaced.
 void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
                   double upperY);
+// What one structural record adds to the layers of GetArmRuvXYA at z, counting only the
+// layers lower than y = below.
+double RecordAreaBelow(const RebarRecord& record, double z, double lowerY, double upperY,
+                       double below);
 
 } // namespace ruv

@@ -48,10 +48,16 @@ double verticalReaction(int32_t id, int32_t node) {
     return node >= 1 && at < values.size() ? values[at] : 0.0;
 }
 
-// Examines one beam end; left is span 1 from its start, else the last span from its end.
-void checkEnd(StationChecks records, MessageList& list, bool left) {
+} // namespace
+
+void EndBarCheck(StationChecks records, bool left, EndBarDemand& demand) {
+    demand = EndBarDemand{};
     const int32_t spans = spanCountOf(records);
+    if (spans < 1) {
+        return;
+    }
     const int32_t span = left ? 1 : spans;
+    demand.span = span;
     SectionRecord section{};
     GetSezRuv(section, span);
     double width = 0.0, height = 0.0, width2 = 0.0, height2 = 0.0;
@@ -71,30 +77,34 @@ void checkEnd(StationChecks records, MessageList& list, bool left) {
     }
     reach = std::clamp(reach, -3.0, static_cast<double>(Stations - 1));
     const int32_t j = static_cast<int32_t>(reach);
-    const int32_t first = left ? 1 : Stations - 1 - j;
-    const int32_t last = left ? j + 2 : Stations;
+    demand.first = std::max(left ? 1 : Stations - 1 - j, 1);
+    demand.last = std::min(left ? j + 2 : Stations, Stations);
+    demand.lowerY = yMin;
+    demand.upperY = yMax;
+    demand.level = yMax - 0.25 * height;
 
-    const double level = yMax - 0.25 * height;
+    // From the end inwards, so that among equal areas the station nearest the end is named.
     double areaMin = 1e100;
-    int32_t stationMin = 0;
     std::vector<BarLayer> layers;
-    for (int32_t k = std::max(first, 1); k <= std::min(last, Stations); ++k) {
+    for (int32_t i = 0; i <= demand.last - demand.first; ++i) {
+        const int32_t k = left ? demand.first + i : demand.last - i;
         double z = 0.0;
         GetStationZ(z, span, k);
         int32_t count = 0;
         GetArmRuvXYA(layers, count, z, yMin, yMax);
         double area = 0.0;
         for (const BarLayer& layer : layers) {
-            if (layer.y > level) {
+            if (layer.y > demand.level) {
                 area += layer.area;
             }
         }
-        if (stationMin == 0 || area < areaMin) {
+        if (demand.station == 0 || area < areaMin) {
             areaMin = area;
-            stationMin = k;
+            demand.station = k;
         }
     }
-    if (stationMin == 0) {
+    demand.area = areaMin;
+    if (demand.station == 0) {
         return;
     }
 
@@ -102,23 +112,30 @@ void checkEnd(StationChecks records, MessageList& list, bool left) {
     const double reaction = std::max(
         std::fabs(verticalReaction(result::EnvelopeMinimaId(result::NodeReactions), node)),
         std::fabs(verticalReaction(result::EnvelopeMaximaId(result::NodeReactions), node)));
-    double required = 0.0;
     if (reaction != 0.0) {
         const int32_t method = Document().block.CalcMethod;
         if (method == 1) {
             MatTA steelTA{};
             GetMatTA(steelTA, MaterialRecord::SteelPacket);
-            required = reaction / steelTA[allowable::TensileStress];
+            demand.required = reaction / steelTA[allowable::TensileStress];
         } else if (method == 2) {
             SteelSLU steelSLU{};
             GetMatArmSLU(steelSLU);
-            required = cotTheta * reaction / steelSLU[steel::Fyd];
+            demand.required = cotTheta * reaction / steelSLU[steel::Fyd];
         }
     }
-    // Nothing is needed where the reaction is zero; a required area that is no number is not.
-    if (!(required <= 0.0) && !(areaMin >= required)) {
-        MessageListAdd(list, left ? outcome::LeftEndBars : outcome::RightEndBars, msg::Error);
-        MessageListAddValues(list, outcome::StationOf, stationMin, Stations, msg::Heading);
+}
+
+namespace {
+
+// Examines one beam end; left is span 1 from its start, else the last span from its end.
+// Nothing is needed where the reaction is zero; a required area that is no number is.
+void checkEnd(StationChecks records, MessageList& list, bool left) {
+    EndBarDemand demand;
+    EndBarCheck(records, left, demand);
+    if (demand.insufficient()) {
+        MessageListAdd(list, demand.message(left), msg::Error);
+        MessageListAddValues(list, outcome::StationOf, demand.station, Stations, msg::Heading);
     }
 }
 

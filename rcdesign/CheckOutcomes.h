@@ -45,4 +45,22 @@ void CheckShearOutcome(StationChecks records, CheckOutcome& result);
 // tension of the end reaction.
 void CheckEndBars(StationChecks records, MessageList& list);
 
+// What the end-bar check finds at one beam end: the stations examined, the bottom area at the
+// weakest of them (the one nearest the end among equals) and the area the reaction needs.
+struct EndBarDemand {
+    int32_t span = 0;
+    int32_t first = 0; // stations examined, first..last; none when station is 0
+    int32_t last = 0;
+    int32_t station = 0;
+    double area = 0.0;
+    double required = 0.0;
+    double lowerY = 0.0; // the section's y range and the level below which bars count
+    double upperY = 0.0;
+    double level = 0.0;
+
+    bool insufficient() const { return station != 0 && !(required <= 0.0) && !(area >= required); }
+    int32_t message(bool left) const { return left ? outcome::LeftEndBars : outcome::RightEndBars; }
+};
+void EndBarCheck(StationChecks records, bool left, EndBarDemand& demand);
+
 } // namespace ruv

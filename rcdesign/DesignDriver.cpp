@@ -1,8 +1,10 @@
 // Design driver: layout, storage, geometry, bar counts, codes and placement of the bars; then
-// the stirrups; then a closing check of the designed beam, so that a design that the Parts'
-// limits stopped short (19 bars, 32 iterations, the strut limit) never ends silently.
+// the stirrups and the bottom bars at the beam ends; then a closing check of the designed
+// beam as the section-check command runs it, so that a design stopped short (a full layer,
+// 32 iterations, the strut limit) never ends silently.
 #include "rcdesign/DesignDriver.h"
 
+#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/Messages.h"
 #include "core/PacketStore.h"
@@ -14,9 +16,12 @@
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/BarsAtStation.h"
 #include "rcdesign/StationChecks.h"
 #include "rcdesign/StirrupDesign.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ruv {
@@ -24,6 +29,9 @@ namespace ruv {
 namespace {
 
 constexpr int32_t TitleCheckResults = 14026; // "CONTROLLO RISULTATI DELLA VERIFICA"
+constexpr int32_t TextMomentFailed = 14709;  // the section analysis failed
+constexpr int32_t TextStressFailed = 14710;
+constexpr int32_t Stations = StationCheck::PerMember;
 
 template <class Record> Record* storedRows(int32_t id, int32_t& count) {
     int32_t size = 0, attribute2 = 0;
@@ -45,32 +53,216 @@ void stopOnRefusedCodes(void (*check)(int32_t, int32_t&)) {
     }
 }
 
-} // namespace
+StationCheck& checkAt(StationChecks checks, int32_t span, int32_t station) {
+    return checks[static_cast<std::size_t>(StationCheckIndex(span, station) - 1)];
+}
 
-void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcome& shear) {
-    std::vector<StationCheck> copy(records.begin(), records.end());
-    const StationChecks checks(copy);
-    int32_t failed = 0, span = 0, station = 0;
+bool failsHogging(const StationCheck& c) {
+    return c.resistingHogging == 0.0 || !(-c.momentMin <= c.resistingHogging);
+}
+
+bool failsSagging(const StationCheck& c) {
+    return c.resistingSagging == 0.0 || !(c.momentMax <= c.resistingSagging);
+}
+
+int32_t doNotFitText(int32_t face) {
+    return face == face::Top      ? finding::TopBarsDoNotFit
+           : face == face::Bottom ? finding::BottomBarsDoNotFit
+                                  : finding::WebBarsDoNotFit;
+}
+
+// What the section-check command finds on a copy of the records.
+struct ClosingCheck {
+    std::vector<StationCheck> copy;
+    int32_t failed = 0;
+    int32_t failedSpan = 0;
+    int32_t failedStation = 0;
+    CheckOutcome moment;
+    CheckOutcome shear;
+    EndBarDemand ends[2];
+
+    StationChecks checks() { return StationChecks(copy); }
+    bool passes() const {
+        return failed == 0 && moment.message == 0 && shear.message == 0 &&
+               !ends[0].insufficient() && !ends[1].insufficient();
+    }
+};
+
+void runClosingCheck(StationChecks records, ClosingCheck& out) {
+    out.copy.assign(records.begin(), records.end());
+    const StationChecks checks = out.checks();
     if (Document().block.CalcMethod == 1) {
-        BendingTA(checks, failed, span, station);
+        BendingTA(checks, out.failed, out.failedSpan, out.failedStation);
         ShearTA(checks);
     } else if (Document().block.CalcMethod == 2) {
-        BendingSLU(checks, failed, span, station);
+        BendingSLU(checks, out.failed, out.failedSpan, out.failedStation);
         ShearSLU(checks);
     }
     SmoothCheckPeaks(checks);
-    CheckMomentOutcome(checks, moment);
-    CheckShearOutcome(checks, shear);
+    CheckMomentOutcome(checks, out.moment);
+    CheckShearOutcome(checks, out.shear);
+    EndBarCheck(checks, true, out.ends[0]);
+    EndBarCheck(checks, false, out.ends[1]);
+}
 
+// The bottom records that reach the end's weakest station, each visited with its number.
+template <class Visit>
+void endBarRecords(RebarRecord* rows, int32_t count, const EndBarDemand& d, Visit visit) {
+    double z = 0.0;
+    GetStationZ(z, d.span, d.station);
+    for (int32_t i = 0; i < count; ++i) {
+        if (LayerFace(rows[i]) == face::Bottom &&
+            RecordAreaBelow(rows[i], z, d.lowerY, d.upperY, d.level) > 0.0) {
+            visit(rows[i], i + 1);
+        }
+    }
+}
+
+// Bars reach the end but none of them may grow: their layer is full there.
+bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, const EndBarDemand& d) {
+    bool reached = false, full = true;
+    endBarRecords(rows, count, d, [&](const RebarRecord& r, int32_t number) {
+        reached = true;
+        full = full && r.barCount >= LayerRoom(layers, rows, number);
+    });
+    return reached && full;
+}
+
+// The findings of the closing check, then what explains them; shown as one list.
+std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLog& log,
+                                      const std::vector<LayerTrim>& trims, RebarRecord* rows,
+                                      int32_t count, const LayerMap& layers) {
+    std::vector<DesignFinding> out;
+    if (closing.failed != 0) {
+        out.push_back({Document().block.CalcMethod == 1 ? TextStressFailed : TextMomentFailed,
+                       closing.failedSpan, closing.failedStation});
+    }
+    for (const CheckOutcome* found : {&closing.moment, &closing.shear}) {
+        if (found->message != 0) {
+            out.push_back({found->message, found->span, found->station});
+        }
+    }
+    for (bool left : {true, false}) {
+        const EndBarDemand& end = closing.ends[left ? 0 : 1];
+        if (end.insufficient()) {
+            out.push_back({end.message(left), end.span, end.station});
+        }
+    }
+    if (closing.passes()) {
+        return out;
+    }
+    for (bool left : {true, false}) {
+        const EndBarDemand& end = closing.ends[left ? 0 : 1];
+        if (end.insufficient() && rows != nullptr && count == layers.count &&
+            endLayerFull(rows, count, layers, end)) {
+            out.push_back({finding::BottomBarsDoNotFit, end.span, end.station});
+        }
+    }
+    const StationChecks checks = closing.checks();
+    for (const LayerShortfall& full : log.full) {
+        const StationCheck& c = checkAt(checks, full.span, full.station);
+        if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
+            out.push_back({doNotFitText(full.face), full.span, full.station});
+        }
+    }
+    for (const LayerTrim& trim : trims) {
+        out.push_back({doNotFitText(trim.face), trim.span, trim.station});
+    }
+    const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
+    for (int32_t j : log.bareSupports) {
+        const bool fails =
+            (j <= spans && failsHogging(checkAt(checks, j, 1))) ||
+            (j >= 2 && j - 1 <= spans && failsHogging(checkAt(checks, j - 1, Stations)));
+        if (fails) {
+            out.push_back({finding::SupportWithoutTopBars, j, 0});
+        }
+    }
+    return out;
+}
+
+void showFindings(const std::vector<DesignFinding>& findings) {
     MessageList list;
     MessageListInit(list);
-    for (const CheckOutcome* found : {&moment, &shear}) {
-        if (found->message != 0) {
-            MessageListAddValues(list, found->message, found->span, found->station, msg::Warning);
+    for (const DesignFinding& f : findings) {
+        const bool endBars =
+            f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
+        if (endBars) {
+            MessageListAdd(list, f.message, msg::Warning);
+            MessageListAddValues(list, outcome::StationOf, f.station, Stations, msg::Heading);
+        } else {
+            MessageListAddValues(list, f.message, f.span, f.station, msg::Warning);
         }
     }
     MessageListShow(list, TitleCheckResults, 0);
     MessageListFree(list);
+}
+
+// The patterns of the faces first, then places for what collides.
+void placeBars(RebarRecord* rows, int32_t count, const LayerMap& layers,
+               std::vector<LayerTrim>& trims) {
+    trims.clear();
+    PlaceLayerBars(rows, count);
+    SeparateLayerBars(rows, count, layers, trims);
+}
+
+// Gives each beam end the bottom steel that the end-bar check asks for: the records that
+// reach the weakest station grow in proportion to the shortfall, as far as their layers hold
+// them. The check reads cot(theta) of the end stations from the shear check of the method,
+// which runs on a copy. True when a count changed.
+bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
+                   const LayerMap& layers) {
+    bool changed = false;
+    for (int32_t round = 0; round < 3; ++round) {
+        std::vector<StationCheck> copy(records.begin(), records.end());
+        const StationChecks checks(copy);
+        if (Document().block.CalcMethod == 1) {
+            ShearTA(checks);
+        } else if (Document().block.CalcMethod == 2) {
+            ShearSLU(checks);
+        }
+        bool grewThisRound = false;
+        for (bool left : {true, false}) {
+            for (int32_t pass = 0; pass < RebarRecord::MaxBars; ++pass) {
+                EndBarDemand d;
+                EndBarCheck(checks, left, d);
+                if (!d.insufficient() || !(d.area > 0.0)) {
+                    break;
+                }
+                const double factor = d.required / d.area;
+                bool grew = false;
+                endBarRecords(rows, count, d, [&](RebarRecord& r, int32_t number) {
+                    const double wanted = std::ceil(r.barCount * factor - 1e-9);
+                    const int32_t most =
+                        std::min(LayerRoom(layers, rows, number), RebarRecord::MaxBars);
+                    const int32_t next = std::min(
+                        std::max(r.barCount + 1, static_cast<int32_t>(std::min(wanted, 99.0))),
+                        most);
+                    if (next > r.barCount) {
+                        r.barCount = next;
+                        grew = true;
+                    }
+                });
+                if (!grew) {
+                    break;
+                }
+                grewThisRound = changed = true;
+            }
+        }
+        if (!grewThisRound) {
+            break;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcome& shear) {
+    ClosingCheck closing;
+    runClosingCheck(records, closing);
+    moment = closing.moment;
+    shear = closing.shear;
+    showFindings(findingsOf(closing, CountDesignLog{}, {}, nullptr, 0, LayerMap{}));
 }
 
 void ProgettoArmature(StationChecks records, DesignSummary* summary) {
@@ -85,14 +277,17 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
                  0);
     int32_t stored = 0;
     RebarRecord* barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    LayerMap layers;
+    CountDesignLog log;
+    std::vector<LayerTrim> trims;
     if (barRows != nullptr && stored > 0) {
         ArmGeometryBends(barRows, stored);
-        CountDesignLog log;
-        ProjectArmDiams(barRows, stored, records, &log);
+        BuildLayerMap(barRows, stored, layers);
+        ProjectArmDiams(barRows, stored, records, &log, &layers);
         out.countIterations = log.iterations;
         out.phases = log.phases;
         ProjectArmCodes(barRows, stored);
-        PlaceLayerBars(barRows, stored);
+        placeBars(barRows, stored, layers, trims);
     }
     out.bars = stored;
     stopOnRefusedCodes(ControlArmDrawCodes);
@@ -111,7 +306,21 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
     out.stirrups = storedStirrups;
     stopOnRefusedCodes(ControlStaDrawCodes);
 
-    DesignClosingCheck(records, out.moment, out.shear);
+    // The end bars after the stirrups: the angle of the struts at the ends depends on them.
+    barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    if (barRows != nullptr && stored == layers.count && stored > 0 &&
+        designEndBars(barRows, stored, records, layers)) {
+        placeBars(barRows, stored, layers, trims);
+    }
+
+    ClosingCheck closing;
+    runClosingCheck(records, closing);
+    out.moment = closing.moment;
+    out.shear = closing.shear;
+    barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    out.findings = findingsOf(closing, log, trims, barRows, stored, layers);
+    out.success = closing.passes();
+    showFindings(out.findings);
 }
 
 } // namespace ruv

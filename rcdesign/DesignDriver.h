@@ -10,6 +10,21 @@
 
 namespace ruv {
 
+// One failure of the designed beam: a text of the string table with its span (or support)
+// and station; 0 where the text has no such value.
+struct DesignFinding {
+    int32_t message = 0;
+    int32_t span = 0;
+    int32_t station = 0;
+};
+
+namespace finding {
+constexpr int32_t TopBarsDoNotFit = 14830; // campata [§V], sezione [§V] di 81
+constexpr int32_t BottomBarsDoNotFit = 14831;
+constexpr int32_t WebBarsDoNotFit = 14832;
+constexpr int32_t SupportWithoutTopBars = 14833; // appoggio [§V]
+} // namespace finding
+
 // What one design run did; for the tool's report, the benchmark and the tests.
 struct DesignSummary {
     int32_t bars = 0;
@@ -20,14 +35,20 @@ struct DesignSummary {
     // The checks of the designed beam as the section-check command runs them.
     CheckOutcome moment;
     CheckOutcome shear;
+    // Every failure that the checks of the designed beam find (bending, shear, bars at the
+    // beam ends, a section that could not be computed), and what the design could not do
+    // about it (bars that do not fit, supports that no top bar reaches).
+    std::vector<DesignFinding> findings;
+    // True exactly when those checks find nothing.
+    bool success = false;
 };
 
 // The records hold the envelopes of an analysed beam; afterwards they hold the resistances
 // of the design's last bending and shear checks.
 void ProgettoArmature(StationChecks records, DesignSummary* summary = nullptr);
 
-// The bending and shear checks of the section-check command on a copy of the records, then
-// their outcomes; a finding is shown as a warning with its span and station.
+// The checks of the section-check command on a copy of the records: bending, shear and the
+// bars at the beam ends; each finding is shown as a warning with its span and station.
 void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcome& shear);
 
 } // namespace ruv

@@ -15,8 +15,17 @@ template <typename Record> Record* listInPlace(int32_t packetId, int32_t& count)
     int32_t attribute1 = 0;
     int32_t attribute2 = 0;
     std::byte* data = BoxPacketControl(size, attribute1, packetId, attribute2);
-    count = data ? PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(Record))) : 0;
+    count = data ? std::min(Record::MaxRecords,
+                            PacketRowCount(size, attribute1, static_cast<int32_t>(sizeof(Record))))
+                 : 0;
     return data ? reinterpret_cast<Record*>(data) : nullptr;
+}
+
+template <typename Record> PacketRows<Record> storedRows() {
+    int32_t count = 0;
+    const Record* data = listInPlace<Record>(Record::Packet, count);
+    return PacketRows<Record>(reinterpret_cast<const std::byte*>(data),
+                              count * static_cast<int32_t>(sizeof(Record)), count);
 }
 
 template <typename Record>
@@ -52,6 +61,21 @@ void GetStaList(std::span<StirrupRecord> buffer, int32_t& count) {
 
 StirrupRecord* GetStaListPtr(int32_t& count) {
     return listInPlace<StirrupRecord>(StirrupRecord::Packet, count);
+}
+
+PacketRows<RebarRecord> StoredArmRows() {
+    return storedRows<RebarRecord>();
+}
+
+PacketRows<StirrupRecord> StoredStaRows() {
+    return storedRows<StirrupRecord>();
+}
+
+int32_t StoredListCount(int32_t packetId, int32_t rowBytes) {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    return BoxPacketControl(size, attribute1, packetId, attribute2)
+               ? PacketRowCount(size, attribute1, rowBytes)
+               : 0;
 }
 
 void GetPacketCount(int32_t& count, int32_t packetId) {

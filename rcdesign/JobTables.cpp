@@ -4,6 +4,7 @@
 
 #include "core/PacketRows.h"
 #include "core/records/SpanRecord.h"
+#include "rcdesign/JobLists.h"
 #include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void sectionYRange(const SectionRecord& section, double& minimum, double& maximu
 }
 
 std::vector<RebarRecord> barList() {
-    const PacketRows<RebarRecord> rows = PacketRows<RebarRecord>::Stored();
+    const PacketRows<RebarRecord> rows = StoredArmRows();
     std::vector<RebarRecord> records;
     records.reserve(static_cast<std::size_t>(rows.count()));
     for (int32_t r = 1; r <= rows.count(); ++r) {

@@ -633,7 +633,9 @@ void MomResSLU(SectionState& state, std::span<const PolygonVertex> polygon,
             return;
         }
     }
-    FatalStop("MomResSLU");
+    // Materials far outside any real one (a strength of 1e16 Pa) leave the search short of
+    // its tolerance: the analysis of this section fails, the program goes on.
+    failWith(TextNoEquilibrium, error);
 }
 
 void ResistingMomentsSLU(std::span<const PolygonVertex> polygon, std::span<const BarLayer> bars,

@@ -62,6 +62,8 @@ constexpr int32_t GovernsTension = 2;     // printed "T"
 constexpr int32_t TextNoStrainStates = 14421;      // "ERRORE. Non esistono stati di deformazione"
 constexpr int32_t TextStrainStatesRefused = 14422; // "ERRORE. Stati di deformazione non ammessi"
 constexpr int32_t TextStrainStatesTooLarge = 14423;
+// "ERRORE. Stato di equilibrio della sezione non trovato"
+constexpr int32_t TextNoEquilibrium = 14424;
 
 // Stress and tangent modulus (without sign) at a strain, by the law of the settings.
 void ConcreteStressSLU(const ConcreteSLU& concrete, double strain, double& stress, double& tangent);
@@ -105,7 +107,7 @@ void BoundaryE0(const StrainDomain& domain, double k, int32_t side, double& e0, 
 
 // From the state of a boundary plane at an extreme curvature, the plane on the boundary with
 // N = 0 (within tolerance), replacing state. error 1 after its message box when a value turns
-// non-finite.
+// non-finite or the search does not reach the tolerance.
 void MomResSLU(SectionState& state, std::span<const PolygonVertex> polygon,
                std::span<const BarLayer> bars, const ConcreteSLU& concrete, const SteelSLU& steel,
                int32_t vertexCount, int32_t barCount, const StrainDomain& domain, int32_t& error);

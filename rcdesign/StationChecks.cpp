@@ -10,6 +10,7 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "rcdesign/CheckOutcomes.h"
+#include "rcdesign/JobLists.h"
 #include "rcdesign/JobTables.h"
 #include "rcdesign/Materials.h"
 #include "rcdesign/SectionSLU.h"
@@ -146,7 +147,7 @@ struct ShearSpan {
 ShearSpan shearSpan(int32_t span) {
     ShearSpan s;
     GetSezRuv(s.section, span);
-    s.stirrups = PacketRows<StirrupRecord>::Stored();
+    s.stirrups = StoredStaRows();
     return s;
 }
 
@@ -458,7 +459,7 @@ double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int3
 } // namespace
 
 double GetStaAsw(int32_t span, int32_t station) {
-    return stirrupArea(PacketRows<StirrupRecord>::Stored(), span, station);
+    return stirrupArea(StoredStaRows(), span, station);
 }
 
 void ShearBentBars(ShearWork& work, double sigma, int32_t span) {

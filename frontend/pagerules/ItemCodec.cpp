@@ -2,6 +2,8 @@
 // printed and read without the C locale, so an Italian environment changes nothing.
 #include "frontend/pagerules/ItemCodec.h"
 
+#include "frontend/pagerules/FieldRules.h"
+
 #include "core/Units.h"
 #include "platform/posix/Cp1252.h"
 
@@ -32,9 +34,19 @@ template <class T> void store(std::byte* cell, T value) {
 }
 
 // Reads a whole number or real from text[start..]: false with the position of the first
-// character not read.
+// character not read. A real may use a comma for its decimal point, as Italian users write
+// it, unless the text already has a point.
 template <class T>
 bool readNumber(std::string_view text, std::size_t start, T& value, int32_t& errorPosition) {
+    std::string decimal;
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::size_t comma = text.find(',', start);
+        if (comma != std::string_view::npos && text.find('.', start) == std::string_view::npos) {
+            decimal.assign(text);
+            decimal[comma] = '.';
+            text = decimal;
+        }
+    }
     std::size_t i = start;
     if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-') {
         ++i;
@@ -62,6 +74,10 @@ bool readNumber(std::string_view text, std::size_t start, T& value, int32_t& err
     return true;
 }
 
+ParseResult refused(Refusal reason, int32_t position) {
+    return {false, position, reason};
+}
+
 } // namespace
 
 ParseResult ReadReal(std::string_view text, double& value) {
@@ -70,10 +86,13 @@ ParseResult ReadReal(std::string_view text, double& value) {
         ++start;
     }
     if (start == text.size()) {
-        return {false, -1};
+        return refused(Refusal::Empty, -1);
     }
     ParseResult result{true, 0};
     result.accepted = readNumber(text, start, value, result.errorPosition);
+    if (!result.accepted) {
+        result.reason = Refusal::NotANumber;
+    }
     return result;
 }
 
@@ -168,14 +187,22 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
         ++start;
     }
     if (start == text.size()) {
-        return {false, -1};
+        return refused(Refusal::Empty, -1);
     }
+    // A number the field cannot show back whole is refused: it would show cut, or as marks.
+    const int32_t width = ItemWord(descriptor, inputword::ItemWidths, item);
+    const auto fits = [width](const std::string& shown) {
+        return width <= 0 || FitsField(shown, width);
+    };
     ParseResult result{true, 0};
     if (!IsRealType(type)) {
         int32_t value = 0;
         if (!readNumber(text, start, value, result.errorPosition)) {
-            result.accepted = false;
-            return result;
+            // Digits the 32-bit reading cannot hold are out of range, not a wrong text.
+            const bool digits = result.errorPosition == static_cast<int32_t>(start) &&
+                                text.find_first_not_of("+-0123456789", start) == text.npos;
+            return refused(digits ? Refusal::OutOfRange : Refusal::NotANumber,
+                           result.errorPosition);
         }
         const bool boolean = type >= 21 && type <= 23;
         if (boolean) {
@@ -184,13 +211,14 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
         // A number the cell cannot hold is refused like a text that is no number, never
         // stored wrapped.
         const int32_t bytes = CellValueBytes(type);
-        const bool fits = bytes == 1   ? value >= INT8_MIN && value <= INT8_MAX
-                          : bytes == 2 ? value >= INT16_MIN && value <= INT16_MAX
-                                       : true;
-        if (!fits) {
-            result.accepted = false;
-            result.errorPosition = static_cast<int32_t>(start);
-            return result;
+        const bool holds = bytes == 1   ? value >= INT8_MIN && value <= INT8_MAX
+                           : bytes == 2 ? value >= INT16_MIN && value <= INT16_MAX
+                                        : true;
+        if (!holds) {
+            return refused(Refusal::OutOfRange, static_cast<int32_t>(start));
+        }
+        if (!fits(std::to_string(value))) {
+            return refused(Refusal::TooLong, -1);
         }
         switch (CellValueBytes(type)) {
         case 1:
@@ -207,8 +235,7 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
     }
     double typed = 0;
     if (!readNumber(text, start, typed, result.errorPosition)) {
-        result.accepted = false;
-        return result;
+        return refused(Refusal::NotANumber, result.errorPosition);
     }
     // The stored value has the shown precision: printed with the unit's format, read back.
     const ItemUnit unit = CellUnit(descriptor, units, row, item);
@@ -217,6 +244,14 @@ ParseResult ParseItemText(InputDescriptor& descriptor, const PageUnits& units, i
     std::from_chars(shown.data() + (shown.starts_with('+') ? 1 : 0), shown.data() + shown.size(),
                     rounded);
     ToInternalUnits(descriptor, units, row, item, rounded);
+    // What the field will show: the stored value (a float loses digits) in the shown unit.
+    const double stored =
+        type == Code(CellType::Real32) ? static_cast<double>(static_cast<float>(rounded)) : rounded;
+    const double displayed =
+        unit.code == OffsetUnitCode ? stored - unit.factor : stored / unit.factor;
+    if (!std::isfinite(stored) || !fits(PrintNumber(unit.format, displayed))) {
+        return refused(Refusal::TooLong, -1);
+    }
     if (type == Code(CellType::Real32)) {
         store(cell, static_cast<float>(rounded));
     } else {

@@ -61,6 +61,7 @@ bool MaskTable::CommitCellText(int32_t row, int32_t column, std::string_view tex
     const EditOutcome outcome =
         AcceptItemText(descriptor_, units_, row + 1, column + 1, text, callbacks_);
     errorPosition = outcome.parse.accepted ? -1 : outcome.parse.errorPosition;
+    lastRefusal_ = outcome.parse.accepted ? Refusal::None : outcome.parse.reason;
     return outcome.parse.accepted && outcome.answer != 1;
 }
 

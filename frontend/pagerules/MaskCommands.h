@@ -33,6 +33,8 @@ public:
     // Request 8: the text into the cell, then the cell check; false when refused, with the
     // error position (-1 all).
     bool CommitCellText(int32_t row, int32_t column, std::string_view text, int32_t& errorPosition);
+    // Why the last commit was refused; None when accepted or refused by the cell check.
+    Refusal lastRefusal() const { return lastRefusal_; }
     InputDescriptor& descriptor() { return descriptor_; }
     const PageUnits& units() const { return units_; }
     const PageCallbacks& callbacks() const { return callbacks_; }
@@ -41,6 +43,7 @@ private:
     InputDescriptor& descriptor_;
     const PageUnits& units_;
     PageCallbacks callbacks_;
+    Refusal lastRefusal_ = Refusal::None;
 };
 
 // Every column of the range is editable (code / 100 is 0 or 1), of the first column's type,

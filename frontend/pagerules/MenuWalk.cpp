@@ -1,6 +1,8 @@
 // The procedural menus' path and walk; see MenuWalk.h.
 #include "frontend/pagerules/MenuWalk.h"
 
+#include <utility>
+
 namespace ruv::menuwalk {
 
 namespace {
@@ -76,7 +78,7 @@ MenuItem WalkPath(int32_t list, const std::vector<uint32_t>& path, std::size_t l
     return item;
 }
 
-std::vector<PopupEntry> PopupEntries(int32_t list, int32_t parent) {
+std::vector<PopupEntry> PopupEntries(int32_t list, int32_t parent, TextLoader load) {
     std::vector<PopupEntry> entries;
     MenuItem item{0, 0, 0, parent, 0};
     for (int32_t calls = 0; calls < MaxItems; ++calls) {
@@ -85,14 +87,23 @@ std::vector<PopupEntry> PopupEntries(int32_t list, int32_t parent) {
             break;
         }
         if (item[menuitem::Code] < 0) {
-            entries.push_back({PopupEntry::Kind::Separator, 0, 0, 0});
+            entries.push_back({PopupEntry::Kind::Separator, 0, 0, 0, {}, {}});
             continue;
         }
-        int32_t state = 0;
-        MenuFlag(item, state, list);
-        entries.push_back(
-            {item[menuitem::Opens] != 0 ? PopupEntry::Kind::Popup : PopupEntry::Kind::Command,
-             item[menuitem::Text], item[menuitem::Command], state});
+        PopupEntry entry{item[menuitem::Opens] != 0 ? PopupEntry::Kind::Popup
+                                                    : PopupEntry::Kind::Command,
+                         item[menuitem::Text],
+                         item[menuitem::Command],
+                         0,
+                         {},
+                         {}};
+        // Now, before the next step of the walk moves the current number on.
+        if (load != nullptr) {
+            entry.label = load(entry.text);
+            entry.status = load(entry.command);
+        }
+        MenuFlag(item, entry.state, list);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }

@@ -6,6 +6,7 @@
 #include "core/entry/InputEntry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ruv::menuwalk {
@@ -46,9 +47,15 @@ struct PopupEntry {
     int32_t text;
     int32_t command;
     int32_t state; // MenuFlag: 0 disabled, 1 enabled, 2 checked
+    // The texts of text and command, loaded while the walk stands on the item: the provider
+    // fills in the number of the load condition or combination that the item names.
+    std::string label;
+    std::string status;
 };
-// The items of one sub-list of a tree, in order, as a popup shows them.
-std::vector<PopupEntry> PopupEntries(int32_t list, int32_t parent);
+using TextLoader = std::string (*)(int32_t code);
+// The items of one sub-list of a tree, in order, as a popup shows them; with a loader, each
+// with its texts.
+std::vector<PopupEntry> PopupEntries(int32_t list, int32_t parent, TextLoader load = nullptr);
 
 // The parent of the popup opened at the end of the path (levels = the open menus).
 int32_t PopupParent(int32_t list, const std::vector<uint32_t>& path, std::size_t levels);

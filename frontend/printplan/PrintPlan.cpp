@@ -155,6 +155,17 @@ std::vector<std::string> TextPageLines(std::istream& text, int32_t linesPerPage,
     return lines;
 }
 
+std::vector<std::string> PrintedLines(std::istream& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (nextLine(text, line)) {
+        if (!isFormFeed(line)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 std::optional<PageLookup> FindPage(std::span<const int32_t> pagesPerItem, int32_t n) {
     int32_t before = 0;
     for (std::size_t i = 0; i < pagesPerItem.size(); ++i) {

@@ -69,6 +69,9 @@ TextPages CountTextPages(std::istream& text, int32_t linesPerPage);
 // The lines printed on page (0-based) of the item, counted from the stream's position.
 std::vector<std::string> TextPageLines(std::istream& text, int32_t linesPerPage, int32_t page);
 
+// Every line a text item prints, in order (form-feed lines are never printed).
+std::vector<std::string> PrintedLines(std::istream& text);
+
 // Item of printed page n (1-based) and the page within the item (0-based); none when n lies
 // outside the printout.
 struct PageLookup {

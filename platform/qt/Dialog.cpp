@@ -7,12 +7,16 @@
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -177,7 +181,49 @@ void Dialog::ensureInitialised() {
     if (!initialised_) {
         initialised_ = true;
         OnInitDialog();
+        if (widenToFit_) {
+            WidenToFitTexts();
+        }
     }
+}
+
+double Dialog::WidenToFitTexts() {
+    double scale = 1.0;
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls) {
+        int needed = 0;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            needed = button->text().isEmpty() ? 0 : button->sizeHint().width();
+        } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            needed = label->wordWrap() || label->text().isEmpty() ? 0 : label->sizeHint().width();
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+            const QFontMetrics fm(group->font());
+            needed = group->title().isEmpty()
+                         ? 0
+                         : fm.horizontalAdvance(group->title()) + 2 * fm.height();
+        }
+        if (needed > control->width() && control->width() > 0) {
+            scale = std::max(scale, static_cast<double>(needed) / control->width());
+        }
+    }
+    const int titleWidth = WindowTitleWidth(windowTitle());
+    if (titleWidth > width() && width() > 0) {
+        scale = std::max(scale, static_cast<double>(titleWidth) / width());
+    }
+    if (scale <= 1.0) {
+        return 1.0;
+    }
+    const auto scaled = [scale](int value) { return static_cast<int>(std::ceil(value * scale)); };
+    for (QWidget* control : controls) {
+        const QRect r = control->geometry();
+        control->setGeometry(scaled(r.x()), r.y(), scaled(r.width()), r.height());
+    }
+    if (minimumWidth() == maximumWidth()) {
+        setFixedWidth(scaled(width()));
+    } else {
+        resize(scaled(width()), height());
+    }
+    return scale;
 }
 
 int Dialog::DoModal() {
@@ -447,6 +493,17 @@ bool Dialog::UpdateData(bool saving) {
     DataExchange exchange(*this, saving);
     DoDataExchange(exchange);
     return !exchange.failed();
+}
+
+int Dialog::WindowTitleWidth(const QString& title) {
+    if (title.isEmpty()) {
+        return 0;
+    }
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // A window manager puts an icon and three buttons beside the title.
+    return fm.horizontalAdvance(title) + 5 * fm.height();
 }
 
 int32_t Dialog::MessageBox(const QString& text, uint32_t type) {

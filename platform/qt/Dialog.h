@@ -119,6 +119,17 @@ public:
     // Saving reads and checks the controls into the members; false when a value failed.
     bool UpdateData(bool saving);
 
+    // The width a window needs for its title to show whole in a title bar: the title in a
+    // bold application font and room for the frame's buttons.
+    static int WindowTitleWidth(const QString& title);
+
+    // A dialog laid out in dialog units is widened in proportion, with its controls, when a
+    // caption would not show whole in the dialog font (dialog units only estimate text
+    // widths). Set before the dialog is first shown; applied once, after OnInitDialog.
+    void SetWidenToFitTexts(bool widen) { widenToFit_ = widen; }
+    // The factor applied (1 when every text fitted).
+    double WidenToFitTexts();
+
     // The framework's message box over this dialog (the program's title as caption).
     int32_t MessageBox(const QString& text, uint32_t type);
 
@@ -148,6 +159,7 @@ private:
     QHash<int, int> timers_;   // our id -> Qt's
     QHash<int, int> timerIds_; // Qt's -> our id
     bool initialised_ = false;
+    bool widenToFit_ = false;
     bool ending_ = false;
 };
 

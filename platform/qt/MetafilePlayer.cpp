@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <algorithm>
+
 namespace ruv::qt {
 
 namespace {
@@ -74,11 +76,26 @@ bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& ta
     if (frameWidth <= 0 || frameHeight <= 0 || target.isEmpty()) {
         return false;
     }
+    // The frame fills target as far as it can without being distorted, centred in it.
+    const double fit = std::min(static_cast<double>(target.width()) / frameWidth,
+                                static_cast<double>(target.height()) / frameHeight);
+    // Qt plays a picture magnified by the device's resolution over the picture's own; that is
+    // undone, so that the frame alone decides the size.
+    const QPaintDevice* device = painter.device();
+    const double undoX = device != nullptr && device->logicalDpiX() > 0
+                             ? static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX()
+                             : 1.0;
+    const double undoY = device != nullptr && device->logicalDpiY() > 0
+                             ? static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY()
+                             : 1.0;
     painter.save();
-    painter.translate(target.topLeft());
-    painter.scale(static_cast<double>(target.width()) / frameWidth,
-                  static_cast<double>(target.height()) / frameHeight);
-    painter.drawPicture(0, 0, picture);
+    painter.translate(target.left() + (target.width() - fit * frameWidth) / 2.0,
+                      target.top() + (target.height() - fit * frameHeight) / 2.0);
+    painter.scale(fit * undoX, fit * undoY);
+    // The frame's corner at target's: in the units the play magnifies.
+    painter.drawPicture(QPointF(-static_cast<qint32>(little32(head, 8)) / undoX,
+                                -static_cast<qint32>(little32(head, 12)) / undoY),
+                        picture);
     painter.restore();
     return true;
 }

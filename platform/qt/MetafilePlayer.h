@@ -1,6 +1,8 @@
 // The player of a page picture: a 108-byte header with " EMF" at offset 40, a comment record
-// carrying a Qt picture of the page, and the end record. The picture is scaled into the
-// page rectangle; a file that is missing, unsigned or damaged plays nothing.
+// carrying a Qt picture of the page, and the end record. The picture's frame (the header's
+// bounds, in the picture's own units) is scaled into the target rectangle, undistorted and
+// centred, whatever the device's resolution; a file that is missing, unsigned or damaged
+// plays nothing.
 #pragma once
 
 #include <QByteArray>

@@ -15,6 +15,8 @@ namespace ruv::qt {
 PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QString& printText,
                            QWidget* parent)
     : QWidget(parent), printer_(printer), callbacks_(std::move(callbacks)) {
+    // It lies over the panes: whatever it does not paint itself must not show them through.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     toolbar_ = new QToolBar(this);

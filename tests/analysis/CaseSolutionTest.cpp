@@ -121,14 +121,14 @@ TEST_F(CaseSolutionTest, FailuresShowTheirEquationAndWriteNoResult) {
          {pinned(1), restraint(2, F, X, F)},
          2,
          "Calcolato termine negativo o nullo sulla diagonale principale: equazione 3"},
-        // A load that is not a finite number once combined.
+        // A load that is not a finite number once combined: the message of the values.
         {"infinite load",
          0.0,
          30.0e9,
          1.0e308,
          {clamped(1), restraint(2, F, X, F)},
-         2,
-         "Calcolato termine negativo o nullo sulla diagonale principale: equazione 1"},
+         3,
+         "Risultati del calcolo non numerici: controllare i dati della struttura e dei carichi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

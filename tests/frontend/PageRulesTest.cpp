@@ -66,8 +66,18 @@ TEST_F(PageRules, RealsAreShownAndStoredInTheirUnits) {
         const char* shown;
     };
     const Case cases[] = {
-        {1, "1.236", 1.24, "1.24"}, {1, "  -0.5", -0.5, "-0.50"}, {1, "+3", 3.0, "3.00"},
-        {1, "2e1", 20.0, "20.00"},  {2, "12.54", 0.125, "12.5"},  {2, "30", 0.30, "30.0"},
+        {1, "1.236", 1.24, "1.24"},
+        {1, "  -0.5", -0.5, "-0.50"},
+        {1, "+3", 3.0, "3.00"},
+        {1, "2e1", 20.0, "20.00"},
+        {2, "12.54", 0.125, "12.5"},
+        {2, "30", 0.30, "30.0"},
+        // The decimal comma of Italian users reads as the point.
+        {1, "2,2", 2.2, "2.20"},
+        {1, "-0,25", -0.25, "-0.25"},
+        {2, "1,5e1", 0.15, "15.0"},
+        // The widest value that still shows whole in 12 characters.
+        {1, "123456789.004", 123456789.0, "123456789.00"},
     };
     for (const Case& c : cases) {
         const ParseResult result = ParseItemText(d, units, 1, c.item, c.typed);
@@ -91,26 +101,37 @@ TEST_F(PageRules, RefusedTextsStoreNothing) {
         int32_t item;
         const char* typed;
         int32_t position;
+        Refusal reason;
     };
-    const Case cases[] = {{1, "1x", 1},
-                          {1, "", -1},
-                          {1, " \t ", -1},
-                          {1, "nan", 0},
-                          {1, "inf", 0},
-                          {1, "1,5", 1},
-                          {2, "2.5", 1},
-                          {2, "7 ", 1},
-                          {2, "abc", 0},
-                          {2, "99999999999", 0},
+    const Case cases[] = {{1, "1x", 1, Refusal::NotANumber},
+                          {1, "", -1, Refusal::Empty},
+                          {1, " \t ", -1, Refusal::Empty},
+                          {1, "nan", 0, Refusal::NotANumber},
+                          {1, "inf", 0, Refusal::NotANumber},
+                          {1, "-inf", 0, Refusal::NotANumber},
+                          {1, "1,5,0", 3, Refusal::NotANumber},
+                          {1, "1.5,0", 3, Refusal::NotANumber},
+                          {1, ",", 0, Refusal::NotANumber},
+                          {2, "2.5", 1, Refusal::NotANumber},
+                          {2, "2,5", 1, Refusal::NotANumber},
+                          {2, "7 ", 1, Refusal::NotANumber},
+                          {2, "abc", 0, Refusal::NotANumber},
+                          {2, "99999999999", 0, Refusal::OutOfRange},
                           // Numbers the cell cannot hold are refused, never stored wrapped.
-                          {1, "1e999", 0},
-                          {3, "300", 0},
-                          {3, " -129", 1},
-                          {4, "40000", 0}};
+                          {1, "1e999", 0, Refusal::NotANumber},
+                          {3, "300", 0, Refusal::OutOfRange},
+                          {3, " -129", 1, Refusal::OutOfRange},
+                          {4, "40000", 0, Refusal::OutOfRange},
+                          // Values the field cannot show back whole.
+                          {1, "1e300", -1, Refusal::TooLong},
+                          {1, "1234567890", -1, Refusal::TooLong},
+                          {1, "-123456789", -1, Refusal::TooLong},
+                          {4, "-1000", -1, Refusal::TooLong}};
     for (const Case& c : cases) {
         const ParseResult result = ParseItemText(d, units, 1, c.item, c.typed);
         EXPECT_FALSE(result.accepted) << c.typed;
         EXPECT_EQ(c.position, result.errorPosition) << c.typed;
+        EXPECT_EQ(c.reason, result.reason) << c.typed;
     }
     EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(RowAddress(d, 1)), 16));
     FreePageRows(d);

@@ -3,6 +3,7 @@
 // and a fixture that starts the whole application and shuts it down again.
 #pragma once
 
+#include "GtestWaits.h"
 #include "frontend/CadLink.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"

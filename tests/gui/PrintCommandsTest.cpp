@@ -8,6 +8,8 @@
 #include "frontend/EditTextDlg.h"
 #include "frontend/Printing.h"
 #include "frontend/ProfileCache.h"
+#include "frontend/ViewRequestWords.h"
+#include "frontend/ZetView.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/gui/PdfTools.h"
 #include "tests/support/PageScript.h"
@@ -15,7 +17,9 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QImage>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 
 #include <algorithm>
@@ -118,6 +122,35 @@ TEST_F(PrintCommandsTest, PreviewUntilChiudi) {
 
 // The preview's Stampa prints what a direct print prints, from the same files: neither the
 // data side nor the CAD program is asked again.
+// The preview over the panes: no trace of the caption strip under its toolbar.
+TEST_F(PrintCommandsTest, PreviewCoversThePaneCaptions) {
+    dataside::ViewRequest request{};
+    request[viewrequest::PaneLayout] = viewrequest::OnePane;
+    request[static_cast<std::size_t>(viewrequest::Kind(12))] = 123;
+    request[static_cast<std::size_t>(viewrequest::Pane(12))] = 1;
+    request[static_cast<std::size_t>(viewrequest::Caption(12))] = 10053;
+    frame()->Refresh(std::string(), request);
+    QApplication::processEvents();
+    const QColor caption = frame()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto captionPixels = [&](const QRect& area) {
+        const QImage shot = frame()->grab(area).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                count += QColor(shot.pixel(x, y)) == caption ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QWidget* view = frame()->views().front();
+    const QRect strip(view->mapTo(frame(), QPoint(0, 0)), QSize(view->width(), 12));
+    ASSERT_GT(captionPixels(strip), view->width()); // the strip is there to be covered
+
+    openPreview();
+    EXPECT_EQ(captionPixels(strip), 0);
+    frame()->printing().ClosePreview();
+}
+
 TEST_F(PrintCommandsTest, PrintFromThePreviewReusesItsFiles) {
     {
         Interface().PrintSelection[printword::BeamData] = 1;
@@ -273,6 +306,24 @@ TEST_F(PrintCommandsTest, PageFlagBeforeTheLoad) {
     EXPECT_EQ(ops[0], 401);
     EXPECT_EQ(ops[1], 21);
     EXPECT_EQ(cad->calls[1].lparam, 2);
+}
+
+// The page setup keeps the chosen margins for the text area and leaves the printer's own as
+// they were, so that they are not taken off twice; it runs inside the modal bracket.
+TEST_F(PrintCommandsTest, PageSetupKeepsThePrinterMargins) {
+    QPrinter& printer = frame()->printing().printer();
+    const QMarginsF own = printer.pageLayout().margins(QPageLayout::Millimeter);
+    frame()->printing().SetMargins({2000, 1500, 2500, 1000});
+    int32_t modalDuring = -1;
+    answers.onDialog = [&](QDialog& dialog) {
+        modalDuring = frame()->controller().modalState();
+        EXPECT_NE(dynamic_cast<QPageSetupDialog*>(&dialog), nullptr);
+        return int(QDialog::Accepted);
+    };
+    frame()->printing().PageSetup();
+    EXPECT_EQ(modalDuring, 1);
+    EXPECT_EQ(frame()->printing().margins(), (print::Margins{2000, 1500, 2500, 1000}));
+    EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), own);
 }
 
 TEST_F(PrintCommandsTest, MarginsWrittenLeftRightTopBottom) {

@@ -26,7 +26,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace ruv {
@@ -87,7 +89,8 @@ protected:
         services.dataReport = [](int32_t) {
             std::string text;
             for (int k = 1; k <= ReportLines; ++k) {
-                text += "riga " + std::to_string(k) + "\r\n";
+                // Blanks at a line's end need no room on the page.
+                text += "riga " + std::to_string(k) + std::string(k == 2 ? 300 : 0, ' ') + "\r\n";
             }
             WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
         };
@@ -117,6 +120,16 @@ protected:
         return pages;
     }
 
+    // Page n of the PDF file, rendered in gray.
+    QImage pageImage(int n) const {
+        const std::string base = pdf.string() + "-page";
+        test::RunTool("pdftoppm -gray -r 20 -singlefile -f " + std::to_string(n) + " -l " +
+                      std::to_string(n) + " '" + pdf.string() + "' '" + base + "'");
+        QImage image(QString::fromStdString(base + ".pgm"));
+        std::filesystem::remove(base + ".pgm");
+        return image;
+    }
+
     static constexpr int ReportLines = 150;
     PrintListServices installed;
     test::PageScript script;
@@ -143,6 +156,9 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     EXPECT_EQ(exported, 1);
     const int32_t perPage = list.linesPerPage();
     ASSERT_GT(perPage, 1);
+    // Lines that fit print in the print font's own size.
+    EXPECT_EQ(list.entries()[0].fontPixels, 0);
+    EXPECT_EQ(list.entries()[0].linesPerPage, perPage);
     const int textPages = (ReportLines + perPage - 1) / perPage;
     EXPECT_EQ(pages, textPages + 1);
     EXPECT_EQ(test::PdfPages(pdf.string()), textPages + 1);
@@ -151,11 +167,14 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     EXPECT_NE(text.find("riga " + std::to_string(ReportLines)), std::string::npos);
     // The scale caption of the graphic page (bit 1 of its print flags).
     EXPECT_NE(text.find("Scala 1:1"), std::string::npos);
-    // The graphic page is not blank: its gray image holds black pixels.
-    const std::string last = std::to_string(textPages + 1);
-    const std::string gray = test::RunTool("pdftoppm -gray -r 10 -f " + last + " -l " + last +
-                                           " '" + pdf.string() + "' | tail -c 2000");
-    EXPECT_NE(gray.find('\0'), std::string::npos);
+    // The graphic page holds the picture at its size: the black quarter of the page it was
+    // drawn on, within the margins, whatever the printer's resolution.
+    const QImage page = pageImage(textPages + 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(qGray(page.pixel(page.width() / 4, page.height() / 4)), 0);
+    EXPECT_EQ(qGray(page.pixel(page.width() * 3 / 4, page.height() * 3 / 4)), 255);
+    EXPECT_EQ(qGray(page.pixel(page.width() * 3 / 4, page.height() / 4)), 255);
+    EXPECT_EQ(qGray(page.pixel(1, 1)), 255); // the margin
 
     // The list's files go with a rebuild (here cancelled) and at its end.
     std::vector<std::string> files;
@@ -168,6 +187,48 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     EXPECT_FALSE(list.BuildPrintList());
     for (const std::string& f : files) {
         EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    }
+}
+
+// A line wider than the text area prints whole, in the print font made smaller as far as it
+// must: every column of it on one printed line, and more lines on a page.
+TEST_F(Printing, WideLinesPrintWholeInASmallerFont) {
+    PrintListServices services = InstalledPrintListServices();
+    services.dataReport = [](int32_t) {
+        std::string text = "breve\r\n";
+        for (int k = 1; k <= 3; ++k) {
+            std::string line = "riga" + std::to_string(k);
+            for (int column = 1; column <= 40; ++column) {
+                line += " c" + std::to_string(column);
+            }
+            text += line + " ULTIMA" + std::to_string(k) + "\r\n";
+        }
+        WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
+    };
+    InstallPrintListServices(services);
+    Interface().PrintSelection[printword::BeamData] = 1;
+    confirmWizard();
+    PrintRun list;
+    ASSERT_TRUE(list.BuildPrintList());
+    print(list);
+    ASSERT_EQ(list.entries().size(), 1u);
+    const PrintEntry& entry = list.entries()[0];
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_GT(entry.fontPixels, 0);
+    EXPECT_LT(entry.fontPixels, PrintRun::PrintFont(printer.logicalDpiY()).pixelSize() * 2 / 3);
+    EXPECT_GT(entry.linesPerPage, list.linesPerPage());
+    std::istringstream text(test::PdfText(pdf.string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const std::string last = " c40 ULTIMA" + std::to_string(k);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind("riga" + std::to_string(k) + " c1 c2 ", 0) == 0 &&
+                   line.size() >= last.size() &&
+                   line.compare(line.size() - last.size(), last.size(), last) == 0;
+        })) << k;
     }
 }
 

@@ -176,6 +176,49 @@ TEST_F(ProgramRun, StopSignalClosesTheProgramAndLeavesNothingBehind) {
     EXPECT_NE(profile.find("[MainZet]"), std::string::npos) << profile;
 }
 
+// A stop while a box of the start-up waits for its answer ("ruv ''": the empty name cannot be
+// opened) ends the program there, with nothing left behind; it does not go on into an event
+// loop that nobody sees.
+TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
+    const std::string ops = root + "/ops.log";
+    QProcess process;
+    QProcessEnvironment environment = environmentOfRun();
+    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program), {QString()});
+    ASSERT_TRUE(process.waitForStarted());
+    // The box runs inside the modal bracket: the CAD program is told (op 6) once it is up.
+    QElapsedTimer clock;
+    clock.start();
+    while (fileText(ops).find("\n6 0\n") == std::string::npos && clock.elapsed() < 30000 &&
+           process.state() == QProcess::Running) {
+        process.waitForFinished(50);
+    }
+    ASSERT_NE(fileText(ops).find("\n6 0\n"), std::string::npos) << fileText(ops);
+    const std::vector<std::string> objects = sharedObjectsOf(process.processId());
+    ASSERT_EQ(objects.size(), 2u);
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
+        folders.push_back(entry.path().string());
+    }
+    ASSERT_EQ(folders.size(), 1u);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    for (const std::string& object : objects) {
+        EXPECT_FALSE(fs::exists(object)) << object;
+    }
+    EXPECT_FALSE(fs::exists(folders.front()));
+    EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+}
+
 // What a screenshot run meets at start-up, and how it ends.
 struct StartupCase {
     const char* name;

@@ -1,6 +1,7 @@
 // The setup program's windows headless: the main window's picture, the progress window, the
 // options page on the real parameter dialog, and the whole installation from the staged
 // medium into a staging root, then the installed program started with its CAD program.
+#include "GtestWaits.h"
 #include "core/StringTable.h"
 #include "core/WideText.h"
 #include "frontend/ZetDlgInputDlg.h"

@@ -2,17 +2,25 @@
 // CAD program and the data layer see them, the message file, the profile written at exit,
 // a document named on the command line, and a start-up that fails.
 #include "GuiFixture.h"
+#include "PdfTools.h"
 
 #include "core/Regions.h"
 #include "frontend/CommandIds.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/UnitsMenu.h"
+#include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetView.h"
+#include "input/InputDescriptor.h"
+#include "input/PageCells.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/WindowIds.h"
+#include "tests/drawing/DrawingFixture.h"
 
 #include <QFile>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -133,6 +141,51 @@ TEST_F(StartupTest, DocumentOnTheCommandLineIsOpenedInsteadOfTheEmptyOne) {
     EXPECT_EQ(frame()->controller().lastViewRequest()[3], 101);
     ASSERT_FALSE(app->recentFiles().entries().empty());
     EXPECT_EQ(app->recentFiles().entries().front(), path);
+}
+
+// "-p" and "/p" with a document: opened, printed without the print dialog (the data side's
+// selection wizard still asks what), and the run ends with status 0.
+TEST_F(StartupTest, PrintCommandPrintsTheDocumentAndEnds) {
+    ASSERT_TRUE(Start());
+    const std::string path = scratch("Stampa.ruv");
+    PutBeamJob(DrawingJobs()[0].job);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&path));
+    Stop();
+    for (const char* option : {"-p", "/p"}) {
+        SCOPED_TRACE(option);
+        const std::string pdf = scratch(std::string(option[0] == '-' ? "dash" : "slash") + ".pdf");
+        int pages = 0;
+        bool printDialog = false;
+        answers.onDialog = [&](QDialog& dialog) -> int {
+            if (qobject_cast<QPrintDialog*>(&dialog)) {
+                printDialog = true;
+                return QDialog::Rejected;
+            }
+            // The selection's first page: the beam's data; its last: the printer's.
+            if (++pages == 1) {
+                auto* page = dynamic_cast<CZetDlgInputDlg*>(&dialog);
+                EXPECT_NE(page, nullptr);
+                if (page) {
+                    SetCellValue<int32_t>(*page->descriptor, 1, 1);
+                }
+            }
+            if (pages < 4) {
+                return dialogresult::Next;
+            }
+            QPrinter& printer = frame()->printing().printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return dialogresult::Ok;
+        };
+        EXPECT_FALSE(Start({QString::fromUtf8(option), QString::fromStdString(path)}));
+        EXPECT_EQ(app->shellStatus(), 0);
+        EXPECT_EQ(app->docTemplate()->document()->GetPathName(), path);
+        EXPECT_EQ(pages, 4);
+        EXPECT_FALSE(printDialog);
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_NE(PdfText(pdf).find("TRAVE"), std::string::npos) << PdfText(pdf);
+        Stop();
+    }
 }
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsTheStart) {

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <chrono>
@@ -42,6 +43,9 @@ const std::map<int32_t, std::string> PageTexts = {
     {95015, "Una riga di testo lunga che attraversa tutta la pagina senza allargare nulla"},
     {95020, "Aiuto della lunghezza"},
     {95021, "Aiuto del numero"},
+    {95016, "[\xA7V]ARMATURA SUPERIORE"},
+    {95017, "Nome: [\xA7V]"},
+    {95018, "SELEZIONE CLASSE DI RESISTENZA DELL'ACCIAIO PER ARMATURE"},
 };
 
 std::string pageText(int32_t code) {
@@ -230,7 +234,7 @@ TEST_F(ParameterDialog, BuildsTheFormFromTheDescriptor) {
     EXPECT_EQ(control<QLabel>(inputctl::Label)->text(), QStringLiteral("L = "));
     EXPECT_EQ(control<QLabel>(inputctl::Suffix)->text(), QStringLiteral(" cm, lunghezza"));
     EXPECT_EQ(control<QLabel>(inputctl::Label)->alignment() & Qt::AlignRight, Qt::AlignRight);
-    EXPECT_EQ(edit(1)->width(), 10 * dialog->averageCharWidth());
+    EXPECT_GE(edit(1)->width(), 10 * dialog->averageCharWidth());
     EXPECT_EQ(control<QAbstractButton>(inputctl::CheckBox + 2)->text(),
               QStringLiteral("Calcolo automatico"));
     // Plain mode: OK and Annulla only.
@@ -478,6 +482,114 @@ TEST_F(ParameterDialog, ACallbackRefusalKeepsValueAndFocusAndAnswerTwoRebuilds) 
     // The focus stays on the item the user went to.
     EXPECT_EQ(dialog->currentControl(), inputctl::Edit + 1);
     EXPECT_EQ(QApplication::focusWidget(), edit(2));
+}
+
+// The room an edit leaves for its text, as the style lays it out: inside the frame, less
+// the text margins and Qt's own 2 + 2 pixels.
+int textRoom(const QLineEdit& e) {
+    QStyleOptionFrame option;
+    option.initFrom(&e);
+    option.lineWidth = e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &e);
+    const QRect inside = e.style()->subElementRect(QStyle::SE_LineEditContents, &option, &e);
+    const QMargins m = e.textMargins();
+    return inside.width() - m.left() - m.right() - 4;
+}
+
+TEST_F(ParameterDialog, HeadingsCaptionsAndValuesShowWholeAndReadOnlyLooksIt) {
+    open(page({{95016, 18100, 0, CellType::Int32, 0, 0, 0},
+               {95018, 18100, 0, CellType::Bool32, 4, 0, 501},
+               {95010, 95020, 10, CellType::Real64, 8, -1200, 0},
+               {95017, 18100, 16, CellType::Text8, 17, 0, 200},
+               {95010, 95020, 10, CellType::Real64, 8, -1200, 0}}));
+    // A group heading is the text after its marker, across the page.
+    QLabel* heading = control<QLabel>(inputctl::Label);
+    EXPECT_EQ(heading->text(), QStringLiteral("ARMATURA SUPERIORE"));
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+    // A check box caption in capitals shows whole.
+    QWidget* check = control(inputctl::CheckBox + 1);
+    EXPECT_LE(check->sizeHint().width(), check->width());
+    EXPECT_LE(check->x() + check->width(), dialog->width());
+    FreePageRows(descriptor);
+    InputDescriptor d = page({{95016, 18100, 0, CellType::Int32, 0, 0, 0},
+                              {95018, 18100, 0, CellType::Bool32, 4, 0, 501},
+                              {95010, 95020, 10, CellType::Real64, 8, -1200, 0},
+                              {95017, 18100, 16, CellType::Text8, 17, 0, 200},
+                              {95010, 95020, 10, CellType::Real64, 8, -1200, 0}});
+    // Ten digits fill the ten characters of the field; eleven do not fit and show the mark.
+    put<double>(d, 3, 1234567.25);
+    put<double>(d, 5, 12345678.5);
+    std::memcpy(CellAddress(d, 1, 4), "C25/30", 6);
+    open(d);
+    EXPECT_EQ(edit(3)->text(), QStringLiteral("1234567.25"));
+    EXPECT_LE(edit(3)->fontMetrics().horizontalAdvance(edit(3)->text()), textRoom(*edit(3)));
+    EXPECT_EQ(edit(5)->text(), QStringLiteral(" *********"));
+    // "Nome" cannot be changed: it is not white and the focus passes it by.
+    EXPECT_TRUE(edit(4)->isReadOnly());
+    EXPECT_NE(edit(4)->palette().color(QPalette::Base), QColor(Qt::white));
+    edit(3)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit(3));
+    leave();
+    QTRY_COMPARE(QApplication::focusWidget(), edit(5));
+}
+
+TEST_F(ParameterDialog, ARefusedValueIsExplainedAndTheFocusComesBack) {
+    const int32_t wizard = dialogflag::Always | dialogflag::Back | dialogflag::Next;
+    open(page({{95010, 95020, 12, CellType::Real64, 8, -1200, 0},
+               {95011, 95021, 6, CellType::Int8, 1, 0, 0}}),
+         wizard);
+    const std::string real = "Scrivere un numero, con la virgola o il punto per i decimali "
+                             "(ad esempio 2,5).";
+    struct Case {
+        int item;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {1, "abc", "ATTENZIONE! Valore non valido nel campo \"L (lunghezza)\".\n" + real},
+        {1, "nan", "ATTENZIONE! Valore non valido nel campo \"L (lunghezza)\".\n" + real},
+        {1, "inf", "ATTENZIONE! Valore non valido nel campo \"L (lunghezza)\".\n" + real},
+        {1, "", "ATTENZIONE! Nessun valore nel campo \"L (lunghezza)\".\n" + real},
+        {1, "1e300",
+         "ATTENZIONE! Valore troppo grande per il campo \"L (lunghezza)\".\nIl numero, come "
+         "viene mostrato, deve stare in 12 caratteri."},
+        {2, "2,5",
+         "ATTENZIONE! Valore non valido nel campo \"n\".\nScrivere un numero intero (ad "
+         "esempio 12)."},
+        {2, "200",
+         "ATTENZIONE! Valore fuori dai limiti nel campo \"n\".\nScrivere un numero intero da "
+         "-128 a 127."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        answers.boxes.clear();
+        type(c.item, QString::fromLatin1(c.typed));
+        leave();
+        QTRY_COMPARE(answers.boxes.size(), std::size_t{1});
+        EXPECT_EQ(qt::ToAnsi(answers.boxes[0].text), c.message);
+        EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("Attenzione"));
+        QTRY_COMPARE(QApplication::focusWidget(), edit(c.item));
+        // Avanti with the value still refused: the reason again, the page stays.
+        answers.boxes.clear();
+        press(inputctl::Next);
+        QTRY_COMPARE(answers.boxes.size(), std::size_t{1});
+        EXPECT_FALSE(ended());
+        QTRY_COMPARE(QApplication::focusWidget(), edit(c.item));
+        type(c.item, QStringLiteral("1"));
+        leave();
+    }
+    EXPECT_EQ(cell<double>(descriptor, 1), 1.0);
+    EXPECT_EQ(cell<int8_t>(descriptor, 2), 1);
+    // The decimal comma of Italian users is taken as the point, and shown as the page shows it.
+    answers.boxes.clear();
+    type(1, QStringLiteral("2,2"));
+    leave();
+    QTRY_COMPARE(QApplication::focusWidget(), edit(2));
+    EXPECT_DOUBLE_EQ(cell<double>(descriptor, 1), 2.2);
+    EXPECT_EQ(edit(1)->text(), QStringLiteral("2.20"));
+    EXPECT_TRUE(answers.boxes.empty());
+    press(inputctl::Next);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(dialog->result(), dialogresult::Next);
 }
 
 TEST_F(ParameterDialog, ADecimalPointWhateverTheLocale) {

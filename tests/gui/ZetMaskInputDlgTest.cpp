@@ -54,6 +54,7 @@ const std::map<int32_t, std::string> MaskTexts = {
     {96012, "Descrizione"},
     {96013, "Fisso"},
     {96020, "Aiuto della lunghezza"},
+    {96014, "Tipo[\xA7n]appoggio"},
 };
 
 std::string maskText(int32_t code) {
@@ -366,6 +367,68 @@ TEST_F(MaskDialog, KeysTypingAndTheEditor) {
     EXPECT_EQ(grid()->editor()->selectedText(), QStringLiteral("0"));
 }
 
+TEST_F(MaskDialog, ARefusedCellIsExplainedAndADecimalCommaIsTaken) {
+    table(2, {LengthColumn, CountColumn});
+    open();
+    const std::string real = "Scrivere un numero, con la virgola o il punto per i decimali "
+                             "(ad esempio 2,5).";
+    struct Case {
+        int32_t column;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, "abc", "ATTENZIONE! Valore non valido nel campo \"Lunghezza cm, riga 1\".\n" + real},
+        {0, "inf", "ATTENZIONE! Valore non valido nel campo \"Lunghezza cm, riga 1\".\n" + real},
+        {0, "1e300",
+         "ATTENZIONE! Valore troppo grande per il campo \"Lunghezza cm, riga 1\".\nIl numero, "
+         "come viene mostrato, deve stare in 8 caratteri."},
+        {1, "1,5",
+         "ATTENZIONE! Valore non valido nel campo \"Numero, riga 1\".\nScrivere un numero "
+         "intero (ad esempio 12)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid()->SetCurrentCell(0, c.column);
+        answers.boxes.clear();
+        typeKeys(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(qt::ToAnsi(answers.boxes[0].text), c.message);
+        EXPECT_TRUE(grid()->editing());
+        EXPECT_EQ(QApplication::focusWidget(), grid()->editor());
+        key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(at<double>(0, 0), 0.0);
+    // "2,5" cm is 0.025 m, and shows as the column shows numbers.
+    grid()->SetCurrentCell(0, 0);
+    answers.boxes.clear();
+    typeKeys(QStringLiteral("2,5"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_DOUBLE_EQ(at<double>(0, 0), 0.025);
+    EXPECT_EQ(cellText(0, 0), "2.5");
+}
+
+TEST_F(MaskDialog, ColumnsHoldTheirHeadingsAndDigitsAndAWideValueShowsTheMark) {
+    const ItemSpec support{96014, 18100, 6, CellType::Int32, 4, 0, 0};
+    table(2, {LengthColumn, support});
+    put<double>(1, 0, 1e8); // 10000000000.0 cm: 13 characters in a column of 8
+    put<double>(0, 0, 1234.5);
+    open();
+    const QFontMetrics fm(dialog->font());
+    const pagerules::GridNavigation& model = grid()->navigation();
+    EXPECT_GE(model.ColumnPixels(1), fm.horizontalAdvance(QStringLiteral("appoggio")) + 4);
+    EXPECT_GE(model.ColumnPixels(0), fm.horizontalAdvance(QStringLiteral("123450.0")) + 4);
+    EXPECT_EQ(cellText(0, 0), "123450.0");
+    EXPECT_EQ(cellText(1, 0), " *******");
+    // The editor opened on the cell gets the whole value.
+    grid()->SetCurrentCell(1, 0);
+    typeKeys(QStringLiteral(" "));
+    EXPECT_EQ(grid()->editor()->text(), QStringLiteral("10000000000.0"));
+    key(Qt::Key_Escape);
+}
+
 TEST_F(MaskDialog, APerRowUnitCellShowsValueBlankSymbolAndTakesItBack) {
     table(1, {{12171, 18100, 4, CellType::Text16, 8, 0, 0},
               {12172, 18100, 4, CellType::Text16, 8, 0, 0},
@@ -601,7 +664,12 @@ TEST_F(MaskDialog, SeriesDialogsFollowTheSelection) {
     onNextDialog([](QDialog& interleaved) {
         auto* own = interleaved.findChild<CLVGridWnd*>(qt::Dialog::ObjectNameOf(serieCtl::Grid));
         QTRY_VERIFY(own->hasFocus());
-        typeInto(QStringLiteral("2.5"));
+        // A refused increment is explained; a decimal comma is taken.
+        typeInto(QStringLiteral("x"));
+        QTest::keyClick(own->editor(), Qt::Key_Return);
+        EXPECT_TRUE(own->editing());
+        own->editor()->selectAll();
+        typeInto(QStringLiteral("2,5"));
         QTest::keyClick(own->editor(), Qt::Key_Return); // commits and moves right
         typeInto(QStringLiteral("1e3"));
         QTest::keyClick(own->editor(), Qt::Key_Return); // the last cell: the editor closes
@@ -621,8 +689,12 @@ TEST_F(MaskDialog, SeriesDialogsFollowTheSelection) {
     ASSERT_TRUE(command(maskcmd::InterleavedSeries, 0));
     EXPECT_NEAR(at<double>(3, 0), 0.025, 1e-12);
     EXPECT_NEAR(at<double>(3, 1), 10.0, 1e-12);
-    ASSERT_EQ(answers.boxes.size(), 1u);
+    ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Valore non valido nel campo \"Lunghezza cm, "
+                             "incremento\".\nScrivere un numero, con la virgola o il punto per "
+                             "i decimali (ad esempio 2,5)."));
+    EXPECT_EQ(answers.boxes[1].text,
               QStringLiteral("Inserire un numero intero compreso tra 1 e 3."));
 }
 

@@ -3,6 +3,7 @@
 // comparison, and the headings that go again when nothing followed them.
 #include "input/Bars.h"
 
+#include "rcdesign/JobLists.h"
 #include "rcdesign/SectionGeometry.h"
 #include "tests/input/ReinforcementFixture.h"
 
@@ -65,6 +66,13 @@ TEST_F(BarChecks, EachPageReportsItsOwnFaults) {
         {10104, [](RebarRecord& r) { r.diameter = 0.0005; }, {}},
         {10104,
          [](RebarRecord& r) { r.diameter = NAN; },
+         {"Armatura 2: diametro barre negativo o nullo"}},
+        {10104, [](RebarRecord& r) { r.diameter = 0.1; }, {}},
+        {10104,
+         [](RebarRecord& r) { r.diameter = 0.101; },
+         {"Armatura 2: diametro barre oltre i limiti"}},
+        {10104,
+         [](RebarRecord& r) { r.diameter = INFINITY; },
          {"Armatura 2: diametro barre negativo o nullo"}},
         {10105,
          [](RebarRecord& r) {
@@ -226,6 +234,23 @@ TEST_F(BarChecks, DrawingCodesAndMerges) {
     SetText(bars[3].drawingCodes, 64, u"");
     EXPECT_EQ(check(bars, 10112), std::vector<std::string>{});
     EXPECT_EQ(check(bars, 0), std::vector<std::string>{"Armatura 1: tipo sconosciuto"});
+}
+
+// Every reader takes the first 100 records: the check refuses a longer list, whatever the
+// records beyond hold, on every page.
+TEST_F(BarChecks, ListsLongerThanTheLimitAreRefused) {
+    std::vector<RebarRecord> bars(RebarRecord::MaxRecords, ValidBar(u"A"));
+    EXPECT_EQ(check(bars, 0), std::vector<std::string>{});
+    bars.push_back(ValidBar(u"A"));
+    bars.back().diameter = NAN;
+    for (const int32_t page : {0, 10104}) {
+        EXPECT_EQ(check(bars, page),
+                  std::vector<std::string>{"Numero di righe oltre il massimo consentito."});
+    }
+    int32_t count = 0;
+    EXPECT_NE(GetArmListPtr(count), nullptr);
+    EXPECT_EQ(count, RebarRecord::MaxRecords);
+    EXPECT_EQ(StoredArmRows().count(), RebarRecord::MaxRecords);
 }
 
 TEST_F(BarChecks, CleanOrEmptyListsLeaveNoHeadings) {

@@ -407,37 +407,72 @@ TEST_F(BeamGeometry, ChecksOfEveryPage) {
     struct Case {
         const char* what;
         void (*change)(std::vector<SpanRecord>&, DocumentBlock&);
-        int32_t message;
+        const char* found; // the whole finding, nullptr for none
     };
     const Case cases[] = {
-        {"zero length", [](auto& t, auto&) { t[1].length = 0.0; }, 14306},
-        {"negative length", [](auto& t, auto&) { t[1].length = -5.0; }, 14306},
-        {"not a number", [](auto& t, auto&) { t[1].length = std::nan(""); }, 14306},
-        {"infinite", [](auto& t, auto&) { t[1].length = INFINITY; }, 14306},
-        {"guard",
+        {"zero length", [](auto& t, auto&) { t[1].length = 0.0; },
+         "Lunghezza campata 2 negativa o nulla"},
+        {"negative length", [](auto& t, auto&) { t[1].length = -5.0; },
+         "Lunghezza campata 2 negativa o nulla"},
+        {"not a number", [](auto& t, auto&) { t[1].length = std::nan(""); },
+         "Lunghezza campata 2 negativa o nulla"},
+        {"infinite", [](auto& t, auto&) { t[1].length = INFINITY; },
+         "Lunghezza campata 2 negativa o nulla"},
+        {"guard below 8",
          [](auto& t, auto& b) {
              b.GuardMoments = 1;
              t[0].guardCoefficient = 7.9;
          },
-         14302},
+         "Coefficiente per momento di guardia campata 1 oltre i limiti"},
+        {"guard 8",
+         [](auto& t, auto& b) {
+             b.GuardMoments = 1;
+             t[0].guardCoefficient = 8.0;
+         },
+         nullptr},
+        {"guard 24",
+         [](auto& t, auto& b) {
+             b.GuardMoments = 1;
+             t[0].guardCoefficient = 24.0;
+         },
+         nullptr},
+        {"guard above 24",
+         [](auto& t, auto& b) {
+             b.GuardMoments = 1;
+             t[1].guardCoefficient = 24.01;
+         },
+         "Coefficiente per momento di guardia campata 2 oltre i limiti"},
         {"guard off",
          [](auto& t, auto& b) {
              b.GuardMoments = 0;
              t[0].guardCoefficient = 7.9;
          },
-         0},
-        {"name", [](auto& t, auto&) { setName(t[1].section.name, u"   "); }, 14298},
-        {"type", [](auto& t, auto&) { t[0].support = 3 << 1; }, 14307},
-        {"inner free", [](auto& t, auto&) { t[1].support = 0; }, 14308},
-        {"end free", [](auto& t, auto&) { t[0].support = 0; }, 0},
+         nullptr},
+        {"name", [](auto& t, auto&) { setName(t[1].section.name, u"   "); },
+         "Campata 2: nome sezione vuoto o non valido"},
+        {"type", [](auto& t, auto&) { t[0].support = 3 << 1; }, "Tipo appoggio 1 sconosciuto"},
+        {"inner free", [](auto& t, auto&) { t[1].support = 0; },
+         "Tipo appoggio 2: i \"nodi\" interni non possono essere dichiarati liberi (il valore 0 "
+         "non \xE8 valido)"},
+        // Either end may be free: a cantilever.
+        {"first free", [](auto& t, auto&) { t[0].support = 0; }, nullptr},
+        {"last free", [](auto& t, auto&) { t[2].support = 0; }, nullptr},
         {"reduction",
          [](auto& t, auto& b) {
              b.SupportMomentReduction = 1;
              t[2].reductionCoefficient = 0.31;
          },
-         14301},
-        {"transverse", [](auto& t, auto&) { t[2].supportTransverseWidth = -0.1; }, 14292},
-        {"width", [](auto& t, auto&) { t[2].supportWidth = 0.0; }, 14309},
+         "Coefficiente di riduzione dei momenti campata 3 oltre i limiti"},
+        {"transverse", [](auto& t, auto&) { t[2].supportTransverseWidth = -0.1; },
+         "Larghezza appoggio in direzione trasversale 3 negativa o nulla"},
+        {"transverse infinite", [](auto& t, auto&) { t[1].supportTransverseWidth = INFINITY; },
+         "Larghezza appoggio in direzione trasversale 2 negativa o nulla"},
+        {"width", [](auto& t, auto&) { t[2].supportWidth = 0.0; },
+         "Larghezza appoggio 3 negativa o nulla"},
+        {"width infinite", [](auto& t, auto&) { t[0].supportWidth = INFINITY; },
+         "Larghezza appoggio 1 negativa o nulla"},
+        {"width not a number", [](auto& t, auto&) { t[1].supportWidth = std::nan(""); },
+         "Larghezza appoggio 2 negativa o nulla"},
     };
     for (const Case& c : cases) {
         test::FreshInputJob();
@@ -447,15 +482,13 @@ TEST_F(BeamGeometry, ChecksOfEveryPage) {
         BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 2,
                      SpanRecord::Packet, 0);
         const auto texts = findings(0);
-        if (c.message == 0) {
+        if (c.found == nullptr) {
             EXPECT_TRUE(texts.empty()) << c.what << ": " << texts.back();
             continue;
         }
         ASSERT_EQ(3u, texts.size()) << c.what;
         EXPECT_EQ(LoadAnsiString(10400), texts[1]);
-        const std::string message = LoadAnsiString(c.message);
-        const std::string fixed = message.substr(0, message.find("[\xA7"));
-        EXPECT_EQ(fixed, texts[2].substr(0, fixed.size())) << c.what;
+        EXPECT_EQ(c.found, texts[2]) << c.what;
     }
 }
 

@@ -331,6 +331,33 @@ TEST_F(CalcSettings, SimplePages) {
     EXPECT_TRUE(findings(ControlTipTra).empty());
 }
 
+// The coefficients and the cover that only a document brings are checked before an analysis.
+TEST_F(CalcSettings, MaterialSettingsHaveRanges) {
+    EXPECT_TRUE(findings(ControlMaterialSettings).empty());
+    struct Case {
+        double alphaCc, fckRatio, cover;
+        std::vector<int32_t> found;
+    };
+    const Case cases[] = {
+        {1.0, 0.5, 0.2, {}},
+        {0.5, 1.0, 0.0, {}},
+        {std::nan(""), 0.83, 0.03, {17464}},
+        {0.85, 1e16, 0.03, {17464}},
+        {0.85, 0.83, -0.01, {17465}},
+        {0.85, 0.83, INFINITY, {17465}},
+    };
+    for (const Case& c : cases) {
+        block().AlphaCc = c.alphaCc;
+        block().FckRatio = c.fckRatio;
+        block().BarCover = c.cover;
+        std::vector<std::string> expected;
+        for (const int32_t id : c.found) {
+            expected.push_back(LoadAnsiString(id));
+        }
+        EXPECT_EQ(findings(ControlMaterialSettings), expected) << c.alphaCc << " " << c.cover;
+    }
+}
+
 // Annulla after edits, and after a refused confirmation, leaves every simple page's job as it
 // was, byte for byte.
 TEST_F(CalcSettings, AnnullaOnSimplePagesRestoresTheJob) {

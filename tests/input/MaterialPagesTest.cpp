@@ -19,6 +19,8 @@ namespace {
 
 constexpr double MPa = 1.0e6;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double Tiny = std::numeric_limits<double>::denorm_min();
 
 MaterialRecord goodConcrete() {
     MaterialRecord m;
@@ -103,6 +105,28 @@ TEST_F(MaterialChecks, Concrete) {
             {"eps_c3 equal to eps_cu3", 2, false, 8, -0.0035, {17263}},
             {"eps_cu3 NaN", 2, false, 9, NaN, {17263}},
             {"unknown method checks nothing", 0, false, 0, 0.0, {}},
+            // The ranges: nothing real lies outside them, and no value inside them takes the
+            // section checks out of finite numbers.
+            {"Rck 200 MPa", 1, true, 0, 200 * MPa, {}},
+            {"Rck above 200 MPa", 1, true, 0, 201 * MPa, {18484}},
+            {"Rck 1e16", 1, true, 0, 1e16, {18484}},
+            {"Rck below 1 MPa", 1, true, 0, 0.5 * MPa, {18484}},
+            {"E 100 GPa", 1, true, 1, 100e3 * MPa, {}},
+            {"E infinite", 1, true, 1, Inf, {17259}},
+            {"E below 1 GPa", 1, true, 1, 0.5e3 * MPa, {17259}},
+            {"m 101", 1, true, 2, 101.0, {17256}},
+            {"compression -200 MPa", 1, true, 3, -200 * MPa, {}},
+            {"compression below -200 MPa", 1, true, 3, -201 * MPa, {17252}},
+            {"compression -inf", 1, true, 3, -Inf, {17252}},
+            {"limit-state Rck 1e16", 2, false, 0, 1e16, {18484}},
+            {"fck above 200 MPa", 2, false, 1, 201 * MPa, {18484}},
+            {"Ecm 1e300", 2, false, 2, 1e300, {17259}},
+            {"gamma_c 11", 2, false, 3, 11.0, {17260}},
+            {"gamma_c 0.4", 2, false, 3, 0.4, {17260}},
+            {"eps_cu2 -0.02", 2, false, 7, -0.02, {}},
+            {"eps_cu2 below -0.02", 2, false, 7, -0.021, {17263}},
+            {"eps_c2 subnormal", 2, false, 6, -Tiny, {17263}},
+            {"eps_cu3 -inf", 2, false, 9, -Inf, {17263}},
         },
         goodConcrete, ControlClsMAT);
     // Both pairs wrong still give the strain finding once.
@@ -131,6 +155,18 @@ TEST_F(MaterialChecks, Steel) {
             {"eps_ud 0", 2, false, 4, 0.0, {18487}},
             {"eps_ud above eps_uk", 2, false, 4, 0.08, {18488}},
             {"eps_uk NaN", 2, false, 5, NaN, {18488}},
+            // The ranges.
+            {"fyk 2000 MPa", 1, true, 0, 2000 * MPa, {}},
+            {"fyk above 2000 MPa", 1, true, 0, 2001 * MPa, {18483}},
+            {"fyk below 10 MPa", 1, true, 0, 5 * MPa, {18483}},
+            {"m infinite", 1, true, 2, Inf, {17256}},
+            {"tension above 2000 MPa", 1, true, 4, 2001 * MPa, {17251}},
+            {"limit-state fyk 1e16, ftk as well", 2, false, 0, 1e16, {18484, 18483}},
+            {"ftk above 2500 MPa", 2, false, 1, 2501 * MPa, {18484}},
+            {"Es 501 GPa", 2, false, 2, 501e3 * MPa, {17259}},
+            {"gamma_s infinite", 2, false, 3, Inf, {17260}},
+            {"eps_ud subnormal", 2, false, 4, Tiny, {18488}},
+            {"eps_uk above 0.5", 2, false, 5, 0.6, {18488}},
         },
         goodSteel, ControlArmMAT);
 }

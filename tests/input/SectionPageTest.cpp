@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 namespace ruv {
@@ -138,6 +140,15 @@ TEST_F(SectionPageTest, Checks) {
     ASSERT_EQ(4u, none.size());
     EXPECT_EQ(LoadAnsiString(18524), none[2]);
     EXPECT_EQ(LoadAnsiString(17052), none[3]);
+    // The ranges: offsets within 10 m, dimensions from 1 cm to 10 m.
+    const auto ranged =
+        check(section(u"T", SectionRecord::TypeT,
+                      {-10.0, std::numeric_limits<double>::quiet_NaN(), 10.0, 10.5, 0.01, 0.005}),
+              0);
+    ASSERT_EQ(5u, ranged.size());
+    EXPECT_EQ("Riga 2: valore oltre i limiti ammessi", ranged[2]);
+    EXPECT_EQ("Riga 4: valore oltre i limiti ammessi", ranged[3]);
+    EXPECT_EQ("Riga 6: valore oltre i limiti ammessi", ranged[4]);
     SectionRecord counted = CurrentSection();
     counted.valueCount = 1000; // a damaged count reads no further than the record
     const auto wrong = check(counted, 0);

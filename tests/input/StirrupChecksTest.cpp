@@ -3,10 +3,12 @@
 #include "input/Bars.h"
 #include "input/Stirrups.h"
 
+#include "rcdesign/JobLists.h"
 #include "tests/input/ReinforcementFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -52,6 +54,10 @@ TEST_F(StirrupChecks, EachPageReportsItsOwnFaults) {
         {10131,
          [](StirrupRecord& s) { s.diameter = -0.008; },
          {"Staffe 2: diametro negativo o nullo"}},
+        {10131, [](StirrupRecord& s) { s.diameter = 0.05; }, {}},
+        {10131,
+         [](StirrupRecord& s) { s.diameter = 1e300; },
+         {"Staffe 2: diametro oltre i limiti"}},
         {10132,
          [](StirrupRecord& s) { s.dimensions[2] = -0.01; },
          {"Staffe 2: dimensione 3 negativa"}},
@@ -92,6 +98,18 @@ TEST_F(StirrupChecks, EachPageReportsItsOwnFaults) {
         EXPECT_EQ(check(stirrups, 0), c.found);
     }
     EXPECT_FATAL_STOP(ControlSTA(list, 10135), "ControlSTA");
+}
+
+TEST_F(StirrupChecks, ListsLongerThanTheLimitAreRefused) {
+    std::vector<StirrupRecord> stirrups(StirrupRecord::MaxRecords, test::ValidStirrup());
+    stirrups.push_back(test::ValidStirrup());
+    stirrups.back().zoneSpacings[0] = NAN;
+    EXPECT_EQ(check(stirrups, 0),
+              std::vector<std::string>{"Numero di righe oltre il massimo consentito."});
+    int32_t count = 0;
+    GetStaListPtr(count);
+    EXPECT_EQ(count, StirrupRecord::MaxRecords);
+    EXPECT_EQ(StoredStaRows().count(), StirrupRecord::MaxRecords);
 }
 
 TEST_F(StirrupChecks, LabelsAndMerges) {

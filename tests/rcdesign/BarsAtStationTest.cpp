@@ -212,16 +212,22 @@ TEST_F(BarsAtStation, IneffectiveBarGivesNoLayer) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(BarsAtStation, LayersGrowPastOneHundredAndTheListIsReadWithinItsBytes) {
+// The list is read up to its limit of 100 records and within its bytes.
+TEST_F(BarsAtStation, TheListIsReadUpToItsLimitAndWithinItsBytes) {
     std::vector<RebarRecord> bars;
     for (int32_t i = 0; i < 120; ++i) {
         bars.push_back(Placed(4, 0.1 + 0.001 * i));
     }
-    test::PutBars(bars);
+    test::PutBars(std::vector<RebarRecord>(bars.begin(), bars.begin() + 100));
     std::vector<BarLayer> layers;
     int32_t count = 0;
     GetArmRuvXYA(layers, count, 2.0, 0.0, 0.5);
-    EXPECT_EQ(count, 120);
+    EXPECT_EQ(count, 100);
+    // Records beyond the limit, which the document reader and the list check refuse, are
+    // never read.
+    test::PutBars(bars);
+    GetArmRuvXYA(layers, count, 2.0, 0.0, 0.5);
+    EXPECT_EQ(count, 100);
 
     // A row count larger than the packet's bytes reads only the records really there.
     BoxPacketPut(bars.data(), 2 * static_cast<int32_t>(sizeof(RebarRecord)), 120,

@@ -226,11 +226,12 @@ TEST_F(EndBars, AllowableStressesCompareWithTheReactionOverTheSteelStress) {
 }
 
 // Limit states: As >= cot(theta) R / fyd; stations 1..18 and 64..81 (cot H / step = 16.7).
+// Among equal areas the station nearest the end is named: 1 on the left, 81 on the right.
 TEST_F(EndBars, LimitStatesTakeTheStrutAngle) {
     Document().block.CalcMethod = 2;
     reactions(120e3, 150e3); // 7.67 and 9.58 cm^2 needed
     EXPECT_EQ(findings(), (std::vector<std::u16string>{LeftText, u"Sezione numero: 1 (di 81)",
-                                                       RightText, u"Sezione numero: 64 (di 81)"}));
+                                                       RightText, u"Sezione numero: 81 (di 81)"}));
     // Where cot(theta) was never written (0) only stations 1-2 and 80-81 are examined, and
     // the required area cot(theta) R / fyd is 0.
     at(1, 1).cotTheta = 0.0;
@@ -262,7 +263,7 @@ TEST_F(EndBars, DriverShowsTheEndBarFindingsAsAReport) {
     const std::string& content = dialogs.errorReports[0].content;
     EXPECT_NE(content.find("Sezione numero: 1 (di 81)\r\n"), std::string::npos);
     EXPECT_NE(content.find("estremo destro"), std::string::npos);
-    EXPECT_NE(content.find("Sezione numero: 64 (di 81)\r\n"), std::string::npos);
+    EXPECT_NE(content.find("Sezione numero: 81 (di 81)\r\n"), std::string::npos);
     EXPECT_EQ(content.find("Riscontrati"), std::string::npos);
 }
 

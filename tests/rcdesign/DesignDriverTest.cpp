@@ -20,26 +20,7 @@ namespace {
 using test::DesignBeam;
 using test::Flanged;
 using test::Rectangle;
-
-// Uniform loads on every span: permanent g, variable q (N/m).
-DesignBeam Beam(std::vector<double> spans, int32_t method, double g = 20e3, double q = 10e3) {
-    DesignBeam beam;
-    beam.job.spans = spans;
-    beam.job.calcMethod = method;
-    beam.job.loads.clear();
-    for (int32_t i = 1; i <= static_cast<int32_t>(spans.size()); ++i) {
-        beam.job.loads.push_back({1, i, g});
-        beam.job.loads.push_back({2, i, q});
-    }
-    if (method == 2) {
-        beam.job.permanent = {1.3, 0.0};
-        beam.job.variable = {{0.0, 1.5}};
-    }
-    beam.params.topBars = RebarDesignParams::BarsPassing;
-    beam.params.bottomBars = RebarDesignParams::BarsPassing;
-    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
-    return beam;
-}
+using test::UniformDesignBeam;
 
 std::vector<SectionRecord> Sections(std::size_t spans, const SectionRecord& s) {
     return std::vector<SectionRecord>(spans, s);
@@ -50,24 +31,30 @@ struct PropertyCase {
     DesignBeam beam;
 };
 
+// 20 mm bars, so that what these loads ask for fits across the faces.
+DesignBeam With20mmBars(DesignBeam b) {
+    b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.02;
+    return b;
+}
+
 std::vector<PropertyCase> PropertyCases() {
     std::vector<PropertyCase> cases;
     {
-        DesignBeam b = Beam({6.0}, 2);
+        DesignBeam b = UniformDesignBeam({6.0}, 2);
         cases.push_back({"one span, rectangle, limit states", b});
     }
     {
-        DesignBeam b = Beam({5.0, 6.0, 5.0}, 1);
+        DesignBeam b = UniformDesignBeam({5.0, 6.0, 5.0}, 1);
         b.params.stirrupZones = RebarDesignParams::ZonesThree;
         b.minLongitudinal = 1;
         b.minStirrupsNational = 1;
         cases.push_back({"three spans, rectangle, allowable stresses, three zones", b});
     }
     {
-        DesignBeam b = Beam({5.0, 6.0, 7.0, 6.0, 5.0}, 2, 25e3, 15e3);
+        DesignBeam b = UniformDesignBeam({5.0, 6.0, 7.0, 6.0, 5.0}, 2, 25e3, 15e3);
         b.job.combinationKind = 2;
         b.job.variable = {{0.0, 1.5}, {0.0, 0.0}};
-        b.sections = Sections(5, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12));
+        b.sections = Sections(5, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.4, 0.12));
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.hairpins = RebarDesignParams::HairpinStraight;
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -78,7 +65,7 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"five spans, T, interrupted bars and straight hairpins, five zones", b});
     }
     {
-        DesignBeam b = Beam({4.5, 6.0, 4.5}, 1, 30e3, 20e3);
+        DesignBeam b = UniformDesignBeam({4.5, 6.0, 4.5}, 1, 30e3, 20e3);
         b.sections = Sections(3, Flanged(SectionRecord::TypeInvertedT, 0.7, 0.7, 0.3, 0.2));
         b.params.webBars = RebarDesignParams::BarsPassing | RebarDesignParams::WebStructural;
         b.params.hairpins = RebarDesignParams::HairpinShortBent |
@@ -91,7 +78,7 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"three spans, inverted T, web bars, bent hairpins, beam ends", b});
     }
     {
-        DesignBeam b = Beam({5.0, 5.0, 5.0}, 2);
+        DesignBeam b = UniformDesignBeam({5.0, 5.0, 5.0}, 2);
         b.job.combinationKind = 2;
         b.sections = Sections(3, Flanged(SectionRecord::TypeL, 0.6, 0.6, 0.3, 0.15));
         b.params.webBars = RebarDesignParams::BarsInterrupted;
@@ -102,12 +89,15 @@ std::vector<PropertyCase> PropertyCases() {
         cases.push_back({"three spans, L, interrupted web bars, flange stirrups", b});
     }
     {
-        DesignBeam b = Beam({6.0, 6.0}, 1, 20e3, 10e3);
+        DesignBeam b = UniformDesignBeam({6.0, 6.0}, 1, 20e3, 10e3);
         b.sections = Sections(2, Flanged(SectionRecord::TypeInvertedL, 0.6, 0.55, 0.3, 0.15));
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
         b.params.stirrupZones = RebarDesignParams::ZonesFive;
         b.minStirrupsNational = 1;
         cases.push_back({"two spans, inverted L, interrupted bottom bars", b});
+    }
+    for (PropertyCase& c : cases) {
+        c.beam = With20mmBars(c.beam);
     }
     return cases;
 }
@@ -182,7 +172,8 @@ TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
         EXPECT_GT(s.stirrups, 0);
         EXPECT_EQ(s.moment.message, 0) << s.moment.span << "/" << s.moment.station;
         EXPECT_EQ(s.shear.message, 0) << s.shear.span << "/" << s.shear.station;
-        EXPECT_TRUE(warnings().empty());
+        EXPECT_TRUE(s.success);
+        EXPECT_TRUE(warnings().empty()) << (warnings().empty() ? "" : warnings()[0]);
         CheckOutcome moment, shear;
         checkAsCommand(moment, shear);
         EXPECT_EQ(moment.message, 0) << moment.span << "/" << moment.station;
@@ -193,7 +184,7 @@ TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
 
 // Twenty spans with every option fill both lists; every line the design wrote parses.
 TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
-    DesignBeam b = Beam(std::vector<double>(20, 4.5), 2);
+    DesignBeam b = UniformDesignBeam(std::vector<double>(20, 4.5), 2);
     b.sections = Sections(20, Flanged(SectionRecord::TypeT, 1.0, 0.7, 0.3, 0.15));
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.hairpins = RebarDesignParams::HairpinShortBent | RebarDesignParams::HairpinMediumBent |
@@ -208,11 +199,11 @@ TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
     expectCodesParse();
 }
 
-// Two 6 m spans under 40 + 30 kN/m: the top bars over the middle support reach 19 bars and
-// the shear exceeds the concrete limit there; both findings close the design as warnings,
-// the same that the section checks then report.
+// Two 6 m spans under 40 + 30 kN/m: the top bars over the middle support fill their layer and
+// the shear exceeds the concrete limit there; the findings close the design as warnings, the
+// same that the section checks then report, with the face that is full.
 TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
-    DesignBeam b = Beam({6.0, 6.0}, 1, 40e3, 30e3);
+    DesignBeam b = UniformDesignBeam({6.0, 6.0}, 1, 40e3, 30e3);
     b.sections = Sections(2, Flanged(SectionRecord::TypeInvertedL, 0.6, 0.55, 0.3, 0.15));
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
     b.params.stirrupZones = RebarDesignParams::ZonesFive;
@@ -221,7 +212,12 @@ TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
     for (const RebarRecord& r : test::StoredBars()) {
         most = std::max(most, r.barCount);
     }
-    EXPECT_EQ(most, RebarRecord::MaxBars);
+    // 0.55 m of inverted-L flange less the cover: 9 bars of 12 mm at 32 mm centres.
+    EXPECT_EQ(most, 9);
+    EXPECT_FALSE(s.success);
+    EXPECT_TRUE(std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == finding::TopBarsDoNotFit && f.span == 1;
+    }));
     EXPECT_EQ(s.moment.message, 14816);
     EXPECT_EQ(s.shear.message, 14817);
     EXPECT_EQ(s.shear.code, outcome::ShearStrutLimit);
@@ -244,7 +240,7 @@ TEST_F(DesignDriver, LimitsOfTheDesignEndInItsClosingWarnings) {
 }
 
 TEST_F(DesignDriver, NoBarsStillDesignsTheStirrups) {
-    DesignBeam b = Beam({5.0, 5.0}, 2);
+    DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2);
     b.params.topBars = 0;
     b.params.bottomBars = 0;
     const DesignSummary s = design(b);
@@ -258,29 +254,32 @@ TEST_F(DesignDriver, NoBarsStillDesignsTheStirrups) {
     EXPECT_EQ(s.moment.message, 14816);
     EXPECT_EQ(s.moment.span, 1);
     EXPECT_EQ(s.moment.station, 1);
-    ASSERT_FALSE(dialogs.messageBoxes.empty());
-    EXPECT_EQ(dialogs.messageBoxes[0].caption, "Attenzione");
+    ASSERT_EQ(dialogs.errorReports.size(), 1u); // the ends have no bottom bars either
+    EXPECT_NE(dialogs.errorReports[0].content.find(
+                  "Momento resistente insufficiente: campata 1, sezione 1 di 81"),
+              std::string::npos);
 }
 
 TEST_F(DesignDriver, BarsWithoutDiameterKeepTheirCountAndTheFailureIsShown) {
-    DesignBeam b = Beam({5.0}, 2);
+    DesignBeam b = UniformDesignBeam({5.0}, 2);
     b.params.bottomDiameter = 0.0;
     const DesignSummary s = design(b);
-    // The count rule keeps 4 bars; the increases add bars of no area up to the limit.
+    // The count rule keeps 4 bars; the increases add bars of no area until the layer is
+    // full: 13 at the least pitch of 20 mm across 0.24 m.
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 10) {
-            EXPECT_EQ(r.barCount, RebarRecord::MaxBars);
+            EXPECT_EQ(r.barCount, 13);
         }
     }
-    EXPECT_EQ(s.countIterations, 16);
+    EXPECT_EQ(s.countIterations, 10);
     EXPECT_EQ(s.moment.message, 14816);
-    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
-    EXPECT_NE(dialogs.messageBoxes[0].text.find("Momento resistente insufficiente: campata 1"),
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_NE(dialogs.errorReports[0].content.find("Momento resistente insufficiente: campata 1"),
               std::string::npos);
 }
 
 TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
-    DesignBeam b = Beam({4.0, 4.0}, 2, 3e3, 2e3);
+    DesignBeam b = UniformDesignBeam({4.0, 4.0}, 2, 3e3, 2e3);
     b.beamType = static_cast<int32_t>(BeamType::PrecastJoists);
     b.sections = Sections(2, Flanged(SectionRecord::TypeT, 0.5, 0.24, 0.12, 0.04));
     b.params.bottomBars = RebarDesignParams::BarsInterrupted;
@@ -301,7 +300,7 @@ TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
 TEST_F(DesignDriver, CountIterationsAndPhasesOfARun) {
     // Under limit states the first estimates fall short at the supports: the pairs of top bars
     // that overlap there grow in phase 2 until the check passes.
-    const DesignSummary s = design(Beam({5.0, 6.0, 5.0}, 2, 30e3, 20e3));
+    const DesignSummary s = design(With20mmBars(UniformDesignBeam({5.0, 6.0, 5.0}, 2, 30e3, 20e3)));
     EXPECT_EQ(s.moment.message, 0);
     EXPECT_GE(s.countIterations, 1);
     EXPECT_LE(s.countIterations, MaxCountIterations);

@@ -55,6 +55,28 @@ struct DesignBeam {
     RebarDesignParams params = DesignDefaults();
 };
 
+// Uniform loads on every span: permanent g, variable q (N/m); passing top and bottom bars and
+// one zone of outer web stirrups.
+inline DesignBeam UniformDesignBeam(std::vector<double> spans, int32_t method, double g = 20e3,
+                                    double q = 10e3) {
+    DesignBeam beam;
+    beam.job.spans = spans;
+    beam.job.calcMethod = method;
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= static_cast<int32_t>(spans.size()); ++i) {
+        beam.job.loads.push_back({1, i, g});
+        beam.job.loads.push_back({2, i, q});
+    }
+    if (method == 2) {
+        beam.job.permanent = {1.3, 0.0};
+        beam.job.variable = {{0.0, 1.5}};
+    }
+    beam.params.topBars = RebarDesignParams::BarsPassing;
+    beam.params.bottomBars = RebarDesignParams::BarsPassing;
+    beam.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    return beam;
+}
+
 // Three spans of 5, 6 and 5 m under two load conditions, the design asked for interrupted top
 // bars, straight hairpins, passing bottom bars and three zones of outer web stirrups.
 inline DesignBeam ThreeSpanDesignBeam() {

@@ -441,7 +441,7 @@ TEST_F(SectionSLUTest, ZeroForceAtTheExtremePlaneNeedsNoSearch) {
     EXPECT_NEAR(state.moment, 2 * Fyd * 1e-3 * 0.2, 1e-6);
 }
 
-TEST_F(SectionSLUTest, SearchWithoutASignChangeStops) {
+TEST_F(SectionSLUTest, SearchWithoutASignChangeFailsTheAnalysis) {
     // Every plane of this upper boundary compresses both bars: N never reaches 0.
     const std::vector<BarLayer> bars = {{0, -0.1, 1e-3}, {0, 0.1, 1e-3}};
     std::vector<StrainLimit> lower = {{-0.1, -0.01}, {0.1, -0.01}};
@@ -451,9 +451,9 @@ TEST_F(SectionSLUTest, SearchWithoutASignChangeStops) {
     IntegrateSLU(state, -0.002, 0.001, {}, bars, concreteParabola(), steelB450(0.075), 0, 2);
     ASSERT_LT(state.axial, 0.0);
     int32_t error = 0;
-    EXPECT_FATAL_STOP(
-        MomResSLU(state, {}, bars, concreteParabola(), steelB450(0.075), 0, 2, domain, error),
-        "MomResSLU");
+    MomResSLU(state, {}, bars, concreteParabola(), steelB450(0.075), 0, 2, domain, error);
+    EXPECT_EQ(error, 1);
+    expectOneErrorBox("Stato di equilibrio della sezione non trovato");
 }
 
 TEST_F(SectionSLUTest, NonFiniteForcesFailTheSearch) {

@@ -290,7 +290,8 @@ TEST_F(SectionChecks, BendingSLUMatchesStrainCompatibilityAndIsSymmetric) {
 // as one layer of the same total area at each height.
 TEST_F(SectionChecks, ManyLayersAtAStationAreAllTaken) {
     std::vector<RebarRecord> bars;
-    for (int32_t i = 0; i < 50; ++i) {
+    // 99 records of the list's 100, each one layer at the station.
+    for (int32_t i = 0; i < 33; ++i) {
         bars.push_back(StraightBar(0.46, 0.0, 6.0, 1, 0.004));
         bars.push_back(StraightBar(0.04, 0.0, 6.0, 1, 0.004));
         bars.push_back(StraightBar(0.04, 0.0, 6.0, 1, 0.004));
@@ -304,8 +305,8 @@ TEST_F(SectionChecks, ManyLayersAtAStationAreAllTaken) {
 
     RebarRecord bottom = StraightBar(0.46, 0.0, 6.0, 1, 0.004);
     RebarRecord top = StraightBar(0.04, 0.0, 6.0, 1, 0.004);
-    bottom.effectiveness[0] = bottom.effectiveness[1] = 50.0;
-    top.effectiveness[0] = top.effectiveness[1] = 100.0;
+    bottom.effectiveness[0] = bottom.effectiveness[1] = 33.0;
+    top.effectiveness[0] = top.effectiveness[1] = 66.0;
     test::PutBars({bottom, top});
     BendingSLU(records, error, span, station);
     ASSERT_EQ(error, 0);

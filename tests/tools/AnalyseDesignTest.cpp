@@ -36,7 +36,10 @@ protected:
 };
 
 TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
-    const DesignBeam beam = test::ThreeSpanDesignBeam();
+    // 0.40 m wide with 16 mm bars, so that what the loads ask for fits across the faces.
+    DesignBeam beam = test::ThreeSpanDesignBeam();
+    beam.job.width = 0.4;
+    beam.params.topDiameter = beam.params.bottomDiameter = beam.params.hairpinDiameter = 0.016;
     const std::string saved = folder.path("designed.ruv");
     const test::ToolRun result =
         run("--design --checks --save " + saved + " " + writeDocument(beam));
@@ -46,6 +49,8 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
     const JsonValue& d = j["design"];
     EXPECT_EQ(d["moment_outcome"][0].number, 0.0);
     EXPECT_EQ(d["shear_outcome"][0].number, 0.0);
+    EXPECT_EQ(d["success"].number, 1.0);
+    EXPECT_EQ(d["findings"].size(), 0u);
     const JsonValue& bars = d["bars"];
     ASSERT_EQ(bars.size(), 3u + 4u + 3u); // interrupted top, hairpins, bottom
     EXPECT_EQ(bars[0]["group"].number, 2.0);
@@ -111,6 +116,21 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
     }
     DeleteDocumentData();
     DiscardWorkFile(work);
+}
+
+// A design that cannot succeed says so in its outcome: the findings name the failures that
+// the checks then report, and the run ends with status 1.
+TEST_F(AnalyseDesign, AFailedDesignNamesItsFindings) {
+    const test::ToolRun result =
+        run("--design --checks " + writeDocument(test::ThreeSpanDesignBeam()));
+    ASSERT_TRUE(result.parsed) << result.err;
+    EXPECT_EQ(result.status, 1);
+    const JsonValue& d = result.json["design"];
+    EXPECT_EQ(d["success"].number, 0.0);
+    ASSERT_GT(d["findings"].size(), 0u);
+    EXPECT_EQ(d["findings"][0][0].number, d["moment_outcome"][0].number);
+    EXPECT_EQ(d["findings"][0][1].number, d["moment_outcome"][1].number);
+    EXPECT_EQ(d["findings"][0][2].number, d["moment_outcome"][2].number);
 }
 
 TEST_F(AnalyseDesign, SaveNeedsAFileName) {

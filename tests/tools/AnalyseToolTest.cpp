@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace ruv {
 namespace {
@@ -271,6 +272,64 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     EXPECT_EQ(run("--unknown " + folder.path("none.ruv")).status, 2);
 }
 
+// A bar or stirrup list longer than the 100 records every page and reader takes is no
+// document of ours: it is refused, and nothing beyond record 100 reaches the checks.
+TEST_F(AnalyseTool, ListsBeyondTheirLimitRefuseTheDocument) {
+    BeamJob job;
+    job.loads = {{1, 1, 1000.0}};
+    const auto bars = [](std::size_t count) {
+        return [count] {
+            std::vector<RebarRecord> list(count, test::ValidBar());
+            list.back().diameter = std::numeric_limits<double>::quiet_NaN();
+            test::PutList(list);
+        };
+    };
+    const auto stirrups = [](std::size_t count) {
+        return [count] {
+            test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+            std::vector<StirrupRecord> list(count, test::ValidStirrup());
+            list.back().diameter = std::numeric_limits<double>::quiet_NaN();
+            test::PutList(list);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"100 bars, the last with a NaN diameter", bars(100),
+         "Armatura 100: diametro barre negativo o nullo"},
+        {"101 bars", bars(101), "File incompatibile."},
+        {"100 stirrups, the last with a NaN diameter", stirrups(100),
+         "Staffe 100: diametro negativo o nullo"},
+        {"101 stirrups", stirrups(101), "File incompatibile."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = run("--checks " + writeDocument(job, "lists.ruv", c.put));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A stress-strain law outside the set would stop the program in the data report, which runs
+// without the input checks: the document is refused.
+TEST_F(AnalyseTool, UnknownLawsRefuseTheDocument) {
+    for (const std::pair<int32_t, int32_t>& laws : {std::pair{0, 401}, std::pair{101, 403}}) {
+        SCOPED_TRACE(laws.first);
+        const std::string name = writeDocument(BeamJob{}, "laws.ruv", [laws] {
+            Document().block.ConcreteLaw = laws.first;
+            Document().block.SteelLaw = laws.second;
+        });
+        const ToolRun r = run("--data-report " + folder.path("data.txt") + " " + name);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("File incompatibile."), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Arresto"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
     // The same beam without and with the shift: the shifted maxima never lie below the plain
     // ones and rise somewhere; the section checks fill the records either way.
@@ -454,6 +513,24 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
             BoxPacketPut(&row, sizeof row, 1, MemberLoadRow::PacketBase + 1, 0);
         };
     };
+    const auto setSettlement = [](double value) {
+        return [value] {
+            std::vector<NodeRestraint> restraints =
+                test::StoredRows<NodeRestraint>(NodeRestraint::Packet);
+            restraints[1].dofY = NodeRestraint::Prescribed;
+            BoxPacketPut(restraints.data(),
+                         static_cast<int32_t>(restraints.size() * sizeof(NodeRestraint)),
+                         static_cast<int32_t>(restraints.size()), NodeRestraint::Packet, 0);
+            const NodeSettlementRow row{2, value, 0.0, 0.0};
+            BoxPacketPut(&row, sizeof row, 1, NodeSettlementRow::PacketBase + 1, 0);
+        };
+    };
+    const auto setCurvature = [](double value) {
+        return [value] {
+            const MemberDistortionRow row{1, 0.0, value};
+            BoxPacketPut(&row, sizeof row, 1, MemberDistortionRow::PacketBase + 1, 0);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -475,6 +552,16 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
         {"load infinite", setLoad(std::numeric_limits<double>::infinity()),
          "Risultati del calcolo non numerici"},
         {"load 1e308", setLoad(1e308), "Risultati del calcolo non numerici"},
+        // A settlement or a curvature that is no finite number: the message of the values,
+        // not of the solver's pivots.
+        {"settlement NaN", setSettlement(std::numeric_limits<double>::quiet_NaN()),
+         "Risultati del calcolo non numerici"},
+        {"settlement infinite", setSettlement(std::numeric_limits<double>::infinity()),
+         "Risultati del calcolo non numerici"},
+        {"curvature NaN", setCurvature(std::numeric_limits<double>::quiet_NaN()),
+         "Risultati del calcolo non numerici"},
+        {"curvature -infinite", setCurvature(-std::numeric_limits<double>::infinity()),
+         "Risultati del calcolo non numerici"},
         {"KY of a spring",
          [] {
              const SpringConstants k{1, 1.0e6, 0.0, 0.0};
@@ -493,6 +580,7 @@ TEST_F(AnalyseTool, DamagedTablesFailTheRunWithTheirMessage) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("diagonale principale"), std::string::npos) << r.err;
     }
 }
 

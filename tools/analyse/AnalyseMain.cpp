@@ -7,8 +7,9 @@
 //               [--export KIND FILE] [--span N] [--station K] [--combination N]
 //               [--report FILE] [--data-report FILE] [--units FILE.UdM] document.ruv
 //
-// --design runs the bar-design command on the options of the document (no options pages),
-// --checks then checks the sections, --save writes the document afterwards. --drawing writes
+// --design runs the bar-design command on the options of the document (no options pages) and
+// gives its outcome (success and the findings: text, span, station), --checks then checks the
+// sections, --save writes the document afterwards. --drawing writes
 // the binary drawing file of a graphic kind after the analysis (and the checks), --export its
 // graphic intermediate file; the section is drawn at span N (1) and station K (41), the
 // per-combination diagrams for combination N (1). --report writes the heading and the results
@@ -42,6 +43,7 @@
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
+#include "tools/analyse/AnalyseRun.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 #include "tools/analyse/ReportFiles.h"
@@ -211,6 +213,18 @@ void writeDesign(JsonWriter& json, const DesignSummary& summary) {
     json.value(summary.shearPasses);
     writeOutcome(json, "moment_outcome", summary.moment);
     writeOutcome(json, "shear_outcome", summary.shear);
+    json.key("success");
+    json.value(summary.success ? 1 : 0);
+    json.key("findings");
+    json.beginArray();
+    for (const DesignFinding& f : summary.findings) {
+        json.beginArray();
+        json.value(f.message);
+        json.value(f.span);
+        json.value(f.station);
+        json.endArray();
+    }
+    json.endArray();
     json.key("bars");
     json.beginArray();
     const PacketRows<RebarRecord> bars = PacketRows<RebarRecord>::Stored();
@@ -569,7 +583,3 @@ int run(int argc, char** argv) {
 }
 
 } // namespace ruv::tool
-
-int main(int argc, char** argv) {
-    return ruv::tool::run(argc, argv);
-}

@@ -217,16 +217,21 @@ TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
     CadPageExportRecord record{};
     record.pageMillimetres = {0, 0, 29700, 21000};
     record.pagePixels = {0, 0, 1169, 827};
+    record.view[2] = 0.05;
     const std::string file = folder.path("page.emf");
     std::memcpy(record.pictureFile, file.c_str(), file.size());
-    EXPECT_EQ(session.PutAndSend(CadOp::ExportPage, 2, &record, sizeof record), 1);
-    CadPageExportRecord answer{};
-    ASSERT_TRUE(
-        session.Exchange().Get(static_cast<int32_t>(CadOp::ExportPage), &answer, sizeof answer));
-    EXPECT_EQ(Value(answer.flags) & 1, 1);
-    EXPECT_EQ(Value(answer.view[0]), 3.0);
-    EXPECT_EQ(Value(answer.view[1]), 4.0);
-    EXPECT_EQ(Value(answer.view[2]), 0.02);
+    // Asked for (flag 1), the window's view comes back; else the program's view stays its own.
+    for (const int32_t flags : {1, 0}) {
+        record.flags = flags;
+        EXPECT_EQ(session.PutAndSend(CadOp::ExportPage, 2, &record, sizeof record), 1);
+        CadPageExportRecord answer{};
+        ASSERT_TRUE(session.Exchange().Get(static_cast<int32_t>(CadOp::ExportPage), &answer,
+                                           sizeof answer));
+        EXPECT_EQ(Value(answer.flags) & 1, flags);
+        EXPECT_EQ(Value(answer.view[0]), flags == 1 ? 3.0 : 0.0);
+        EXPECT_EQ(Value(answer.view[1]), flags == 1 ? 4.0 : 0.0);
+        EXPECT_EQ(Value(answer.view[2]), flags == 1 ? 0.02 : 0.05);
+    }
 
     const std::string bytes = ScratchFolder::get(file);
     ASSERT_GE(bytes.size(), 108u + 20u);

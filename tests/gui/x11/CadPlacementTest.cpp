@@ -235,9 +235,9 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
     for (const auto& [slot, rect] : placed) {
         int ink = 0;
         int light = 0;
-        // Inside the window's border, below its label. The lines are drawn in their style's
-        // colour: ink is any pixel with a channel well below white.
-        for (int y = rect.y + 40; y < rect.y + rect.height - 2; ++y) {
+        // Inside the window's border. The lines are drawn in their style's colour: ink is any
+        // pixel with a channel well below white.
+        for (int y = rect.y + 2; y < rect.y + rect.height - 2; ++y) {
             for (int x = rect.x + 2; x < rect.x + rect.width - 2; ++x) {
                 const QRgb pixel = shot.pixel(x, y);
                 ink += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
@@ -246,6 +246,16 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
         }
         EXPECT_GT(ink, 300) << "slot " << slot;
         EXPECT_GT(light, 20 * ink) << "slot " << slot;
+        // The drawing alone: its band lies across the middle, nothing stands in the corner
+        // above it (no slot number, file name or scale of the CAD program).
+        int corner = 0;
+        for (int y = rect.y + 2; y < rect.y + rect.height / 4; ++y) {
+            for (int x = rect.x + 2; x < rect.x + rect.width / 2; ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                corner += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(corner, 0) << "slot " << slot;
     }
 }
 

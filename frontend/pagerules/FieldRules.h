@@ -1,0 +1,37 @@
+// What a field can show and what the user is told when a typed value is refused: the fit of a
+// value's text into the field's width in characters, the overflow mark that stands for a
+// value too wide to show, the name of a field as its caption gives it, and the messages.
+#pragma once
+
+#include "frontend/pagerules/ItemCodec.h"
+#include "input/InputDescriptor.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruv::pagerules {
+
+// The text shows whole in a field of width characters.
+bool FitsField(std::string_view text, int32_t width);
+// The mark of a value too wide for its field: a blank and width - 1 asterisks.
+std::string OverflowMark(int32_t width);
+// The text as a field of width characters shows it: whole, or the overflow mark (width 0:
+// no limit).
+std::string ShownInField(std::string text, int32_t width);
+
+// The name of a field for a message: the caption's label without the value marker, with the
+// description after the value in brackets ("E (modulo elastico)"); a column caption with its
+// line breaks as blanks and its unit symbol.
+std::string FieldName(std::string caption, const std::string& unitSymbol);
+
+// The Italian message of a refused text of an item, naming the field and the expected form.
+std::string RefusalMessage(const InputDescriptor& descriptor, int32_t item,
+                           std::string_view fieldName, Refusal reason);
+// The same for a value of a cell type (of no descriptor's item) shown in width characters.
+std::string RefusalMessage(int32_t cellType, int32_t width, std::string_view fieldName,
+                           Refusal reason);
+// The title of the message box.
+inline constexpr const char* RefusalCaption = "Attenzione";
+
+} // namespace ruv::pagerules
