@@ -1,12 +1,11 @@
 // The print list and the export commands of the graphic windows.
 #include "core/entry/PrintList.h"
 
-#include "core/entry/TextByCode.h"
-
 #include "core/FileMemory.h"
 #include "core/GraphicKinds.h"
 #include "core/Messages.h"
 #include "core/Regions.h"
+#include "core/entry/TextByCode.h"
 #include "core/records/TitleBlock.h"
 
 #include <algorithm>
