@@ -357,6 +357,12 @@ std::vector<std::byte> wholeFile(int32_t document) {
 }
 
 void commit(const StagedDocument& staged, const std::vector<std::byte>& bytes, int32_t workFile) {
+    // The drawing data first: a work file the disk refuses leaves the job untouched.
+    if (staged.drawingFollows) {
+        const std::size_t drawing = bytes.size() - staged.drawingOffset;
+        WriteFile(workFile, 1, bytes.data() + staged.drawingOffset, static_cast<int32_t>(drawing));
+        TruncateFile(workFile, 0);
+    }
     staged.store.commit();
     DocumentRegion& region = Document();
     std::memcpy(reinterpret_cast<std::byte*>(&region.block) + HeaderBytes, staged.settings.data(),
@@ -366,11 +372,6 @@ void commit(const StagedDocument& staged, const std::vector<std::byte>& bytes, i
     }
     std::memcpy(region.documentName, staged.name.data(), staged.name.size());
     std::memcpy(Interface().printFont.data(), staged.font.data(), staged.font.size());
-    if (staged.drawingFollows) {
-        const std::size_t drawing = bytes.size() - staged.drawingOffset;
-        WriteFile(workFile, 1, bytes.data() + staged.drawingOffset, static_cast<int32_t>(drawing));
-        TruncateFile(workFile, 0);
-    }
 }
 
 // Section 5: the persisted packets in the order of the store, the converted ones at the end

@@ -8,8 +8,10 @@
 #include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "platform/posix/Files.h"
 
 #include <cstring>
+#include <limits>
 
 namespace ruv {
 
@@ -193,6 +195,15 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
         return;
     }
 
+    // No document comes near 2 GiB: a larger file is refused as one that is not a document,
+    // before any size of it has to fit 32 bits.
+    const int64_t length = posix::FileLength(handle);
+    if (length > std::numeric_limits<int32_t>::max()) {
+        showError(Incompatible, fileName);
+        region.FileState = filestate::Refused;
+        refused = 1;
+        return;
+    }
     int32_t size = 0;
     GetFileSize(handle, size);
     // Up to the first 24 bytes; a shorter file leaves the rest zero, and the checks refuse

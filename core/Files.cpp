@@ -1,11 +1,18 @@
 // File routines of the data layer: handles are descriptors in 32-bit integers, positions are
-// 1-based, transfers are exact. Any failure but a failed open ends the program naming the routine.
+// 1-based, transfers are exact. A write that the system refuses (full disk, quota, I/O error)
+// is a posix::WriteError for the command to report; any other failure but a failed open ends
+// the program naming the routine.
 #include "platform/posix/Files.h"
 #include "core/DialogServices.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <sys/stat.h>
 
 namespace ruv {
 
@@ -17,6 +24,16 @@ void seekForTransfer(int32_t handle, int32_t position, const char* routine) {
     if (position >= 1 && posix::SeekTo(handle, int64_t{position} - 1) < 0) {
         FatalStop(routine);
     }
+}
+
+// A handle that is not open for writing is the program's own fault and stops it; what the
+// system refuses on an open file is the disk's, and the command that writes reports it.
+[[noreturn]] void writeFailed(int32_t handle, const char* routine) {
+    const int error = errno;
+    if (error == EBADF || error == EINVAL || error == EFAULT || error == 0) {
+        FatalStop(routine);
+    }
+    throw posix::WriteError(error, posix::WrittenPath(handle));
 }
 } // namespace
 
@@ -43,20 +60,26 @@ void ReadFile(int32_t handle, int32_t position, void* buffer, int32_t count) {
     }
 }
 
-// Stops on a short write as on a failed call: whatever saves through here must never be taken
+// A short write fails as a failed call does: whatever saves through here must never be taken
 // as complete unless every byte reached the file.
 void WriteFile(int32_t handle, int32_t position, const void* buffer, int32_t count) {
     seekForTransfer(handle, position, "WriteFile");
-    if (count < 0 || !posix::WriteFully(handle, buffer, static_cast<std::size_t>(count))) {
+    if (count < 0) {
         FatalStop("WriteFile");
+    }
+    if (!posix::WriteFully(handle, buffer, static_cast<std::size_t>(count))) {
+        writeFailed(handle, "WriteFile");
     }
 }
 
 void TruncateFile(int32_t handle, int32_t position) {
     seekForTransfer(handle, position, "TruncateFile");
     const int64_t end = posix::SeekBy(handle, 0);
-    if (end < 0 || !posix::TruncateAt(handle, end)) {
+    if (end < 0) {
         FatalStop("TruncateFile");
+    }
+    if (!posix::TruncateAt(handle, end)) {
+        writeFailed(handle, "TruncateFile");
     }
 }
 
@@ -97,6 +120,58 @@ void CopyFileData(int32_t target, int32_t source, int32_t count) {
         WriteFile(target, 0, buffer, chunk);
         remaining -= chunk;
     }
+}
+
+int32_t CreateReplacementFile(const char* name) {
+    return name == nullptr ? 0 : posix::BeginReplace(posix::SaveTarget(posix::Cp1252ToUtf8(name)));
+}
+
+void CommitReplacementFile(int32_t handle, const char* backupName) {
+    const std::string path = posix::WrittenPath(handle);
+    const std::string backup = backupName ? posix::Cp1252ToUtf8(backupName) : std::string();
+    if (!posix::IsReplacement(handle)) {
+        FatalStop("CloseFile");
+    }
+    if (!posix::CommitReplace(handle, backup)) {
+        throw posix::WriteError(errno, path);
+    }
+}
+
+void DiscardReplacementFile(int32_t handle) {
+    posix::AbandonReplace(handle);
+}
+
+bool OpenReplacedFile(const char* name, int32_t& handle) {
+    handle = 0;
+    if (name == nullptr) {
+        return false;
+    }
+    CreateFileHandle(handle, name, file::OpenExisting, file::AccessRead);
+    if (handle != 0) {
+        return true;
+    }
+    struct stat st {};
+    return ::stat(posix::Cp1252ToUtf8(name).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write) {
+    const int32_t handle = CreateReplacementFile(name);
+    if (handle == 0) {
+        TellWriteFailure(name, errno);
+        return false;
+    }
+    try {
+        write(handle);
+        CommitReplacementFile(handle, nullptr);
+    } catch (const posix::WriteError& failure) {
+        DiscardReplacementFile(handle);
+        TellWriteFailure(name, failure.error());
+        return false;
+    } catch (...) {
+        DiscardReplacementFile(handle);
+        throw;
+    }
+    return true;
 }
 
 } // namespace ruv

@@ -7,6 +7,8 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,6 +179,30 @@ int32_t MessageBoxString(int32_t textId, int32_t severity, const char* text, int
     std::vector<char16_t> wide(static_cast<std::size_t>(bytes) + 1, u'\0');
     MultiByteToUCString(text, wide.data(), bytes);
     return showWithText(textId, severityStyle(severity), wide.data(), bytes + 1);
+}
+
+void TellWriteFailure(const char* name, int error) {
+    constexpr int32_t NotWritten = 18516; // "[§V]\nImpossibile scrivere il file; ..."
+    constexpr int32_t Cause = 18517;      // "Causa: [§V]."
+    constexpr int32_t Units = 1024;
+    const auto filled = [](int32_t textId, const std::string& ansi, char16_t* text) {
+        std::vector<char16_t> wide(ansi.size() + 1, u'\0');
+        MultiByteToUCString(ansi.data(), wide.data(), static_cast<int32_t>(ansi.size()));
+        LoadUCString(textId, text, Units);
+        return InsertUCStringToUCString(text, Units, wide.data(),
+                                        static_cast<int32_t>(wide.size()));
+    };
+    char16_t first[Units];
+    char16_t second[Units];
+    const std::string file = name ? std::string(name) : std::string();
+    const int32_t firstLength = filled(NotWritten, file, first);
+    const int32_t secondLength =
+        filled(Cause, posix::Utf8ToCp1252(posix::ErrorReason(error)), second);
+    std::u16string text(first, static_cast<std::size_t>(firstLength));
+    text += u'\n';
+    text.append(second, static_cast<std::size_t>(secondLength));
+    show(text.c_str(), static_cast<int32_t>(text.size()), 2 * TextMaxBytes,
+         severityStyle(msg::Error));
 }
 
 int32_t MessageBoxQuestion(int32_t textId, int32_t kind, const char16_t* text, int32_t capacity) {

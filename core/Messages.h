@@ -42,6 +42,10 @@ int32_t MessageBoxQuestion(int32_t textId, int32_t kind, const char16_t* text, i
 // The texts of count ids, one a line, at most 1024 units in all.
 int32_t MessageBoxLines(const int32_t* textIds, int32_t count, int32_t severity);
 
+// A file that could not be written (name Windows-1252, error the system's number): an error
+// box naming the file and the reason, and saying that the file on disk is as it was.
+void TellWriteFailure(const char* name, int error);
+
 // One finding: 1-based byte position of its text in the pool, its length in bytes, severity.
 struct MessageListEntry {
     int32_t position;

@@ -143,15 +143,17 @@ void SaveStyles(int32_t workFile) {
     if (name[0] == '\0') {
         return;
     }
-    int32_t target = 0;
-    CreateFileHandle(target, name, file::OpenAlways, file::AccessReadWrite);
-    if (target == 0) {
+    // The file it replaces is checked first; the styles then replace it whole, or not at all.
+    int32_t existing = 0;
+    if (!OpenReplacedFile(name, existing)) {
         return;
     }
     int32_t size = 0;
-    GetFileSize(target, size);
-    FileHeader header;
-    readHeader(target, size, header);
+    FileHeader header{};
+    if (existing != 0) {
+        GetFileSize(existing, size);
+        readHeader(existing, size, header);
+    }
     FileHeader expected;
     FileHeaderSTI(expected);
     int32_t refused = 1;
@@ -159,15 +161,18 @@ void SaveStyles(int32_t workFile) {
     if (refused == 0) {
         CheckVersionSTI(header, expected, name, OverwriteMode, refused);
     }
+    if (existing != 0) {
+        CloseFile(existing, name, 0);
+    }
     if (refused == 0) {
         int32_t workSize = 0;
         GetFileSize(workFile, workSize);
-        WriteFile(target, 1, &expected, HeaderBytes);
-        SetFilePointer(workFile, 1);
-        CopyFileData(target, workFile, workSize);
-        TruncateFile(target, 0);
+        WriteWholeFile(name, [&](int32_t target) {
+            WriteFile(target, 1, &expected, HeaderBytes);
+            SetFilePointer(workFile, 1);
+            CopyFileData(target, workFile, workSize);
+        });
     }
-    CloseFile(target, name, 0);
 }
 
 void LoadStyles(int32_t workFile, int32_t& notLoaded) {

@@ -160,21 +160,41 @@ void CheckUdMFile(int32_t handle, const char* fileName, int32_t mode, int32_t& r
     checkHeader(handle, nameBuffer(fileName), mode, refused);
 }
 
+namespace {
+// The units replace the named file whole, or the file stays as it was; existing (0 for a
+// file not there yet) is only looked at, for the header checks.
+void saveUnits(int32_t existing, const FileNameBuffer& name) {
+    if (existing != 0) {
+        int32_t refused = 0;
+        checkHeader(existing, name, OverwriteMode, refused);
+        if (refused != 0) {
+            return;
+        }
+    }
+    WriteWholeFile(name.data(), [](int32_t target) {
+        FileHeader header{};
+        FileHeaderUdM(header);
+        WriteFile(target, 1, &header, sizeof header);
+        WriteUnitsSection(target);
+    });
+}
+} // namespace
+
 void SaveUdMFile(int32_t handle, const char* fileName) {
-    const FileNameBuffer name = nameBuffer(fileName);
-    if (handle == 0) {
+    if (handle != 0) {
+        saveUnits(handle, nameBuffer(fileName));
+    }
+}
+
+void SaveUnitsFile(const char* fileName) {
+    int32_t handle = 0;
+    if (!OpenReplacedFile(fileName, handle)) {
         return;
     }
-    int32_t refused = 0;
-    checkHeader(handle, name, OverwriteMode, refused);
-    if (refused != 0) {
-        return;
+    saveUnits(handle, nameBuffer(fileName));
+    if (handle != 0) {
+        CloseFile(handle, fileName, 0);
     }
-    FileHeader header{};
-    FileHeaderUdM(header);
-    WriteFile(handle, 1, &header, sizeof header);
-    WriteUnitsSection(handle);
-    TruncateFile(handle, 0);
 }
 
 void LoadUdMFile(int32_t handle, const char* fileName) {

@@ -16,8 +16,11 @@ bool ReadUnitsSection(int32_t handle);
 
 // The units file (.UdM): a FileHeader of kind "UdM" and the units section. fileName is
 // Windows-1252, ended by a zero byte; a handle of 0 does nothing.
-// Writes over the open file after the header checks for overwriting, and ends it there.
+// Runs the header checks for overwriting on the open file, then replaces the named file
+// whole (or, when the disk refuses, tells the user and leaves it as it was).
 void SaveUdMFile(int32_t handle, const char* fileName);
+// The same for a name alone: the file it replaces is checked when there is one.
+void SaveUnitsFile(const char* fileName);
 // Reads the file after the header checks for reading: every record it holds replaces the
 // current one and the document counts as changed. A damaged section is refused with
 // "File incompatibile." and changes nothing.

@@ -34,6 +34,7 @@ struct DrawState {
     // While set, the primitives keep their entities here instead of writing them: a page
     // measures what it draws before it places it.
     std::vector<drawfile::Entity>* capture = nullptr;
+    int writeError = 0; // the system's error number of the first failed write of the file
 };
 
 #pragma pack(push, 1)

@@ -12,9 +12,11 @@
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/WholeFiles.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -41,6 +43,7 @@ void flush() {
     if (!pending.bytes.empty() && pending.handle != 0 && !s.writeFailed &&
         !posix::WriteFully(pending.handle, pending.bytes.data(), pending.bytes.size())) {
         s.writeFailed = true;
+        s.writeError = errno;
     }
     pending.bytes.clear();
 }
@@ -406,6 +409,7 @@ void SelectFileGIF(char* fileName, int32_t capacity) {
 int32_t WriteFileCIF(int32_t handle, int32_t graphicKind) {
     DrawState& s = TheDrawState();
     s.writeFailed = false;
+    s.writeError = 0;
     {
         RecordScope scope;
         WriteRecordCIF(handle, fixedRecord("Velotratto..START_GRAPHIC_INTERMEDIATE_FILE"),
@@ -419,7 +423,13 @@ int32_t WriteFileCIF(int32_t handle, int32_t graphicKind) {
     WriteRecordCIF(handle, fixedRecord("Velotratto..END_GRAPHIC_INTERMEDIATE_FILE"),
                    FixedRecordLength);
     const bool failed = s.writeFailed;
+    const int error = s.writeError;
     s.writeFailed = false;
+    s.writeError = 0;
+    if (failed && error != EBADF && error != 0) {
+        // The disk refused the file: the command that writes it reports that, by file name.
+        throw posix::WriteError(error, posix::WrittenPath(handle));
+    }
     if (failed) {
         MessageBoxText(giftext::NotAccessible, 1);
         return 0;

@@ -9,6 +9,7 @@
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetMaskInputDlg.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -114,8 +115,8 @@ std::string runFileDialog(bool save, int32_t owner, std::string_view filter, std
 } // namespace
 
 void QtDialogServices::FatalStop(std::string_view routine) {
-    // A save under way keeps the previous version of the file.
-    CZetDoc::RecoverInterruptedSave();
+    // A save under way leaves the file it was to replace as it was, and no new file beside it.
+    posix::AbandonAllReplacements();
     qt::RunMessageBox(lastActivePopup(mainWindow()), qt::FromAnsi(routine),
                       QString::fromUtf8(fronttexts::ProgramTitle), qt::IconExclamation);
     // The process ends as after a normal exit of its globals: the CAD program is told to

@@ -2,11 +2,14 @@
 #include "frontend/Printing.h"
 
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/PrintFont.h"
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
 #include "frontend/TextHelpers.h"
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MetafilePlayer.h"
 
@@ -131,7 +134,19 @@ bool PrintRun::BuildPrintList() {
         if (!name.empty()) {
             CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessReadWrite);
         }
-        dataside::NextPrintItem(step, handle, item, title, caption);
+        try {
+            dataside::NextPrintItem(step, handle, item, title, caption);
+        } catch (const posix::WriteError& failure) {
+            // A page the disk refused: no list is printed from the pages written so far.
+            if (handle != 0) {
+                CloseFile(handle, name.c_str(), 0);
+            }
+            removeFile(name);
+            DeletePageFiles();
+            entries_.clear();
+            TellWriteFailure(posix::Utf8ToCp1252(failure.path()).c_str(), failure.error());
+            return false;
+        }
         bool keep = false;
         if (step != 0) {
             PrintEntry entry;

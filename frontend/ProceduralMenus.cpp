@@ -2,12 +2,15 @@
 #include "frontend/ProceduralMenus.h"
 
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
 #include "frontend/TextHelpers.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
+#include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 
 #include <QMenu>
@@ -147,12 +150,20 @@ void CProceduralMenus::RunProceduralCommand(int32_t id) {
         const std::vector<uint32_t>& items = path_.items();
         const int32_t list = menuwalk::ListOfPath(items);
         const MenuItem item = menuwalk::WalkPath(list, items, items.size());
-        if (item[menuitem::Code] > 0) {
-            if (list == menulist::Input) {
-                dataside::Input(item, request);
-            } else {
-                dataside::Analisi(item[menuitem::Code], request);
+        try {
+            if (item[menuitem::Code] > 0) {
+                if (list == menulist::Input) {
+                    dataside::Input(item, request);
+                } else {
+                    dataside::Analisi(item[menuitem::Code], request);
+                }
             }
+        } catch (const posix::WriteError& failure) {
+            // A report or a list that the disk refused: the command ends here, told.
+            CloseFile(handle, name.c_str(), 1);
+            cad.EndWait();
+            TellWriteFailure(posix::Utf8ToCp1252(failure.path()).c_str(), failure.error());
+            return;
         }
         CloseFile(handle, name.c_str(), 0);
         frame_.Refresh(name, request);

@@ -89,20 +89,16 @@ void UnitFileDialog(int32_t saveFlag, CZetMainFrame& frame) {
     if (path.isEmpty() || !qt::PathToAnsi(path, name)) {
         return;
     }
-    int32_t handle = 0;
     if (save) {
-        CreateFileHandle(handle, name.c_str(), file::OpenAlways, file::AccessReadWrite);
-    } else {
-        CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+        SaveUnitsFile(name.c_str());
+        return;
     }
+    int32_t handle = 0;
+    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
     if (handle == 0) {
         return;
     }
-    if (save) {
-        SaveUdMFile(handle, name.c_str());
-    } else {
-        LoadUdMFile(handle, name.c_str());
-    }
+    LoadUdMFile(handle, name.c_str());
     CloseFile(handle, name.c_str(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "frontend/DataSide.h"
@@ -15,6 +16,7 @@
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/MessageBoxes.h"
@@ -22,11 +24,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ruv {
 
@@ -95,17 +93,13 @@ std::string readWorkFile(const std::string& name) {
 // A save through a symbolic link goes to the file it names, so that the link stays a link
 // (and the backup is made of that file). A name that the code page cannot spell stays as given.
 std::string saveTarget(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path system = posix::Cp1252ToUtf8(path);
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(system, error))) {
+    const std::string system = posix::Cp1252ToUtf8(path);
+    const std::string target = posix::SaveTarget(system);
+    if (target == system) {
         return path;
     }
-    const std::filesystem::path target = std::filesystem::weakly_canonical(system, error);
-    if (error || target.empty()) {
-        return path;
-    }
-    const std::string ansi = posix::Utf8ToCp1252(target.string());
-    return posix::Cp1252ToUtf8(ansi) == target.string() ? ansi : path;
+    const std::string ansi = posix::Utf8ToCp1252(target);
+    return posix::Cp1252ToUtf8(ansi) == target ? ansi : path;
 }
 
 // 0 no such name, 1 a regular file, -1 something else (a folder, a device).
@@ -116,35 +110,7 @@ int existingFile(const std::string& name) {
     }
     return S_ISREG(st.st_mode) ? 1 : -1;
 }
-
-bool renameFile(const std::string& from, const std::string& to) {
-    return std::rename(posix::Cp1252ToUtf8(from).c_str(), posix::Cp1252ToUtf8(to).c_str()) == 0;
-}
-
-// The save under way, between the backup step and its end.
-struct SaveUnderWay {
-    std::string path;
-    std::string backup;
-    bool backedUp = false;
-};
-SaveUnderWay* saveUnderWay = nullptr;
-
-// Puts the previous version back under its name, or removes the incomplete new file.
-bool undoSave(const SaveUnderWay& save) {
-    if (save.backedUp) {
-        return renameFile(save.backup, save.path);
-    }
-    posix::RemoveFile(save.path);
-    return false;
-}
 } // namespace
-
-void CZetDoc::RecoverInterruptedSave() {
-    if (saveUnderWay) {
-        undoSave(*saveUnderWay);
-        saveUnderWay = nullptr;
-    }
-}
 
 CZetDoc::CZetDoc() = default;
 
@@ -170,7 +136,15 @@ bool CZetDoc::OnNewDocument() {
         tellCannotOpen(name);
         return false;
     }
-    dataside::NewDocument(work);
+    try {
+        dataside::NewDocument(work);
+    } catch (const posix::WriteError& failure) {
+        // The start-up styles could not be written for the CAD program: no new job.
+        CloseFile(work, name.c_str(), 1);
+        cad().EndWait();
+        TellWriteFailure(name.c_str(), failure.error());
+        return false;
+    }
     CloseFile(work, name.c_str(), 0);
     drawingData_ = readWorkFile(name);
     sendFileName(cadop::ReadDrawingData, name);
@@ -223,17 +197,26 @@ void CZetDoc::Serialize(qt::Archive& archive) {
         // leaves the job exactly as it was: a present job is kept while the file is tried on
         // it, and once the file has proved whole it is read afresh onto a new job.
         const bool hadJob = dataPresent_ != 0;
-        if (!hadJob) {
-            dataside::NewDocument(work);
-            dataPresent_ = 1;
-        }
-        dataside::LoadZet(archive.handle, work, error);
-        if (hadJob && error == loadresult::Loaded) {
-            dataside::NewDocument(work);
-            dataside::LoadZet(archive.handle, work, error);
-            if (error != loadresult::Loaded) {
-                SetModifiedFlag(true); // the file changed meanwhile: the job is a new one now
+        try {
+            if (!hadJob) {
+                dataside::NewDocument(work);
+                dataPresent_ = 1;
             }
+            dataside::LoadZet(archive.handle, work, error);
+            if (hadJob && error == loadresult::Loaded) {
+                dataside::NewDocument(work);
+                dataside::LoadZet(archive.handle, work, error);
+                if (error != loadresult::Loaded) {
+                    SetModifiedFlag(true); // the file changed meanwhile: the job is a new one
+                }
+            }
+        } catch (const posix::WriteError&) {
+            // The work file was refused by the disk: the open fails with the reason.
+            CloseFile(work, workFileName_.c_str(), 0);
+            if (hadJob) {
+                SetModifiedFlag(true);
+            }
+            throw;
         }
         CloseFile(work, workFileName_.c_str(), 0);
     } else {
@@ -243,7 +226,12 @@ void CZetDoc::Serialize(qt::Archive& archive) {
             tellCannotOpen(name);
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
-        dataside::SaveZet(archive.handle, work, error);
+        try {
+            dataside::SaveZet(archive.handle, work, error);
+        } catch (const posix::WriteError&) {
+            CloseFile(work, name.c_str(), 1);
+            throw;
+        }
         CloseFile(work, name.c_str(), 1);
     }
     if (error > 0) {
@@ -261,10 +249,15 @@ int32_t CZetDoc::OpenDrawingDataFile(std::string& name) {
     // came, so that nothing written from here loses them.
     const bool cadRuns = cad().HasWindow();
     const int32_t zero = 0;
-    if (cadRuns || drawingData_.empty()) {
-        WriteFile(work, 1, &zero, sizeof zero);
-    } else {
-        WriteFile(work, 1, drawingData_.data(), static_cast<int32_t>(drawingData_.size()));
+    try {
+        if (cadRuns || drawingData_.empty()) {
+            WriteFile(work, 1, &zero, sizeof zero);
+        } else {
+            WriteFile(work, 1, drawingData_.data(), static_cast<int32_t>(drawingData_.size()));
+        }
+    } catch (const posix::WriteError&) {
+        CloseFile(work, name.c_str(), 1);
+        throw;
     }
     CloseFile(work, name.c_str(), 0);
     if (cadRuns) {
@@ -329,55 +322,23 @@ bool CZetDoc::OnSaveDocument(const std::string& named) {
     if (!CheckFile(path, true)) {
         return false;
     }
-    const std::string backup = path + BackupSuffix;
-    bool backedUp = false;
-    const int existing = existingFile(path);
-    struct stat before {};
-    const bool keepMode = existing > 0 && ::stat(posix::Cp1252ToUtf8(path).c_str(), &before) == 0;
-    if (existing < 0) {
+    if (existingFile(path) < 0) {
         qt::Document::ReportSaveLoadException(
             path, std::make_exception_ptr(qt::FileException(EISDIR, path)), true);
         return false;
     }
-    if (existing > 0) {
-        posix::RemoveFile(backup);
-        // Without its backup the only copy of the previous version would be overwritten.
-        if (!renameFile(path, backup)) {
-            frameworkBox(QString::fromUtf8(qt::texts::CannotBackup).arg(qt::FromAnsi(backup)),
-                         qt::IconExclamation);
-            return false;
-        }
-        backedUp = true;
-        // The new file gets the old one's permissions (a private document stays private),
-        // from its creation on.
-        if (keepMode) {
-            const mode_t mode = before.st_mode & 07777;
-            const int made = ::open(posix::Cp1252ToUtf8(path).c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (made >= 0) {
-                ::fchmod(made, mode);
-                ::close(made);
-            }
-        }
-    }
     saveStarted_ = 1;
-    SaveUnderWay save{path, backup, backedUp};
-    saveUnderWay = &save;
+    // A save that fails leaves the job as it was, unsaved changes and all.
+    const int32_t clean = ruv::Document().cleanFlag;
     const bool saved = qt::Document::OnSaveDocument(path);
-    saveUnderWay = nullptr;
-    if (saved) {
-        return true;
+    if (!saved) {
+        ruv::Document().cleanFlag = clean;
     }
-    // The failure has been reported; the previous version goes back under its name, or the
-    // incomplete new file goes.
-    if (undoSave(save)) {
-        frameworkBox(QString::fromUtf8(qt::texts::PreviousKept), qt::IconAsterisk);
-    }
-    return false;
+    return saved;
 }
 
-void CZetDoc::OnSaveFailed(const std::string&, bool) {
-    // OnSaveDocument has put the previous file back (or removed an incomplete new one).
+std::string CZetDoc::SaveBackupName(const std::string& path) const {
+    return path + BackupSuffix;
 }
 
 bool CZetDoc::PromptSaveName(std::string& name) {

@@ -30,10 +30,6 @@ public:
     // 0 for a file that does not exist yet (a save may create it, an open fails).
     bool CheckFile(const std::string& path, bool forSave);
 
-    // A save that a fatal stop interrupts (a failed write ends the program): the previous
-    // file goes back under its name, or the incomplete new file goes. Run by the fatal stop.
-    static void RecoverInterruptedSave();
-
     // A work file with the CAD program's drawing data, open for reading at its start; 0 when
     // it cannot be made (name then names it, or is empty when no name could be had).
     int32_t OpenDrawingDataFile(std::string& name);
@@ -46,7 +42,8 @@ public:
 
 protected:
     bool PromptSaveName(std::string& name) override;
-    void OnSaveFailed(const std::string& name, bool chosenName) override;
+    // The previous version of a document saved over is kept as NAME.Backup.
+    std::string SaveBackupName(const std::string& path) const override;
 
 private:
     int32_t dataPresent_ = 0;

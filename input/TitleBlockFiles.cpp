@@ -120,21 +120,24 @@ void exportFile(const FileKind& kind) {
         return;
     }
     const std::vector<std::byte> record(data, data + kind.recordBytes);
+    // The file it replaces is checked first; the export then replaces it whole, or not at all.
     int32_t handle = 0;
-    CreateFileHandle(handle, name, file::OpenAlways, file::AccessReadWrite);
-    if (handle == 0) {
+    if (!OpenReplacedFile(name, handle)) {
         return;
     }
-    int32_t refused = 1;
-    checkFile(kind, handle, name, OverwriteMode, refused);
-    if (refused == 0) {
-        FileHeader expected;
-        kind.expectedHeader(expected);
-        WriteFile(handle, 1, &expected, HeaderBytes);
-        WriteFile(handle, 0, record.data(), kind.recordBytes);
-        TruncateFile(handle, 0);
+    int32_t refused = 0;
+    if (handle != 0) {
+        checkFile(kind, handle, name, OverwriteMode, refused);
+        CloseFile(handle, name, 0);
     }
-    CloseFile(handle, name, 0);
+    if (refused == 0) {
+        WriteWholeFile(name, [&kind, &record](int32_t target) {
+            FileHeader expected;
+            kind.expectedHeader(expected);
+            WriteFile(target, 1, &expected, HeaderBytes);
+            WriteFile(target, 0, record.data(), kind.recordBytes);
+        });
+    }
 }
 
 } // namespace

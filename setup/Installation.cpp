@@ -6,6 +6,7 @@
 #include "core/InstallFolders.h"
 #include "core/WideText.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/Files.h"
 #include "platform/posix/FolderLookup.h"
 #include "setup/SetupOptions.h"
 #include "setup/SetupServices.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr mode_t FolderMode = 0755;
 constexpr mode_t DataFileMode = 0644;
+constexpr mode_t ProgramFileMode = 0755;
 constexpr int32_t ShortPause = 111;
 constexpr int32_t LongPause = 555;
 
@@ -92,6 +95,109 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+// The part of a target path that the setup takes as given: the staging root, or on a real
+// installation the system's own folder (/opt, /var/opt). Below it nothing may be a link.
+std::size_t trustedLength(const std::string& path) {
+    const std::string root = posix::Utf8ToCp1252(System().root);
+    if (!root.empty()) {
+        return path.compare(0, root.size(), root) == 0 ? root.size() : 0;
+    }
+    for (const std::string base : {DataBase, ProgramsBase}) {
+        const std::string system = base.substr(0, base.find_last_of('/'));
+        if (path.compare(0, system.size(), system) == 0) {
+            return system.size();
+        }
+    }
+    return 0;
+}
+
+// The first part of path below the trusted part that is a symbolic link (or, short of the
+// last, anything but a folder); empty when there is none. Missing parts are fine.
+std::string linkOnTheWay(const std::string& path) {
+    for (std::size_t slash = path.find('/', trustedLength(path) + 1);;
+         slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        struct stat info {};
+        if (::lstat(systemPath(part).c_str(), &info) != 0) {
+            return {};
+        }
+        if (S_ISLNK(info.st_mode) || (slash != std::string::npos && !S_ISDIR(info.st_mode))) {
+            return part;
+        }
+        if (slash == std::string::npos) {
+            return {};
+        }
+    }
+}
+
+// The folder opened for writing into, each part below the trusted one walked with
+// O_NOFOLLOW: a link planted on the way is refused, not followed. -1 when it cannot be.
+int openFolder(const std::string& folder) {
+    const std::size_t trusted = trustedLength(folder);
+    const std::string base = trusted == 0 ? std::string("/") : folder.substr(0, trusted);
+    int fd = ::open(systemPath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t start = trusted + 1; fd >= 0 && start < folder.size() + 1;) {
+        std::size_t end = folder.find('/', start);
+        end = end == std::string::npos ? folder.size() : end;
+        const std::string part = folder.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        const int next =
+            ::openat(fd, systemPath(part).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// Puts a file with the bytes that fill gives under folder/name with mode: written to a new
+// name of our own in the folder (never through a link), flushed, then renamed over the old
+// entry, which is replaced and never written through.
+bool replaceFile(const std::string& folder, const std::string& name, mode_t mode,
+                 const std::function<bool(int out)>& fill) {
+    const int dir = openFolder(folder);
+    if (dir < 0) {
+        return false;
+    }
+    std::string temporary;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, ".zelvano-%06x",
+                      static_cast<unsigned>((::getpid() * 7919 + attempt * 104729) & 0xFFFFFF));
+        temporary = digits;
+        out = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600);
+        if (out < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (out < 0) {
+        ::close(dir);
+        return false;
+    }
+    bool ok = ::fchmod(out, mode) == 0 && fill(out) && ::fsync(out) == 0;
+    ok = ::close(out) == 0 && ok;
+    // A rename replaces a program that is running, where writing into it would fail.
+    ok = ok && ::renameat(dir, temporary.c_str(), dir, systemPath(name).c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(dir, temporary.c_str(), 0);
+    }
+    ::fsync(dir);
+    ::close(dir);
+    return ok;
+}
+
+// Programs get 0755 and every other file 0644, whatever the medium says.
+mode_t installedMode(const std::string& name) {
+    return posix::EqualIgnoringAsciiCase(name, FieldText(Setup().programFile)) ||
+                   IsCadExecutableName(name)
+               ? ProgramFileMode
+               : DataFileMode;
+}
+
 bool copyOneFile(const std::string& from, const std::string& folder, const std::string& name) {
     const int in = ::open(systemPath(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
@@ -102,46 +208,31 @@ bool copyOneFile(const std::string& from, const std::string& folder, const std::
         ::close(in);
         return false;
     }
-    std::string temporary = systemPath(folder) + "/.zelvano-XXXXXX";
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = ::fchmod(out, info.st_mode & 0777) == 0;
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) {
-                continue;
+    const bool ok = replaceFile(folder, name, installedMode(name), [in](int out) {
+        char buffer[65536];
+        for (;;) {
+            const int64_t got = posix::ReadFully(in, buffer, sizeof buffer);
+            if (got <= 0) {
+                return got == 0;
             }
-            ok = put > 0;
-            done += put > 0 ? put : 0;
+            if (!posix::WriteFully(out, buffer, static_cast<std::size_t>(got))) {
+                return false;
+            }
         }
-    }
+    });
     ::close(in);
-    ok = ::close(out) == 0 && ok;
-    // A rename replaces a program that is running, where writing into it would fail.
-    ok = ok &&
-         ::rename(temporary.c_str(), (systemPath(folder) + "/" + systemPath(name)).c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
     return ok;
 }
 
 bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(systemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A regular file itself, not a link to one.
+bool isPlainFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(systemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -186,10 +277,11 @@ void CreateFolderPath(const std::string& path) {
 }
 
 void CreateFolder(const std::string& path) {
-    if (exists(path)) {
+    if (exists(path) && linkOnTheWay(path).empty() && isFolder(path)) {
         return;
     }
-    if (::mkdir(systemPath(path).c_str(), FolderMode) != 0) {
+    if (!linkOnTheWay(path).empty() || exists(path) ||
+        ::mkdir(systemPath(path).c_str(), FolderMode) != 0) {
         SetupMessageBox(10501, 1);
         FatalStop("CreateDirectory");
     }
@@ -197,50 +289,112 @@ void CreateFolder(const std::string& path) {
 }
 
 void CreateEmptyFile(const std::string& path, int32_t overwrite) {
-    if (exists(path) && overwrite == 0) {
+    if (isPlainFile(path) && overwrite == 0) {
         return;
     }
-    const int fd = ::open(systemPath(path).c_str(),
-                          O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, DataFileMode);
-    if (fd < 0 || ::fchmod(fd, DataFileMode) != 0 || ::close(fd) != 0) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || !linkOnTheWay(path).empty() ||
+        !replaceFile(path.substr(0, slash), path.substr(slash + 1), DataFileMode,
+                     [](int) { return true; })) {
         SetupMessageBox(10502, 1);
         FatalStop("CreateFile");
     }
 }
 
-void WriteCadPathFile() {
+namespace {
+// The CAD executable on the medium, empty when there is none.
+std::string cadExecutable() {
     const std::string medium = FieldText(Setup().SetupMediumFolder);
     const std::vector<std::string> names = folderEntries(onDisk(medium + "/Vettra"));
     const auto found = std::find_if(names.begin(), names.end(), IsCadExecutableName);
-    if (found == names.end()) {
-        return;
-    }
-    std::string path = FieldText(Setup().programBase) + "/Vettra/" + *found;
-    path += '\0';
-    // The main program reads this name ignoring case, so every spelling present gets the
-    // path (an older "Ruv.CAD" beside a new "Ruv.Cad" would otherwise win).
+    return found == names.end() ? std::string() : *found;
+}
+
+// The main program reads the path file's name ignoring case, so every spelling present gets
+// the path (an older "Ruv.CAD" beside a new "Ruv.Cad" would otherwise win).
+std::vector<std::string> cadPathFiles(bool plainOnly) {
     const std::string system = installFolder() + "/System";
     const std::string ownName = tag() + ".Cad";
     std::vector<std::string> files;
     for (const std::string& name : folderEntries(system)) {
-        if (posix::EqualIgnoringAsciiCase(name, ownName) && isRegularFile(system + "/" + name)) {
-            files.push_back(system + "/" + name);
+        if (posix::EqualIgnoringAsciiCase(name, ownName) &&
+            (!plainOnly || isPlainFile(system + "/" + name))) {
+            files.push_back(name);
         }
     }
     if (files.empty()) {
-        files.push_back(system + "/" + ownName);
+        files.push_back(ownName);
     }
-    for (const std::string& file : files) {
-        CreateEmptyFile(file, 0);
-        int32_t handle = 0;
-        CreateFileHandle(handle, file.c_str(), file::OpenExisting, file::AccessReadWrite);
-        if (handle == 0) {
+    return files;
+}
+
+// The medium's folders and where their files go.
+std::vector<std::pair<std::string, std::string>> copiedFolders() {
+    const std::string medium = FieldText(Setup().SetupMediumFolder);
+    const std::string install = installFolder();
+    const std::string programFolder = medium + "/" + tag();
+    return {
+        {medium + "/Vettra", FieldText(Setup().programBase) + "/Vettra"},
+        {programFolder, install},
+        {programFolder + "/System", install + "/System"},
+        {programFolder + "/Manuale", install + "/Manuale"},
+        {programFolder + "/Esempi", install + "/Esempi"},
+    };
+}
+
+// Whether a medium entry is copied: regular files whose names do not begin with ".".
+bool isCopied(const std::string& folder, const std::string& name) {
+    return !name.empty() && name[0] != '.' && isRegularFile(folder + "/" + name);
+}
+} // namespace
+
+std::string LinkInTargetTree() {
+    const std::string install = installFolder();
+    std::vector<std::string> paths = {
+        install + "/System",
+        install + "/Manuale",
+        install + "/Esempi",
+        FieldText(Setup().dataBase) + FieldText(Setup().folderName),
+    };
+    for (const auto& [from, to] : copiedFolders()) {
+        paths.push_back(to);
+        const std::string folder = onDisk(from);
+        for (const std::string& name : folderEntries(folder)) {
+            if (isCopied(folder, name)) {
+                paths.push_back(to + "/" + name);
+            }
+        }
+    }
+    if (!cadExecutable().empty()) {
+        for (const std::string& name : cadPathFiles(false)) {
+            paths.push_back(install + "/System/" + name);
+        }
+    }
+    for (const std::string& path : paths) {
+        const std::string link = linkOnTheWay(path);
+        if (!link.empty()) {
+            return link;
+        }
+    }
+    return {};
+}
+
+void WriteCadPathFile() {
+    const std::string found = cadExecutable();
+    if (found.empty()) {
+        return;
+    }
+    std::string path = FieldText(Setup().programBase) + "/Vettra/" + found;
+    path += '\0';
+    const std::string system = installFolder() + "/System";
+    for (const std::string& name : cadPathFiles(true)) {
+        if (!linkOnTheWay(system + "/" + name).empty() ||
+            !replaceFile(system, name, DataFileMode, [&path](int out) {
+                return posix::WriteFully(out, path.data(), path.size());
+            })) {
             SetupMessageBox(10502, 1);
             FatalStop("CreateFile");
         }
-        WriteFile(handle, 1, path.data(), static_cast<int32_t>(path.size()));
-        TruncateFile(handle, 0);
-        CloseFile(handle, file.c_str(), 0);
     }
 }
 
@@ -251,7 +405,7 @@ void CopyFolderFiles(const std::string& source, const std::string& destination,
     for (const std::string& name : folderEntries(folder)) {
         // Dot files, folders and anything that is not a regular file (a FIFO would block the
         // copy) stay on the medium.
-        if (name.empty() || name[0] == '.' || !isRegularFile(folder + "/" + name)) {
+        if (!isCopied(folder, name)) {
             continue;
         }
         if (!copyOneFile(folder + "/" + name, target, name)) {
@@ -261,25 +415,23 @@ void CopyFolderFiles(const std::string& source, const std::string& destination,
 }
 
 std::vector<std::string> CopyMediumFolders() {
-    const std::string medium = FieldText(Setup().SetupMediumFolder);
-    const std::string install = installFolder();
-    const std::string programFolder = medium + "/" + tag();
-    const std::pair<std::string, std::string> folders[] = {
-        {medium + "/Vettra", FieldText(Setup().programBase) + "/Vettra"},
-        {programFolder, install},
-        {programFolder + "/System", install + "/System"},
-        {programFolder + "/Manuale", install + "/Manuale"},
-        {programFolder + "/Esempi", install + "/Esempi"},
-    };
     std::vector<std::string> failed;
-    for (const auto& [from, to] : folders) {
+    for (const auto& [from, to] : copiedFolders()) {
         CopyFolderFiles(onDisk(from) + "/*.*", to + "/", failed);
     }
     return failed;
 }
 
-void InstallFiles() {
+bool InstallFiles() {
     const std::string install = installFolder();
+    // Nothing is written into a tree that holds a link where a folder or a file would go:
+    // the setup never follows a link it did not make.
+    const std::string link = LinkInTargetTree();
+    if (!link.empty()) {
+        int32_t ignored = 0;
+        SetupMessageBoxValue(10504, 1, link.c_str(), PathBytes, ignored);
+        return false;
+    }
     CreateFolderPath(install);
     CreateFolderPath(FieldText(Setup().dataBase) + FieldText(Setup().folderName));
     CreateFolder(FieldText(Setup().programBase) + "/Vettra");
@@ -307,6 +459,7 @@ void InstallFiles() {
         }
         SetupMessageBox(10503, 1);
     }
+    return true;
 }
 
 void CheckInstallFolder(const std::string& base, int32_t which, int32_t& repeat) {
@@ -369,7 +522,9 @@ void RunInstallation() {
             break;
         }
     }
-    InstallFiles();
+    if (!InstallFiles()) {
+        return;
+    }
     if (state.desktopIcon == 1) {
         CreateDesktopShortcut();
     }

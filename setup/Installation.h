@@ -17,7 +17,12 @@ void RunInstallation();
 // The medium holds <tag>/System/<tag> with or without ".Exe" (any letter case); the name
 // found is kept in SetupState.programFile.
 bool FindProgramOnMedium();
-void InstallFiles();
+// False when nothing was installed: the target tree holds a symbolic link where the
+// installation would write (told with 10504).
+bool InstallFiles();
+// The first symbolic link (or non-folder) in the way of a folder or file the installation
+// writes, below the staging root (or the system's own folder); empty when there is none.
+std::string LinkInTargetTree();
 void CreateFolderPath(const std::string& path);
 void CreateFolder(const std::string& path);
 void CreateEmptyFile(const std::string& path, int32_t overwrite);

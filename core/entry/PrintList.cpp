@@ -327,24 +327,24 @@ void ExportCommand(int32_t kind, int32_t slot) {
         return;
     }
     int32_t handle = 0;
-    CreateFileHandle(handle, name, file::OpenAlways, file::AccessReadWrite);
-    if (handle == 0) {
+    if (!OpenReplacedFile(name, handle)) {
         // The file was chosen but cannot be opened again: nothing to write into.
         return;
     }
-    SetFilePointer(handle, 1);
+    if (handle != 0) {
+        CloseFile(handle, name, 0);
+    }
     const int32_t graphicKind = ExportKindOfSlot(slot);
     if (slot == 1) {
         Document().drawingPurpose = 0;
     }
-    if (graphicKind != 0 && services().writeExport) {
-        Interface().currentCombination = Document().lastGraphCombination;
-        services().writeExport(handle, graphicKind);
-    }
-    int32_t position = 1;
-    LoadFilePointer(handle, position);
-    TruncateFile(handle, position);
-    CloseFile(handle, name, 0);
+    // The export replaces the chosen file whole, or leaves it as it was.
+    WriteWholeFile(name, [graphicKind](int32_t target) {
+        if (graphicKind != 0 && services().writeExport) {
+            Interface().currentCombination = Document().lastGraphCombination;
+            services().writeExport(target, graphicKind);
+        }
+    });
 }
 
 } // namespace ruv

@@ -3,6 +3,7 @@
 #include "platform/posix/Files.h"
 
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -155,6 +156,9 @@ bool WriteFully(int32_t fd, const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     do {
+        if (InjectedFault(FileStep::Write) != 0) {
+            return false;
+        }
         const ssize_t n = ::write(fd, bytes + done, std::min(count - done, MaxChunk));
         if (n < 0) {
             if (errno == EINTR) {
@@ -190,6 +194,9 @@ int64_t SeekBy(int32_t fd, int64_t delta) {
 bool TruncateAt(int32_t fd, int64_t length) {
     if (fd <= 0 || length < 0) {
         errno = fd <= 0 ? EBADF : EINVAL;
+        return false;
+    }
+    if (InjectedFault(FileStep::Truncate) != 0) {
         return false;
     }
     int rc;

@@ -2,7 +2,9 @@
 // save-changes question and Save As.
 #include "platform/qt/Document.h"
 
+#include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FrameworkTexts.h"
@@ -19,13 +21,7 @@ namespace ruv::qt {
 
 namespace {
 constexpr int32_t OpenExisting = 3;
-constexpr int32_t CreateAlways = 2;
 constexpr int32_t AccessRead = 1;
-constexpr int32_t AccessReadWrite = 3;
-
-QString reason(int error) {
-    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString fileNameOf(const std::string& path) {
     return QFileInfo(FromAnsi(path)).fileName();
@@ -38,6 +34,12 @@ int32_t frameworkBox(const QString& text, uint32_t type) {
     return RunMessageBox(nullptr, text, QString(), type);
 }
 } // namespace
+
+QString FailureReason(int error) {
+    return error == 0 ? QString()
+                      : QString::fromUtf8(texts::Cause)
+                            .arg(QString::fromStdString(posix::ErrorReason(error)));
+}
 
 Document::Document() : title_(QString::fromUtf8(texts::Untitled)) {}
 
@@ -105,8 +107,10 @@ bool Document::OnOpenDocument(const std::string& path) {
     return true;
 }
 
+// The document goes to a new file beside path, which takes path's name only once every byte
+// of it is on the disk: a failure anywhere leaves path as it was.
 bool Document::OnSaveDocument(const std::string& path) {
-    int32_t handle = posix::OpenFile(path, CreateAlways, AccessReadWrite);
+    int32_t handle = posix::BeginReplace(posix::Cp1252ToUtf8(path));
     if (handle == 0) {
         ReportSaveLoadException(path, std::make_exception_ptr(FileException(errno, path)), true);
         return false;
@@ -114,18 +118,16 @@ bool Document::OnSaveDocument(const std::string& path) {
     try {
         Archive archive{true, handle, path};
         Serialize(archive);
-        // Done only once the bytes are on the disk and the file closed without error.
-        if (::fsync(handle) != 0) {
-            throw FileException(errno, path);
-        }
-        const int32_t closing = handle;
+        const std::string backup = SaveBackupName(path);
+        const int32_t committing = handle;
         handle = 0;
-        if (::close(closing) != 0) {
+        if (!posix::CommitReplace(committing,
+                                  backup.empty() ? backup : posix::Cp1252ToUtf8(backup))) {
             throw FileException(errno, path);
         }
     } catch (...) {
         if (handle != 0) {
-            posix::CloseDescriptor(handle);
+            posix::AbandonReplace(handle);
         }
         ReportSaveLoadException(path, std::current_exception(), true);
         return false;
@@ -149,10 +151,15 @@ void Document::ReportSaveLoadException(const std::string& path, std::exception_p
         }
     } catch (const FileException& e) {
         error = e.error();
+    } catch (const posix::WriteError& e) {
+        error = e.error(); // the document's own name is the one the user knows
     } catch (...) {
     }
-    const QString text = QString::fromUtf8(saving ? texts::CannotSave : texts::CannotOpen)
-                             .arg(FromAnsi(path), reason(error));
+    QString text = QString::fromUtf8(saving ? texts::CannotSave : texts::CannotOpen)
+                       .arg(FromAnsi(path), FailureReason(error));
+    if (saving) {
+        text += QLatin1Char('\n') + QString::fromUtf8(texts::FileKept);
+    }
     frameworkBox(text.trimmed(), IconExclamation);
 }
 
@@ -201,12 +208,6 @@ bool Document::PromptSaveName(std::string& name) {
     return app && app->DoPromptFileName(name, QString::fromUtf8(texts::SaveAsTitle), false);
 }
 
-void Document::OnSaveFailed(const std::string& name, bool chosenName) {
-    if (chosenName) {
-        posix::RemoveFile(name);
-    }
-}
-
 bool Document::DoSave(const std::string* path, bool replace) {
     std::string newName = path ? *path : std::string();
     if (newName.empty()) {
@@ -222,7 +223,6 @@ bool Document::DoSave(const std::string* path, bool replace) {
     const bool saved = OnSaveDocument(newName);
     QGuiApplication::restoreOverrideCursor();
     if (!saved) {
-        OnSaveFailed(newName, path == nullptr);
         return false;
     }
     if (replace) {

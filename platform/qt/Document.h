@@ -52,6 +52,9 @@ private:
     std::string path_;
 };
 
+// "Causa: ..." for a system error number, empty for 0.
+QString FailureReason(int error);
+
 class Document {
 public:
     Document();
@@ -97,8 +100,8 @@ protected:
     // The name proposed for Save As (cut at the first character that cannot start a good name,
     // with the template's extension) and asked in the save dialog; false when cancelled.
     virtual bool PromptSaveName(std::string& name);
-    // A save to a name the user chose failed: the framework removes the new file.
-    virtual void OnSaveFailed(const std::string& name, bool chosenName);
+    // Where a save keeps the file it replaces; empty (the default) keeps none.
+    virtual std::string SaveBackupName(const std::string&) const { return {}; }
     // The name proposed from the title.
     std::string ProposedSaveName() const;
 

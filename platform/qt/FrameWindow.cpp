@@ -1,10 +1,12 @@
 // The frame's menus, toolbar, accelerators, status bar and command routing.
 #include "platform/qt/FrameWindow.h"
 
+#include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/LockKeys.h"
+#include "platform/qt/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -250,7 +252,15 @@ void FrameWindow::RunCommand(int32_t id) {
             return;
         }
     }
-    OnCommand(id);
+    try {
+        OnCommand(id);
+    } catch (const posix::WriteError& failure) {
+        // Never let a refused write through the event loop: the command ends, the user told.
+        const QString text =
+            QString::fromUtf8(texts::CannotSave)
+                .arg(QString::fromStdString(failure.path()), FailureReason(failure.error()));
+        RunMessageBox(this, text, QString(), IconExclamation);
+    }
     QTimer::singleShot(0, this, [this] { UpdateCommandStates(); });
 }
 

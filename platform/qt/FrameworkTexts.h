@@ -37,10 +37,9 @@ inline constexpr const char* SaveButton = "Salva";
 // %1 the file name, %2 the system's reason.
 inline constexpr const char* CannotOpen = "Impossibile aprire il file \"%1\".\n%2";
 inline constexpr const char* CannotSave = "Impossibile salvare il file \"%1\".\n%2";
-inline constexpr const char* CannotBackup =
-    "Impossibile creare la copia di sicurezza \"%1\".\nIl file non \u00e8 stato salvato.";
-inline constexpr const char* PreviousKept =
-    "Il contenuto precedente del file \u00e8 stato ripristinato.";
+// %1 the system's reason, in the user's words.
+inline constexpr const char* Cause = "Causa: %1.";
+inline constexpr const char* FileKept = "Il file su disco \u00e8 rimasto com'era.";
 inline constexpr const char* NameNotUsable =
     "Il nome \"%1\" contiene caratteri che il programma non pu\u00f2 usare nei nomi dei file.";
 

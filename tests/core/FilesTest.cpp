@@ -1,11 +1,13 @@
 // The data layer's file routines: 1-based positions, exact reads, overwriting writes, truncation,
 // chunked copies, close-and-delete, exclusive opens and the routine named by every stop.
 #include "core/FileMemory.h"
+#include "platform/posix/WholeFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -231,8 +233,9 @@ TEST_F(Files, SizesAndPositionsBeyondThirtyTwoBitsStopRatherThanWrap) {
     EXPECT_FATAL_STOP(GetFileSize(h, s), "GetFileSize");
 }
 
-// A save must never look done unless every byte reached the file.
-TEST_F(Files, AShortWriteStops) {
+// A save must never look done unless every byte reached the file: a write the system cuts
+// short is a failure the command reports (with the file and the reason), not a stop.
+TEST_F(Files, AShortWriteFailsWithTheFileAndTheReason) {
     const int32_t h = open(path("limited"), file::CreateNew);
     ASSERT_GT(h, 0);
     rlimit saved{};
@@ -242,15 +245,18 @@ TEST_F(Files, AShortWriteStops) {
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string data(1500, 'q');
-    bool stopped = false;
+    int error = 0;
+    std::string file;
     try {
         WriteFile(h, 1, data.data(), 1500); // the system takes the first 1000 bytes
-    } catch (const test::FatalStopError& e) {
-        stopped = e.routine() == "WriteFile";
+    } catch (const posix::WriteError& e) {
+        error = e.error();
+        file = e.path();
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(stopped);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(fs::path(file), fs::canonical(path("limited")));
     EXPECT_EQ(size(h), 1000);
 }
 

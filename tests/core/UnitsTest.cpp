@@ -546,6 +546,14 @@ protected:
         handles.push_back(handle);
         return handle;
     }
+    // The file as it now is on the disk (a save replaces it with a new one).
+    int32_t reopened(const std::string& name) {
+        int32_t handle = 0;
+        CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
+        EXPECT_NE(handle, 0);
+        handles.push_back(handle);
+        return handle;
+    }
     void TearDown() override {
         for (int32_t h : handles) {
             CloseFile(h, nullptr, 0);
@@ -699,7 +707,7 @@ TEST_F(UnitsFile, SavedAndLoadedBackRestoresTheRecordsAndMarksTheDocumentChanged
 
     UnitRecordDefaults();
     Document().cleanFlag = 1;
-    LoadUdMFile(handle, path(0).c_str());
+    LoadUdMFile(reopened(path(0)), path(0).c_str());
     EXPECT_EQ(region.unitRecords, saved);
     EXPECT_EQ(Document().cleanFlag, 0);
     EXPECT_TRUE(dialogs.messageBoxes.empty());
@@ -772,7 +780,7 @@ TEST_F(UnitsFile, SavingOverAnotherFileAsksOrRefuses) {
 
     // Reading it back is accepted; an empty file is written without a question.
     int32_t refused = 9;
-    CheckUdMFile(handle, path(1).c_str(), 1, refused);
+    CheckUdMFile(reopened(path(1)), path(1).c_str(), 1, refused);
     EXPECT_EQ(refused, 0);
     dialogs.messageBoxes.clear();
     handle = fileWith("");

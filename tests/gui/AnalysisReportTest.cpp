@@ -6,6 +6,7 @@
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/posix/Cp1252.h"
 #include "tests/analysis/BeamJob.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -79,6 +80,34 @@ TEST_F(AnalysisReportTest, CalcoloPiuVerificaShowsTheResultsReportOfTheTool) {
     }
     EXPECT_TRUE(shown == expected)
         << "the viewer's text differs from results-ta.txt; see " << scratch("results-ta.shown.txt");
+}
+
+TEST_F(AnalysisReportTest, AFullDiskEndsTheReportWithAMessageAndTheProgramRunsOn) {
+    BeamJob job;
+    job.calcMethod = 1;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}};
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [&] { PutBeamJob(job); });
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    answers.boxes.clear();
+
+    {
+        FullDisk full(1);
+        chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
+    }
+    ASSERT_FALSE(answers.boxes.empty());
+    const QString told = answers.boxes.back().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Impossibile scrivere il file")) &&
+                told.contains(QStringLiteral("Causa: spazio esaurito sul disco.")))
+        << told.toStdString();
+    EXPECT_FALSE(viewerTitles.contains(QStringLiteral("Visualizzazione risultati")));
+    EXPECT_EQ(cad->count(cadop::BusyOn), cad->count(cadop::BusyOff)); // the busy state ended
+
+    // With room again the same command shows its report.
+    answers.boxes.clear();
+    chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
+    EXPECT_TRUE(viewerTitles.contains(QStringLiteral("Visualizzazione risultati")));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ZetDoc.h"
 #include "platform/qt/AnsiText.h"
+#include "tests/support/DiskFaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,8 +56,64 @@ protected:
         ASSERT_TRUE(Start());
         doc = static_cast<CZetDoc*>(app->docTemplate()->document());
     }
+    void TearDown() override {
+        posix::SetFileFault(nullptr);
+        AppFixture::TearDown();
+    }
+    // New files a save left in the scratch folder beside the documents.
+    std::vector<std::string> strays() const {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("~$", 0) == 0) {
+                left.push_back(name);
+            }
+        }
+        return left;
+    }
     CZetDoc* doc = nullptr;
 };
+
+TEST_F(DocumentTest, AFullDiskRefusesTheSaveAndKeepsTheJobAndTheFile) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "first version");
+    ASSERT_TRUE(doc->DoSave(&path));
+    ASSERT_TRUE(doc->DoFileSave());
+    const std::string before = readAll(path);
+    const std::string backup = readAll(path + ".Backup");
+
+    // Unsaved changes, then a save onto a disk that fills after its first write: by the
+    // command, as the menu and Ctrl+S run it.
+    std::copy_n(u"modificata", 10, Document().documentName);
+    Document().cleanFlag = 0;
+    doc->SetModifiedFlag(true);
+    answers.boxes.clear();
+    {
+        FullDisk full(1);
+        frame()->RunCommand(cmd::FileSave);
+    }
+
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const QString& text = answers.boxes[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Impossibile salvare il file")) &&
+                text.contains(QString::fromStdString(path)) &&
+                text.contains(QStringLiteral("Causa: spazio esaurito sul disco.")) &&
+                text.contains(QStringLiteral("Il file su disco \u00e8 rimasto com'era.")))
+        << text.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(path + ".Backup"), backup);
+    EXPECT_EQ(strays(), std::vector<std::string>{});
+    // The job is open and unchanged, still unsaved.
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Document().cleanFlag, 0);
+    EXPECT_EQ(std::u16string(Document().documentName).substr(0, 10), u"modificata");
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    // Once there is room again the same job saves, and the previous file is the backup.
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(readAll(path + ".Backup"), before);
+    EXPECT_FALSE(doc->IsModified());
+}
 
 TEST_F(DocumentTest, SaveOverAnExistingDocumentKeepsOneBackupOfThePreviousVersion) {
     const std::string path = scratch("Trave.ruv");
@@ -118,11 +175,11 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(doc->saveStarted(), 1);
     EXPECT_EQ(readAll(path), before);
     EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
-    // The user was told of the failure and that the previous file is back.
-    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(strays(), std::vector<std::string>{});
+    // The user was told of the failure; the file was never touched.
+    ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_TRUE(
         answers.boxes[0].text.startsWith(QStringLiteral("ATTENZIONE! Impossibile aprire il file")));
-    EXPECT_TRUE(answers.boxes[1].text.contains(QStringLiteral("ripristinato")));
 
     // A failed Save As to a new name leaves no file behind.
     const std::string other = scratch("Nuova.ruv");
@@ -156,10 +213,18 @@ TEST_F(DocumentTest, FatalStopDuringASavePutsThePreviousFileBack) {
             ruv::FatalStop("WriteFile");
         }
     };
+    std::vector<std::string> straysAtExit;
+    services.exitProcess = [&](int) {
+        atExit = readAll(path);
+        backupLeft = std::filesystem::exists(path + ".Backup");
+        straysAtExit = strays();
+        throw Ended{};
+    };
     doc->DoFileSave();
     InstallDialogServices(previous);
     EXPECT_EQ(atExit, before);
     EXPECT_FALSE(backupLeft);
+    EXPECT_EQ(straysAtExit, std::vector<std::string>{});
     ASSERT_FALSE(answers.boxes.empty());
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("WriteFile"));
 }

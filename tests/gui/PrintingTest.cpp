@@ -14,6 +14,7 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
 #include "tests/gui/PdfTools.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
@@ -230,6 +231,26 @@ TEST_F(Printing, WideLinesPrintWholeInASmallerFont) {
                    line.compare(line.size() - last.size(), last.size(), last) == 0;
         })) << k;
     }
+}
+
+// The disk fills while the text pages are written: no list is printed, the user is told, and
+// no page file stays behind.
+TEST_F(Printing, AFullDiskWhileThePagesAreWrittenPrintsNothing) {
+    Interface().PrintSelection[printword::BeamData] = 1;
+    confirmWizard();
+    PrintRun list;
+    bool built = true;
+    {
+        test::FullDisk full;
+        built = list.BuildPrintList();
+    }
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(list.entries().empty());
+    ASSERT_EQ(script.messageBoxes.size(), 1u);
+    EXPECT_NE(script.messageBoxes[0].text.find("Causa: spazio esaurito sul disco."),
+              std::string::npos)
+        << script.messageBoxes[0].text;
+    EXPECT_TRUE(script.fatalStops.empty());
 }
 
 // A graphic page of a given kind is drawn and loaded into its window before its export: the

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 namespace ruv::test {
@@ -182,10 +183,17 @@ TEST_F(UnitsCommands, FilesThatCannotBeOpenedOrAreDamagedChangeNothing) {
     const auto before = records();
     answers.fileNames.push_back(QString::fromStdString(scratch("missing/units.UdM")));
     frame()->RunCommand(cmd::LoadUnits);
+    EXPECT_TRUE(answers.boxes.empty());
+    // A save into a folder that is not there is told, not passed over in silence.
     answers.fileNames.push_back(QString::fromStdString(scratch("missing/units.UdM")));
     frame()->RunCommand(cmd::SaveUnits);
-    EXPECT_TRUE(answers.boxes.empty());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(QStringLiteral("Impossibile scrivere il file")) &&
+                answers.boxes[0].text.contains(QStringLiteral("non esiste")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(scratch("missing")));
     EXPECT_EQ(records(), before);
+    answers.boxes.clear();
 
     const std::string damaged = scratch("damaged.UdM");
     std::ofstream(damaged, std::ios::binary) << "not a units file at all, no header";

@@ -5,6 +5,7 @@
 #include "tests/setup/SetupFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ruv::test {
 namespace {
@@ -252,10 +253,27 @@ TEST_F(InstallationTest, FailedCopiesAreReportedOnceAtTheEnd) {
     EXPECT_TRUE(fs::exists(desktopEntry()));
 }
 
-TEST_F(InstallationTest, FolderThatCannotBeMadeStops) {
+TEST_F(InstallationTest, AFileWhereAFolderGoesIsRefusedBeforeAnythingIsWritten) {
     PutFile(program, "a file where the maker folder goes");
     confirmPage(1);
+    setup::RunInstallation();
+    EXPECT_TRUE(dialogs.fatalStops.empty());
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_NE(dialogs.messageBoxes[0].text.find(program), std::string::npos);
+    EXPECT_EQ(ScratchFolder::get(program), "a file where the maker folder goes");
+    EXPECT_FALSE(fs::exists(data));
+}
+
+TEST_F(InstallationTest, FolderThatCannotBeMadeStops) {
+    fs::create_directories(program);
+    ::chmod(program.c_str(), 0555); // not even the owner may add to it
+    if (::access(program.c_str(), W_OK) == 0) {
+        ::chmod(program.c_str(), 0755);
+        GTEST_SKIP() << "running as root: every folder can be written";
+    }
+    confirmPage(1);
     EXPECT_FATAL_STOP(setup::RunInstallation(), "CreateDirectory");
+    ::chmod(program.c_str(), 0755);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10501)});
 }
 
@@ -301,6 +319,84 @@ TEST_F(InstallationTest, ExpertPrefixOpensTheBasesForEditing) {
     setup::RunInstallation();
     EXPECT_TRUE(fs::exists(base + "/prog/Ruv/System/ruv"));
     EXPECT_TRUE(fs::is_directory(base + "/dati/Ruv"));
+}
+
+// Links planted in the target tree, to a file and to folders outside the root: nothing is
+// written through them, nothing outside the root changes, and the setup says why it stops.
+TEST_F(InstallationTest, PlantedLinksInTheTargetTreeAreRefusedNotFollowed) {
+    const std::string outside = scratch.path("outside");
+    const std::string install = program + "/Ruv";
+    const struct {
+        const char* what;
+        std::string link;   // planted in the tree
+        std::string target; // outside the root
+        bool folder;
+    } plants[] = {
+        {"path file", install + "/System/Ruv.Cad", outside + "/passwd", false},
+        {"path file in another spelling", install + "/System/ruv.cad", outside + "/passwd", false},
+        {"copied file", install + "/System/Ruv.GRC", outside + "/passwd", false},
+        {"System folder", install + "/System", outside + "/sys", true},
+        {"installation folder", install, outside + "/inst", true},
+        {"maker folder", program, outside + "/maker", true},
+        {"CAD folder", program + "/Vettra", outside + "/cad", true},
+        {"data folder", data + "/Ruv", outside + "/data", true},
+        {"opt under the root", root + "/opt", outside + "/opt", true},
+    };
+    for (const auto& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        fs::remove_all(root);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        if (plant.folder) {
+            fs::create_directories(plant.target);
+        } else {
+            ScratchFolder::put(plant.target, "secret");
+        }
+        fs::create_directories(fs::path(plant.link).parent_path());
+        fs::create_symlink(plant.target, plant.link);
+        dialogs.messageBoxes.clear();
+        dialogs.messageBoxAnswers.clear();
+        dialogs.messageBoxAnswers.push_back(mb::IdYes);
+        dialogs.messageBoxAnswers.push_back(mb::IdYes);
+        confirmPage(1, "", 0);
+        setup::RunInstallation();
+
+        // Outside the root: exactly what was planted.
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(outside)) {
+            found.push_back(entry.path().string());
+        }
+        EXPECT_EQ(found, std::vector<std::string>{plant.target});
+        if (!plant.folder) {
+            EXPECT_EQ(ScratchFolder::get(plant.target), "secret");
+        }
+        EXPECT_TRUE(fs::is_symlink(plant.link));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(install + "/System/ruv")));
+        ASSERT_FALSE(dialogs.messageBoxes.empty());
+        const std::string& told = dialogs.messageBoxes.back().text;
+        EXPECT_NE(told.find("collegamento simbolico"), std::string::npos) << told;
+        EXPECT_NE(told.find(plant.link), std::string::npos) << told;
+        EXPECT_TRUE(dialogs.fatalStops.empty());
+    }
+}
+
+// Modes come from what a file is, never from the medium: a world-writable file on the medium
+// is installed 0644, the programs 0755 even when the medium lost their execute bits.
+TEST_F(InstallationTest, InstalledModesDoNotFollowTheMedium) {
+    PutFile(medium + "/Ruv/System/ruv", "program", 0644);
+    PutFile(medium + "/Ruv/System/Ruv.GRC", "grc", 0666);
+    PutFile(medium + "/Ruv/Esempi/trave.ruv", "example", 0777);
+    PutFile(medium + "/Vettra/vtrlq7.exe", "cad", 0666);
+    PutFile(medium + "/Vettra/leggimi", "cad notes", 0666);
+    confirmPage(1, "", 0);
+    setup::RunInstallation();
+    const std::string install = program + "/Ruv";
+    EXPECT_EQ(ModeOf(install + "/System/ruv"), 0755u);
+    EXPECT_EQ(ModeOf(install + "/System/Ruv.GRC"), 0644u);
+    EXPECT_EQ(ModeOf(install + "/Esempi/trave.ruv"), 0644u);
+    EXPECT_EQ(ModeOf(program + "/Vettra/vtrlq7.exe"), 0755u);
+    EXPECT_EQ(ModeOf(program + "/Vettra/leggimi"), 0644u);
+    EXPECT_EQ(ModeOf(install + "/System/Ruv.Cad"), 0644u);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <unistd.h>
 
 namespace ruv {
 namespace {
@@ -265,6 +266,15 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
         EXPECT_FALSE(r.err.empty());
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // A document of more than 2 GiB (sparse, taking no room) is refused, never a stop.
+    const std::string huge = folder.path("huge.ruv");
+    test::ScratchFolder::put(huge, good);
+    ASSERT_EQ(::truncate(huge.c_str(), int64_t{1} << 31), 0);
+    const ToolRun big = run(huge);
+    EXPECT_EQ(big.status, 1);
+    EXPECT_EQ(big.out, "");
+    EXPECT_NE(big.err.find("File incompatibile."), std::string::npos) << big.err;
+    EXPECT_EQ(big.err.find("GetFileSize"), std::string::npos) << big.err;
     const ToolRun missing = run(folder.path("none.ruv"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");

@@ -41,6 +41,7 @@
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/AnalyseRun.h"
@@ -49,6 +50,7 @@
 #include "tools/analyse/ReportFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -382,21 +384,23 @@ bool loadUnits(const std::string& path) {
 }
 
 // Writes the job to path as the program saves a document; false when it could not.
+// The file is replaced whole, or (the disk refusing) left as it was.
 bool saveDocument(const std::string& path, int32_t workFile) {
-    std::string name;
-    const int32_t handle = openDocumentFile(path, name, file::OpenAlways, file::AccessReadWrite);
+    const std::string name = posix::Utf8ToCp1252(path);
+    if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
+        say("the file name cannot be used: " + path);
+        return false;
+    }
+    const int32_t handle = CreateReplacementFile(name.c_str());
     if (handle == 0) {
+        say("cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     int32_t refused = 1;
     CheckDocumentFile(handle, name.c_str(), 0, refused);
     int32_t error = 1;
-    if (refused == 0) {
-        SaveZet(handle, workFile, error);
-    } else {
-        say("not overwritten: " + path);
-    }
-    CloseFile(handle, name.c_str(), 0);
+    SaveZet(handle, workFile, error);
+    CommitReplacementFile(handle, nullptr);
     return refused == 0 && error == 0;
 }
 
@@ -512,9 +516,7 @@ int analyse(const Options& options, int32_t workFile) {
     return status;
 }
 
-} // namespace
-
-int run(int argc, char** argv) {
+int runTool(int argc, char** argv) {
     Options options;
     bool wrong = false;
     for (int i = 1; i < argc && !wrong; ++i) {
@@ -580,6 +582,19 @@ int run(int argc, char** argv) {
     DiscardWorkFile(messages);
     DiscardWorkFile(work);
     return status;
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    try {
+        return runTool(argc, argv);
+    } catch (const posix::WriteError& failure) {
+        // A file the disk refused: what was to replace it is gone, the old one is kept.
+        posix::AbandonAllReplacements();
+        say("cannot write " + failure.path() + ": " + std::strerror(failure.error()));
+        return 1;
+    }
 }
 
 } // namespace ruv::tool
