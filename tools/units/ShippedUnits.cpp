@@ -8,6 +8,7 @@
 #include "core/WideText.h"
 #include "platform/posix/Cp1252.h"
 
+#include <cstdio>
 #include <string>
 
 namespace ruv::units {
@@ -74,12 +75,14 @@ bool WriteUnitsFile(const char* path) {
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
         return false;
     }
+    // A fresh file each build: the header checks for overwriting have nothing to ask.
+    std::remove(path);
+    SaveUnitsFile(name.c_str());
     int32_t handle = 0;
-    CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
+    CreateFileHandle(handle, name.c_str(), file::OpenExisting, file::AccessRead);
     if (handle == 0) {
         return false;
     }
-    SaveUdMFile(handle, name.c_str());
     int32_t size = 0;
     GetFileSize(handle, size);
     CloseFile(handle, name.c_str(), 0);
