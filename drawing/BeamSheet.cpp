@@ -344,11 +344,34 @@ void drawFrame(const SheetLayout& layout, double x, double scale) {
                       scale);
 }
 
-void drawPaged(const SheetLayout& layout, int32_t page, double scale, double reciprocalScale,
-               double firstSupportOffset) {
+bool drawnBox(const SheetLayout& layout, int32_t k) {
+    const SheetBox box = layout.boxes[k];
+    return shown(box) && onSheet(box);
+}
+
+std::pair<double, double> anchorOf(const SheetLayout& layout, const double* origin, double scale,
+                                   int32_t k) {
+    const SheetBox box = layout.boxes[k];
+    return {origin[box.pageNumber] + box.x * scale, box.y * scale};
+}
+
+// The paged drawing laid out: the origins of the layout's sheets drawn, the beam and the
+// schedule cut into their sheets (the first of each on the layout's sheet) and where the next
+// sheet would start.
+struct PagedPlan {
     double origin[PageCount + 1] = {};
     std::vector<int32_t> used;
     double x = 0.0;
+    Sheets beam;
+    Sheets schedule;
+};
+
+PagedPlan planPaged(const SheetLayout& layout, int32_t page, double scale, double reciprocalScale,
+                    double firstSupportOffset) {
+    PagedPlan plan;
+    double* origin = plan.origin;
+    std::vector<int32_t>& used = plan.used;
+    double& x = plan.x;
     for (int32_t p = 1; p <= PageCount; ++p) {
         bool named = false;
         for (const SheetBox& box : layout.boxes) {
@@ -361,17 +384,9 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
         used.push_back(p);
         x += (layout.width + 0.01) * scale;
     }
-    const auto drawnBox = [&](int32_t k) {
-        const SheetBox box = layout.boxes[k];
-        return shown(box) && onSheet(box);
-    };
-    const auto anchorOf = [&](int32_t k) {
-        const SheetBox box = layout.boxes[k];
-        return std::pair{origin[box.pageNumber] + box.x * scale, box.y * scale};
-    };
     // What the boxes of a sheet take, for the room of the others.
     const auto takenBy = [&](int32_t k) {
-        const std::pair<double, double> anchor = anchorOf(k);
+        const std::pair<double, double> anchor = anchorOf(layout, origin, scale, k);
         Entities drawn =
             beamdrawing::Record([&] { drawBox(k, anchor.first, anchor.second, reciprocalScale); });
         return beamdrawing::BoundsOf(drawn);
@@ -387,17 +402,15 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
     };
     std::vector<std::pair<int32_t, Rect>> taken;
     for (int32_t k : {SheetLayout::BoxMaterials, SheetLayout::BoxLabel}) {
-        if (drawnBox(k)) {
+        if (drawnBox(layout, k)) {
             const drawfile::Bounds b = takenBy(k);
             if (b.valid) {
                 taken.push_back({k, rectOf(b)});
             }
         }
     }
-    // The sheets after the layout's: the rest of the beam, then the rest of the schedule.
-    std::vector<Entities> further;
-    Sheets beam;
-    Sheets schedule;
+    Sheets& beam = plan.beam;
+    Sheets& schedule = plan.schedule;
     const auto nextRoom = [&](int32_t k) {
         const SheetBox box = layout.boxes[k];
         Rect room = innerFrame(layout, 0.0, scale);
@@ -405,7 +418,7 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
         room.top = std::min(room.top, box.y * scale);
         return room;
     };
-    if (drawnBox(SheetLayout::BoxSteelSchedule)) {
+    if (drawnBox(layout, SheetLayout::BoxSteelSchedule)) {
         // Only its first sheet shares the layout's sheet with the others.
         const drawfile::Bounds b = takenBy(SheetLayout::BoxSteelSchedule);
         if (b.valid) {
@@ -414,8 +427,8 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
             taken.push_back({SheetLayout::BoxSteelSchedule, rect});
         }
     }
-    if (drawnBox(SheetLayout::BoxBeam)) {
-        const auto [ax, ay] = anchorOf(SheetLayout::BoxBeam);
+    if (drawnBox(layout, SheetLayout::BoxBeam)) {
+        const auto [ax, ay] = anchorOf(layout, origin, scale, SheetLayout::BoxBeam);
         const SheetBox box = layout.boxes[SheetLayout::BoxBeam];
         const Rect room = roomOf(innerFrame(layout, origin[box.pageNumber], scale), ax, ay,
                                  othersOn(SheetLayout::BoxBeam, taken));
@@ -427,13 +440,25 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
             }
         }
     }
-    if (drawnBox(SheetLayout::BoxSteelSchedule)) {
-        const auto [ax, ay] = anchorOf(SheetLayout::BoxSteelSchedule);
+    if (drawnBox(layout, SheetLayout::BoxSteelSchedule)) {
+        const auto [ax, ay] = anchorOf(layout, origin, scale, SheetLayout::BoxSteelSchedule);
         const SheetBox box = layout.boxes[SheetLayout::BoxSteelSchedule];
         const Rect room = roomOf(innerFrame(layout, origin[box.pageNumber], scale), ax, ay,
                                  othersOn(SheetLayout::BoxSteelSchedule, taken));
         schedule = scheduleSheets(ax, ay, room, nextRoom(SheetLayout::BoxSteelSchedule));
     }
+    return plan;
+}
+
+void drawPaged(const SheetLayout& layout, int32_t page, double scale, double reciprocalScale,
+               double firstSupportOffset) {
+    PagedPlan plan = planPaged(layout, page, scale, reciprocalScale, firstSupportOffset);
+    const double* origin = plan.origin;
+    double& x = plan.x;
+    Sheets& beam = plan.beam;
+    Sheets& schedule = plan.schedule;
+    // The sheets after the layout's: the rest of the beam, then the rest of the schedule.
+    std::vector<Entities> further;
     for (Sheets* sheets : {&beam, &schedule}) {
         for (std::size_t k = 1; k < sheets->sheets.size(); ++k) {
             further.push_back(std::move(sheets->sheets[k]));
@@ -449,7 +474,7 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
         }
     }
 
-    for (int32_t p : used) {
+    for (int32_t p : plan.used) {
         drawFrame(layout, origin[p], scale);
     }
     for (std::size_t k = 0; k < further.size(); ++k) {
@@ -459,7 +484,7 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
     }
     for (int32_t k = 0; k < SheetLayout::BoxCount; ++k) {
         const SheetBox box = layout.boxes[k];
-        if (!drawnBox(k) || (page != 0 && page != box.pageNumber)) {
+        if (!drawnBox(layout, k) || (page != 0 && page != box.pageNumber)) {
             continue;
         }
         if (k == SheetLayout::BoxBeam || k == SheetLayout::BoxSteelSchedule) {
@@ -469,7 +494,7 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
             }
             continue;
         }
-        const auto [ax, ay] = anchorOf(k);
+        const auto [ax, ay] = anchorOf(layout, origin, scale, k);
         drawBox(k, ax, ay, reciprocalScale);
     }
     for (std::size_t k = 0; k < further.size(); ++k) {
@@ -481,35 +506,72 @@ void drawPaged(const SheetLayout& layout, int32_t page, double scale, double rec
     }
 }
 
-} // namespace
+// What the beam drawing is laid out from: the sheet layout and the drawing scale. False for a
+// job without spans, and for a damaged job without its sheet layout (the input check reports
+// it): there is nothing to lay the drawing on.
+struct SheetInputs {
+    SheetLayout layout{};
+    SpanBuffer spans{};
+    double scale = 0.0;
+};
 
-void DrawBeamSheet(int32_t page) {
+bool sheetInputs(SheetInputs& in) {
     int32_t spans = 0;
     GetPacketCount(spans, SpanRecord::Packet);
     if (spans == 0) {
-        return;
+        return false;
     }
-    SpanBuffer spanTable;
-    GetCampate(spanTable);
+    GetCampate(in.spans);
     TitleBlockText texts{};
     GetCartTC(texts);
-    // A damaged job without its sheet layout has nothing to lay the drawing on; the input
-    // check reports it.
-    SheetLayout layout{};
-    if (!CopyTitlePacket(&layout, sizeof layout, SheetLayout::Packet)) {
+    if (!CopyTitlePacket(&in.layout, sizeof in.layout, SheetLayout::Packet)) {
+        return false;
+    }
+    in.scale = beamdrawing::UsableScale(texts.drawingScale);
+    return true;
+}
+
+double firstSupportOffset(const SpanBuffer& spans) {
+    SpanRecord first{};
+    std::memcpy(&first, spans.data(), sizeof first);
+    return first.supportWidth / 2 + std::max(double{Document().block.BeamEndLeft}, 0.0);
+}
+
+} // namespace
+
+void DrawBeamSheet(int32_t page) {
+    SheetInputs in;
+    if (!sheetInputs(in)) {
         return;
     }
-    const double scale = beamdrawing::UsableScale(texts.drawingScale);
-    const double reciprocalScale = 1.0 / scale;
-
+    const double reciprocalScale = 1.0 / in.scale;
     const DocumentBlock& block = Document().block;
     if (block.PagedDrawing == 0) {
-        drawSingle(layout, scale, reciprocalScale);
+        drawSingle(in.layout, in.scale, reciprocalScale);
     } else if (block.PagedDrawing == 1) {
-        SpanRecord first{};
-        std::memcpy(&first, spanTable.data(), sizeof first);
-        const double offset = first.supportWidth / 2 + std::max(double{block.BeamEndLeft}, 0.0);
-        drawPaged(layout, page, scale, reciprocalScale, offset);
+        drawPaged(in.layout, page, in.scale, reciprocalScale, firstSupportOffset(in.spans));
+    }
+}
+
+void BeamFurtherSheets(int32_t page, int32_t& first, int32_t& count) {
+    first = 0;
+    count = 0;
+    SheetInputs in;
+    if (Document().block.PagedDrawing != 1 || page < 1 || page > PageCount || !sheetInputs(in)) {
+        return;
+    }
+    const PagedPlan plan =
+        planPaged(in.layout, 0, in.scale, 1.0 / in.scale, firstSupportOffset(in.spans));
+    // Numbered as drawPaged numbers them: the beam's, then the schedule's.
+    int32_t next = PageCount + 1;
+    for (const auto& [k, sheets] : {std::pair{SheetLayout::BoxBeam, &plan.beam},
+                                    std::pair{SheetLayout::BoxSteelSchedule, &plan.schedule}}) {
+        const auto more = static_cast<int32_t>(std::max<std::size_t>(sheets->sheets.size(), 1) - 1);
+        if (more > 0 && in.layout.boxes[k].pageNumber == page) {
+            first = count == 0 ? next : first;
+            count += more;
+        }
+        next += more;
     }
 }
 

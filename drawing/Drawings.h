@@ -40,7 +40,11 @@ void DrawGuardMoment(int32_t combination, double scale);
 void DrawResShear(double scale);
 void DrawResMoment(double scale);
 
-// The beam drawing page (0 the whole drawing, 1..3 its sheets).
+// The beam drawing page (0 the whole drawing, 1..3 its sheets, 4 on the further sheets of a
+// beam or a steel schedule longer than its sheet).
 void DrawBeamSheet(int32_t page);
+// The further sheets that continue the boxes of the layout's page (1..3) of the drawing on
+// sheets: count sheets numbered from first; none (0, 0) on one sheet or for another page.
+void BeamFurtherSheets(int32_t page, int32_t& first, int32_t& count);
 
 } // namespace ruv

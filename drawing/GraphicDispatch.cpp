@@ -121,7 +121,7 @@ bool IsDrawnGraphicKind(int32_t kind) {
     case MomentCombination:
         return true;
     default:
-        return kind >= BeamDrawing && kind <= BeamSheetLast;
+        return kind >= BeamDrawing && kind <= BeamFurtherSheetLast;
     }
 }
 

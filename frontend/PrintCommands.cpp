@@ -248,11 +248,13 @@ void PrintCommands::EditPage(int32_t index) {
         editor.viewScale = view.scale;
         editor.kind = entry.kind != 0 ? entry.kind : slotView(entry.slot).kind;
     }
-    if (!editor.Initialise()) {
-        return; // the page's file cannot be opened: as if cancelled
-    }
-    if (runBracketed(frame_, editor) != QDialog::Accepted) {
-        return;
+    // The editor exports the page from its window: the window holds the page's own sheet
+    // while it runs, and its own drawing again after.
+    run_.LoadEntry(index);
+    const bool accepted = editor.Initialise() && runBracketed(frame_, editor) == QDialog::Accepted;
+    run_.RestoreSlots();
+    if (!accepted) {
+        return; // the page's file cannot be opened, or the editor was cancelled
     }
     if (entry.slot > 0) {
         // The page picture was exported again: painted anew, same pagination.

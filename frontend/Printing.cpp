@@ -124,6 +124,7 @@ bool PrintRun::BuildPrintList() {
     viewScale_.fill(1.0);
     viewX_.fill(0.0);
     viewY_.fill(0.0);
+    loaded_.fill(0);
     int32_t step = 0, title = 0, caption = 0;
     PrintItem item;
     dataside::NextPrintItem(step, 0, item, title, caption);
@@ -187,14 +188,7 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
         int32_t kind = shown.kind;
         double scale = shown.printScale;
         if (entry.kind != 0) {
-            // The beam drawing's own load op (21) only with a print scale: a page of scale 0
-            // goes in as a plain drawing, unlike the refresh, which loads every 200-299 with 21.
-            const bool beamPage = entry.kind >= BeamDrawingFirst && entry.kind <= BeamDrawingLast;
-            const int32_t op =
-                beamPage && entry.scale != 0.0 ? cadop::LoadBeamDrawing : cadop::LoadDrawing;
-            if (loadGraphic) {
-                loadGraphic(entry.slot, entry.kind, entry.flag, op);
-            }
+            load(entry);
             kind = entry.kind;
             scale = entry.scale;
         }
@@ -209,6 +203,43 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
         entry.file = MakeTempFileName(".EMF");
         if (exportPage && !entry.file.empty()) {
             exportPage(entry.slot, entry.file, geometry_, viewX_[index], viewY_[index], view, flag);
+        }
+    }
+    RestoreSlots();
+}
+
+void PrintRun::load(const PrintEntry& entry) {
+    // The beam drawing's own load op (21) only with a print scale: a page of scale 0 goes in
+    // as a plain drawing, unlike the refresh, which loads every 200-299 with 21.
+    const bool beamPage = entry.kind >= BeamDrawingFirst && entry.kind <= BeamDrawingLast;
+    const int32_t op = beamPage && entry.scale != 0.0 ? cadop::LoadBeamDrawing : cadop::LoadDrawing;
+    if (loadGraphic) {
+        loadGraphic(entry.slot, entry.kind, entry.flag, op);
+    }
+    loaded_[static_cast<std::size_t>(entry.slot - 1)] = entry.kind;
+}
+
+void PrintRun::LoadEntry(int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
+        return;
+    }
+    const PrintEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (entry.slot >= 1 && entry.slot <= 21 && entry.kind != 0 &&
+        loaded_[static_cast<std::size_t>(entry.slot - 1)] != entry.kind) {
+        load(entry);
+    }
+}
+
+void PrintRun::RestoreSlots() {
+    // A window that printed another sheet than its own (the further sheets of a beam drawing
+    // page go through the page's window) shows its own again.
+    for (int32_t slot = 1; slot <= 21; ++slot) {
+        int32_t& kind = loaded_[static_cast<std::size_t>(slot - 1)];
+        const int32_t own = slotView ? slotView(slot).kind : 0;
+        if (kind != 0 && own > 0 && kind != own && loadGraphic) {
+            const bool beam = own >= BeamDrawingFirst && own <= BeamDrawingLast;
+            loadGraphic(slot, own, 0, beam ? cadop::LoadBeamDrawing : cadop::LoadDrawing);
+            kind = own;
         }
     }
 }

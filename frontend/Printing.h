@@ -97,6 +97,11 @@ public:
     void PrintPage(QPainter& painter, const QFont& font, int32_t n);
     // Every page file deleted, the list kept.
     void DeletePageFiles();
+    // The item's graphic loaded into its window, unless the window holds it already (the
+    // page editor exports the page from the window).
+    void LoadEntry(int32_t index);
+    // Each window the pages loaded another graphic into shows its own again.
+    void RestoreSlots();
 
     const std::vector<PrintEntry>& entries() const { return entries_; }
     const PageGeometry& geometry() const { return geometry_; }
@@ -117,6 +122,8 @@ private:
     std::array<double, 21> viewScale_{};
     std::array<double, 21> viewX_{};
     std::array<double, 21> viewY_{};
+    std::array<int32_t, 21> loaded_{}; // the kind the pages last loaded into each slot
+    void load(const PrintEntry& entry);
 };
 
 } // namespace ruv

@@ -7,6 +7,7 @@
 #include "core/entry/PrintList.h"
 #include "drawing/DataReport.h"
 #include "drawing/DrawState.h"
+#include "drawing/Drawings.h"
 #include "drawing/IntermediateFile.h"
 #include "drawing/ReportLines.h"
 #include "drawing/ResultsReport.h"
@@ -171,6 +172,7 @@ void InstallPrintSelection() {
     services.variableAssociations = GetNumCACV;
     services.sheetLayout = GetCartPC;
     services.titleTexts = GetCartTC;
+    services.furtherSheets = BeamFurtherSheets;
     services.selectExportFile = SelectFileGIF;
     services.writeExport = [](int32_t handle, int32_t graphicKind) {
         TextSinkGuard sink;

@@ -5,8 +5,10 @@
 #include "core/GraphicKinds.h"
 #include "core/Messages.h"
 #include "core/Regions.h"
+#include "core/entry/TextByCode.h"
 #include "core/records/TitleBlock.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ruv {
@@ -22,7 +24,8 @@ namespace title {
 constexpr int32_t DataReport = 15001;
 constexpr int32_t ResultsReport = 15002;
 constexpr int32_t BeamDrawing = 15060;
-constexpr int32_t FirstSheet = 15061; // sheet p: 15060 + p
+constexpr int32_t FirstSheet = 15061;                 // sheet p: 15060 + p
+constexpr int32_t FurtherSheet = textcode::BeamSheet; // further sheet n: its code + n
 constexpr int32_t Structure = 10050;
 constexpr int32_t DeformationEnvelope = 10051;
 constexpr int32_t ShearEnvelope = 10052;
@@ -39,6 +42,10 @@ constexpr int32_t NotAvailable = 18411;
 constexpr int32_t FirstStep = 1;
 constexpr int32_t LastStep = 16;
 constexpr int32_t SheetCount = 3;
+// The further sheets after page p of the drawing on sheets are steps p * FurtherSteps + k,
+// k counting them from 0; the step after them is that of page p + 1.
+constexpr int32_t FurtherSteps = 1000;
+constexpr int32_t PageStep = 3; // page p is step PageStep + p
 
 int32_t word(int32_t index) {
     return Interface().PrintSelection[static_cast<std::size_t>(index)];
@@ -168,6 +175,47 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
     }
 }
 
+struct Further {
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+Further furtherSheetsOf(int32_t page) {
+    Further f;
+    if (word(printword::BeamDrawing) == 0 || Document().block.PagedDrawing != 1 ||
+        !services().furtherSheets) {
+        return f;
+    }
+    services().furtherSheets(page, f.first, f.count);
+    // Only the kinds up to the last further sheet's can be drawn.
+    const int32_t last = graphickind::BeamFurtherSheetLast - graphickind::BeamDrawing;
+    if (f.first <= SheetCount || f.count <= 0 || f.first > last) {
+        return {};
+    }
+    f.count = std::min(f.count, last - f.first + 1);
+    return f;
+}
+
+// Further sheet n after page: printed through the window of the page it continues.
+void answerFurther(int32_t page, int32_t sheet, PrintItem& item, int32_t& titleId,
+                   int32_t& captionId) {
+    int32_t found = 0;
+    double scale = 0.0;
+    PageOfLayout(page, found, scale);
+    answer(item, titleId, captionId,
+           {1 + page, graphickind::BeamDrawing + sheet, 1, title::FurtherSheet + sheet}, scale);
+}
+
+// The step after the one that answered: a page of the drawing on sheets goes on with its
+// further sheets.
+int32_t stepAfter(int32_t step) {
+    const int32_t page = step - PageStep;
+    if (page >= 1 && page <= SheetCount && furtherSheetsOf(page).count > 0) {
+        return page * FurtherSteps;
+    }
+    return step + 1;
+}
+
 } // namespace
 
 void InstallPrintListServices(const PrintListServices& installed) {
@@ -198,9 +246,21 @@ void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& titleI
         step = confirmed == 1 ? FirstStep : 0;
         return;
     }
-    for (int32_t s = step; s <= LastStep; ++s) {
+    int32_t from = step;
+    if (step >= FurtherSteps) {
+        const int32_t page = step / FurtherSteps;
+        const int32_t k = step % FurtherSteps;
+        const Further f = page <= SheetCount ? furtherSheetsOf(page) : Further{};
+        if (k < f.count) {
+            answerFurther(page, f.first + k, item, titleId, captionId);
+            step = k + 1 < f.count ? step + 1 : PageStep + page + 1;
+            return;
+        }
+        from = page <= SheetCount ? PageStep + page + 1 : LastStep + 1;
+    }
+    for (int32_t s = from; s <= LastStep; ++s) {
         if (tryStep(s, variableAssociations, item, titleId, captionId)) {
-            step = s + 1;
+            step = stepAfter(s);
             return;
         }
     }

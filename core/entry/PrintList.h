@@ -46,6 +46,8 @@ struct PrintListServices {
     void (*variableAssociations)(int32_t& count) = nullptr; // load combinations of the job
     void (*sheetLayout)(SheetLayout& layout) = nullptr;
     void (*titleTexts)(TitleBlockText& texts) = nullptr; // with the drawing scale, never 0
+    // The further sheets continuing the layout's page (1..3): count sheets from number first.
+    void (*furtherSheets)(int32_t page, int32_t& first, int32_t& count) = nullptr;
     void (*reportHeading)(const char16_t* title) = nullptr;
     void (*dataReport)(int32_t selection) = nullptr;
     void (*resultsReport)(int32_t selection) = nullptr;

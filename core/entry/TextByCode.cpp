@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t CoefficientColumnText = 12601; // "num. [§V]"
 constexpr int32_t CoefficientHelpText = 11030;
 constexpr int32_t LastCoefficientCode = 99;
+constexpr int32_t BeamSheetText = 15064; // "Disegno trave foglio [§V]"
+constexpr int32_t FirstFurtherSheet = 4;
+constexpr int32_t LastFurtherSheet = 99;
 constexpr int32_t LastCombinationGraph = 19118;
 constexpr int32_t IndentUnits = 8;
 constexpr int32_t StationIntervals = 80;
@@ -116,6 +119,9 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
         const auto k = static_cast<int32_t>(c - textcode::CoefficientHelp);
         const int32_t length = loadWithValue(CoefficientHelpText, k, text, capacity);
         appendDescription(k, length, text, capacity);
+    } else if (c >= textcode::BeamSheet + FirstFurtherSheet &&
+               c <= textcode::BeamSheet + LastFurtherSheet) {
+        loadWithValue(BeamSheetText, static_cast<int32_t>(c - textcode::BeamSheet), text, capacity);
     } else if (c == textcode::LoadApplication) {
         LoadUCString(textcode::LoadApplication, text, capacity);
         indent(text, capacity);

@@ -19,6 +19,7 @@ constexpr int32_t SpanStation = 11011;
 constexpr int32_t CombinationGraph = 19103;   // 19103..19118: combination c - 19102
 constexpr int32_t CoefficientColumn = 100100; // + k: "num. k"
 constexpr int32_t CoefficientHelp = 100200;   // + k: the help line of condition k
+constexpr int32_t BeamSheet = 150600;         // + n (4..99): "Disegno trave foglio n"
 } // namespace textcode
 
 // Fills text with at most capacity - 1 units and a zero; never fails (nothing for a capacity

@@ -85,7 +85,7 @@ TEST_F(Dispatch, FailedBinaryWriteLeavesTheJobAndTheProgram) {
 }
 
 TEST_F(Dispatch, UnknownKindsStopTheProgram) {
-    for (int32_t kind : {0, 100, 104, 204, 200201, 5}) {
+    for (int32_t kind : {0, 100, 104, 300, 200201, 5}) {
         DrawRequest request{drawing.handle, kind, 1, 0, 0, 0, 0};
         EXPECT_THROW(CadFile_Sub(request), test::FatalStopError) << kind;
     }

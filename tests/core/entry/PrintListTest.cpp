@@ -12,6 +12,7 @@
 #include "drawing/TitleBlockGetters.h"
 #include "input/PrintSelection.h"
 #include "tests/support/PageScript.h"
+#include "tests/support/PrintListWalk.h"
 #include "tests/support/PrintWizard.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -23,11 +24,7 @@
 namespace ruv {
 namespace {
 
-struct Listed {
-    int32_t slot, kind, flag, title;
-    double scale;
-    bool operator==(const Listed&) const = default;
-};
+using Listed = test::ListedPage;
 
 class PrintList : public ::testing::Test {
 protected:
@@ -51,22 +48,7 @@ protected:
     // The wizard confirmed at once on its last page, the selection set beforehand.
     void confirmWizard() { test::ExpectConfirmedPrintWizard(script); }
 
-    // Every page of the list, as the front end collects them.
-    std::vector<Listed> walk() {
-        std::vector<Listed> pages;
-        int32_t step = 0, title = 0, caption = 0;
-        PrintItem item;
-        NextPrintItem(step, 0, item, title, caption);
-        for (int32_t guard = 0; step != 0 && guard < 40; ++guard) {
-            NextPrintItem(step, 0, item, title, caption);
-            if (step != 0) {
-                EXPECT_EQ(title, caption);
-                pages.push_back({item.slot, item.kind, item.flag, title, item.scale});
-            }
-        }
-        EXPECT_EQ(step, 0);
-        return pages;
-    }
+    static std::vector<Listed> walk() { return test::WalkPrintList(); }
 
     static void select(std::initializer_list<int32_t> words) {
         for (const int32_t w : words) {

@@ -9,6 +9,8 @@
 #include "core/records/RebarRecord.h"
 #include "drawing/format/DrawingRecords.h"
 #include "frontend/PrintCommands.h"
+#include "platform/qt/AnsiText.h"
+#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/gui/PrintedPages.h"
 #include "tests/support/PageScript.h"
@@ -145,6 +147,78 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
         for (const char* shown : {"DISTINTA ACCIAIO", "P1", "P2"}) {
             EXPECT_NE(sheetText.find(shown), std::string::npos) << shown;
         }
+    }
+}
+
+TEST_F(PrintPath, EverySheetOfALongBeamIsAPrintedPageAfterThePageItContinues) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    settle();
+    AnalyseJob(DrawingJobs().front());
+    PutLargestSheetJob(SpanRecord::MaxSpans);
+    Document().block.PagedDrawing = 1;
+    // The bars of the last span marked apart.
+    int32_t size = 0, count = 0, extra = 0;
+    std::byte* data = BoxPacketControl(size, count, RebarRecord::Packet, extra);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> marks;
+    for (int32_t i = 0; i < count; ++i) {
+        RebarRecord bar{};
+        std::memcpy(&bar, data + i * sizeof bar, sizeof bar);
+        if (bar.transverseReferenceSpan == SpanRecord::MaxSpans) {
+            marks.push_back("U" + std::to_string(marks.size() + 1));
+            std::fill(std::begin(bar.label), std::end(bar.label), u'\0');
+            std::copy(marks.back().begin(), marks.back().end(), bar.label);
+            std::memcpy(data + i * sizeof bar, &bar, sizeof bar);
+        }
+    }
+    ASSERT_FALSE(marks.empty());
+    Interface().PrintSelection[printword::BeamDrawing] = 1;
+
+    const std::string pdf = scratch("sheets.pdf");
+    QPrinter& printer = frame()->printing().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setResolution(300);
+    {
+        PageScript script;
+        ExpectConfirmedPrintWizard(script);
+        frame()->printing().Print(false);
+    }
+    const std::vector<PrintEntry>& entries = frame()->printing().run().entries();
+    // Every sheet of the whole drawing, each one page: the layout's pages, each followed by
+    // the sheets that continue it.
+    std::vector<drawfile::Entity> whole;
+    std::string error;
+    ASSERT_TRUE(drawfile::ReadDrawing(readFile(drawingFile(200)), whole, error)) << error;
+    const auto sheets = std::count_if(whole.begin(), whole.end(), [](const drawfile::Entity& e) {
+        return e.kind == drawfile::EntityKind::Polyline && e.closed == 1 && e.colour == 23 &&
+               e.tail.size() == 4;
+    });
+    ASSERT_GT(sheets, 3);
+    ASSERT_EQ(static_cast<std::ptrdiff_t>(entries.size()), sheets);
+    EXPECT_EQ(PdfPages(pdf), static_cast<int>(entries.size()));
+    int32_t layoutPage = 0;
+    std::string furtherText;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PrintEntry& entry = entries[i];
+        SCOPED_TRACE("graphic kind " + std::to_string(entry.kind));
+        if (entry.kind <= 203) {
+            EXPECT_GT(entry.kind - 200, layoutPage);
+            layoutPage = entry.kind - 200;
+        } else {
+            EXPECT_EQ(entry.slot, 1 + layoutPage);
+            const int page = static_cast<int>(i) + 1;
+            furtherText += RunTool("pdftotext -f " + std::to_string(page) + " -l " +
+                                   std::to_string(page) + " '" + pdf + "' -");
+        }
+        const QImage image = PdfPageImage(pdf, static_cast<int>(i) + 1, 50,
+                                          scratch("sheet-" + std::to_string(i + 1)));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(InkOf(image), 200) << "a blank page";
+    }
+    for (const std::string& mark : marks) {
+        EXPECT_NE(furtherText.find(mark), std::string::npos) << mark;
     }
 }
 
