@@ -6,14 +6,10 @@
 #include "analysis/BarLoadKernels.h"
 #include "analysis/CaseResults.h"
 #include "analysis/CaseSolution.h"
-#include "analysis/CheckRegistry.h"
 #include "analysis/CombinedLoads.h"
-#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/GuardMoments.h"
 #include "analysis/InputChecks.h"
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/StationVectors.h"
 #include "analysis/Stiffness.h"
@@ -24,10 +20,14 @@
 #include "core/Regions.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
-#include "input/LoadConditions.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/CheckRegistry.h"
+#include "model/DataStops.h"
+#include "model/JobLists.h"
+#include "model/LoadConditions.h"
+#include "model/Materials.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>
@@ -886,17 +886,6 @@ void StoreShearEnvelope(StationChecks records) {
             record.shearMin = haveMinima ? minima[start + station] : 0.0;
             record.shearMax = haveMaxima ? maxima[start + station] : 0.0;
         }
-    }
-}
-
-void EnvelopesIntoChecks(StationChecks records) {
-    // The shift stores the shear envelope itself for the shear check it runs, and changes no
-    // shear after that.
-    const bool shearStored = Document().block.ShearMomentShift != 0;
-    ShiftEnvelope(records);
-    StoreMomentEnvelope(records);
-    if (!shearStored) {
-        StoreShearEnvelope(records);
     }
 }
 

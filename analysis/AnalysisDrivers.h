@@ -6,32 +6,13 @@
 
 #include "core/Messages.h"
 #include "core/records/StationCheck.h"
+#include "model/TableIds.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace ruv {
-
-// Table ids of CheckInput's steps that are not installed checks.
-namespace tableid {
-constexpr int32_t DocumentName = 17511;
-constexpr int32_t TitleBlock = 10202;
-constexpr int32_t Nodes = 10000;
-constexpr int32_t Restraints = 10002;
-constexpr int32_t Springs = 10003;
-constexpr int32_t Members = 10007;
-constexpr int32_t LoadConditions = 10016;
-constexpr int32_t PermanentAssociations = 10028;
-constexpr int32_t VariableAssociations = 10029;
-constexpr int32_t PartialCoefficients = 10025;
-constexpr int32_t AccelerationRatios = 10019;
-constexpr int32_t NodeLoads = 10020;
-constexpr int32_t MemberLoads = 10021;
-constexpr int32_t Settlements = 10022;
-constexpr int32_t SpringDistortions = 10023;
-constexpr int32_t MemberDistortions = 10024;
-} // namespace tableid
 
 // Texts of the drivers.
 namespace drivertext {
@@ -69,10 +50,6 @@ void AnalysisDrive(int32_t mode, int32_t& error);
 void SolveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t equationCount,
                   int32_t caseNumber, int32_t& error);
 
-// With the shift option on: the moment minima and maxima of every combination, of the
-// envelopes and of the guard blocks shifted by half the lever arm times cot(theta) of each
-// station (the shear check runs first for it).
-void ShiftEnvelope(StationChecks records);
 // One diagram of 81 values at the nominal stations of a member of the given length: at every
 // station the smallest and largest value over the window of the shift distance around it.
 // A length that is not a positive finite number, and a distance that is not a finite positive
@@ -118,8 +95,5 @@ void ShiftDiagramSide(const ShiftWindows& windows, std::span<double, 81> shifted
 // maximum where a member's guard flag is 1), and values 5 and 6 from the shear envelopes.
 void StoreMomentEnvelope(StationChecks records);
 void StoreShearEnvelope(StationChecks records);
-// What the section checks read after an analysis: the shift (if on), then the moment and shear
-// envelopes into every record.
-void EnvelopesIntoChecks(StationChecks records);
 
 } // namespace ruv

@@ -5,9 +5,9 @@
 // Also the input checks and the finiteness checks that guard them.
 #include "analysis/BarLoadKernels.h"
 
-#include "analysis/DataStops.h"
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
+#include "model/DataStops.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // displacements, simply supported bar). Not for other folders, which call the public routines.
 #pragma once
 
-#include "analysis/DataStops.h"
 #include "analysis/MemberLoadItem.h"
+#include "model/DataStops.h"
 
 #include <array>
 #include <cstddef>

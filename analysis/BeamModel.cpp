@@ -2,9 +2,8 @@
 // the uniform-loads mode. Choices the user made per support (prescribed vertical
 // displacement, rotation restraint, spring constants) are kept by row position.
 #include "analysis/BeamModel.h"
-#include "input/LoadModel.h"
+#include "model/LoadModel.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -12,9 +11,10 @@
 #include "core/records/LoadRecords.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/JobLists.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <cstddef>

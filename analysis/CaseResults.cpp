@@ -8,11 +8,11 @@
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/FixedEndBarDisplacements.h"
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/StationVectors.h"
 #include "analysis/SupportMoments.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,10 +6,10 @@
 #include "analysis/CaseResults.h"
 #include "analysis/CombinedLoads.h"
 #include "analysis/EquationNumbering.h"
-#include "analysis/ModelScope.h"
 #include "analysis/ProfileSolver.h"
 #include "analysis/Stiffness.h"
 #include "core/Regions.h"
+#include "model/ModelScope.h"
 
 #include <cmath>
 #include <cstddef>

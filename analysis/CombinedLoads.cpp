@@ -7,13 +7,13 @@
 // analysis reads them. Outside a scope they go through the store as they always did.
 #include "analysis/CombinedLoads.h"
 
-#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
-#include "input/LoadModel.h"
+#include "model/DataStops.h"
+#include "model/LoadModel.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <array>

@@ -3,11 +3,11 @@
 // damaged model never reads or writes outside a packet.
 #include "analysis/EquationNumbering.h"
 
-#include "analysis/DataStops.h"
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
+#include "model/DataStops.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,10 +5,10 @@
 #include "analysis/FixedEndBarDisplacements.h"
 
 #include "analysis/BarLoadKernels.h"
-#include "analysis/DataStops.h"
-#include "analysis/ModelTables.h"
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
+#include "model/DataStops.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <array>
@@ -447,7 +447,7 @@ struct BendingRun {
     double* rotation;
     const double* moments; // with Curvature
     double* curvature;
-    double curvatureShift; // with Curvature == Shifted
+    double curvatureShift;     // with Curvature == Shifted
     const double* axialForces; // with Still
     double* axial;
     double* strain;

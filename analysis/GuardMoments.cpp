@@ -5,7 +5,6 @@
 
 #include "analysis/BarLoadKernels.h"
 #include "analysis/CombinedLoads.h"
-#include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
@@ -14,7 +13,8 @@
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
-#include "input/LoadConditions.h"
+#include "model/DataStops.h"
+#include "model/LoadConditions.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // raised diagrams go into one packet per combination and one over all combinations.
 #pragma once
 
-#include "analysis/ModelTables.h"
+#include "model/ModelTables.h"
 
 #include <array>
 #include <cstddef>

@@ -3,15 +3,17 @@
 // used as an index; the checks change nothing but the message list, except that ControlQ2
 // moves a load position that misses its member by a rounding step onto the member.
 #include "analysis/InputChecks.h"
-#include "input/LoadModel.h"
 
-#include "analysis/ModelTables.h"
+#include "model/LoadModel.h"
+#include "model/TableIds.h"
+
 #include "core/DialogServices.h"
 #include "core/PacketRows.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/ModelRecords.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,19 +74,7 @@ constexpr int32_t VariableCoefficients = 14224;
 constexpr int32_t InnerSupportFree = 14308;
 } // namespace text
 
-namespace title {
-constexpr int32_t Restraints = 10002;
-constexpr int32_t SpringIncidences = 10004;
-constexpr int32_t SpringConstants = 10005;
-constexpr int32_t MemberIncidences = 10008;
-constexpr int32_t MemberProperties = 10009;
-constexpr int32_t AccelerationRatios = 10019;
-constexpr int32_t NodeLoads = 10020;
-constexpr int32_t MemberLoads = 10021;
-constexpr int32_t Settlements = 10022;
-constexpr int32_t SpringDistortions = 10023;
-constexpr int32_t MemberDistortions = 10024;
-} // namespace title
+namespace title = tableid;
 
 void error(MessageList& list, int32_t textId, int32_t value1 = 0, int32_t value2 = 0) {
     MessageListAddValues(list, textId, value1, value2, msg::Error);

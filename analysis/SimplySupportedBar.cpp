@@ -4,10 +4,10 @@
 #include "analysis/SimplySupportedBar.h"
 
 #include "analysis/BarLoadKernels.h"
-#include "analysis/DataStops.h"
 #include "analysis/FixedEndBarDisplacements.h"
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
+#include "model/DataStops.h"
 
 #include <array>
 #include <cmath>

@@ -3,10 +3,10 @@
 // profile position only after that position was checked against the row and the array.
 #include "analysis/Stiffness.h"
 
-#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
-#include "analysis/ModelScope.h"
 #include "core/DialogServices.h"
+#include "model/DataStops.h"
+#include "model/ModelScope.h"
 
 #include <algorithm>
 #include <cmath>

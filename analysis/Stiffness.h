@@ -3,8 +3,8 @@
 // array whose layout the equation numbering defines.
 #pragma once
 
-#include "analysis/ModelTables.h"
 #include "core/records/ModelRecords.h"
+#include "model/ModelTables.h"
 
 #include <array>
 #include <cstdint>

@@ -5,15 +5,15 @@
 #include "analysis/SupportMoments.h"
 
 #include "analysis/BarLoadKernels.h"
-#include "analysis/DataStops.h"
 #include "analysis/FixedEndBar.h"
-#include "analysis/ModelScope.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/StationVectors.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
+#include "model/DataStops.h"
+#include "model/ModelScope.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and of the shear jump over the support width. Both work in place on block 10201000.
 #pragma once
 
-#include "analysis/ModelTables.h"
+#include "model/ModelTables.h"
 
 #include <cstdint>
 #include <span>

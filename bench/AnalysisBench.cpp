@@ -1,13 +1,13 @@
 // The whole analysis of the largest job the program takes (bench/LargestJob.h).
 #include "analysis/AnalysisDrivers.h"
-#include "analysis/DataLayerStart.h"
 #include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
-#include "core/entry/AnalysisEntry.h"
 #include "drawing/GraphicDispatch.h"
-#include "frontend/reportwriters/ReportWriters.h"
+#include "entry/AnalysisEntry.h"
+#include "entry/DataLayerStart.h"
+#include "report/ReportWriters.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>

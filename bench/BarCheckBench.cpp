@@ -7,10 +7,10 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "input/Bars.h"
-#include "rcdesign/BarGeometry.h"
+#include "model/BarGeometry.h"
 #include "rcdesign/BarLists.h"
-#include "tests/analysis/BeamJob.h"
-#include "tests/input/ReinforcementRecords.h"
+#include "tests/support/BeamJob.h"
+#include "tests/support/ReinforcementRecords.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
 #include "rcdesign/DesignDriver.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>

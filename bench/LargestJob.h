@@ -8,8 +8,9 @@
 #include "core/Regions.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
+#include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 
 namespace ruv {
 

@@ -2,7 +2,6 @@
 // and checked once, with every station printed, written into a file as the analysis command
 // writes its output file.
 #include "analysis/AnalysisDrivers.h"
-#include "analysis/DataLayerStart.h"
 #include "bench/LargestJob.h"
 #include "core/FileMemory.h"
 #include "core/PacketStore.h"
@@ -10,10 +9,11 @@
 #include "core/StartUp.h"
 #include "core/Styles.h"
 #include "core/records/StationCheck.h"
-#include "drawing/DataReport.h"
-#include "drawing/ResultsReport.h"
-#include "frontend/reportwriters/ReportWriters.h"
+#include "entry/DataLayerStart.h"
 #include "rcdesign/StationChecks.h"
+#include "report/DataReport.h"
+#include "report/ReportWriters.h"
+#include "report/ResultsReport.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>

@@ -1,13 +1,13 @@
 // The station pages of the largest job: the list of the 1,620 stations of 20 spans, and the
 // three pages at a station that every bar of a full bar list (100 records) crosses, the
 // dialogs answering at once.
-#include "analysis/ModelTables.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "input/InputTables.h"
 #include "input/ModelPages.h"
 #include "input/SectionAtStation.h"
-#include "tests/input/StationBeam.h"
+#include "model/ModelTables.h"
+#include "tests/support/StationBeam.h"
 
 #include <benchmark/benchmark.h>
 

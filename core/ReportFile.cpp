@@ -18,4 +18,13 @@ void WriteReportBytes(int32_t reportFile, std::string_view line) {
     WriteFile(reportFile, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+std::string OverflowMark(int32_t width) {
+    std::string mark;
+    if (width > 0) {
+        mark.push_back(' ');
+        mark.append(static_cast<std::size_t>(width - 1), '*');
+    }
+    return mark;
+}
+
 } // namespace ruv

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ruv {
 
 void WriteReportBytes(int32_t reportFile, std::string_view line);
+
+// The mark of a value too wide for its field, in reports and dialogs alike: a blank and
+// width - 1 asterisks.
+std::string OverflowMark(int32_t width);
 
 } // namespace ruv

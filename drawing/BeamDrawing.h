@@ -8,9 +8,9 @@
 #include "core/records/StirrupRecord.h"
 #include "drawing/DrawState.h"
 #include "drawing/format/EntityBounds.h"
-#include "input/DrawCodes.h"
-#include "rcdesign/BarGeometry.h"
-#include "rcdesign/StirrupGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/DrawCodes.h"
+#include "model/StirrupGeometry.h"
 
 #include <array>
 #include <cmath>

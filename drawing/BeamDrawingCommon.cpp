@@ -6,7 +6,7 @@
 #include "core/PacketStore.h"
 #include "core/WideText.h"
 #include "drawing/Primitives.h"
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
 
 #include <algorithm>
 #include <cmath>

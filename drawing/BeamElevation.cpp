@@ -5,7 +5,7 @@
 
 #include "core/Regions.h"
 #include "drawing/Primitives.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

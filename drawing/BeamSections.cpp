@@ -7,9 +7,9 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "drawing/Primitives.h"
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarsAtStation.h"
+#include "model/JobLists.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include "core/Regions.h"
 #include "core/records/TitleBlock.h"
 #include "drawing/Primitives.h"
-#include "drawing/TitleBlockGetters.h"
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
+#include "model/TitleBlockGetters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // data that is absent or does not fit its layout.
 #pragma once
 
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarsAtStation.h"
+#include "model/SectionGeometry.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "drawing/DrawState.h"
 #include "drawing/ModelPoints.h"
 #include "drawing/Primitives.h"
-#include "input/LoadConditions.h"
+#include "model/LoadConditions.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,15 +3,15 @@
 // points down from the top fibre and x across; both are drawn turned, at (-x, -y).
 #include "drawing/Drawings.h"
 
-#include "analysis/ModelTables.h"
 #include "core/Units.h"
 #include "core/WideText.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
 #include "drawing/DrawState.h"
 #include "drawing/Primitives.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/Materials.h"
+#include "model/JobLists.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <array>

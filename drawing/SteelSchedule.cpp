@@ -6,7 +6,7 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "drawing/Primitives.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // abscissae. Symbols are sized from the model's own extent.
 #include "drawing/Drawings.h"
 
-#include "analysis/ModelTables.h"
 #include "drawing/DrawState.h"
 #include "drawing/ModelPoints.h"
 #include "drawing/Primitives.h"
+#include "model/ModelTables.h"
 
 #include <cmath>
 #include <numbers>

@@ -7,8 +7,8 @@
 #include "core/records/MaterialRecord.h"
 #include "core/records/TitleBlock.h"
 #include "drawing/Primitives.h"
-#include "drawing/TitleBlockGetters.h"
-#include "rcdesign/Materials.h"
+#include "model/Materials.h"
+#include "model/TitleBlockGetters.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 // derived class (RunningCadLink).
 #pragma once
 
-#include "frontend/cadlink/CadProtocol.h"
+#include "cadlink/CadProtocol.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The data layer's entry points for the front end, each a plain call into the data layer.
 #include "frontend/DataSide.h"
 
-#include "analysis/DataLayerStart.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/StartUp.h"
-#include "core/entry/AnalysisEntry.h"
-#include "core/entry/TextByCode.h"
+#include "entry/AnalysisEntry.h"
+#include "entry/DataLayerStart.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 

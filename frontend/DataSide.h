@@ -3,17 +3,17 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
-#include "core/entry/InputEntry.h"
-#include "core/entry/PrintList.h"
-#include "core/entry/ViewRequest.h"
 #include "drawing/GraphicDispatch.h"
+#include "entry/InputEntry.h"
+#include "entry/PrintList.h"
+#include "entry/ViewRequest.h"
 
 #include <array>
 #include <cstdint>
 
 namespace ruv::dataside {
 
-// A command's answer to the frame: 130 words (indices in core/entry/ViewRequest.h).
+// A command's answer to the frame: 130 words (indices in entry/ViewRequest.h).
 using ViewRequest = ruv::ViewRequest;
 
 // What the drawing writer needs to know of the target of one graphic.

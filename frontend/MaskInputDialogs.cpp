@@ -1,12 +1,12 @@
 // The add-rows, series and interleaved-series dialogs of the mask.
 #include "frontend/MaskInputDialogs.h"
 
-#include "frontend/TextHelpers.h"
 #include "frontend/pagerules/FieldRules.h"
 #include "frontend/pagerules/ItemCodec.h"
 #include "frontend/pagerules/MaskCommands.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
+#include "report/TextHelpers.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // Dialog 20004: edit 1015 with its label, OK, Annulla and the browse button 1016.
 #include "frontend/OpenCadDlg.h"
 
-#include "frontend/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FileDialogs.h"
+#include "report/TextHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -6,13 +6,13 @@
 #include "frontend/EditTextDlg.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/PrintPreview.h"
+#include "report/TextHelpers.h"
 
 #include <QFontDialog>
 #include <QGuiApplication>

@@ -7,11 +7,11 @@
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
-#include "frontend/TextHelpers.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MetafilePlayer.h"
+#include "report/TextHelpers.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

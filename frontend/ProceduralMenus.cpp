@@ -5,13 +5,13 @@
 #include "core/Messages.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,8 +1,8 @@
 // The profile cache and the window placements kept in it.
 #include "frontend/ProfileCache.h"
 
-#include "frontend/CFormat.h"
-#include "frontend/TextHelpers.h"
+#include "report/CFormat.h"
+#include "report/TextHelpers.h"
 
 #include <algorithm>
 

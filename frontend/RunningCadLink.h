@@ -3,8 +3,8 @@
 // event loop is idle (a socket notifier on the channel) and while a sent operation waits.
 #pragma once
 
+#include "cadlink/CadSession.h"
 #include "frontend/CadLink.h"
-#include "frontend/cadlink/CadSession.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Dialog 20017 "SelectList": the prompt, the list in the table's order, OK and Annulla.
 #include "frontend/SelectListDlg.h"
 
-#include "frontend/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

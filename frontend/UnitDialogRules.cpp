@@ -3,7 +3,7 @@
 
 #include "core/UnitsModel.h"
 #include "core/WideText.h"
-#include "frontend/CFormat.h"
+#include "report/CFormat.h"
 
 #include <initializer_list>
 #include <map>

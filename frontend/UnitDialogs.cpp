@@ -3,9 +3,9 @@
 #include "frontend/UnitDialogs.h"
 
 #include "core/WideText.h"
-#include "frontend/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
+#include "report/TextHelpers.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,4 +2,4 @@
 // window slots it names; the data layer owns them.
 #pragma once
 
-#include "core/entry/ViewRequest.h"
+#include "entry/ViewRequest.h"

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main program.
 #include "frontend/ZetApp.h"
 
+#include "cadlink/CadExchange.h"
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
@@ -10,19 +11,18 @@
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/RunningCadLink.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/UnitsMenu.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "frontend/ZetView.h"
-#include "frontend/cadlink/CadExchange.h"
-#include "frontend/reportwriters/ReportWriters.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
+#include "report/ReportWriters.h"
+#include "report/TextHelpers.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

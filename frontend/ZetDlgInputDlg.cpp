@@ -3,12 +3,12 @@
 #include "frontend/ZetDlgInputDlg.h"
 
 #include "frontend/CommandIds.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/pagerules/FieldRules.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameWindow.h"
 #include "platform/qt/MessageBoxes.h"
+#include "report/TextHelpers.h"
 
 #include <QApplication>
 #include <QFocusEvent>

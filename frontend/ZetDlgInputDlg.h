@@ -7,7 +7,7 @@
 
 #include "frontend/pagerules/PageRules.h"
 #include "frontend/pagerules/PageUnits.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 #include "platform/qt/Dialog.h"
 
 #include <QCheckBox>

@@ -11,7 +11,6 @@
 #include "frontend/DataSide.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/FrontTexts.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
@@ -20,6 +19,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/MessageBoxes.h"
+#include "report/TextHelpers.h"
 
 #include <QFileInfo>
 

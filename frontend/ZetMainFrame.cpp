@@ -14,7 +14,6 @@
 #include "frontend/PrintCommands.h"
 #include "frontend/ProceduralMenus.h"
 #include "frontend/ProfileCache.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/UnitsCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetApp.h"
@@ -27,6 +26,7 @@
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/WindowIds.h"
+#include "report/TextHelpers.h"
 
 #include <QApplication>
 #include <QMenu>

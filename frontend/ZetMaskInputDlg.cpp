@@ -6,11 +6,11 @@
 #include "core/Units.h"
 #include "frontend/MaskInputDialogs.h"
 #include "frontend/ProfileCache.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/pagerules/FieldRules.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
+#include "report/TextHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>

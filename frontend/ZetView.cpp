@@ -2,10 +2,10 @@
 #include "frontend/ZetView.h"
 
 #include "frontend/FrameLogic.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>

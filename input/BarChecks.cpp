@@ -4,16 +4,16 @@
 // give hundreds of thousands of warnings, so its loops work on small extracts of the records.
 #include "input/Bars.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
-#include "input/DrawCodes.h"
 #include "input/RecordList.h"
-#include "rcdesign/BarGeometry.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/DrawCodes.h"
+#include "model/JobLists.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>

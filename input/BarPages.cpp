@@ -6,8 +6,8 @@
 #include "input/InputProtocol.h"
 #include "input/RecordList.h"
 #include "input/RecordListWizard.h"
-#include "rcdesign/BarGeometry.h"
-#include "rcdesign/PositionCodes.h"
+#include "model/BarGeometry.h"
+#include "model/PositionCodes.h"
 
 #include <array>
 #include <cstddef>

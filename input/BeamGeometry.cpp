@@ -3,7 +3,6 @@
 // no page, so the section list of 20 entries is never overrun.
 #include "input/BeamGeometry.h"
 
-#include "analysis/CheckRegistry.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -12,7 +11,8 @@
 #include "core/records/SpanRecord.h"
 #include "input/InputProtocol.h"
 #include "input/SectionPage.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/CheckRegistry.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // packed bytes; every range check is written so that a value that is not a number fails it.
 #include "input/CalcSettings.h"
 
-#include "analysis/CheckRegistry.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "input/InputProtocol.h"
+#include "model/CheckRegistry.h"
 
 #include <algorithm>
 #include <array>

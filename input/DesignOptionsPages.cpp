@@ -1,7 +1,6 @@
 // The design-options wizard and the checks of the reinforcement design options.
 #include "input/DesignOptionsPages.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -9,6 +8,7 @@
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
+#include "model/ModelTables.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 // The document name page: the job's title of 128 UTF-16 units, edited on one parameter page.
 #pragma once
 
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 

@@ -6,7 +6,6 @@
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 #include "input/JobDataTables.h"
-#include "input/PrintSelection.h"
 #include "input/ReinforcementTables.h"
 #include "input/SectionPage.h"
 
@@ -20,7 +19,6 @@ void InstallInputTables() {
     InstallBeamGeometry();
     InstallReinforcementTables();
     InstallJobDataTables();
-    InstallPrintSelection();
 }
 
 } // namespace ruv

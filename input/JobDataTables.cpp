@@ -1,7 +1,6 @@
 // The job-data families and checks, installed in one place.
 #include "input/JobDataTables.h"
 
-#include "analysis/CheckRegistry.h"
 #include "core/Regions.h"
 #include "input/DesignOptionsPages.h"
 #include "input/InputProtocol.h"
@@ -9,6 +8,7 @@
 #include "input/SectionAtStation.h"
 #include "input/SectionPage.h"
 #include "input/TitleBlockPages.h"
+#include "model/CheckRegistry.h"
 
 namespace ruv {
 

@@ -9,9 +9,9 @@
 #include "core/WideText.h"
 #include "core/records/LoadRecords.h"
 #include "input/InputProtocol.h"
-#include "input/LoadModel.h"
 #include "input/PacketMasks.h"
 #include "input/PageCells.h"
+#include "model/LoadModel.h"
 
 #include <algorithm>
 #include <array>
@@ -147,7 +147,7 @@ int32_t runLoadTable(const LoadTable& table, int32_t k, const char* routine, boo
         rows.toPacket = memberToPacket;
     }
     d[inputword::RowCount] = PacketMaskRowCount(rows);
-    if (table.page == 10019) {
+    if (table.page == loadpage::AccelerationRatios) {
         d[inputword::MaskFlags] = 133;
         d[inputword::MaxRows] = 1;
         d[inputword::RowCount] = std::min(d[inputword::RowCount], 1);

@@ -3,21 +3,16 @@
 // coefficients and the partial coefficients of the actions.
 #pragma once
 
+#include "model/TableIds.h"
+
 #include <cstdint>
 
 namespace ruv {
 
+// The load pages are the load tables' pages: their caption ids are the table ids.
 namespace loadpage {
-constexpr int32_t Conditions = 10016;
-constexpr int32_t AccelerationRatios = 10019;
-constexpr int32_t NodeLoads = 10020;
-constexpr int32_t MemberLoads = 10021;
-constexpr int32_t Settlements = 10022;
-constexpr int32_t SpringDistortions = 10023;
-constexpr int32_t MemberDistortions = 10024;
-constexpr int32_t PartialCoefficients = 10025;
-constexpr int32_t PermanentAssociations = 10028;
-constexpr int32_t VariableAssociations = 10029;
+using namespace tableid;
+constexpr int32_t Conditions = tableid::LoadConditions;
 } // namespace loadpage
 
 // Each answers 1 when confirmed, 0 when cancelled; a dialog result other than OK and Annulla

@@ -8,7 +8,7 @@
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
-#include "rcdesign/Materials.h"
+#include "model/Materials.h"
 
 #include <cmath>
 #include <cstring>

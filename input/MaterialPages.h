@@ -6,7 +6,7 @@
 
 #include "core/Messages.h"
 #include "core/records/MaterialRecord.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 

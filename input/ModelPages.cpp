@@ -3,14 +3,14 @@
 
 #include "core/DialogServices.h"
 #include "core/Regions.h"
-#include "core/entry/TextByCode.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
 #include "input/InputProtocol.h"
 #include "input/PacketMasks.h"
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/SectionGeometry.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 // put back on OK. Shared by the load tables and the model tables.
 #pragma once
 
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

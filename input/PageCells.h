@@ -3,7 +3,7 @@
 // past the buffer whatever the descriptor says.
 #pragma once
 
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <algorithm>
 #include <cstdint>

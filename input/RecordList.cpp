@@ -3,7 +3,7 @@
 
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
 
 #include <algorithm>
 #include <cstring>

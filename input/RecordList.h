@@ -7,7 +7,7 @@
 #include "core/DialogServices.h"
 #include "core/Messages.h"
 #include "input/InputProtocol.h"
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
 
 #include <algorithm>
 #include <array>

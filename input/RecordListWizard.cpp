@@ -4,7 +4,7 @@
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "input/InputProtocol.h"
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
 
 #include <algorithm>
 #include <map>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/Messages.h"
-#include "input/InputDescriptor.h"
 #include "input/RecordList.h"
+#include "model/InputDescriptor.h"
 
 #include <algorithm>
 #include <array>

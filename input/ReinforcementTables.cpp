@@ -2,9 +2,9 @@
 // analysis's input check.
 #include "input/ReinforcementTables.h"
 
-#include "analysis/CheckRegistry.h"
 #include "input/Bars.h"
 #include "input/Stirrups.h"
+#include "model/CheckRegistry.h"
 
 namespace ruv {
 

@@ -1,13 +1,13 @@
 // The section with its bars at a station.
 #include "input/SectionAtStation.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/PacketRows.h"
 #include "core/records/ModelRecords.h"
 #include "input/InputProtocol.h"
 #include "input/PageCells.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 
 #include <array>
 #include <cstring>

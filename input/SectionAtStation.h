@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/records/SectionRecord.h"
-#include "input/InputDescriptor.h"
-#include "rcdesign/BarsAtStation.h"
+#include "model/BarsAtStation.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,10 +2,10 @@
 // name, the description, one radio word per shape and the first six values.
 #include "input/SectionPage.h"
 
-#include "analysis/CheckRegistry.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "input/InputProtocol.h"
+#include "model/CheckRegistry.h"
 
 #include <algorithm>
 #include <array>

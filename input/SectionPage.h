@@ -4,7 +4,7 @@
 
 #include "core/Messages.h"
 #include "core/records/SectionRecord.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 
 #include "core/DialogServices.h"
 #include "core/records/StirrupRecord.h"
-#include "input/DrawCodes.h"
 #include "input/RecordList.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/SectionGeometry.h"
-#include "rcdesign/StirrupGeometry.h"
+#include "model/DrawCodes.h"
+#include "model/JobLists.h"
+#include "model/SectionGeometry.h"
+#include "model/StirrupGeometry.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 #include "input/RecordList.h"
 #include "input/RecordListWizard.h"
 #include "input/Stirrups.h"
-#include "rcdesign/PositionCodes.h"
-#include "rcdesign/StirrupGeometry.h"
+#include "model/PositionCodes.h"
+#include "model/StirrupGeometry.h"
 
 #include <array>
 #include <cstddef>

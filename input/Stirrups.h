@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Messages.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

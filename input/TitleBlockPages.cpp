@@ -4,10 +4,10 @@
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/records/TitleBlock.h"
-#include "drawing/TitleBlockGetters.h"
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
+#include "model/TitleBlockGetters.h"
 
 #include <algorithm>
 #include <numbers>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Messages.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // It keeps its drawing data as opaque bytes so that a save and a load give back the same data.
 #pragma once
 
-#include "frontend/cadlink/CadExchange.h"
-#include "frontend/cadlink/CadProtocol.h"
+#include "cadlink/CadExchange.h"
+#include "cadlink/CadProtocol.h"
 #include "painter/DrawingPainter.h"
 #include "platform/posix/MessageChannel.h"
 

@@ -3,13 +3,13 @@
 // such a record keeps its count and the closing check of the design reports what still fails.
 #include "rcdesign/BarCounts.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/CheckOutcomes.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
 #include "rcdesign/StationChecks.h"
 
 #include <algorithm>

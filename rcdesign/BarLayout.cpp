@@ -3,13 +3,13 @@
 // nothing, so the list keeps the first 100 in that order.
 #include "rcdesign/BarLayout.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/records/SpanRecord.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
-#include "rcdesign/SectionGeometry.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "rcdesign/BarLists.h"
 
 #include "core/PacketStore.h"
-#include "rcdesign/BarGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/JobTables.h"
 #include "rcdesign/BarPlacement.h"
-#include "rcdesign/JobTables.h"
 
 #include <cstring>
 
@@ -49,16 +49,6 @@ void ArmGeometryStore() {
     if (data != nullptr && size >= 0 && static_cast<std::size_t>(size) >= bytes) {
         std::memcpy(data, records.data(), bytes);
     }
-}
-
-int32_t EqualBytes(const void* a, const void* b, int32_t lengthA, int32_t lengthB) {
-    if (lengthA != lengthB || lengthA < 0) {
-        return 0;
-    }
-    if (lengthA == 0) {
-        return 1;
-    }
-    return std::memcmp(a, b, static_cast<std::size_t>(lengthA)) == 0 ? 1 : 0;
 }
 
 } // namespace ruv

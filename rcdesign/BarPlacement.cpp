@@ -3,14 +3,14 @@
 // writes every run of positive length, so more positions than bars may be filled.
 #include "rcdesign/BarPlacement.h"
 
-#include "analysis/ModelTables.h"
 #include "core/PacketRows.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
-#include "rcdesign/BarsAtStation.h"
+#include "model/BarsAtStation.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/DesignSpans.h"
-#include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

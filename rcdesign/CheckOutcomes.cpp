@@ -2,12 +2,12 @@
 // a resistance the checks could not compute must never let a station pass.
 #include "rcdesign/CheckOutcomes.h"
 
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/Regions.h"
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarsAtStation.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>

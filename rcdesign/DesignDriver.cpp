@@ -4,19 +4,19 @@
 // 32 iterations, the strut limit) never ends silently.
 #include "rcdesign/DesignDriver.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
-#include "input/DrawCodes.h"
+#include "model/BarsAtStation.h"
+#include "model/DrawCodes.h"
+#include "model/ModelTables.h"
 #include "rcdesign/BarCounts.h"
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
-#include "rcdesign/BarsAtStation.h"
 #include "rcdesign/StationChecks.h"
 #include "rcdesign/StirrupDesign.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/records/SpanRecord.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/SectionGeometry.h"
 
 #include <algorithm>
 #include <cstdint>

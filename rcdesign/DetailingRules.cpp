@@ -7,10 +7,10 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "core/records/SpanRecord.h"
-#include "rcdesign/BarGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/Materials.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/DesignSpans.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 // of admissible strain planes and the search of the zero-force plane on its boundary.
 #pragma once
 
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarsAtStation.h"
+#include "model/Materials.h"
+#include "model/SectionGeometry.h"
 
 #include <cstdint>
 #include <span>

@@ -3,18 +3,18 @@
 // that run them and then the outcome checks.
 #include "rcdesign/StationChecks.h"
 
-#include "analysis/ModelTables.h"
 #include "core/Messages.h"
 #include "core/PacketRows.h"
 #include "core/Regions.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/JobLists.h"
+#include "model/JobTables.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
+#include "model/StirrupGeometry.h"
 #include "rcdesign/CheckOutcomes.h"
-#include "rcdesign/JobLists.h"
-#include "rcdesign/JobTables.h"
-#include "rcdesign/Materials.h"
 #include "rcdesign/SectionSLU.h"
-#include "rcdesign/StirrupGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/records/StationCheck.h"
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarsAtStation.h"
+#include "model/SectionGeometry.h"
 
 #include <array>
 #include <cstdint>

@@ -4,21 +4,21 @@
 // boundary survives a pass unseen.
 #include "rcdesign/StirrupDesign.h"
 
-#include "analysis/ModelTables.h"
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/SpanRecord.h"
-#include "rcdesign/BarGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/Materials.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
+#include "model/StirrupGeometry.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/CheckOutcomes.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
-#include "rcdesign/Materials.h"
-#include "rcdesign/SectionGeometry.h"
 #include "rcdesign/StationChecks.h"
-#include "rcdesign/StirrupGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "setup/SetupOptions.h"
 
 #include "core/WideText.h"
-#include "frontend/TextHelpers.h"
 #include "platform/posix/Cp1252.h"
+#include "report/TextHelpers.h"
 #include "setup/SetupServices.h"
 #include "setup/SetupState.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "frontend/pagerules/PageRules.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 #include "setup/SetupServices.h"
 
 #include "core/WideText.h"
-#include "frontend/TextHelpers.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 #include "platform/posix/Cp1252.h"
+#include "report/TextHelpers.h"
 #include "setup/SetupState.h"
 
 namespace ruv::setup {

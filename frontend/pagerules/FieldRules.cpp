@@ -52,15 +52,6 @@ bool FitsField(std::string_view text, int32_t width) {
     return width <= 0 || text.size() <= static_cast<std::size_t>(width);
 }
 
-std::string OverflowMark(int32_t width) {
-    std::string mark;
-    if (width > 0) {
-        mark.push_back(' ');
-        mark.append(static_cast<std::size_t>(width - 1), '*');
-    }
-    return mark;
-}
-
 std::string ShownInField(std::string text, int32_t width) {
     return FitsField(text, width) ? text : OverflowMark(width);
 }

@@ -3,8 +3,9 @@
 // value too wide to show, the name of a field as its caption gives it, and the messages.
 #pragma once
 
+#include "core/ReportFile.h"
 #include "frontend/pagerules/ItemCodec.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,7 @@ namespace ruv::pagerules {
 
 // The text shows whole in a field of width characters.
 bool FitsField(std::string_view text, int32_t width);
-// The mark of a value too wide for its field: a blank and width - 1 asterisks.
-std::string OverflowMark(int32_t width);
+using ruv::OverflowMark;
 // The text as a field of width characters shows it: whole, or the overflow mark (width 0:
 // no limit).
 std::string ShownInField(std::string text, int32_t width);

@@ -7,7 +7,7 @@
 #include "frontend/pagerules/GridNavigation.h"
 #include "frontend/pagerules/PageRules.h"
 #include "frontend/pagerules/PageUnits.h"
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // again from that path, and what a popup holds.
 #pragma once
 
-#include "core/entry/InputEntry.h"
+#include "entry/InputEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // offset). Resolved by the units model (ResolveUnit) unless a resolver of its own is installed.
 #pragma once
 
-#include "input/InputDescriptor.h"
+#include "model/InputDescriptor.h"
 
 #include <array>
 #include <cstdint>

@@ -3,13 +3,13 @@
 // settlement, partial, linear and point loads on a simple span, and an imposed curvature.
 #include "analysis/CaseResults.h"
 #include "analysis/CombinedLoads.h"
-#include "analysis/DataStops.h"
 #include "analysis/EquationNumbering.h"
 #include "analysis/FixedEndBar.h"
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SupportMoments.h"
+#include "model/DataStops.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
 #include "tests/analysis/CaseFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,15 +5,15 @@
 
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/CombinedLoads.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "analysis/SimplySupportedBar.h"
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
-#include "tests/analysis/BeamJob.h"
+#include "model/ModelTables.h"
 #include "tests/analysis/ModelFixture.h"
 #include "tests/analysis/ResultStoreFixture.h"
+#include "tests/support/BeamJob.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // every selector and coefficients of both signs, zero, not finite.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/CombinedLoads.h"
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/Messages.h"
 #include "core/Styles.h"
-#include "tests/analysis/BeamJob.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
 #include "tests/analysis/LoadsReference.h"
 #include "tests/analysis/ModelFixture.h"
+#include "tests/support/BeamJob.h"
 
 #include <gtest/gtest.h>
 

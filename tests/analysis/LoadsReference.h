@@ -4,9 +4,9 @@
 #pragma once
 
 #include "analysis/CombinedLoads.h"
-#include "analysis/DataStops.h"
-#include "analysis/ModelTables.h"
-#include "input/LoadModel.h"
+#include "model/DataStops.h"
+#include "model/LoadModel.h"
+#include "model/ModelTables.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // Look-ups on the model tables: rows of codes, member lengths, station abscissae and the
 // bar-design parameters, with missing packets and packets shorter than their row count.
-#include "analysis/ModelTables.h"
+#include "model/ModelTables.h"
 
 #include "analysis/BeamModel.h"
-#include "analysis/ModelScope.h"
 #include "core/records/ModelRecords.h"
+#include "model/ModelScope.h"
 #include "tests/analysis/SpanFixture.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // motions of a free model, springs on the diagonal, linked and fixed DOFs, and refusals.
 #include "analysis/Stiffness.h"
 #include "analysis/EquationNumbering.h"
-#include "analysis/ModelScope.h"
+#include "model/ModelScope.h"
 #include "tests/analysis/ModelFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // rounding and the straight shear transition over a support, supports wider than their spans.
 #include "analysis/SupportMoments.h"
 
-#include "analysis/ModelScope.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
+#include "model/ModelScope.h"
+#include "model/ModelTables.h"
 #include "tests/analysis/ResultStoreFixture.h"
 
 #include <gtest/gtest.h>

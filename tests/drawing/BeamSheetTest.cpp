@@ -2,9 +2,9 @@
 // elevation and its chains, the stirrup rows, the bar details, the steel schedule, the title
 // block and legend and the cross sections, each against the numbers the drawing must show.
 #include "drawing/BeamDrawing.h"
-#include "drawing/TitleBlockGetters.h"
-#include "tests/drawing/BeamSheetFixture.h"
+#include "model/TitleBlockGetters.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/BeamSheetFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,11 +15,12 @@
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
 #include "drawing/format/DrawingRecords.h"
+#include "model/BarGeometry.h"
 #include "platform/posix/Files.h"
-#include "rcdesign/BarGeometry.h"
 #include "rcdesign/BarLists.h"
+#include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Every kind of every fixture job: the invariants of each drawing, the binary and text forms
 // agreeing entity for entity, and canonical dumps against the goldens. RUV_UPDATE_GOLDEN=1
 // rewrites the goldens; a mismatch leaves the actual text beside the expected file.
-#include "drawing/TitleBlockGetters.h"
 #include "drawing/format/IntermediateReader.h"
 #include "drawing/format/StyleTables.h"
-#include "tests/drawing/BeamSheetFixture.h"
+#include "model/TitleBlockGetters.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/BeamSheetFixture.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cmath>

@@ -3,10 +3,10 @@
 // none crosses the sheet's frame, for a short, a mid and the largest beam; on the unbounded
 // single sheet they stand apart.
 #include "drawing/BeamDrawing.h"
-#include "drawing/TitleBlockGetters.h"
 #include "drawing/format/EntityBounds.h"
-#include "tests/drawing/BeamSheetFixture.h"
+#include "model/TitleBlockGetters.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/BeamSheetFixture.h"
 
 #include <cstdlib>
 #include <fstream>

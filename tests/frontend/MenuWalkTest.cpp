@@ -1,8 +1,8 @@
 #include "frontend/pagerules/MenuWalk.h"
 
 #include "core/Regions.h"
-#include "tests/analysis/BeamJob.h"
 #include "tests/analysis/ModelFixture.h"
+#include "tests/support/BeamJob.h"
 
 namespace ruv {
 namespace {

@@ -2,7 +2,6 @@
 // reader (also when the check refused it, so the reader's own bounds are tried), and whatever
 // loads is saved and must load again. A fatal stop counts as a finding: no file may end the
 // program.
-#include "analysis/DataLayerStart.h"
 #include "core/DialogServices.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
@@ -10,6 +9,7 @@
 #include "core/Regions.h"
 #include "core/StartUp.h"
 #include "core/Styles.h"
+#include "entry/DataLayerStart.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/TempFolder.h"
 

@@ -5,7 +5,7 @@
 
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/posix/Cp1252.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"

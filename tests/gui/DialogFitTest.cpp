@@ -12,8 +12,8 @@
 #include "input/InputProtocol.h"
 #include "input/LoadPages.h"
 #include "input/MaterialPages.h"
+#include "model/Materials.h"
 #include "platform/qt/Dialog.h"
-#include "rcdesign/Materials.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,13 +3,13 @@
 // drawing dispatch wrote; the print preview exports the pages of the graphics it loaded.
 #include "RealCadFixture.h"
 
-#include "core/entry/PrintList.h"
+#include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDoc.h"
 #include "platform/qt/MetafilePlayer.h"
-#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/BeamSheetFixture.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 

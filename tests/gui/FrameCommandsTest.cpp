@@ -6,8 +6,8 @@
 
 #include "core/FileHeaders.h"
 #include "core/Regions.h"
-#include "core/entry/PrintList.h"
 #include "drawing/IntermediateFile.h"
+#include "entry/PrintList.h"
 #include "frontend/CommandIds.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"

@@ -10,13 +10,13 @@
 #include "frontend/CommandIds.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ErrorMessageDlg.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetMaskInputDlg.h"
 #include "frontend/ZetSplitterWnd.h"
 #include "frontend/ZetView.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 
 #include <QApplication>
 #include <QLabel>

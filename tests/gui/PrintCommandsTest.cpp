@@ -3,7 +3,7 @@
 // them until Chiudi and its files go then, the margins are written for the next print.
 #include "frontend/PrintCommands.h"
 #include "core/Regions.h"
-#include "core/entry/PrintList.h"
+#include "entry/PrintList.h"
 #include "frontend/CommandIds.h"
 #include "frontend/EditTextDlg.h"
 #include "frontend/Printing.h"

@@ -1,6 +1,6 @@
 // The text helpers, without widgets: field fitting, placeholders, typed values, wide-text
 // conversions, temporary names and the file test.
-#include "frontend/TextHelpers.h"
+#include "report/TextHelpers.h"
 
 #include "platform/posix/TempFolder.h"
 

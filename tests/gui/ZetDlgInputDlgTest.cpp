@@ -8,11 +8,11 @@
 #include "core/Regions.h"
 #include "core/Units.h"
 #include "core/UnitsModel.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 #include "tests/support/PageScript.h"
 
 #include <QApplication>

@@ -11,11 +11,11 @@
 #include "core/UnitsModel.h"
 #include "frontend/MaskInputDialogs.h"
 #include "frontend/ProfileCache.h"
-#include "frontend/TextHelpers.h"
 #include "frontend/ZetMaskInputDlg.h"
 #include "input/BeamGeometry.h"
 #include "input/InputProtocol.h"
 #include "platform/qt/AnsiText.h"
+#include "report/TextHelpers.h"
 #include "tests/support/BeamTables.h"
 #include "tests/support/PageScript.h"
 

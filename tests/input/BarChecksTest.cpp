@@ -3,8 +3,8 @@
 // comparison, and the headings that go again when nothing followed them.
 #include "input/Bars.h"
 
-#include "rcdesign/JobLists.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/JobLists.h"
+#include "model/SectionGeometry.h"
 #include "tests/input/ReinforcementFixture.h"
 
 #include <gtest/gtest.h>

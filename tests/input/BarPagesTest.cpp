@@ -8,7 +8,7 @@
 #include "core/WideText.h"
 #include "rcdesign/BarLists.h"
 #include "tests/input/ListPagesFixture.h"
-#include "tests/input/ReinforcementRecords.h"
+#include "tests/support/ReinforcementRecords.h"
 
 #include <gtest/gtest.h>
 

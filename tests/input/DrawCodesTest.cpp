@@ -1,7 +1,7 @@
 // The drawing-code parsers on lines of the typed forms: what each line puts into its entry,
 // the one error line per faulty record under its heading, quoted as typed, and the checks
 // that run a parser on the stored list.
-#include "input/DrawCodes.h"
+#include "model/DrawCodes.h"
 
 #include "tests/input/ReinforcementFixture.h"
 

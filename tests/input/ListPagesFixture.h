@@ -5,8 +5,8 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
-#include "input/InputDescriptor.h"
-#include "tests/analysis/BeamJob.h"
+#include "model/InputDescriptor.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/WideText.h"
-#include "core/entry/TextByCode.h"
 #include "core/records/LoadRecords.h"
 #include "input/PageCells.h"
+#include "model/TextByCode.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>

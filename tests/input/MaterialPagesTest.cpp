@@ -3,10 +3,10 @@
 #include "input/MaterialPages.h"
 
 #include "analysis/AnalysisDrivers.h"
-#include "analysis/CheckRegistry.h"
 #include "input/JobDataTables.h"
 #include "input/PageCells.h"
-#include "rcdesign/Materials.h"
+#include "model/CheckRegistry.h"
+#include "model/Materials.h"
 #include "tests/input/JobDataFixture.h"
 #include "tests/support/PageScript.h"
 

@@ -8,9 +8,9 @@
 #include "core/records/SpanRecord.h"
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
-#include "tests/input/StationBeam.h"
-#include "tests/rcdesign/JobFixture.h"
+#include "tests/support/JobFixture.h"
 #include "tests/support/PageScript.h"
+#include "tests/support/StationBeam.h"
 
 #include <gtest/gtest.h>
 

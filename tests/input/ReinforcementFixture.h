@@ -7,8 +7,8 @@
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "platform/posix/Cp1252.h"
-#include "tests/analysis/BeamJob.h"
-#include "tests/input/ReinforcementRecords.h"
+#include "tests/support/BeamJob.h"
+#include "tests/support/ReinforcementRecords.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The drawing-code text tools as pure functions: field splitting, the integer, keyword and
 // letter-number readers, the expression syntax check, and the variable substitution with its
 // position map and capacity.
-#include "input/ReinforcementText.h"
+#include "model/ReinforcementText.h"
 
 #include "core/Expression.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/SectionGeometry.h"
 #include "tests/input/ReinforcementFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "input/Bars.h"
 #include "input/Stirrups.h"
 
-#include "rcdesign/JobLists.h"
+#include "model/JobLists.h"
 #include "tests/input/ReinforcementFixture.h"
 
 #include <gtest/gtest.h>

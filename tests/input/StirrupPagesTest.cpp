@@ -4,7 +4,7 @@
 #include "input/Stirrups.h"
 
 #include "tests/input/ListPagesFixture.h"
-#include "tests/input/ReinforcementRecords.h"
+#include "tests/support/ReinforcementRecords.h"
 
 #include <gtest/gtest.h>
 

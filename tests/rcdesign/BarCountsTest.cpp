@@ -3,8 +3,8 @@
 #include "rcdesign/BarCounts.h"
 
 #include "core/DocumentBlock.h"
-#include "rcdesign/SectionGeometry.h"
-#include "tests/rcdesign/JobFixture.h"
+#include "model/SectionGeometry.h"
+#include "tests/support/JobFixture.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,8 +3,8 @@
 #include "rcdesign/BarLayout.h"
 
 #include "core/DocumentBlock.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/DetailingRules.h"
-#include "rcdesign/SectionGeometry.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/rcdesign/StationChecksFixture.h"
 

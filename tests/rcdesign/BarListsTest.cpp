@@ -2,7 +2,7 @@
 // store's bar list in place) and the byte comparison of two blocks.
 #include "rcdesign/BarLists.h"
 
-#include "tests/rcdesign/JobFixture.h"
+#include "tests/support/JobFixture.h"
 
 #include <gtest/gtest.h>
 

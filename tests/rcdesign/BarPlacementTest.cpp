@@ -2,7 +2,7 @@
 #include "rcdesign/BarPlacement.h"
 
 #include "rcdesign/BarLists.h"
-#include "tests/rcdesign/JobFixture.h"
+#include "tests/support/JobFixture.h"
 
 #include <vector>
 

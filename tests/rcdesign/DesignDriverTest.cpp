@@ -8,9 +8,9 @@
 #include "core/FileHeaders.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
-#include "input/DrawCodes.h"
+#include "model/DrawCodes.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/BarCounts.h"
-#include "rcdesign/SectionGeometry.h"
 
 #include <string>
 

@@ -12,9 +12,10 @@
 #include "core/records/StationCheck.h"
 #include "rcdesign/CheckOutcomes.h"
 #include "rcdesign/DesignDriver.h"
+#include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "tests/analysis/BeamJob.h"
-#include "tests/rcdesign/JobFixture.h"
+#include "tests/support/BeamJob.h"
+#include "tests/support/JobFixture.h"
 
 #include <gtest/gtest.h>
 

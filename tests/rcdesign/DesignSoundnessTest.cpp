@@ -5,12 +5,12 @@
 // tension of the end reaction.
 #include "tests/rcdesign/DesignFixture.h"
 
-#include "analysis/ModelTables.h"
 #include "core/records/RebarRecord.h"
+#include "model/BarsAtStation.h"
+#include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
-#include "rcdesign/BarsAtStation.h"
-#include "rcdesign/SectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

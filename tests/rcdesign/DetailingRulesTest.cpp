@@ -3,8 +3,8 @@
 #include "rcdesign/DetailingRules.h"
 
 #include "core/WideText.h"
-#include "rcdesign/BarGeometry.h"
-#include "rcdesign/SectionGeometry.h"
+#include "model/BarGeometry.h"
+#include "model/SectionGeometry.h"
 #include "tests/rcdesign/StationChecksFixture.h"
 
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "core/FileMemory.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/StationCheck.h"
+#include "model/Materials.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/TempFolder.h"
-#include "rcdesign/Materials.h"
-#include "tests/rcdesign/JobFixture.h"
+#include "tests/support/JobFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // resistances with and without stirrups and bent-up bars, and the drivers' failure messages.
 #include "rcdesign/StationChecks.h"
 
-#include "analysis/ModelTables.h"
+#include "model/ModelTables.h"
 #include "tests/rcdesign/StationChecksFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The print list walked as the front end walks it: every page with its title.
 #pragma once
 
-#include "core/entry/PrintList.h"
+#include "entry/PrintList.h"
 
 #include <gtest/gtest.h>
 

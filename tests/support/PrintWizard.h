@@ -1,7 +1,7 @@
 // The print-selection wizard confirmed at once on its last page, the selection as it is.
 #pragma once
 
-#include "input/PrintSelection.h"
+#include "entry/PrintSelection.h"
 #include "tests/support/PageScript.h"
 
 namespace ruv::test {

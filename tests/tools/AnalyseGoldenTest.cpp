@@ -4,7 +4,7 @@
 // temporary files; RUV_REWRITE_DIGESTS=1 rewrites the digest file on purpose.
 #include "bench/LargestJob.h"
 #include "core/records/LoadRecords.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/tools/AnalyseToolFixture.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/StartUp.h"
-#include "tests/analysis/BeamJob.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"

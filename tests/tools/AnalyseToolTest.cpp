@@ -7,10 +7,10 @@
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/TitleBlock.h"
-#include "drawing/TitleBlockGetters.h"
-#include "rcdesign/Materials.h"
-#include "tests/analysis/BeamJob.h"
+#include "model/Materials.h"
+#include "model/TitleBlockGetters.h"
 #include "tests/input/ReinforcementFixture.h"
+#include "tests/support/BeamJob.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/tools/AnalyseToolFixture.h"
@@ -23,8 +23,8 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace ruv {
 namespace {

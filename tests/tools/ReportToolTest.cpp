@@ -8,9 +8,9 @@
 #include "core/UnitsModel.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
-#include "drawing/ResultsReport.h"
-#include "tests/input/ReinforcementRecords.h"
+#include "report/ResultsReport.h"
 #include "tests/rcdesign/DesignFixture.h"
+#include "tests/support/ReinforcementRecords.h"
 #include "tests/support/ReportGolden.h"
 #include "tests/tools/AnalyseToolFixture.h"
 

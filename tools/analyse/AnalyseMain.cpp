@@ -21,8 +21,6 @@
 // the section checks the JSON is still written), a drawing or the save could not be written
 // or the units file was refused; 2 wrong arguments.
 #include "analysis/AnalysisDrivers.h"
-#include "analysis/DataLayerStart.h"
-#include "analysis/ModelTables.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
@@ -40,9 +38,12 @@
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "drawing/IntermediateFile.h"
+#include "entry/DataLayerStart.h"
+#include "model/ModelTables.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
+#include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/AnalyseRun.h"
 #include "tools/analyse/ConsoleDialogs.h"

@@ -4,11 +4,11 @@
 
 #include "core/FileMemory.h"
 #include "core/Regions.h"
-#include "drawing/DataReport.h"
-#include "drawing/ReportLines.h"
-#include "drawing/ResultsReport.h"
-#include "frontend/reportwriters/ReportWriters.h"
 #include "platform/posix/Cp1252.h"
+#include "report/DataReport.h"
+#include "report/ReportLines.h"
+#include "report/ReportWriters.h"
+#include "report/ResultsReport.h"
 
 #include <cstdio>
 

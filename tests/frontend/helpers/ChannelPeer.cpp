@@ -3,7 +3,7 @@
 // Usage: ChannelPeer serve [mutex NAME] [exchange NAME SIZE] | silent-exit | hang
 //        | args FILE ARG...
 #include "tests/frontend/helpers/ChannelPeer.h"
-#include "frontend/cadlink/CadExchange.h"
+#include "cadlink/CadExchange.h"
 #include "platform/posix/MessageChannel.h"
 #include "platform/posix/SharedMemory.h"
 

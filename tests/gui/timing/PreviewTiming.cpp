@@ -5,7 +5,7 @@
 
 #include "bench/LargestJob.h"
 #include "core/Regions.h"
-#include "core/entry/PrintList.h"
+#include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
 #include "tests/support/PageScript.h"

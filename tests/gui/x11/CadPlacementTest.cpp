@@ -6,7 +6,7 @@
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetView.h"
-#include "tests/drawing/BeamSheetFixture.h"
+#include "tests/support/BeamSheetFixture.h"
 
 #include <QGuiApplication>
 #include <QImage>

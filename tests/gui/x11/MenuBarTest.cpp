@@ -5,8 +5,8 @@
 
 #include "core/Regions.h"
 #include "frontend/ZetMaskInputDlg.h"
-#include "input/InputDescriptor.h"
-#include "input/LoadConditions.h"
+#include "model/InputDescriptor.h"
+#include "model/LoadConditions.h"
 #include "tests/drawing/DrawingFixture.h"
 
 #include <QApplication>

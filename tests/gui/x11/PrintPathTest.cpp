@@ -5,14 +5,14 @@
 #include "RealCadFixture.h"
 
 #include "core/PacketStore.h"
-#include "core/entry/PrintList.h"
 #include "core/records/RebarRecord.h"
 #include "drawing/format/DrawingRecords.h"
+#include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "platform/qt/AnsiText.h"
-#include "tests/drawing/BeamSheetFixture.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/gui/PrintedPages.h"
+#include "tests/support/BeamSheetFixture.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 

@@ -1,0 +1,433 @@
+// The input and analysis menu trees: their items in order, the sub-lists that follow the job
+// (load conditions, load combinations, the uniform-loads mode) and the state of every item.
+#include "entry/InputEntry.h"
+
+#include "core/DialogServices.h"
+#include "core/PacketStore.h"
+#include "core/Regions.h"
+#include "core/records/MaterialRecord.h"
+#include "core/records/ModelRecords.h"
+#include "entry/AnalysisEntry.h"
+#include "model/LoadConditions.h"
+#include "model/LoadModel.h"
+#include "model/Materials.h"
+
+#include <cstring>
+#include <vector>
+
+namespace ruv {
+
+namespace {
+
+struct Item {
+    int32_t code;
+    int32_t text;
+    int32_t command;
+    int32_t opens;
+};
+
+constexpr int32_t LoadsOpener = 10017;
+constexpr int32_t ConditionBase = 1000;
+constexpr int32_t ConditionText = 19300; // "Condizione separata [§V]"
+constexpr int32_t EnvelopeText = 19100;  // "Inviluppo risultante"
+constexpr int32_t EnvelopeCommand = 19101;
+constexpr int32_t CombinationText = 19102; // "Associazione di carico [§V]"
+constexpr int32_t MaxConditions = 8;
+constexpr int32_t AnalysedBit = 2;
+
+constexpr Item InputHead[] = {
+    {17511, 16019, 16020, 0}, {10201, 16201, 16202, 0}, {-1, 0, 0, 0},
+    {10120, 16007, 16008, 0}, {10011, 16009, 16010, 0}, {10400, 16005, 16006, 0},
+    {10402, 16196, 16197, 0},
+};
+constexpr Item InputUniform[] = {
+    {-21, 0, 0, 0}, {10018, 16037, 16038, 0}, {10025, 16039, 16040, 0}};
+constexpr Item InputSeparate[] = {
+    {-2, 0, 0, 0}, {10016, 16041, 16042, 0}, {10028, 16045, 16046, 0}, {10029, 16043, 16044, 0}};
+constexpr Item InputTail[] = {
+    {-3, 0, 0, 0},
+    {10000, 16021, 16022, 0},
+    {10002, 16025, 16026, 0},
+    {10003, 16027, 16028, 1},
+    {10007, 16031, 16032, 1},
+    {-4, 0, 0, 0},
+    {10101, 16111, 16112, 1},
+    {10048, 16131, 16132, 0},
+    {-5, 0, 0, 0},
+    {10202, 16203, 16204, 1},
+    {10203, 16205, 16206, 1},
+    {-6, 0, 0, 0},
+    {10071, 16211, 16212, 1},
+};
+constexpr Item ConditionItems[] = {
+    {10019, 16091, 16092, 0}, {10020, 16093, 16094, 0}, {10021, 16097, 16098, 0},
+    {10022, 16101, 16102, 0}, {10023, 16103, 16104, 0}, {10024, 16107, 16108, 0},
+};
+constexpr Item SpringItems[] = {{10005, 16071, 16072, 0}};
+constexpr Item MemberItems[] = {{10009, 16079, 16080, 0}, {10010, 16146, 16145, 0}};
+constexpr Item BarItems[] = {{10102, 16113, 16114, 0}, {10103, 16115, 16116, 0}};
+constexpr Item TitleFileItems[] = {
+    {16651, 16652, 16653, 0}, {16654, 16655, 16656, 0}, {16657, 16658, 16659, 0}};
+constexpr Item OptionItems[] = {
+    {10073, 16253, 16254, 0}, {10068, 16125, 16126, 0}, {10072, 16255, 16256, 0},
+    {10075, 16257, 16258, 0}, {10074, 16259, 16260, 0},
+};
+
+constexpr Item AnalysisTop[] = {
+    {6, 16015, 16016, 0},   {-1, 0, 0, 0},          {1, 16001, 16002, 0},   {2, 16003, 16004, 0},
+    {-2, 0, 0, 0},          {3, 16011, 16012, 0},   {4, 16013, 16014, 0},   {5, 16017, 16018, 0},
+    {-3, 0, 0, 0},          {200, 16269, 16269, 0}, {120, 16271, 16272, 1}, {121, 16273, 16274, 1},
+    {123, 16277, 16278, 1},
+};
+
+// Load packets of condition k: accelerations, node loads, member loads, settlements, spring
+// distortions, member distortions (items 10019 to 10024).
+constexpr int32_t LoadPacketBases[] = {2301000, 2302000, 2321000, 2401000, 2402000, 2421000};
+
+int32_t conditionCount() {
+    int32_t n = 0;
+    GetNumDCCS(n);
+    return n < 0 ? 0 : (n > MaxConditions ? MaxConditions : n);
+}
+
+int32_t combinationCount() {
+    int32_t m = 0;
+    GetNumCACV(m);
+    return m < 0 ? 0 : (m > analysiscode::MaxCombination ? analysiscode::MaxCombination : m);
+}
+
+// The rows a packet claims; 0 when it is absent.
+int32_t packetRows(int32_t id) {
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    return BoxPacketControl(size, rows, id, attribute2) != nullptr && rows > 0 ? rows : 0;
+}
+
+int32_t packetAttribute2(int32_t id) {
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    return BoxPacketControl(size, rows, id, attribute2) != nullptr ? attribute2 : 0;
+}
+
+template <std::size_t N> void append(std::vector<Item>& list, const Item (&items)[N]) {
+    list.insert(list.end(), items, items + N);
+}
+
+std::vector<Item> inputList(int32_t parent) {
+    std::vector<Item> list;
+    if (parent == 0) {
+        append(list, InputHead);
+        if (Document().block.UniformLoads != 0) {
+            append(list, InputUniform);
+        } else {
+            append(list, InputSeparate);
+            list.push_back({LoadsOpener, 16047, 16048, conditionCount() > 0 ? 1 : 0});
+        }
+        append(list, InputTail);
+    } else if (parent == LoadsOpener) {
+        const int32_t n = conditionCount();
+        for (int32_t k = 1; k <= n; ++k) {
+            list.push_back({ConditionBase + k, ConditionText, ConditionText + k, 1});
+        }
+    } else if (parent > ConditionBase && parent <= ConditionBase + MaxConditions) {
+        append(list, ConditionItems);
+    } else if (parent == 10003) {
+        append(list, SpringItems);
+    } else if (parent == 10007) {
+        append(list, MemberItems);
+    } else if (parent == 10101) {
+        append(list, BarItems);
+    } else if (parent == 10202 || parent == 10203) {
+        append(list, TitleFileItems);
+    } else if (parent == 10071) {
+        append(list, OptionItems);
+    }
+    return list;
+}
+
+int32_t diagramBase(int32_t parent) {
+    switch (parent) {
+    case graphic::DeformedEnvelope:
+        return graphic::DeformedCombination;
+    case graphic::ShearEnvelope:
+        return graphic::ShearCombination;
+    case graphic::MomentEnvelope:
+        return graphic::MomentCombination;
+    default:
+        return 0;
+    }
+}
+
+std::vector<Item> analysisList(int32_t parent) {
+    std::vector<Item> list;
+    if (parent == 0) {
+        append(list, AnalysisTop);
+    } else if (const int32_t base = diagramBase(parent); base != 0) {
+        list.push_back({base, EnvelopeText, EnvelopeCommand, 0});
+        const int32_t m = combinationCount();
+        for (int32_t k = 1; k <= m; ++k) {
+            list.push_back({base + k, CombinationText, CombinationText + k, 0});
+        }
+    }
+    return list;
+}
+
+bool analysed() {
+    return (Document().resultsState & AnalysedBit) != 0;
+}
+
+int32_t analysisState(int32_t code, int32_t parent) {
+    if (parent == 0) {
+        switch (code) {
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+            return menustate::Enabled;
+        case 4:
+        case 5:
+        case graphic::DeformedEnvelope:
+        case graphic::ShearEnvelope:
+        case graphic::MomentEnvelope:
+            return analysed() ? menustate::Enabled : menustate::Disabled;
+        case graphic::BeamDrawing:
+            return Document().storeCache.spanCount > 0 ? menustate::Enabled : menustate::Disabled;
+        default:
+            return menustate::Disabled;
+        }
+    }
+    if (diagramBase(parent) == 0) {
+        FatalStop("*");
+    }
+    return analysed() ? menustate::Enabled : menustate::Disabled;
+}
+
+bool anyLoadRows(int32_t k) {
+    for (const int32_t base : LoadPacketBases) {
+        if (packetRows(base + k) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool anySpringConstant() {
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, rows, SpringConstants::Packet, attribute2);
+    if (data == nullptr || size <= 0) {
+        return false;
+    }
+    const int32_t fit = size / static_cast<int32_t>(sizeof(SpringConstants));
+    for (int32_t r = 0; r < rows && r < fit; ++r) {
+        SpringConstants row{};
+        std::memcpy(&row, data + static_cast<std::size_t>(r) * sizeof(SpringConstants),
+                    sizeof(row));
+        if (row.ky != 0.0 || row.kz != 0.0 || row.kxx != 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Both materials hold the first value of the block of the chosen method.
+bool materialsGiven() {
+    MaterialRecord concrete{}, steel{};
+    GetMatRecord(concrete, 5201);
+    GetMatRecord(steel, 5202);
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        return concrete.allowableStress[0] > 0.0 && steel.allowableStress[0] > 0.0;
+    }
+    if (method == 2) {
+        return concrete.limitState[0] > 0.0 && steel.limitState[0] > 0.0;
+    }
+    return false;
+}
+
+int32_t inputState(int32_t code, int32_t parent) {
+    const DocumentBlock& block = Document().block;
+    const bool spans = Document().storeCache.spanCount > 0;
+    const int32_t conditions = conditionCount();
+    const bool wizard = block.SettingsConfirmed != 0;
+    const bool uniform = block.UniformLoads != 0;
+    const bool loadsAllowed = !uniform || block.UniformLoadsAssigned != 0;
+    const bool bars = packetRows(5011) > 0;
+    const bool stirrups = packetRows(5021) > 0;
+
+    bool disabled = false;
+    switch (code) {
+    case 10000:
+    case 10002:
+    case 10003:
+    case 10007:
+    case 10048:
+    case 10101:
+        disabled = !spans;
+        break;
+    case 10111:
+    case 10112:
+        disabled = !spans || !bars;
+        break;
+    case 10141:
+    case 10142:
+        disabled = !spans || !stirrups;
+        break;
+    case 10400:
+    case 10402:
+        disabled = !wizard;
+        break;
+    case 10016:
+        disabled = !wizard || !loadsAllowed;
+        break;
+    case LoadsOpener:
+        disabled = !spans || conditions == 0 || !loadsAllowed;
+        break;
+    case 10018:
+        disabled = !uniform || !spans;
+        break;
+    case 10025:
+        disabled = !wizard || block.CalcMethod == 1;
+        break;
+    case 10028:
+    case 10029:
+        disabled = !wizard || conditions == 0 || !loadsAllowed;
+        break;
+    case 10020:
+    case 10022:
+    case 10023:
+    case 10024:
+        disabled = uniform;
+        break;
+    default:
+        break;
+    }
+    int32_t state = disabled ? menustate::Disabled : menustate::Enabled;
+
+    bool checked = false;
+    switch (code) {
+    case 17511:
+        checked = Document().documentName[0] != u'\0';
+        break;
+    case 10201:
+        checked = packetAttribute2(1002) != 0;
+        break;
+    case 10202:
+        checked = parent == 0 && packetRows(1001) > 0;
+        break;
+    case 10203:
+        checked = parent == 0 && packetRows(1003) > 0;
+        break;
+    case 10120:
+        checked = block.BeamType != 0;
+        break;
+    case 10011:
+        checked = block.SettingsConfirmed == 1;
+        break;
+    case 10400:
+        checked = spans;
+        break;
+    case 10402:
+        checked = materialsGiven();
+        break;
+    case 10000:
+        checked = packetRows(2101) > 0;
+        break;
+    case 10002:
+        checked = packetRows(2103) > 0;
+        break;
+    case 10007:
+    case 10009:
+        checked = packetRows(2222) > 0;
+        break;
+    case 10003:
+    case 10005:
+        checked = anySpringConstant();
+        break;
+    case 10101:
+        checked = bars;
+        break;
+    case 10048:
+        checked = stirrups;
+        break;
+    case 10016:
+        checked = conditions > 0;
+        break;
+    case 10028:
+        checked = packetRows(4130) > 0;
+        break;
+    case 10029:
+        checked = packetRows(4131) > 0;
+        break;
+    case 10018:
+        checked = state != menustate::Disabled && block.UniformLoadsAssigned != 0;
+        break;
+    case 10025:
+        checked = state == menustate::Enabled;
+        break;
+    case LoadsOpener:
+        for (int32_t k = 1; k <= conditions && !checked; ++k) {
+            checked = anyLoadRows(k);
+        }
+        break;
+    default:
+        if (parent == 0 && code > ConditionBase && code <= ConditionBase + MaxConditions) {
+            checked = anyLoadRows(code - ConditionBase);
+        } else if (code >= 10019 && code <= 10024 && parent > ConditionBase &&
+                   parent <= ConditionBase + MaxConditions) {
+            checked = packetRows(LoadPacketBases[code - 10019] + (parent - ConditionBase)) > 0;
+        }
+        break;
+    }
+    return checked ? menustate::Checked : state;
+}
+
+} // namespace
+
+void NextMenuItem(MenuItem& item, int32_t list) {
+    if (list != menulist::Input && list != menulist::Analysis) {
+        return;
+    }
+    const int32_t parent = item[menuitem::Parent];
+    const std::vector<Item> items =
+        list == menulist::Input ? inputList(parent) : analysisList(parent);
+    std::size_t next = 0;
+    if (item[menuitem::Code] != 0) {
+        next = items.size();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].code == item[menuitem::Code]) {
+                next = i + 1;
+                break;
+            }
+        }
+    }
+    if (next >= items.size()) {
+        item[menuitem::Code] = 0;
+        item[menuitem::Text] = 0;
+        item[menuitem::Command] = 0;
+        item[menuitem::Opens] = 0;
+        if (list == menulist::Input && parent == LoadsOpener) {
+            Interface().currentCombination = conditionCount() + 1;
+        }
+        return;
+    }
+    const Item& found = items[next];
+    item[menuitem::Code] = found.code;
+    item[menuitem::Text] = found.text;
+    item[menuitem::Command] = found.command;
+    item[menuitem::Opens] = found.opens;
+    if (list == menulist::Input && parent == LoadsOpener) {
+        Interface().currentCombination = found.code - ConditionBase;
+    } else if (list == menulist::Analysis && parent != 0 && found.code != diagramBase(parent)) {
+        Interface().currentCombination = found.code - diagramBase(parent);
+    }
+}
+
+void MenuFlag(const MenuItem& item, int32_t& state, int32_t list) {
+    if (list == menulist::Analysis) {
+        state = analysisState(item[menuitem::Code], item[menuitem::Parent]);
+    } else if (list == menulist::Input) {
+        state = inputState(item[menuitem::Code], item[menuitem::Parent]);
+    } else {
+        FatalStop("MenuFlag");
+    }
+}
+
+} // namespace ruv

@@ -1,0 +1,64 @@
+// Span table and bar list as the bar and stirrup geometry read them, on the section routines
+// and the bounded row reader, so that a row count larger than the packet is never followed.
+#include "model/JobTables.h"
+
+#include "core/PacketRows.h"
+#include "core/records/SpanRecord.h"
+#include "model/JobLists.h"
+#include "model/SectionGeometry.h"
+
+#include <algorithm>
+
+namespace ruv::jobtables {
+
+namespace {
+PacketRows<SpanRecord> spanRows() {
+    return PacketRows<SpanRecord>::Stored();
+}
+} // namespace
+
+int32_t spanCount() {
+    return spanRows().count();
+}
+
+double spanLength(int32_t span) {
+    const auto record = spanRows().row(span);
+    return record ? record->length : 0.0;
+}
+
+double spanStartZ(int32_t span) {
+    const PacketRows<SpanRecord> rows = spanRows();
+    const int32_t last = std::clamp(span, 1, rows.count() + 1);
+    double z = 0.0;
+    for (int32_t i = 1; i < last; ++i) {
+        z += rows.row(i)->length;
+    }
+    return z;
+}
+
+bool spanSection(int32_t span, SectionRecord& section) {
+    const auto record = spanRows().row(span);
+    section = record ? record->section : SectionRecord{};
+    return record.has_value();
+}
+
+void sectionDims(const SectionRecord& section, double& width, double& height, double& secondWidth,
+                 double& secondHeight) {
+    GetSezDims(section, width, height, secondWidth, secondHeight);
+}
+
+void sectionYRange(const SectionRecord& section, double& minimum, double& maximum) {
+    GetSezYRange(section, minimum, maximum);
+}
+
+std::vector<RebarRecord> barList() {
+    const PacketRows<RebarRecord> rows = StoredArmRows();
+    std::vector<RebarRecord> records;
+    records.reserve(static_cast<std::size_t>(rows.count()));
+    for (int32_t r = 1; r <= rows.count(); ++r) {
+        records.push_back(*rows.row(r));
+    }
+    return records;
+}
+
+} // namespace ruv::jobtables
