@@ -1,5 +1,5 @@
-// The start of the data layer: installs into core the steps of the higher subsystems that
-// core runs on documents, and the input tables' pages and checks. Every program and test program
+// The start of the whole data layer: each layer's start in turn (the steps that core runs on
+// documents, the input tables' pages and checks) and the print-selection wizard. Every program
 // calls it once before it reads a file; calling it again changes nothing.
 #pragma once
 
