@@ -269,7 +269,8 @@ TEST(GoldenFile, AMismatchLeavesTheActualTextInTheTemporaryFolder) {
     const std::string golden = goldens.path("golden-file-test.dump");
     test::ScratchFolder::put(golden, "1 2 3\n");
     const std::string actual = test::ActualFileOf(golden);
-    ASSERT_EQ(actual, std::string(std::getenv("TMPDIR")) + "/golden-file-test.dump.actual");
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_EQ(actual, std::string(tmp && *tmp ? tmp : "/tmp") + "/golden-file-test.dump.actual");
 
     const ::testing::AssertionResult result = test::MatchesGoldenFile(golden, "1 2 4\n", false);
     EXPECT_FALSE(result);
