@@ -1,16 +1,19 @@
 // Every kind of every fixture job: the invariants of each drawing, the binary and text forms
-// agreeing entity for entity, and canonical dumps against the goldens. RUV_UPDATE_GOLDEN=1
-// rewrites the goldens; a mismatch leaves the actual text beside the expected file.
+// agreeing entity for entity, and canonical dumps against the goldens. RUV_UPDATE_GOLDENS=1
+// rewrites the goldens; a mismatch tells the first differing lines and leaves the actual text
+// in $TMPDIR.
 #include "drawing/format/IntermediateReader.h"
 #include "drawing/format/StyleTables.h"
 #include "model/TitleBlockGetters.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/support/BeamSheetFixture.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace ruv {
@@ -101,22 +104,7 @@ void expectSame(const Entity& binary, const Entity& text, int32_t kind) {
 }
 
 void compareGolden(const std::string& name, const std::string& actual) {
-    const std::string path = GoldenFolder + name;
-    // RUV_UPDATE_GOLDENS as every golden of the project; the older singular name still works.
-    const auto asked = [](const char* variable) {
-        const char* update = std::getenv(variable);
-        return update && std::string(update) == "1";
-    };
-    if (asked("RUV_UPDATE_GOLDENS") || asked("RUV_UPDATE_GOLDEN")) {
-        test::ScratchFolder::put(path, actual);
-        return;
-    }
-    const std::string expected = test::ScratchFolder::get(path);
-    if (expected != actual) {
-        test::ScratchFolder::put(path + ".actual", actual);
-        ADD_FAILURE() << name << " differs from its golden; the actual text is in " << path
-                      << ".actual";
-    }
+    EXPECT_TRUE(test::MatchesGoldenFile(GoldenFolder + name, actual));
 }
 
 class EveryDrawing : public DrawingTest {
@@ -272,6 +260,30 @@ TEST_F(EveryDrawing, PensStartAtOneInEveryDrawing) {
             EXPECT_EQ(TheDrawState().fillStylePen, 1) << kind;
         }
     }
+}
+
+// A golden that no longer matches leaves the actual text with the build's temporary files,
+// never beside the golden in the source tree; the update switch rewrites the golden itself.
+TEST(GoldenFile, AMismatchLeavesTheActualTextInTheTemporaryFolder) {
+    test::ScratchFolder goldens;
+    const std::string golden = goldens.path("golden-file-test.dump");
+    test::ScratchFolder::put(golden, "1 2 3\n");
+    const std::string actual = test::ActualFileOf(golden);
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_EQ(actual, std::string(tmp && *tmp ? tmp : "/tmp") + "/golden-file-test.dump.actual");
+
+    const ::testing::AssertionResult result = test::MatchesGoldenFile(golden, "1 2 4\n", false);
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find(actual), std::string::npos) << result.message();
+    EXPECT_EQ(test::ScratchFolder::get(actual), "1 2 4\n");
+    EXPECT_FALSE(std::filesystem::exists(golden + ".actual"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(goldens.dir()), {}), 1);
+    std::filesystem::remove(actual);
+
+    EXPECT_TRUE(test::MatchesGoldenFile(golden, "1 2 4\n", true));
+    EXPECT_EQ(test::ScratchFolder::get(golden), "1 2 4\n");
+    EXPECT_TRUE(test::MatchesGoldenFile(golden, "1 2 4\n", false));
+    EXPECT_FALSE(std::filesystem::exists(actual));
 }
 
 } // namespace

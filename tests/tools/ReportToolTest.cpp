@@ -2,7 +2,7 @@
 // the document writer: byte-exact goldens of a two-span job with two combinations in both
 // methods, in the default units and in the shipped start-up units, the file format of every
 // line, every value readable in the shipped units, and the printed envelopes against the JSON.
-// RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file beside them.
+// RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
 #include "bench/LargestJob.h"
 #include "core/Regions.h"
 #include "core/UnitsModel.h"
