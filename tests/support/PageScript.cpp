@@ -158,28 +158,6 @@ std::string DumpDescriptor(const InputDescriptor& d) {
     return out.str();
 }
 
-int32_t ItemCaptioned(const InputDescriptor& d, std::string_view text) {
-    int32_t found = 0;
-    for (int32_t item = 1; item <= std::clamp(d[inputword::ItemCount], 0, inputword::MaxItems);
-         ++item) {
-        if (CaptionText(d, item) == text) {
-            if (found != 0) {
-                return 0;
-            }
-            found = item;
-        }
-    }
-    return found;
-}
-
-std::string CaptionText(const InputDescriptor& d, int32_t item) {
-    return LoadAnsiString(ItemWord(d, inputword::ItemCaptionIds, item));
-}
-
-std::string HelpText(const InputDescriptor& d, int32_t item) {
-    return LoadAnsiString(ItemWord(d, inputword::ItemHelpIds, item));
-}
-
 std::string ShownText(const InputDescriptor& d, int32_t item, int32_t row) {
     return ItemText(d, ResolvePageUnits(d), row, item);
 }

@@ -27,12 +27,6 @@ std::vector<std::string> DescriptorProblems(const InputDescriptor& descriptor);
 // The non-zero words and the items of a descriptor, for failure messages.
 std::string DumpDescriptor(const InputDescriptor& descriptor);
 
-// The item whose caption reads text (8-bit, with its [\xA7..] marks); 0 when no item or more
-// than one has it.
-int32_t ItemCaptioned(const InputDescriptor& descriptor, std::string_view text);
-// The caption and the help line of an item as 8-bit text.
-std::string CaptionText(const InputDescriptor& descriptor, int32_t item);
-std::string HelpText(const InputDescriptor& descriptor, int32_t item);
 // What a cell shows of its stored value, in the page's units.
 std::string ShownText(const InputDescriptor& descriptor, int32_t item, int32_t row = 1);
 // How the user meets an item: a field or button that takes input, one shown but never
