@@ -15,7 +15,6 @@
 #include <list>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ruv::test {
