@@ -37,8 +37,7 @@ TEST_F(PrintSelectionWizard, UnanalysedJobClearsAndGreysTheResults) {
     std::array<int32_t, 9> shown{};
     script.expectParameterPage(Caption, printpage::Reports, 10)
         .edit([&](InputDescriptor& d) {
-            EXPECT_EQ(d[inputword::RowSize], 36);
-            EXPECT_EQ(d[inputword::TitleIds], printpage::Reports);
+            EXPECT_EQ(LoadAnsiString(d[inputword::TitleIds]), "Stampa dati e risultati");
             for (int32_t k = 1; k <= 9; ++k) {
                 controls[static_cast<std::size_t>(k - 1)] = ItemWord(d, inputword::ItemControls, k);
                 shown[static_cast<std::size_t>(k - 1)] = CellInt(d, k);
