@@ -167,8 +167,11 @@ FieldState StateOf(const InputDescriptor& d, int32_t item) {
     if (IsDisabledControl(control)) {
         return FieldState::Disabled;
     }
-    return IsReadOnlyControl(control) || control == 502 ? FieldState::ReadOnly
-                                                        : FieldState::Editable;
+    // A caption line takes nothing either.
+    return IsReadOnlyControl(control) || control == 502 ||
+                   ItemWord(d, inputword::ItemSizes, item) == 0
+               ? FieldState::ReadOnly
+               : FieldState::Editable;
 }
 
 InputDescriptor TestTable(int32_t captionId, int32_t rows, const std::vector<ItemSpec>& items,

@@ -29,7 +29,8 @@ std::string DumpDescriptor(const InputDescriptor& descriptor);
 // What a cell shows of its stored value, in the page's units.
 std::string ShownText(const InputDescriptor& descriptor, int32_t item, int32_t row = 1);
 // How the user meets an item: a field or button that takes input, one shown but never
-// editable (read-only fields, a check box shown only), or one disabled and shown empty.
+// editable (read-only fields, a check box shown only, a caption line), or one disabled and
+// shown empty.
 enum class FieldState { Editable, ReadOnly, Disabled };
 FieldState StateOf(const InputDescriptor& descriptor, int32_t item);
 

@@ -14,6 +14,19 @@ int32_t itemWord(const InputDescriptor& d, int32_t base, int32_t item) {
     return item >= 1 && item <= inputword::MaxItems ? d[static_cast<std::size_t>(base + item - 1)]
                                                     : 0;
 }
+
+DialogServices* currentServices() {
+    return &Dialogs();
+}
+
+template <typename T> T takeOr(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) {
+        return fallback;
+    }
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
 } // namespace
 
 std::string CaptionText(const InputDescriptor& d, int32_t item) {
@@ -37,21 +50,6 @@ int32_t ItemCaptioned(const InputDescriptor& d, std::string_view text) {
     }
     return found;
 }
-
-namespace {
-DialogServices* currentServices() {
-    return &Dialogs();
-}
-
-template <typename T> T takeOr(std::deque<T>& queue, T fallback) {
-    if (queue.empty()) {
-        return fallback;
-    }
-    T value = std::move(queue.front());
-    queue.pop_front();
-    return value;
-}
-} // namespace
 
 ScriptedDialogs::ScriptedDialogs() : previous_(currentServices()) {
     InstallDialogServices(this);
