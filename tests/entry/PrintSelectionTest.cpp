@@ -3,6 +3,7 @@
 #include "entry/PrintSelection.h"
 
 #include "core/Regions.h"
+#include "core/WideText.h"
 #include "entry/PrintList.h"
 #include "input/PageCells.h"
 #include "tests/support/PageScript.h"
@@ -36,8 +37,7 @@ TEST_F(PrintSelectionWizard, UnanalysedJobClearsAndGreysTheResults) {
     std::array<int32_t, 9> shown{};
     script.expectParameterPage(Caption, printpage::Reports, 10)
         .edit([&](InputDescriptor& d) {
-            EXPECT_EQ(d[inputword::RowSize], 36);
-            EXPECT_EQ(d[inputword::TitleIds], printpage::Reports);
+            EXPECT_EQ(LoadAnsiString(d[inputword::TitleIds]), "Stampa dati e risultati");
             for (int32_t k = 1; k <= 9; ++k) {
                 controls[static_cast<std::size_t>(k - 1)] = ItemWord(d, inputword::ItemControls, k);
                 shown[static_cast<std::size_t>(k - 1)] = CellInt(d, k);
@@ -98,32 +98,59 @@ TEST_F(PrintSelectionWizard, CancelOnTheLastPageRestoresEveryWord) {
     EXPECT_EQ(words(), before);
 }
 
-TEST_F(PrintSelectionWizard, PagesAndTheirItems) {
-    struct Case {
-        int32_t page, items, rowSize;
-        std::array<int32_t, 5> types, controls;
-    };
+// The graph and section pages of an analysed and checked job: each box stores its word, the
+// combination number is refused below 0, the two geometric views are shown only, and the
+// printer page holds nothing to choose.
+TEST_F(PrintSelectionWizard, GraphAndSectionPagesStoreTheirWords) {
     Document().resultsState = 2 | 4;
-    const std::vector<Case> cases{
-        {printpage::Graphs, 5, 20, {23, 23, 23, 23, 13}, {501, 501, 501, 501, 101}},
-        {printpage::Sections, 3, 12, {23, 23, 23, 0, 0}, {502, 502, 501, 0, 0}},
-        {printpage::Printer, 0, 0, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        InputDescriptor d{};
-        InputStampa_Mask(d, c.page);
-        EXPECT_EQ(d[inputword::CaptionId], Caption);
-        EXPECT_EQ(d[inputword::TitleCount], 1);
-        EXPECT_EQ(d[inputword::ItemCount], c.items);
-        EXPECT_EQ(d[inputword::RowSize], c.rowSize);
-        for (int32_t k = 1; k <= 5; ++k) {
-            EXPECT_EQ(ItemWord(d, inputword::ItemTypes, k),
-                      c.types[static_cast<std::size_t>(k - 1)]);
-            EXPECT_EQ(ItemWord(d, inputword::ItemControls, k),
-                      c.controls[static_cast<std::size_t>(k - 1)]);
-        }
+    words().fill(0);
+    constexpr const char* Combination = "n  = [\xA7V], k_esima associazione di carico";
+    const char* const graphs[] = {"Grafico struttura", "Grafico deformata struttura",
+                                  "Grafico sollecitazioni di taglio",
+                                  "Grafico sollecitazioni flessionali"};
+    script.expectParameterPage(Caption, printpage::Reports, 10).press(dialogresult::Next);
+    test::ExpectedPage& graphPage =
+        script.expectParameterPage(Caption, printpage::Graphs, 14)
+            .edit([&graphs](InputDescriptor& d) {
+                EXPECT_EQ("Stampa dati strutturali", LoadAnsiString(d[inputword::TitleIds]));
+                for (const char* caption : graphs) {
+                    const int32_t item = test::ItemCaptioned(d, caption);
+                    ASSERT_NE(0, item) << caption;
+                    EXPECT_EQ(pagerules::ItemKind::CheckBox, pagerules::KindOfItem(d, item));
+                }
+                EXPECT_EQ("Stampa il grafico della struttura",
+                          test::HelpText(d, test::ItemCaptioned(d, graphs[0])));
+            });
+    for (const char* caption : graphs) {
+        graphPage.clickOn(caption);
     }
+    graphPage.typeInto(Combination, "-1")
+        .answers(1)
+        .typeInto(Combination, "3")
+        .press(dialogresult::Next);
+    script.expectParameterPage(Caption, printpage::Sections, 14)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ("Stampa sezioni e/o materiali", LoadAnsiString(d[inputword::TitleIds]));
+            EXPECT_EQ("Stampa il grafico della sezione con le armature",
+                      test::HelpText(d, test::ItemCaptioned(d, "Sezione+Armatura (Trave)")));
+        })
+        .clickOn("Materiale")
+        .answers(pagerules::NotDone)
+        .clickOn("Sezione geometrica (Data Base)")
+        .answers(pagerules::NotDone)
+        .clickOn("Sezione+Armatura (Trave)")
+        .press(dialogresult::Next);
+    script.expectParameterPage(Caption, printpage::Printer, 35)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ("Imposta stampante", LoadAnsiString(d[inputword::TitleIds]));
+            EXPECT_EQ(0, d[inputword::ItemCount]);
+        })
+        .press(dialogresult::Ok);
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(script.messageBoxes.size(), 1u);
+    EXPECT_EQ(script.messageBoxes[0].text, LoadAnsiString(18472));
+    EXPECT_EQ(words(),
+              (std::array<int32_t, 17>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 3, 0, 0, 1}));
     InputDescriptor d{};
     EXPECT_FATAL_STOP(InputStampa_Mask(d, 15004), "*");
 }

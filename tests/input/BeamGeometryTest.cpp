@@ -9,6 +9,7 @@
 #include "core/WideText.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
+#include "frontend/pagerules/PageRules.h"
 #include "input/InputProtocol.h"
 #include "input/SectionPage.h"
 #include "tests/support/BeamTables.h"
@@ -103,6 +104,10 @@ protected:
             supports.press(result::Next).staysOpen().type(3, "0.3", newSupport);
         }
         supports.press(result::Next);
+        passEndsAndSections(dialogs, sections);
+    }
+    // The beam ends and the section pages, passed with Avanti and the last with Fine.
+    static void passEndsAndSections(PageScript& dialogs, int32_t sections) {
         dialogs.expectParameterPage(10067, 10067, Middle).press(result::Next);
         for (int32_t k = 1; k <= sections; ++k) {
             dialogs.expectParameterPage(10401, 10401, k == sections ? Last : Middle)
@@ -111,52 +116,219 @@ protected:
     }
 };
 
-// The spans and supports pages as laid out for a beam of three spans with guard moments on
-// (coefficients assigned) and support moments not reduced.
-TEST_F(BeamGeometry, GoldenSpansAndSupportsPages) {
+// The columns of the spans and supports pages, by their captions.
+namespace column {
+constexpr const char* Length = "Lunghezza[\xA7n]campata[\xA7n]([\xA7UdM])";
+constexpr const char* Guard = "Coefficiente[\xA7n]momento[\xA7n]limite[\xA7n]di campata";
+constexpr const char* Draw = "Disegna[\xA7n]sezione";
+constexpr const char* Name = "Nome[\xA7n]sezione[\xA7n]associata";
+constexpr const char* Type = "Tipo[\xA7n]appoggio";
+constexpr const char* Reduction =
+    "Coefficiente[\xA7n]riduzione[\xA7n]momento[\xA7n]di continuit\xE0";
+constexpr const char* Width = "Larghezza[\xA7n]appoggio[\xA7n]([\xA7UdM])";
+constexpr const char* Height = "Altezza[\xA7n]appoggio[\xA7n]([\xA7UdM])";
+constexpr const char* Label = "Sigla[\xA7n]appoggio";
+} // namespace column
+
+// The state of the item captioned caption on an open page, with a failure when there is none.
+test::FieldState stateOf(const InputDescriptor& d, const char* caption) {
+    const int32_t item = test::ItemCaptioned(d, caption);
+    EXPECT_NE(0, item) << caption << "\n" << test::DumpDescriptor(d);
+    return item == 0 ? test::FieldState::Disabled : test::StateOf(d, item);
+}
+
+std::string shown(const InputDescriptor& d, const char* caption, int32_t row) {
+    const int32_t item = test::ItemCaptioned(d, caption);
+    EXPECT_NE(0, item) << caption;
+    return item == 0 ? std::string() : test::ShownText(d, item, row);
+}
+
+// What the spans page shows and what each of its columns stores: a refused value keeps the
+// cell, the name is stored trimmed and shares the section of that name.
+TEST_F(BeamGeometry, SpansPageColumnsStoreIntoTheirSpans) {
     putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
     block().GuardMoments = 1;
-    block().GuardCoeffAssigned = 1;
-    block().SupportMomentReduction = 0;
-    InputDescriptor spansPage{};
-    InputGeoTra_Mask(spansPage, 10045);
-    InputDescriptor expected{};
-    expected[inputword::CaptionId] = 10045;
-    expected[inputword::PageId] = 10045;
-    expected[inputword::TitleIds] = 18100;
-    expected[inputword::TitleCount] = 1;
-    expected[inputword::MaskFlags] = 229;
-    expected[inputword::RowCount] = 3;
-    expected[inputword::MaxRows] = 20;
-    expected[inputword::RowSize] = 152;
-    expected[inputword::ItemCount] = 5;
-    SetItem(expected, 1, {60060, 13060, 12, CellType::Real64, 8, 1101, 102});
-    SetItem(expected, 2, {60061, 13062, 12, CellType::Real64, 8, -1200, 200});
-    SetItem(expected, 3, {60062, 13065, 8, CellType::Int32, 4, 0, 0});
-    SetItem(expected, 4, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
-    SetItem(expected, 5, {60063, 13066, 30, CellType::Text16, 128, 0, 0});
-    EXPECT_EQ(expected, spansPage) << test::DumpDescriptor(spansPage);
-    EXPECT_EQ("Lunghezza[\xA7n]campata[\xA7n]([\xA7UdM])", LoadAnsiString(60060));
+    block().GuardCoeffAssigned = 0;
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ(3, d[inputword::RowCount]);
+            EXPECT_TRUE(pagerules::CanInsertRows(d));
+            for (const char* caption :
+                 {column::Length, column::Guard, column::Draw, column::Name}) {
+                EXPECT_EQ(test::FieldState::Editable, stateOf(d, caption)) << caption;
+            }
+            EXPECT_EQ("Lunghezza campata",
+                      test::HelpText(d, test::ItemCaptioned(d, column::Length)));
+            EXPECT_EQ("(0) Non disegna sezione, (1) Disegna sezione di campata",
+                      test::HelpText(d, test::ItemCaptioned(d, column::Draw)));
+            EXPECT_EQ("Nome (codice) sezione associata alla campata",
+                      test::HelpText(d, test::ItemCaptioned(d, column::Name)));
+            EXPECT_EQ("5.00", shown(d, column::Length, 2));
+            EXPECT_EQ("10.00", shown(d, column::Guard, 1));
+            EXPECT_EQ("1", shown(d, column::Draw, 3));
+            EXPECT_EQ("C", shown(d, column::Name, 3));
+        })
+        .typeInto(column::Length, "0", 2)
+        .answers(1)
+        .typeInto(column::Length, "5.5", 2)
+        .typeInto(column::Guard, "-1", 1)
+        .answers(1)
+        .typeInto(column::Guard, "12", 1)
+        .typeInto(column::Draw, "0", 3)
+        .typeInto(column::Name, "  b ", 3)
+        .press(result::Next);
+    passRest(dialogs, 2);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, answer);
+    ASSERT_EQ(2u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(18473), dialogs.messageBoxes[0].text);
+    EXPECT_EQ(LoadAnsiString(18472), dialogs.messageBoxes[1].text);
+    const auto table = spans();
+    ASSERT_EQ(4u, table.size());
+    EXPECT_EQ(5.5, table[1].length);
+    EXPECT_EQ(12.0, table[0].guardCoefficient);
+    EXPECT_EQ(10.0, table[2].guardCoefficient);
+    EXPECT_EQ(SpanRecord::FlagDrawSection, +table[0].flags);
+    EXPECT_EQ(0, +table[2].flags);
+    // "b" is the section of span 2, spelled as span 2 spells it.
+    EXPECT_EQ(2, GeometrySectionCount());
+    EXPECT_EQ(u"B", name(table[2]));
+    EXPECT_DOUBLE_EQ(0.5, +table[2].section.values[3]);
+}
 
-    InputDescriptor supportsPage{};
-    InputGeoTra_Mask(supportsPage, 10046);
-    expected.fill(0);
-    expected[inputword::CaptionId] = 10046;
-    expected[inputword::PageId] = 10046;
-    expected[inputword::TitleIds] = 18100;
-    expected[inputword::TitleCount] = 1;
-    expected[inputword::MaskFlags] = 39;
-    expected[inputword::RowCount] = 4;
-    expected[inputword::MaxRows] = 4;
-    expected[inputword::RowSize] = 164;
-    expected[inputword::ItemCount] = 6;
-    SetItem(expected, 1, {60064, 13071, 8, CellType::Int32, 4, 0, 131});
-    SetItem(expected, 2, {18100, 13072, 1, CellType::Real64, 8, -1200, 300});
-    SetItem(expected, 3, {60066, 13074, 12, CellType::Real64, 16, 1101, 101});
-    SetItem(expected, 4, {60067, 13076, 12, CellType::Real64, 8, 1101, 0});
-    SetItem(expected, 5, {18100, 18100, 1, CellType::Text16, 0, 0, 300});
-    SetItem(expected, 6, {60068, 13077, 12, CellType::Text16, 18, 0, 0});
-    EXPECT_EQ(expected, supportsPage) << test::DumpDescriptor(supportsPage);
+// The coefficient columns follow the settings: editable, read-only and filled from the
+// settings, or disabled without a caption.
+TEST_F(BeamGeometry, CoefficientColumnsFollowTheSettings) {
+    struct Case {
+        bool supports; // the reduction column of the supports page, else the guard column
+        int32_t on, assigned;
+        test::FieldState state;
+        const char* shownRow2;
+        std::vector<double> stored; // each span's guard or each support's reduction
+    };
+    const Case cases[] = {
+        {false, 1, 0, test::FieldState::Editable, "10.00", {10.0, 10.0, 10.0}},
+        {false, 1, 1, test::FieldState::ReadOnly, "14.00", {11.0, 14.0, 11.0}},
+        {false, 0, 1, test::FieldState::Disabled, "", {10.0, 10.0, 10.0}},
+        {true, 1, 0, test::FieldState::Editable, "0.00", {0.0, 0.0, 0.0, 0.0}},
+        {true, 1, 1, test::FieldState::ReadOnly, "0.15", {0.15, 0.15, 0.15, 0.15}},
+        {true, 0, 1, test::FieldState::Disabled, "", {0.0, 0.0, 0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.supports << " " << c.on << " " << c.assigned);
+        test::FreshInputJob();
+        putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
+        if (c.supports) {
+            block().SupportMomentReduction = c.on;
+            block().ReductionCoeffAssigned = c.assigned;
+        } else {
+            block().GuardMoments = c.on;
+            block().GuardCoeffAssigned = c.assigned;
+        }
+        const auto look = [&c](InputDescriptor& d) {
+            const int32_t item =
+                test::ItemCaptioned(d, c.supports ? column::Reduction : column::Guard);
+            if (c.state == test::FieldState::Disabled) {
+                EXPECT_EQ(0, item); // no caption either
+                return;
+            }
+            ASSERT_NE(0, item);
+            EXPECT_EQ(c.state, test::StateOf(d, item));
+            EXPECT_EQ(c.shownRow2, test::ShownText(d, item, 2));
+        };
+        PageScript dialogs;
+        test::ExpectedPage& spansPage = dialogs.expectMask(10045, 10045, First);
+        test::ExpectedPage& supportsPage = dialogs.expectMask(10046, 10046, Middle);
+        (c.supports ? supportsPage : spansPage).edit(look);
+        spansPage.press(result::Next);
+        supportsPage.press(result::Next);
+        passEndsAndSections(dialogs, 3);
+        int32_t answer = 0;
+        InputGeoTra(answer);
+        EXPECT_EQ(1, answer);
+        std::vector<double> stored;
+        for (const SpanRecord& record : spans()) {
+            stored.push_back(c.supports ? record.reductionCoefficient : record.guardCoefficient);
+        }
+        stored.resize(c.stored.size());
+        EXPECT_EQ(c.stored, stored);
+    }
+}
+
+// The supports page: one fixed row per support, each column stored into its support, the
+// carried values kept, the transverse width and the offset cleared.
+TEST_F(BeamGeometry, SupportsPageColumnsStoreIntoTheirSupports) {
+    putBeam({4.0, 5.0, 6.0}, {u"A", u"B", u"C"});
+    block().SupportMomentReduction = 1;
+    block().ReductionCoeffAssigned = 0;
+    auto table = spans();
+    table[0].supportTransverseWidth = 0.25;
+    table[0].supportOffset = 0.05;
+    table[1].reductionCoefficient = 0.1;
+    setName(table[3].supportLabel, u"Pilastro d'angolo");
+    BoxPacketPut(table.data(), static_cast<int32_t>(table.size() * sizeof(SpanRecord)), 3,
+                 SpanRecord::Packet, 0);
+    PageScript dialogs;
+    dialogs.expectMask(10045, 10045, First).press(result::Next);
+    dialogs.expectMask(10046, 10046, Middle)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ(4, d[inputword::RowCount]);
+            EXPECT_FALSE(pagerules::CanInsertRows(d));
+            for (const char* caption :
+                 {column::Type, column::Reduction, column::Width, column::Height, column::Label}) {
+                EXPECT_EQ(test::FieldState::Editable, stateOf(d, caption)) << caption;
+            }
+            EXPECT_EQ("Tipo appoggio: (0)libero, (1)Pilastro, (2)Trave",
+                      test::HelpText(d, test::ItemCaptioned(d, column::Type)));
+            EXPECT_EQ("Sigla alfanumerica del supporto",
+                      test::HelpText(d, test::ItemCaptioned(d, column::Label)));
+            EXPECT_EQ("1", shown(d, column::Type, 1));
+            EXPECT_EQ("0.10", shown(d, column::Reduction, 2));
+            EXPECT_EQ("0.30", shown(d, column::Width, 3));
+            EXPECT_EQ("S1", shown(d, column::Label, 1));
+            // A long label shows only its start.
+            const std::string label = shown(d, column::Label, 4);
+            EXPECT_EQ("Pilastro", label.substr(0, 8));
+            EXPECT_EQ(std::string::npos, label.find("angolo"));
+        })
+        .insert(2)
+        .answers(pagerules::NotDone)
+        .remove(1, 1)
+        .answers(pagerules::NotDone)
+        .typeInto(column::Type, "3", 2)
+        .answers(1)
+        .typeInto(column::Type, "2", 2)
+        .typeInto(column::Reduction, "-0.1", 3)
+        .answers(1)
+        .typeInto(column::Reduction, "0.2", 3)
+        .typeInto(column::Width, "-0.3", 1)
+        .answers(1)
+        .typeInto(column::Width, "0.4", 1)
+        .typeInto(column::Height, "-0.2", 4)
+        .typeInto(column::Label, "P12", 1)
+        .press(result::Next);
+    passEndsAndSections(dialogs, 3);
+    int32_t answer = 0;
+    InputGeoTra(answer);
+    EXPECT_EQ(1, answer);
+    ASSERT_EQ(3u, dialogs.messageBoxes.size());
+    EXPECT_EQ("Riga 2: codice 3 errato", dialogs.messageBoxes[0].text);
+    EXPECT_EQ(LoadAnsiString(18472), dialogs.messageBoxes[1].text);
+    EXPECT_EQ(LoadAnsiString(18472), dialogs.messageBoxes[2].text);
+    table = spans();
+    ASSERT_EQ(4u, table.size());
+    EXPECT_EQ(SpanRecord::SupportBeam << SpanRecord::SupportTypeShift, +table[1].support);
+    EXPECT_EQ(0.1, table[1].reductionCoefficient);
+    EXPECT_EQ(0.2, table[2].reductionCoefficient);
+    EXPECT_EQ(0.4, table[0].supportWidth);
+    EXPECT_EQ(-0.2, table[3].supportHeight);
+    EXPECT_EQ(u"P12", std::u16string(table[0].supportLabel));
+    // The label keeps what the column does not show.
+    EXPECT_EQ(u"Pilastro d'angolo", std::u16string(table[3].supportLabel));
+    EXPECT_EQ(0.0, table[0].supportTransverseWidth);
+    EXPECT_EQ(0.0, table[0].supportOffset);
 }
 
 TEST_F(BeamGeometry, SpanInsertedBetweenSpansTwoAndThree) {

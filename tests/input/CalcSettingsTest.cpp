@@ -43,38 +43,105 @@ std::vector<std::string> findings(void (*check)(MessageList&)) {
     return test::FindingTexts(check);
 }
 
-// The descriptor of the first page as the Part lays it out, for a block with the limit-state
-// method, linear analysis, span-by-span combinations, guard moments and reduction on.
-TEST_F(CalcSettings, GoldenFirstPage) {
-    block().AnalysisKind = 1;
-    InputDescriptor d{};
-    InputICTRAVE_Mask(d, 10011);
-    InputDescriptor expected{};
-    expected[inputword::CaptionId] = 10011;
-    expected[inputword::PageId] = 10011;
-    expected[inputword::RowCount] = 1;
-    expected[inputword::RowSize] = 52;
-    expected[inputword::ItemCount] = 18;
-    struct Item {
-        int32_t caption, help, control;
-    };
-    const Item items[18] = {{60001, 18100, -1},  {12003, 13001, 511}, {12004, 13002, 512},
-                            {60002, 18100, -1},  {12005, 13003, 501}, {12006, 13004, 502},
-                            {60003, 18100, -1},  {12007, 13005, 511}, {12008, 13006, 512},
-                            {60004, 18100, -1},  {12009, 13010, 501}, {12010, 13011, 501},
-                            {12011, 13012, 501}, {12012, 13013, 501}, {60004, 18100, -1},
-                            {60005, 13014, 501}, {60006, 13015, 501}, {60007, 13016, 501}};
-    for (int32_t k = 0; k < 18; ++k) {
-        const Item& item = items[k];
-        if (item.control < 0) {
-            SetItem(expected, k + 1, {item.caption, 18100, 0, CellType::Text16, 0, 0, 0});
-        } else {
-            SetItem(expected, k + 1,
-                    {item.caption, item.help, 1, CellType::Bool32, 4, 0, item.control});
-        }
+// The pages after the first, passed to Fine; the shear page only under limit states.
+void finishAfterFirstPage(PageScript& dialogs, int32_t method) {
+    if (method == 2) {
+        dialogs.expectParameterPage(10011, 10431, Middle).press(result::Next);
     }
-    EXPECT_EQ(expected, d) << test::DumpDescriptor(d);
-    EXPECT_EQ("Assegna coeff. momenti limite di campata", LoadAnsiString(60005));
+    dialogs.expectParameterPage(10011, 11006, Middle).press(result::Next);
+    dialogs.expectParameterPage(10011, 11022, Last).press(result::Finish);
+}
+
+// What each choice of the first page stands for: one click on it, from the settings of a new
+// document, reaches its setting at Fine; a radio clears the other of its group.
+TEST_F(CalcSettings, FirstPageChoicesStoreIntoTheirSettings) {
+    struct Case {
+        const char* caption;
+        void (*prepare)(DocumentBlock&);
+        int32_t (*read)(const DocumentBlock&);
+        int32_t value;
+        int32_t method; // at the end, for the pages that follow
+    };
+    const auto none = [](DocumentBlock&) {};
+    const Case cases[] = {
+        {"Metodo delle tensioni ammissibili", none,
+         [](const DocumentBlock& b) { return +b.CalcMethod; }, 1, 1},
+        {"Metodo agli stati limite", [](DocumentBlock& b) { b.CalcMethod = 1; },
+         [](const DocumentBlock& b) { return +b.CalcMethod; }, 2, 2},
+        {"Combinazioni assegnate dall'utente", none,
+         [](const DocumentBlock& b) { return +b.CombinationKind; }, 2, 2},
+        {"Combina i carichi per campata", [](DocumentBlock& b) { b.CombinationKind = 2; },
+         [](const DocumentBlock& b) { return +b.CombinationKind; }, 1, 2},
+        {"Momenti limite di campata", none, [](const DocumentBlock& b) { return +b.GuardMoments; },
+         0, 2},
+        {"Riduzione momenti di continuit\xE0", none,
+         [](const DocumentBlock& b) { return +b.SupportMomentReduction; }, 0, 2},
+        {"Raccorda sollecitazioni di continuit\xE0", none,
+         [](const DocumentBlock& b) { return +b.SupportSmoothing; }, 0, 2},
+        {"Traslazione momenti per effetto taglio", none,
+         [](const DocumentBlock& b) { return +b.ShearMomentShift; }, 0, 2},
+        {"Assegna coeff. momenti limite di campata", none,
+         [](const DocumentBlock& b) { return +b.GuardCoeffAssigned; }, 0, 2},
+        {"Assegna coeff. riduzione momenti di continuit\xE0", none,
+         [](const DocumentBlock& b) { return +b.ReductionCoeffAssigned; }, 0, 2},
+        {"Assegna carichi uniformemente distribuiti", none,
+         [](const DocumentBlock& b) { return +b.UniformLoads; }, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        test::FreshInputJob();
+        c.prepare(block());
+        PageScript dialogs;
+        dialogs.expectParameterPage(10011, 10011, First).clickOn(c.caption).press(result::Next);
+        finishAfterFirstPage(dialogs, c.method);
+        int32_t answer = 0;
+        InputICTRAVE(answer);
+        EXPECT_EQ(1, answer);
+        EXPECT_EQ(c.value, c.read(block()));
+    }
+}
+
+// The headings take no click, the non-linear analysis is shown only, and clearing the linear
+// analysis leaves no analysis, which the page refuses.
+TEST_F(CalcSettings, FirstPageHeadingsAndTheAnalysisChoice) {
+    constexpr const char* Linear = "Calcolo elastico lineare";
+    constexpr const char* NonLinear = "Calcolo elastico non lineare";
+    PageScript dialogs;
+    dialogs.messageBoxAnswers.push_back(mb::IdOk);
+    dialogs.expectParameterPage(10011, 10011, First)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ(0, d[inputword::TitleCount]);
+            for (const char* heading : {"[\xA7V]METODO DI CALCOLO", "[\xA7V]TIPO DI CALCOLO",
+                                        "[\xA7V]TIPO DI COMBINAZIONE"}) {
+                const int32_t item = test::ItemCaptioned(d, heading);
+                ASSERT_NE(0, item) << heading;
+                EXPECT_EQ(pagerules::ItemKind::TextLine, pagerules::KindOfItem(d, item));
+            }
+            EXPECT_EQ(test::FieldState::ReadOnly,
+                      test::StateOf(d, test::ItemCaptioned(d, NonLinear)));
+            EXPECT_EQ(
+                "Verifica delle sezioni con il metodo alle tensioni ammissibili",
+                test::HelpText(d, test::ItemCaptioned(d, "Metodo delle tensioni ammissibili")));
+            EXPECT_EQ("Verifica delle sezioni con il metodo agli stati limite ultimi",
+                      test::HelpText(d, test::ItemCaptioned(d, "Metodo agli stati limite")));
+        })
+        .clickOn("[\xA7V]METODO DI CALCOLO")
+        .answers(pagerules::NotDone)
+        .clickOn(NonLinear)
+        .answers(pagerules::NotDone)
+        .clickOn(Linear)
+        .press(result::Next)
+        .staysOpen()
+        .clickOn(Linear)
+        .press(result::Next);
+    finishAfterFirstPage(dialogs, 2);
+    int32_t answer = 0;
+    InputICTRAVE(answer);
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ(1, +block().AnalysisKind);
+    ASSERT_FALSE(dialogs.messageBoxes.empty());
+    EXPECT_NE(std::string::npos, dialogs.messageBoxes[0].text.find(LoadAnsiString(14005)))
+        << dialogs.messageBoxes[0].text;
 }
 
 TEST_F(CalcSettings, DependentItemsAreShownButClearedWhenBuilt) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace ruv {
 namespace {
@@ -117,22 +118,33 @@ TEST_F(DesignOptionsWizard, DifferentSectionsGreyTheInterruptedBars) {
 TEST_F(DesignOptionsWizard, JoistLayout) {
     Document().block.BeamType = 3;
     Document().block.CalcMethod = 2;
-    int32_t items = 0, minimums = 0;
     script.expectParameterPage(10171, 10172, 2 + 8)
-        .edit([&](InputDescriptor& d) { items = d[inputword::ItemCount]; })
+        .edit([](InputDescriptor& d) {
+            // The integrative bottom bars and the joist bars in place of the web bars.
+            EXPECT_NE(0, test::ItemCaptioned(d, "[\xA7V]ARMATURA INFERIORE INTEGRATIVA"));
+            EXPECT_EQ(0, test::ItemCaptioned(d, "[\xA7V]ARMATURA D'ANIMA E ALA"));
+        })
         .click(5) // integrative bottom bars through the supports
-        .type(16, "14")
+        .typeInto("[\xA7V] mm, diametro armatura INFERIORE SUGLI APPOGGI", "14")
+        .typeInto("[\xA7V] mm, diametro armatura travetto, BARRA LUNGA", "16")
+        .typeInto("[\xA7V] mm, diametro armatura travetto, BARRA CORTA", "9")
         .press(Next);
     script.expectParameterPage(10171, 10173, 2 + 4 + 8).press(Next);
+    // Under limit states the three minimum rules, the Eurocode's among them.
     script.expectParameterPage(10171, 10174, 2 + 4 + 16)
-        .edit([&](InputDescriptor& d) { minimums = d[inputword::ItemCount]; })
+        .edit([](InputDescriptor& d) {
+            EXPECT_NE(0, test::ItemCaptioned(d, "Minimi armature longitudinali"));
+            EXPECT_NE(0, test::ItemCaptioned(d, "Minimi staffe R.I."));
+            EXPECT_EQ("Minimi di staffatura secondo l'Eurocodice",
+                      test::HelpText(d, test::ItemCaptioned(d, "Minimi staffe Eurocodice")));
+        })
         .press(dialogresult::Finish);
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(items, 18);
-    EXPECT_EQ(minimums, 3);
     EXPECT_EQ(+stored().joistScheme, RebarDesignParams::JoistSchemePassing);
     EXPECT_EQ(+stored().webBars, 0);
     EXPECT_EQ(+stored().joistSupportDiameter, 0.014);
+    EXPECT_EQ(+stored().joistLongDiameter, 0.016);
+    EXPECT_EQ(+stored().joistShortDiameter, 0.009);
 }
 
 TEST_F(DesignOptionsWizard, RefusedStirrupTypesAndAnnullaFromTheLastPage) {
@@ -142,7 +154,8 @@ TEST_F(DesignOptionsWizard, RefusedStirrupTypesAndAnnullaFromTheLastPage) {
     Interface().MessageFile = messages.handle;
     Document().block.CalcMethod = 1;
     const test::JobState before = test::TakeJobState();
-    int32_t minimums = 0, firstHelp = 0;
+    int32_t eurocode = -1;
+    std::string firstHelp;
     script.expectParameterPage(10171, 10172, 2 + 8).type(17, "16").press(Next);
     script.expectParameterPage(10171, 10173, 2 + 4 + 8)
         .type(10, "5")
@@ -154,15 +167,16 @@ TEST_F(DesignOptionsWizard, RefusedStirrupTypesAndAnnullaFromTheLastPage) {
         .press(Next);
     script.expectParameterPage(10171, 10174, 2 + 4 + 16)
         .edit([&](InputDescriptor& d) {
-            minimums = d[inputword::ItemCount];
-            firstHelp = ItemWord(d, inputword::ItemHelpIds, 1);
+            eurocode = test::ItemCaptioned(d, "Minimi staffe Eurocodice");
+            firstHelp = test::HelpText(d, test::ItemCaptioned(d, "Minimi armature longitudinali"));
         })
         .click(2)
         .press(Back);
     script.expectParameterPage(10171, 10173, 2 + 4 + 8).press(dialogresult::Cancel);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(minimums, 2);
-    EXPECT_EQ(firstHelp, 13174);
+    // Under allowable stresses the Eurocode's rule is not offered; the help names the decree.
+    EXPECT_EQ(eurocode, 0);
+    EXPECT_EQ(firstHelp, "Minimi di armatura longitudinale (D.M. 1992)");
     // Two refused types: the report lists the message once per stirrup.
     ASSERT_EQ(script.errorReports.size(), 1u);
     const std::string& report = script.errorReports[0].content;

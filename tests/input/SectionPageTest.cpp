@@ -4,6 +4,7 @@
 
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "input/PageCells.h"
 #include "tests/support/PageScript.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,18 @@ std::vector<std::string> check(const SectionRecord& s, int32_t number) {
     return test::FindingTexts([&](MessageList& list) { ControlSezRuv(list, s, number); });
 }
 
+// The fields of the page, by their captions.
+namespace field {
+constexpr const char* Name = "Nome: [\xA7V]";
+constexpr const char* Description = "Descrizione: [\xA7V]";
+constexpr const char* Rectangle = "Sez. rettangolare simm. asse y";
+constexpr const char* Xo = "Xo  =[\xA7V] [\xA7UdM], ascissa origine relativa";
+constexpr const char* B = "B   =[\xA7V] [\xA7UdM], larghezza sezione";
+constexpr const char* H = "H   =[\xA7V] [\xA7UdM], altezza sezione";
+constexpr const char* Web = "Ban =[\xA7V] [\xA7UdM], larghezza anima";
+constexpr const char* Flange = "Hal =[\xA7V] [\xA7UdM], altezza ala";
+} // namespace field
+
 class SectionPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,32 +59,59 @@ protected:
     void TearDown() override { test::EndInputJob(); }
 };
 
-TEST_F(SectionPageTest, GoldenRectangleInGeometryMode) {
-    InputDescriptor d{};
-    InputSezRuv_Mask(d, 1);
-    InputDescriptor expected{};
-    expected[inputword::CaptionId] = 10401;
-    expected[inputword::PageId] = 10401;
-    expected[inputword::TitleIds] = 18100;
-    expected[inputword::TitleCount] = 1;
-    expected[inputword::RowCount] = 1;
-    expected[inputword::RowSize] = 324;
-    expected[inputword::ItemCount] = 13;
-    SetItem(expected, 1, {60050, 17019, 40, CellType::Text16, 128, 0, 200});
-    SetItem(expected, 2, {60051, 18100, 40, CellType::Text16, 128, 0, 0});
-    SetItem(expected, 3, {16509, 60052, 1, CellType::Bool32, 4, 0, 511});
-    SetItem(expected, 4, {16513, 16513, 1, CellType::Bool32, 4, 0, 512});
-    SetItem(expected, 5, {16515, 16515, 1, CellType::Bool32, 4, 0, 512});
-    SetItem(expected, 6, {16517, 16517, 1, CellType::Bool32, 4, 0, 512});
-    SetItem(expected, 7, {16519, 16519, 1, CellType::Bool32, 4, 0, 512});
-    SetItem(expected, 8, {18211, 60053, 12, CellType::Real64, 8, 1101, 0});
-    SetItem(expected, 9, {18212, 60053, 12, CellType::Real64, 8, 1101, 0});
-    SetItem(expected, 10, {18213, 60054, 12, CellType::Real64, 8, 1101, 102});
-    SetItem(expected, 11, {18214, 60055, 12, CellType::Real64, 8, 1101, 102});
-    SetItem(expected, 12, {18201, 18100, 12, CellType::Real64, 8, 1101, 300});
-    SetItem(expected, 13, {18201, 18100, 12, CellType::Real64, 8, 1101, 300});
-    EXPECT_EQ(expected, d) << test::DumpDescriptor(d);
-    EXPECT_EQ("Xo  =[\xA7V] [\xA7UdM], ascissa origine relativa", LoadAnsiString(18211));
+// The page of a rectangle in the geometry wizard's mode: the name shown but fixed, the shape
+// chosen, the four values of a rectangle shown and stored, the flange fields not offered.
+TEST_F(SectionPageTest, RectangleInGeometryModeShowsAndStoresItsValues) {
+    PageScript dialogs;
+    dialogs.expectParameterPage(10401, 10401, 3)
+        .edit([](InputDescriptor& d) {
+            EXPECT_EQ(1, d[inputword::TitleCount]);
+            const int32_t name = test::ItemCaptioned(d, field::Name);
+            ASSERT_NE(0, name);
+            EXPECT_EQ(test::FieldState::ReadOnly, test::StateOf(d, name));
+            EXPECT_EQ("R30x50", test::ShownText(d, name));
+            EXPECT_EQ("Nome: codice alfanumerico senza spazi iniziali e finali",
+                      test::HelpText(d, name));
+            const int32_t rectangle = test::ItemCaptioned(d, field::Rectangle);
+            ASSERT_NE(0, rectangle);
+            EXPECT_EQ(1, CellInt(d, rectangle));
+            EXPECT_EQ(0, CellInt(d, test::ItemCaptioned(d, "Sezione a T")));
+            EXPECT_EQ("0.30", test::ShownText(d, test::ItemCaptioned(d, field::B)));
+            EXPECT_EQ("0.50", test::ShownText(d, test::ItemCaptioned(d, field::H)));
+            for (const char* caption : {field::Description, field::Xo, field::B, field::H}) {
+                EXPECT_EQ(test::FieldState::Editable,
+                          test::StateOf(d, test::ItemCaptioned(d, caption)))
+                    << caption;
+            }
+            // No web or flange field, and two lines left disabled for them.
+            EXPECT_EQ(0, test::ItemCaptioned(d, field::Web));
+            EXPECT_EQ(0, test::ItemCaptioned(d, field::Flange));
+            int32_t disabled = 0;
+            for (int32_t item = 1; item <= d[inputword::ItemCount]; ++item) {
+                disabled += test::StateOf(d, item) == test::FieldState::Disabled ? 1 : 0;
+            }
+            EXPECT_EQ(2, disabled);
+        })
+        .typeInto(field::B, "0", 1)
+        .answers(1)
+        .typeInto(field::B, "0.35")
+        .typeInto(field::H, "0.6")
+        .typeInto(field::Xo, "-0.1")
+        .typeInto(field::Description, "Trave di bordo")
+        .press(result::Ok);
+    int32_t answer = 0;
+    InputSezRuv(answer);
+    EXPECT_EQ(1, answer);
+    ASSERT_EQ(1u, dialogs.messageBoxes.size());
+    EXPECT_EQ(LoadAnsiString(18473), dialogs.messageBoxes[0].text);
+    const SectionRecord& s = CurrentSection();
+    EXPECT_EQ(std::u16string(u"R30x50"), std::u16string(s.name));
+    EXPECT_EQ(std::u16string(u"Trave di bordo"), std::u16string(s.description));
+    EXPECT_EQ(SectionRecord::TypeRectangle, +s.SectionType);
+    EXPECT_EQ(4, +s.valueCount);
+    EXPECT_EQ(-0.1, +s.values[0]);
+    EXPECT_EQ(0.35, +s.values[2]);
+    EXPECT_EQ(0.6, +s.values[3]);
 }
 
 TEST_F(SectionPageTest, ChoosingATShapeRebuildsAndRectangleDropsTheFlange) {
@@ -80,14 +120,12 @@ TEST_F(SectionPageTest, ChoosingATShapeRebuildsAndRectangleDropsTheFlange) {
     dialogs.expectParameterPage(10401, 10401, 3)
         .type(1, "  Trave T ")
         .answers(0)
-        .click(4)
+        .clickOn("Sezione a T")
         .answers(2)
-        .edit([](InputDescriptor& d) {
-            EXPECT_EQ(18215, ItemWord(d, inputword::ItemCaptionIds, 12));
-            EXPECT_EQ(102, ItemWord(d, inputword::ItemControls, 13));
-        })
-        .type(12, "0.1")
-        .type(13, "0.12")
+        .typeInto(field::Web, "0.1")
+        .typeInto(field::Flange, "0")
+        .answers(1)
+        .typeInto(field::Flange, "0.12")
         .press(result::Ok);
     int32_t answer = 0;
     InputSezRuv(answer);

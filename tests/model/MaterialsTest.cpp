@@ -3,6 +3,7 @@
 #include "model/Materials.h"
 
 #include "core/FileMemory.h"
+#include "core/InputDescriptorWords.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace ruv {
 namespace {
@@ -368,43 +370,6 @@ TEST_F(Materials, RecordCopyNeverReadsPastAShortPacket) {
     EXPECT_EQ(std::memcmp(&copy, &zero, sizeof copy), 0);
 }
 
-// The descriptor words of the two lists.
-TEST_F(Materials, ClassListDescriptors) {
-    InputDescriptor d{};
-    d.fill(-1);
-    InputClassRes_Mask(d, ElementKindConcrete);
-    InputDescriptor expected{};
-    expected[0] = 10231;
-    for (int32_t i = 0; i < 17; ++i) {
-        expected[21 + i] = 17313 + i;
-        expected[89 + i] = 23;
-        expected[109 + i] = 4;
-        expected[149 + i] = i == 0 ? 511 : 512;
-    }
-    expected[65] = 1;
-    expected[67] = 68;
-    expected[68] = 17;
-    EXPECT_EQ(d, expected);
-
-    InputClassRes_Mask(d, ElementKindSteel);
-    expected.fill(0);
-    expected[0] = 10232;
-    expected[21] = 17332;
-    expected[22] = 17331;
-    expected[41] = 17413;
-    expected[42] = 17412;
-    expected[65] = 1;
-    expected[67] = 8;
-    expected[68] = 2;
-    expected[89] = expected[90] = 23;
-    expected[109] = expected[110] = 4;
-    expected[149] = 511;
-    expected[150] = 512;
-    EXPECT_EQ(d, expected);
-
-    EXPECT_FATAL_STOP(InputClassRes_Mask(d, 300203), "InputClassRes_Mask");
-}
-
 // Plays the user choosing item (1-based) in the list's row buffer.
 std::function<void(InputDescriptor&)> choose(int32_t item) {
     return [item](InputDescriptor& d) {
@@ -413,6 +378,66 @@ std::function<void(InputDescriptor&)> choose(int32_t item) {
             row[i] = i + 1 == item ? 1 : 0;
         }
     };
+}
+
+// The class lists as the user meets them: the classes offered by name under the list's
+// caption, and the class chosen by its name is the class of that name.
+TEST_F(Materials, ClassListsOfferEachClassByItsName) {
+    std::vector<std::string> names;
+    std::string caption;
+    dialogs.dialogEdits.push_back([&](InputDescriptor& d) {
+        caption = LoadAnsiString(d[inputword::CaptionId]);
+        for (int32_t item = 1; item <= d[inputword::ItemCount]; ++item) {
+            names.push_back(test::CaptionText(d, item));
+        }
+    });
+    dialogs.dialogResults.push_back(2);
+    InputClassRes(ElementKindConcrete);
+    EXPECT_EQ(caption, "CLASSE DI RESISTENZA CALCESTRUZZO");
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"C8/10", "C12/15", "C16/20", "C20/25", "C25/30", "C28/35",
+                                        "C30/37", "C32/40", "C35/45", "C40/50", "C45/55", "C50/60",
+                                        "C55/67", "C60/75", "C70/85", "C80/95", "C90/105"}));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        dialogs.dialogEdits.push_back(
+            [&name](InputDescriptor& d) { choose(test::ItemCaptioned(d, name))(d); });
+        dialogs.dialogResults.push_back(1);
+        EXPECT_EQ(InputClassRes(ElementKindConcrete), 1);
+        // The cube strength is the second number of the name.
+        LimitStateValues block{};
+        InitMatCls(block, Document().block.ConcreteClassIndex);
+        EXPECT_DOUBLE_EQ(block[concrete::Rck], std::stod(name.substr(name.find('/') + 1)) * MPa);
+    }
+
+    // Steel: B450A is the class of the lower ultimate strain; each help line names its class.
+    const struct {
+        const char* name;
+        double epsUk;
+    } steels[] = {{"B450A", 0.025}, {"B450C", 0.075}};
+    for (const auto& grade : steels) {
+        SCOPED_TRACE(grade.name);
+        std::string help;
+        dialogs.dialogEdits.push_back([&](InputDescriptor& d) {
+            caption = LoadAnsiString(d[inputword::CaptionId]);
+            EXPECT_EQ(d[inputword::ItemCount], 2);
+            const int32_t item = test::ItemCaptioned(d, grade.name);
+            help = test::HelpText(d, item);
+            choose(item)(d);
+        });
+        dialogs.dialogResults.push_back(1);
+        EXPECT_EQ(InputClassRes(ElementKindSteel), 1);
+        EXPECT_EQ(caption, "CLASSE DI RESISTENZA ACCIAIO PER ARMATURE");
+        EXPECT_NE(help.find(std::string("Acciaio per cemento armato ") + grade.name),
+                  std::string::npos)
+            << help;
+        LimitStateValues block{};
+        InitMatArm(block, Document().block.SteelClassIndex);
+        EXPECT_EQ(block[steel::EpsUk], grade.epsUk);
+    }
+
+    InputDescriptor d{};
+    EXPECT_FATAL_STOP(InputClassRes_Mask(d, 300203), "InputClassRes_Mask");
 }
 
 TEST_F(Materials, ClassChoiceConfirmedTakesTheChosenItem) {

@@ -3,6 +3,7 @@
 #include "setup/SetupOptions.h"
 #include "frontend/pagerules/PageRules.h"
 #include "tests/setup/SetupFixture.h"
+#include "tests/support/PageScript.h"
 
 #include <cstring>
 
@@ -117,28 +118,46 @@ TEST_F(OptionsTest, TypedNameShowsBothFoldersAndNeverOverrunsThem) {
     EXPECT_EQ(std::string(r.programFolder, 23), "/r/opt/VelmoraSoftware/");
 }
 
-TEST_F(OptionsTest, PageVariantsAndCaption) {
+// The page variants as the user meets them: the line over the folders, and the two folder
+// fields shown read-only with the full folders, editable with the bases in expert mode, or the
+// data folder disabled when both bases are one. A name typed shows in its own field.
+TEST_F(OptionsTest, PageVariantsShowTheFolders) {
+    constexpr int32_t Name = 8, ProgramFolder = 11, DataFolder = 12;
+    using State = FieldState;
     struct Variant {
         int32_t expert;
         int32_t same;
-        int32_t foldersCaption;
-        int32_t programControl;
-        int32_t dataControl;
+        const char* foldersLine;
+        State program, data;
+        const char* shownProgram;
+        const char* shownData; // nullptr: not shown
     };
     const Variant variants[] = {
-        {0, 0, 10209, 200, 200}, {1, 0, 10209, 0, 0}, {0, 1, 10210, 200, 300}};
+        {0, 0, "[\xA7V]Il programma sar\xE0 installato nelle seguenti cartelle:", State::ReadOnly,
+         State::ReadOnly, "/r/opt/VelmoraSoftware/Ruv", "/r/var/opt/VelmoraSoftware/Ruv"},
+        {1, 0, "[\xA7V]Il programma sar\xE0 installato nelle seguenti cartelle:", State::Editable,
+         State::Editable, "/r/opt/VelmoraSoftware", "/r/var/opt/VelmoraSoftware"},
+        {0, 1, "[\xA7V]Il programma sar\xE0 installato nella seguente cartella:", State::ReadOnly,
+         State::Disabled, "/r/opt/VelmoraSoftware/Ruv", nullptr},
+    };
     for (const Variant& v : variants) {
+        SCOPED_TRACE(testing::Message() << v.expert << " " << v.same);
         setup::Setup().expertMode = v.expert;
         setup::Setup().sameBase = v.same;
-        InputDescriptor page{};
-        setup::BuildOptionsPage(page);
-        EXPECT_EQ(page[inputword::ItemCount], 13);
-        EXPECT_EQ(page[inputword::RowSize], 796);
-        EXPECT_EQ(ItemWord(page, inputword::ItemCaptionIds, 10), v.foldersCaption);
-        EXPECT_EQ(ItemWord(page, inputword::ItemControls, 11), v.programControl);
-        EXPECT_EQ(ItemWord(page, inputword::ItemControls, 12), v.dataControl);
-        EXPECT_EQ(ItemOffset(page, 8), 16);
-        EXPECT_EQ(ItemOffset(page, 12), 536);
+        setup::BuildOptionsPage(descriptor);
+        descriptor[inputword::RowBuffer] = block;
+        setup::ExchangeOptionsRow(descriptor, 1);
+        EXPECT_NE(ItemCaptioned(descriptor, v.foldersLine), 0);
+        EXPECT_EQ(ShownText(descriptor, Name), "Ruv");
+        EXPECT_EQ(StateOf(descriptor, Name), State::Editable);
+        EXPECT_EQ(StateOf(descriptor, ProgramFolder), v.program);
+        EXPECT_EQ(StateOf(descriptor, DataFolder), v.data);
+        EXPECT_EQ(ShownText(descriptor, ProgramFolder), v.shownProgram);
+        if (v.shownData) {
+            EXPECT_EQ(ShownText(descriptor, DataFolder), v.shownData);
+        }
+        EXPECT_EQ(HelpText(descriptor, ProgramFolder), "Directory di installazione programma ");
+        EXPECT_EQ(HelpText(descriptor, DataFolder), "Directory di installazione program data");
     }
     EXPECT_EQ(setup::SetupPageText(10001), "INSTALLAZIONE programma Ruv");
 }

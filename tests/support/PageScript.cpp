@@ -158,6 +158,22 @@ std::string DumpDescriptor(const InputDescriptor& d) {
     return out.str();
 }
 
+std::string ShownText(const InputDescriptor& d, int32_t item, int32_t row) {
+    return ItemText(d, ResolvePageUnits(d), row, item);
+}
+
+FieldState StateOf(const InputDescriptor& d, int32_t item) {
+    const int32_t control = ItemWord(d, inputword::ItemControls, item);
+    if (IsDisabledControl(control)) {
+        return FieldState::Disabled;
+    }
+    // A caption line takes nothing either.
+    return IsReadOnlyControl(control) || control == 502 ||
+                   ItemWord(d, inputword::ItemSizes, item) == 0
+               ? FieldState::ReadOnly
+               : FieldState::Editable;
+}
+
 InputDescriptor TestTable(int32_t captionId, int32_t rows, const std::vector<ItemSpec>& items,
                           int32_t maskFlags, int32_t titleId) {
     InputDescriptor d{};
@@ -285,8 +301,21 @@ ExpectedPage& ExpectedPage::type(int32_t item, std::string text, int32_t row) {
     return add(std::move(step));
 }
 
+ExpectedPage& ExpectedPage::typeInto(std::string caption, std::string text, int32_t row) {
+    PageStep step = stepOf(PageStep::Kind::Type, 0, row);
+    step.caption = std::move(caption);
+    step.text = std::move(text);
+    return add(std::move(step));
+}
+
 ExpectedPage& ExpectedPage::click(int32_t item) {
     return add(stepOf(PageStep::Kind::Click, item));
+}
+
+ExpectedPage& ExpectedPage::clickOn(std::string caption) {
+    PageStep step = stepOf(PageStep::Kind::Click);
+    step.caption = std::move(caption);
+    return add(std::move(step));
 }
 
 ExpectedPage& ExpectedPage::check(int32_t item, bool checked) {
@@ -380,7 +409,17 @@ void PageScript::show(bool mask, InputDescriptor& descriptor, int32_t flags, int
 int32_t PageScript::play(ExpectedPage& page, InputDescriptor& d, int32_t flags) {
     PageUnits units = ResolvePageUnits(d);
     for (std::size_t i = 0; i < page.steps.size(); ++i) {
-        const PageStep& step = page.steps[i];
+        PageStep step = page.steps[i];
+        if (!step.caption.empty()) {
+            step.item = ItemCaptioned(d, step.caption);
+            if (step.item == 0) {
+                ADD_FAILURE() << where(page, i) << ": no single item captioned \"" << step.caption
+                              << "\"\n"
+                              << DumpDescriptor(d);
+                page.played.push_back(NotDone);
+                continue;
+            }
+        }
         int32_t answer = 0;
         switch (step.kind) {
         case PageStep::Kind::Type: {

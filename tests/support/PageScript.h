@@ -26,6 +26,14 @@ std::vector<std::string> DescriptorProblems(const InputDescriptor& descriptor);
 // The non-zero words and the items of a descriptor, for failure messages.
 std::string DumpDescriptor(const InputDescriptor& descriptor);
 
+// What a cell shows of its stored value, in the page's units.
+std::string ShownText(const InputDescriptor& descriptor, int32_t item, int32_t row = 1);
+// How the user meets an item: a field or button that takes input, one shown but never
+// editable (read-only fields, a check box shown only, a caption line), or one disabled and
+// shown empty.
+enum class FieldState { Editable, ReadOnly, Disabled };
+FieldState StateOf(const InputDescriptor& descriptor, int32_t item);
+
 // Every packet with its attributes, the settings block and the document name.
 struct JobState {
     struct Packet {
@@ -67,7 +75,8 @@ struct PageStep {
     Kind kind = Kind::Press;
     int32_t row = 1;
     int32_t item = 0;
-    int32_t last = 0; // last row of a deletion
+    std::string caption; // when set, the item is the one of this caption on the open page
+    int32_t last = 0;    // last row of a deletion
     bool checked = false;
     std::string text;
     int32_t button = 0;
@@ -84,8 +93,11 @@ public:
 
     // Text typed into item of row (row 1 on a parameter page).
     ExpectedPage& type(int32_t item, std::string text, int32_t row = 1);
+    // Text typed into the item captioned caption (ItemCaptioned), in row.
+    ExpectedPage& typeInto(std::string caption, std::string text, int32_t row = 1);
     // A radio or check-box click (a check box toggles).
     ExpectedPage& click(int32_t item);
+    ExpectedPage& clickOn(std::string caption);
     ExpectedPage& check(int32_t item, bool checked);
     ExpectedPage& insert(int32_t row);
     ExpectedPage& append();

@@ -1,10 +1,20 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include "core/InputDescriptorWords.h"
+#include "core/WideText.h"
+
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace ruv::test {
 
 namespace {
+int32_t itemWord(const InputDescriptor& d, int32_t base, int32_t item) {
+    return item >= 1 && item <= inputword::MaxItems ? d[static_cast<std::size_t>(base + item - 1)]
+                                                    : 0;
+}
+
 DialogServices* currentServices() {
     return &Dialogs();
 }
@@ -18,6 +28,28 @@ template <typename T> T takeOr(std::deque<T>& queue, T fallback) {
     return value;
 }
 } // namespace
+
+std::string CaptionText(const InputDescriptor& d, int32_t item) {
+    return LoadAnsiString(itemWord(d, inputword::ItemCaptionIds, item));
+}
+
+std::string HelpText(const InputDescriptor& d, int32_t item) {
+    return LoadAnsiString(itemWord(d, inputword::ItemHelpIds, item));
+}
+
+int32_t ItemCaptioned(const InputDescriptor& d, std::string_view text) {
+    int32_t found = 0;
+    for (int32_t item = 1; item <= std::clamp(d[inputword::ItemCount], 0, inputword::MaxItems);
+         ++item) {
+        if (CaptionText(d, item) == text) {
+            if (found != 0) {
+                return 0;
+            }
+            found = item;
+        }
+    }
+    return found;
+}
 
 ScriptedDialogs::ScriptedDialogs() : previous_(currentServices()) {
     InstallDialogServices(this);

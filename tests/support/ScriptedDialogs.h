@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ruv::test {
@@ -48,6 +49,13 @@ struct FileDialogCall {
     std::string defaultExtension;
     bool confirmOverwrite;
 };
+
+// The caption and the help line of an item (1-based) of a page as received, as 8-bit text.
+std::string CaptionText(const InputDescriptor& descriptor, int32_t item);
+std::string HelpText(const InputDescriptor& descriptor, int32_t item);
+// The item whose caption reads text (8-bit, with its [\xA7..] marks); 0 when no item or more
+// than one has it.
+int32_t ItemCaptioned(const InputDescriptor& descriptor, std::string_view text);
 
 class ScriptedDialogs : public DialogServices {
 public:
