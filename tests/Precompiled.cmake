@@ -42,7 +42,12 @@ function(ruv_test_pch_tools target)
 endfunction()
 
 # Gives a test program (or the test support library) the precompiled header of its flags.
+# Not with GCC 12 at -O2: with the header first it sees out-of-bounds copies in inlined string
+# concatenations of several tests that compile clean without it (-Werror=array-bounds).
 function(ruv_test_pch target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|MinSizeRel")
+        return()
+    endif()
     get_target_property(_libs ${target} LINK_LIBRARIES)
     if("${_libs}" MATCHES "Qt6::|ruvfrontend|zelvano_qt")
         ruv_test_pch_qt_owner()
