@@ -50,7 +50,7 @@ namespace {
 using test::BeamJob;
 using test::ScratchFolder;
 
-constexpr int32_t Shards = 24;
+constexpr int32_t Shards = 48;
 constexpr int32_t SettingsBlock = 0; // the "packet" of the settings block
 
 // A field: its packet, the row (1-based), the row's size and the field's offset in the row.
@@ -489,14 +489,17 @@ TEST_P(ValueSweep, EveryFieldFailsWithAMessageOrGivesFiniteResults) {
             }
         }
         for (const Field& field : fields) {
-            // RUV_SWEEP_FIELD=name runs that field alone, in every shard.
+            // RUV_SWEEP_FIELD=name runs that field alone, in the first shard.
             const char* only = std::getenv("RUV_SWEEP_FIELD");
             if ((field.method != 0 && field.method != method) ||
-                (only != nullptr ? field.name != only || GetParam() != 0
-                                 : n++ % Shards != GetParam())) {
+                (only != nullptr && (field.name != only || GetParam() != 0))) {
                 continue;
             }
             for (std::size_t v = 0; v < std::size(Values); ++v) {
+                // Case by case across the shards: the costly fields spread over all of them.
+                if (only == nullptr && n++ % Shards != GetParam()) {
+                    continue;
+                }
                 const double value = Values[v];
                 const int32_t integer = IntegerValues[v];
                 const std::string what =
