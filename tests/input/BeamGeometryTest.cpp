@@ -187,9 +187,9 @@ TEST_F(BeamGeometry, SpansPageColumnsStoreIntoTheirSpans) {
     EXPECT_EQ(LoadAnsiString(18472), dialogs.messageBoxes[1].text);
     const auto table = spans();
     ASSERT_EQ(4u, table.size());
-    EXPECT_EQ(5.5, table[1].length);
-    EXPECT_EQ(12.0, table[0].guardCoefficient);
-    EXPECT_EQ(10.0, table[2].guardCoefficient);
+    EXPECT_EQ(5.5, +table[1].length);
+    EXPECT_EQ(12.0, +table[0].guardCoefficient);
+    EXPECT_EQ(10.0, +table[2].guardCoefficient);
     EXPECT_EQ(SpanRecord::FlagDrawSection, +table[0].flags);
     EXPECT_EQ(0, +table[2].flags);
     // "b" is the section of span 2, spelled as span 2 spells it.
@@ -250,7 +250,7 @@ TEST_F(BeamGeometry, CoefficientColumnsFollowTheSettings) {
         EXPECT_EQ(1, answer);
         std::vector<double> stored;
         for (const SpanRecord& record : spans()) {
-            stored.push_back(c.supports ? record.reductionCoefficient : record.guardCoefficient);
+            stored.push_back(c.supports ? +record.reductionCoefficient : +record.guardCoefficient);
         }
         stored.resize(c.stored.size());
         EXPECT_EQ(c.stored, stored);
@@ -320,15 +320,15 @@ TEST_F(BeamGeometry, SupportsPageColumnsStoreIntoTheirSupports) {
     table = spans();
     ASSERT_EQ(4u, table.size());
     EXPECT_EQ(SpanRecord::SupportBeam << SpanRecord::SupportTypeShift, +table[1].support);
-    EXPECT_EQ(0.1, table[1].reductionCoefficient);
-    EXPECT_EQ(0.2, table[2].reductionCoefficient);
-    EXPECT_EQ(0.4, table[0].supportWidth);
-    EXPECT_EQ(-0.2, table[3].supportHeight);
+    EXPECT_EQ(0.1, +table[1].reductionCoefficient);
+    EXPECT_EQ(0.2, +table[2].reductionCoefficient);
+    EXPECT_EQ(0.4, +table[0].supportWidth);
+    EXPECT_EQ(-0.2, +table[3].supportHeight);
     EXPECT_EQ(u"P12", std::u16string(table[0].supportLabel));
     // The label keeps what the column does not show.
     EXPECT_EQ(u"Pilastro d'angolo", std::u16string(table[3].supportLabel));
-    EXPECT_EQ(0.0, table[0].supportTransverseWidth);
-    EXPECT_EQ(0.0, table[0].supportOffset);
+    EXPECT_EQ(0.0, +table[0].supportTransverseWidth);
+    EXPECT_EQ(0.0, +table[0].supportOffset);
 }
 
 TEST_F(BeamGeometry, SpanInsertedBetweenSpansTwoAndThree) {
