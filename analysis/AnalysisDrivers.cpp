@@ -337,7 +337,8 @@ bool userCombinationCase(MessageList& list, const Associations& associations, in
     return true;
 }
 
-// Every case of every combination; false on the first failure.
+// Every case of every combination, each taken into the envelopes once solved; false on the
+// first failure.
 bool solveCombinations(MessageList& list) {
     AllocResultBlocks();
     const Associations associations = storedAssociations();
@@ -348,12 +349,20 @@ bool solveCombinations(MessageList& list) {
         DataStop("AnalysisDrive", datastop::NotComputed);
     }
     std::optional<SavedCase> permanent;
+    const int32_t enveloped = CombinationCount();
     for (int32_t i = 1; i <= combinations; ++i) {
         const bool solved = mode == 1 ? spanBySpanCases(list, associations, i, permanent)
                                       : userCombinationCase(list, associations, i);
         if (!solved) {
             return false;
         }
+        // Nothing after its own cases changes a combination's blocks.
+        if (i <= enveloped) {
+            FoldIntoEnvelopes(i);
+        }
+    }
+    for (int32_t i = combinations + 1; i <= enveloped; ++i) {
+        FoldIntoEnvelopes(i);
     }
     return true;
 }
@@ -437,7 +446,6 @@ void AnalysisDrive(int32_t mode, int32_t& error) {
             if (mode != 0) {
                 solved = checkProfile(list) && solveCombinations(list);
                 if (solved) {
-                    BuildEnvelopes();
                     GuardMomentEnvelope();
                 }
             }

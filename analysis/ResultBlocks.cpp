@@ -50,10 +50,26 @@ double* blockOfKind(int32_t id, const ResultBlock& kind, const char* routine) {
     return reinterpret_cast<double*>(data);
 }
 
+// Block target made a copy of values, the kind's current size: written over in place when
+// it already is a block of that size (as every analysis after the first finds it), which
+// leaves the store's entries as they are; put anew otherwise.
+void putValues(const double* values, int32_t target, const ResultBlock& kind) {
+    const int32_t bytes = ResultBlockBytes(kind);
+    const int32_t rows = ResultBlockRowCount(kind);
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, attribute1, target, attribute2);
+    if (data && size == bytes && attribute1 == rows && attribute2 == 0) {
+        if (bytes > 0 && data != reinterpret_cast<const std::byte*>(values)) {
+            std::memcpy(data, values, static_cast<std::size_t>(bytes));
+        }
+        return;
+    }
+    BoxPacketPut(values, bytes, rows, target, 0);
+}
+
 // Replaces block target by a copy of block source (the kind's size, checked).
 void copyBlock(int32_t source, int32_t target, const ResultBlock& kind, const char* routine) {
-    const double* values = blockOfKind(source, kind, routine);
-    BoxPacketPut(values, ResultBlockBytes(kind), ResultBlockRowCount(kind), target, 0);
+    putValues(blockOfKind(source, kind, routine), target, kind);
 }
 
 int32_t valueCount(int32_t rows, int32_t components, int32_t stations) {
@@ -316,8 +332,8 @@ void StoreSavedCase(const SavedCase& saved, int32_t combination) {
         if (values.size() * sizeof(double) != static_cast<std::size_t>(bytes)) {
             FatalStop("StoreCaseResults");
         }
-        BoxPacketPut(values.data(), bytes, rows, result::MinimaId(kind.base, combination), 0);
-        BoxPacketPut(values.data(), bytes, rows, result::MaximaId(kind.base, combination), 0);
+        putValues(values.data(), result::MinimaId(kind.base, combination), kind);
+        putValues(values.data(), result::MaximaId(kind.base, combination), kind);
     }
 }
 
@@ -516,27 +532,31 @@ bool AccumulateSignedFinite(const double* caseValues, double* minima, double* ma
 void BuildEnvelopes() {
     const int32_t combinations = CombinationCount();
     for (int32_t i = 1; i <= combinations; ++i) {
-        for (const ResultBlock& kind : ResultBlocks) {
-            const int32_t rows = ResultBlockRowCount(kind);
-            if (rows == 0) {
-                continue;
-            }
-            const int32_t envelopeMinimaId = result::EnvelopeMinimaId(kind.base);
-            const int32_t envelopeMaximaId = result::EnvelopeMaximaId(kind.base);
-            if (i == 1) {
-                copyBlock(result::MinimaId(kind.base, 1), envelopeMinimaId, kind, "BuildEnvelopes");
-                copyBlock(result::MaximaId(kind.base, 1), envelopeMaximaId, kind, "BuildEnvelopes");
-                continue;
-            }
-            const double* minima =
-                blockOfKind(result::MinimaId(kind.base, i), kind, "BuildEnvelopes");
-            const double* maxima =
-                blockOfKind(result::MaximaId(kind.base, i), kind, "BuildEnvelopes");
-            double* envelopeMinima = blockOfKind(envelopeMinimaId, kind, "BuildEnvelopes");
-            double* envelopeMaxima = blockOfKind(envelopeMaximaId, kind, "BuildEnvelopes");
-            EnvelopeMinMax(minima, maxima, envelopeMinima, envelopeMaxima, rows, kind.components,
-                           kind.stations);
+        FoldIntoEnvelopes(i);
+    }
+}
+
+void FoldIntoEnvelopes(int32_t combination) {
+    for (const ResultBlock& kind : ResultBlocks) {
+        const int32_t rows = ResultBlockRowCount(kind);
+        if (rows == 0) {
+            continue;
         }
+        const int32_t envelopeMinimaId = result::EnvelopeMinimaId(kind.base);
+        const int32_t envelopeMaximaId = result::EnvelopeMaximaId(kind.base);
+        const int32_t minimaId = result::MinimaId(kind.base, combination);
+        const int32_t maximaId = result::MaximaId(kind.base, combination);
+        if (combination == 1) {
+            copyBlock(minimaId, envelopeMinimaId, kind, "BuildEnvelopes");
+            copyBlock(maximaId, envelopeMaximaId, kind, "BuildEnvelopes");
+            continue;
+        }
+        const double* minima = blockOfKind(minimaId, kind, "BuildEnvelopes");
+        const double* maxima = blockOfKind(maximaId, kind, "BuildEnvelopes");
+        double* envelopeMinima = blockOfKind(envelopeMinimaId, kind, "BuildEnvelopes");
+        double* envelopeMaxima = blockOfKind(envelopeMaximaId, kind, "BuildEnvelopes");
+        EnvelopeMinMax(minima, maxima, envelopeMinima, envelopeMaxima, rows, kind.components,
+                       kind.stations);
     }
 }
 

@@ -172,6 +172,10 @@ bool AccumulateSignedFinite(const double* caseValues, double* minima, double* ma
 // The envelopes b + 301 and b + 302 of every kind from combinations 1..nV. A combination
 // block missing or not of the kind's size stops with "BuildEnvelopes".
 void BuildEnvelopes();
+// BuildEnvelopes' step for combination i (i = 1 copies it), which must follow the steps for
+// 1..i-1: the analysis takes each combination into the envelopes as soon as it is solved,
+// while its blocks are still in the processor's cache.
+void FoldIntoEnvelopes(int32_t combination);
 
 // Element by element: envelope minimum := the smaller, envelope maximum := the larger.
 void EnvelopeMinMax(const double* minima, const double* maxima, double* envelopeMinima,

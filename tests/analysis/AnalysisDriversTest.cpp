@@ -281,6 +281,70 @@ TEST_F(AnalysisDriversTest, UniformLoadsModeWithBothMethods) {
     }
 }
 
+// Every result block of the seven kinds, the combinations' and the envelopes', as bytes.
+std::vector<std::vector<std::byte>> resultBlockBytes(int32_t combinations) {
+    std::vector<std::vector<std::byte>> blocks;
+    for (const ResultBlock& kind : ResultBlocks) {
+        std::vector<int32_t> ids{result::EnvelopeMinimaId(kind.base),
+                                 result::EnvelopeMaximaId(kind.base)};
+        for (int32_t i = 1; i <= combinations; ++i) {
+            ids.push_back(result::MinimaId(kind.base, i));
+            ids.push_back(result::MaximaId(kind.base, i));
+        }
+        for (const int32_t id : ids) {
+            const std::span<const double> values = StoredResultValues(id);
+            const auto* bytes = reinterpret_cast<const std::byte*>(values.data());
+            blocks.emplace_back(bytes, bytes + values.size_bytes());
+        }
+    }
+    return blocks;
+}
+
+TEST_F(AnalysisDriversTest, EnvelopesFormedAsCombinationsAreSolvedAreThoseOfTheWholePass) {
+    // The analysis takes each combination into the envelopes as soon as it is solved and
+    // writes the blocks of a second analysis over those of the first: bit for bit what a
+    // pass over all the combinations after the first analysis gives.
+    struct Case {
+        const char* name;
+        int32_t combinationKind;
+        int32_t calcMethod;
+        std::vector<std::vector<double>> variable;
+        int32_t guardMoments;
+    };
+    const Case cases[] = {
+        {"span by span, allowable stresses", 1, 1, {{0.0, 1.0}, {0.5, 1.5}, {0.0, 0.7}}, 0},
+        {"span by span, limit states, guard moments", 1, 2, {{0.0, 1.5}, {0.3, 1.0}}, 1},
+        {"user combinations", 2, 1, {{0.0, 1.0}, {0.0, 2.0}, {0.5, 0.5}, {1.0, 0.0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxPacketListFree(TheStore());
+        BoxPacketListInit(TheStore());
+        BeamJob job;
+        job.spans = {4.0, 6.5, 5.0};
+        job.combinationKind = c.combinationKind;
+        job.calcMethod = c.calcMethod;
+        job.variable = c.variable;
+        job.guardMoments = c.guardMoments;
+        job.loads = {{1, 1, 9000.0}, {1, 2, 11000.0}, {1, 3, 7000.0},
+                     {2, 1, 12000.0}, {2, 2, -3000.0}, {2, 3, 15000.0}};
+        const auto combinations = static_cast<int32_t>(c.variable.size());
+        analyse(job);
+        const auto first = resultBlockBytes(combinations);
+        analyse(job);
+        const auto second = resultBlockBytes(combinations);
+        BuildEnvelopes();
+        const auto whole = resultBlockBytes(combinations);
+        ASSERT_EQ(first.size(), whole.size());
+        // The member kinds at least have rows (the beam has no elastic supports).
+        EXPECT_FALSE(whole.back().empty());
+        for (std::size_t b = 0; b < whole.size(); ++b) {
+            EXPECT_TRUE(first[b] == whole[b]) << "block " << b;
+            EXPECT_TRUE(second[b] == whole[b]) << "block " << b;
+        }
+    }
+}
+
 TEST_F(AnalysisDriversTest, NodeCasesAreSolvedOnlyForNodesWithLoads) {
     // A downward force F at the middle support of two spans only presses on the support:
     // the moments stay those of the member loads and the support reaction grows by F.
