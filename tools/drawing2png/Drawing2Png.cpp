@@ -71,7 +71,7 @@ struct Request {
 // ("--view=X Y ZOOM"), so that a negative X is no option.
 QStringList GatherValues(QStringList arguments) {
     for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
-        const QString& option = arguments.at(i);
+        const QString option = arguments.at(i);
         const qsizetype words =
             option == QLatin1String("--view") || option == QLatin1String("-view")   ? 3
             : option == QLatin1String("--size") || option == QLatin1String("-size") ? 2
