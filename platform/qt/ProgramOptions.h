@@ -91,9 +91,8 @@ inline QString ParseFault(const QCommandLineParser& parser, const QStringList& a
 // read: accepted here, and not listed in the usage.
 inline void AddQtOptions(QCommandLineParser& parser) {
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qwindowgeometry", "geometry", "qwindowicon", "icon",
-                             "qwindowtitle", "title", "display", "name", "session", "style",
-                             "stylesheet"}) {
+                             "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle",
+                             "title", "display", "name", "session", "style", "stylesheet"}) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("x"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
@@ -138,8 +137,7 @@ inline int RefuseExtraArguments(const QCommandLineParser& parser, qsizetype coun
     if (positional.size() <= count) {
         return -1;
     }
-    return RefuseCommandLine(program,
-                             QStringLiteral("argomento in più: ") + positional.at(count));
+    return RefuseCommandLine(program, QStringLiteral("argomento in più: ") + positional.at(count));
 }
 
 } // namespace ruv::qt
