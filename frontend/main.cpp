@@ -1,9 +1,9 @@
 // The main program: the Qt application, then the program's application object through its
 // start-up, event loop and shutdown. The command line is read before any window is made, so
-// that "--help", "--version" and a refusal need no display. "--screenshot FILE" writes a picture of the main window once
-// it is on the screen, then closes the program; in that mode nobody is there to answer, so
-// every box is answered with its default button (its text goes to standard error), every
-// dialog is cancelled, and the run ends within a bounded time.
+// that "--help", "--version" and a refusal need no display. "--screenshot FILE" writes a picture of
+// the main window once it is on the screen, then closes the program; in that mode nobody is there
+// to answer, so every box is answered with its default button (its text goes to standard error),
+// every dialog is cancelled, and the run ends within a bounded time.
 #include "frontend/FrontTexts.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
@@ -69,7 +69,8 @@ public:
         : thread_([this] {
               std::unique_lock lock(mutex_);
               if (!done_.wait_for(lock, RunLimit, [this] { return finished_; })) {
-                  static const char text[] = "ruv: l'esecuzione con --screenshot non è finita in tempo\n";
+                  static const char text[] =
+                      "ruv: l'esecuzione con --screenshot non è finita in tempo\n";
                   [[maybe_unused]] const ssize_t ignored = ::write(2, text, sizeof text - 1);
                   ::_exit(RunLimitStatus);
               }
@@ -145,7 +146,8 @@ void scheduleScreenshot(const QString& file) {
         }
         shotWritten = picture.save(file, "PNG");
         std::fprintf(shotWritten ? stdout : stderr,
-                     shotWritten ? "ruv: immagine scritta in %s\n" : "ruv: impossibile scrivere %s\n",
+                     shotWritten ? "ruv: immagine scritta in %s\n"
+                                 : "ruv: impossibile scrivere %s\n",
                      file.toLocal8Bit().constData());
         std::fflush(stdout);
         frame->close();
@@ -237,8 +239,9 @@ int readCommandLine(QStringList arguments, CommandLine& line) {
     }
     for (const QString& document : documents) {
         // A name that begins with a dash (given after "--") is no option further on.
-        line.shell << (document.startsWith(QLatin1Char('-')) ? QFileInfo(document).absoluteFilePath()
-                                                              : document);
+        line.shell << (document.startsWith(QLatin1Char('-'))
+                           ? QFileInfo(document).absoluteFilePath()
+                           : document);
     }
     return -1;
 }

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lineo: il descrittore 3 non \u00e8 il canale con ruv\n");
         return code;
     case 3:
-        std::fprintf(stderr, "lineo: impossibile aprire lo scambio %s di %d byte\n",
-                     name.c_str(), static_cast<int>(size));
+        std::fprintf(stderr, "lineo: impossibile aprire lo scambio %s di %d byte\n", name.c_str(),
+                     static_cast<int>(size));
         return code;
     case 4:
         std::fprintf(stderr, "lineo: lo scambio %s non contiene il record di avvio\n",

@@ -62,8 +62,7 @@ int readCommandLine(const QStringList& arguments, std::string& root) {
 
 int main(int argc, char** argv) {
     std::string root;
-    if (const int status = readCommandLine(ruv::qt::ArgumentList(argc, argv), root);
-        status >= 0) {
+    if (const int status = readCommandLine(ruv::qt::ArgumentList(argc, argv), root); status >= 0) {
         return status;
     }
 
