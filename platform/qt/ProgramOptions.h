@@ -66,18 +66,19 @@ inline QString Spelled(const QString& option, const QStringList& arguments) {
 }
 
 // Why QCommandLineParser refused arguments: it refuses only an unknown option, a value missing
-// after the last argument, and a value given to an option that takes none.
-inline QString ParseFault(const QCommandLineParser& parser, const QStringList& arguments) {
+// after the last argument, and a value given to an option that takes none. Parses again to
+// tell the last two apart.
+inline QString ParseFault(QCommandLineParser& parser, const QStringList& arguments) {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         return QStringLiteral("opzione sconosciuta: ") + Spelled(unknown.first(), arguments);
     }
-    const QString last = arguments.isEmpty() ? QString() : arguments.last();
-    if (last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('='))) {
-        return QStringLiteral("manca il valore di ") + last;
+    if (arguments.size() > 1 && parser.parse(arguments.mid(0, arguments.size() - 1))) {
+        return QStringLiteral("manca il valore di ") + arguments.last();
     }
     for (const QString& argument : arguments.mid(1)) {
-        if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('='))) {
+        if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')) &&
+            !parser.parse({arguments.first(), argument})) {
             return QStringLiteral("l'opzione ") + argument.section(QLatin1Char('='), 0, 0) +
                    QStringLiteral(" non vuole un valore");
         }

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ruv: manca il DOCUMENTO da stampare (ruv --help per l'uso)"},
         CommandLineCase{"TwoDocuments", Ruv, {"-p", "A.ruv", "B.ruv"}, 2, true,
                         "ruv: argomento in pi\u00f9: B.ruv (ruv --help per l'uso)"},
-        CommandLineCase{"ValueToAFlag", Ruv, {"--help=1"}, 2, true,
+        CommandLineCase{"ValueToAFlag", Ruv, {"--screenshot=shot.png", "--help=1", "-p"}, 2, true,
                         "ruv: l'opzione --help non vuole un valore (ruv --help per l'uso)"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
