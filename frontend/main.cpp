@@ -1,17 +1,20 @@
 // The main program: the Qt application, then the program's application object through its
-// start-up, event loop and shutdown. "--help" and "--version" print and end before any window
-// is made (they need no display). "--screenshot FILE" writes a picture of the main window once
-// it is on the screen, then closes the program; in that mode nobody is there to answer, so
-// every box is answered with its default button (its text goes to standard error), every
-// dialog is cancelled, and the run ends within a bounded time.
+// start-up, event loop and shutdown. The command line is read before any window is made, so
+// that "--help", "--version" and a refusal need no display. "--screenshot FILE" writes a picture of
+// the main window once it is on the screen, then closes the program; in that mode nobody is there
+// to answer, so every box is answered with its default button (its text goes to standard error),
+// every dialog is cancelled, and the run ends within a bounded time.
+#include "frontend/FrontTexts.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/ProcessIdentity.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
+#include "platform/qt/ProgramOptions.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,7 +29,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -41,9 +43,11 @@ constexpr const char* Usage =
     "  -p, /p             stampa DOCUMENTO sulla stampante predefinita, poi termina\n"
     "  --screenshot FILE  scrive in FILE (PNG) un'immagine della finestra principale appena\n"
     "                     mostrata, poi termina\n"
-    "  --help             mostra questo aiuto e termina\n"
-    "  --version          mostra la versione e termina\n";
-constexpr const char* Version = "Ruv versione 10.31\n";
+    "  -h, --help         mostra questo aiuto e termina\n"
+    "  --version          mostra la versione e termina\n"
+    "\n"
+    "Valgono anche le opzioni di Qt, come -platform NOME.\n";
+constexpr ruv::qt::ProgramText Program{"ruv", Usage, ruv::fronttexts::AboutVersion};
 
 // How long the main window may take to appear, and how long it is left to settle after.
 constexpr int SettleMs = 700;
@@ -65,7 +69,8 @@ public:
         : thread_([this] {
               std::unique_lock lock(mutex_);
               if (!done_.wait_for(lock, RunLimit, [this] { return finished_; })) {
-                  static const char text[] = "ruv: the screenshot run did not end in time\n";
+                  static const char text[] =
+                      "ruv: l'esecuzione con --screenshot non è finita in tempo\n";
                   [[maybe_unused]] const ssize_t ignored = ::write(2, text, sizeof text - 1);
                   ::_exit(RunLimitStatus);
               }
@@ -97,7 +102,7 @@ void answerEverythingByDefault() {
         return ruv::qt::DefaultAnswer(request.type);
     });
     ruv::qt::SetDialogResponder([](QDialog& dialog) {
-        std::fprintf(stderr, "ruv: dialog \"%s\" cancelled\n",
+        std::fprintf(stderr, "ruv: finestra \"%s\" annullata\n",
                      dialog.windowTitle().toLocal8Bit().constData());
         return int(QDialog::Rejected);
     });
@@ -123,7 +128,7 @@ void scheduleScreenshot(const QString& file) {
         // A little time after the first exposure lets the layout settle.
         if (!shown || clock->elapsed() - *exposedAt < SettleMs) {
             if (clock->elapsed() > ShowLimitMs) {
-                std::fprintf(stderr, "ruv: the main window was not shown\n");
+                std::fprintf(stderr, "ruv: la finestra principale non è stata mostrata\n");
                 timer->stop();
                 QCoreApplication::exit(NotShownStatus);
             }
@@ -141,7 +146,8 @@ void scheduleScreenshot(const QString& file) {
         }
         shotWritten = picture.save(file, "PNG");
         std::fprintf(shotWritten ? stdout : stderr,
-                     shotWritten ? "ruv: screenshot %s\n" : "ruv: cannot write %s\n",
+                     shotWritten ? "ruv: immagine scritta in %s\n"
+                                 : "ruv: impossibile scrivere %s\n",
                      file.toLocal8Bit().constData());
         std::fflush(stdout);
         frame->close();
@@ -177,7 +183,7 @@ void closeOnStopSignals(int descriptor) {
         if (signal == 0) {
             return;
         }
-        std::fprintf(stderr, "ruv: stopped by signal %d\n", signal);
+        std::fprintf(stderr, "ruv: terminato dal segnale %d\n", signal);
         stoppedWith = 128 + signal;
         if (ruv::CZetApp* app = ruv::TheApp()) {
             app->DestroyMainWindow();
@@ -188,21 +194,67 @@ void closeOnStopSignals(int descriptor) {
     });
 }
 
+// What the command line asks for.
+struct CommandLine {
+    QString screenshot; // absolute; empty when not asked for
+    QStringList shell;  // for the application object: "-p" and the document
+};
+
+// Reads the command line into line; answers -1 to go on, else the status to end with.
+int readCommandLine(QStringList arguments, CommandLine& line) {
+    // The shell's print command is also written "/p".
+    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        if (arguments.at(i) == QLatin1String("/p")) {
+            arguments[i] = QStringLiteral("-p");
+        }
+    }
+    QCommandLineParser parser;
+    const QCommandLineOption print(QStringLiteral("p"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
+                                        QStringLiteral("FILE"));
+    parser.addOption(print);
+    parser.addOption(screenshot);
+    if (const int status = ruv::qt::ReadCommandLine(parser, arguments, Program); status >= 0) {
+        return status;
+    }
+    if (const int status = ruv::qt::RefuseExtraArguments(parser, 1, Program); status >= 0) {
+        return status;
+    }
+    const QStringList documents = parser.positionalArguments();
+    if (parser.isSet(print) && documents.isEmpty()) {
+        return ruv::qt::RefuseCommandLine(Program,
+                                          QStringLiteral("manca il DOCUMENTO da stampare"));
+    }
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        // The picture is always written as PNG.
+        if (!file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            return ruv::qt::RefuseCommandLine(
+                Program, QStringLiteral("il file di --screenshot deve finire in .png: ") + file);
+        }
+        line.screenshot = QFileInfo(file).absoluteFilePath();
+    }
+    if (parser.isSet(print)) {
+        line.shell << QStringLiteral("-p");
+    }
+    for (const QString& document : documents) {
+        // A name that begins with a dash (given after "--") is no option further on.
+        line.shell << (document.startsWith(QLatin1Char('-'))
+                           ? QFileInfo(document).absoluteFilePath()
+                           : document);
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // First of all, so that a stop at any moment is a normal close.
     const int stopSignals = ruv::posix::WatchStopSignals();
     // Before Qt, which would need a display even to print.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs(Version, stdout);
-            return 0;
-        }
+    CommandLine line;
+    if (const int status = readCommandLine(ruv::qt::ArgumentList(argc, argv), line); status >= 0) {
+        return status;
     }
 
     QApplication qapp(argc, argv);
@@ -211,18 +263,7 @@ int main(int argc, char** argv) {
     ruv::LoadQtTranslations();
     closeOnStopSignals(stopSignals);
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    QString screenshot;
-    const qsizetype option = arguments.indexOf(QStringLiteral("--screenshot"));
-    if (option >= 0) {
-        if (option + 1 >= arguments.size()) {
-            std::fprintf(stderr, "ruv: --screenshot needs a file name\n");
-            return 2;
-        }
-        screenshot = QFileInfo(arguments.at(option + 1)).absoluteFilePath();
-        arguments.remove(option, 2);
-    }
+    const QString& screenshot = line.screenshot;
     std::unique_ptr<RunWatchdog> watchdog;
     if (!screenshot.isEmpty()) {
         watchdog = std::make_unique<RunWatchdog>();
@@ -230,7 +271,7 @@ int main(int argc, char** argv) {
     }
 
     ruv::CRuvApp app;
-    app.SetArguments(arguments);
+    app.SetArguments(line.shell);
     if (!screenshot.isEmpty()) {
         scheduleScreenshot(screenshot);
     }

@@ -60,33 +60,6 @@ TestMode ModeFromEnvironment() {
     return TestMode::Normal;
 }
 
-// The command line is "-XXX=<name> <size>", however the arguments were split.
-bool ParseCommandLine(const std::vector<std::string>& arguments, std::string& name, int32_t& size) {
-    std::string line;
-    for (const std::string& argument : arguments) {
-        if (!line.empty()) {
-            line += ' ';
-        }
-        line += argument;
-    }
-    const std::size_t start = line.find("-XXX=");
-    if (start == std::string::npos) {
-        return false;
-    }
-    const std::size_t nameStart = start + 5;
-    const std::size_t space = line.find(' ', nameStart);
-    if (space == std::string::npos || space == nameStart) {
-        return false;
-    }
-    name = line.substr(nameStart, space - nameStart);
-    const long value = std::strtol(line.c_str() + space + 1, nullptr, 10);
-    if (value < 8 || value > (1 << 24)) {
-        return false;
-    }
-    size = static_cast<int32_t>(value);
-    return true;
-}
-
 std::string FieldText(const char* field, std::size_t size) {
     return ruv::posix::Cp1252ToUtf8(std::string(field, strnlen(field, size)));
 }
@@ -195,13 +168,11 @@ LineoProgram::~LineoProgram() {
     }
 }
 
-int LineoProgram::start(const std::vector<std::string>& arguments) {
+int LineoProgram::start(const std::string& name, int32_t size) {
     if (!channel_.adopt(3)) {
         return 2;
     }
-    std::string name;
-    int32_t size = 0;
-    if (!ParseCommandLine(arguments, name, size) || !exchange_.Open(name, size)) {
+    if (!exchange_.Open(name, size)) {
         return 3;
     }
     if (!exchange_.Get(ruv::CadStartupBlockId, &startup_, sizeof startup_)) {

@@ -67,8 +67,10 @@ public:
     LineoProgram();
     ~LineoProgram() override;
 
-    // Attaches to the main program; the process's exit code when it cannot run, else 0.
-    int start(const std::vector<std::string>& arguments);
+    // Attaches to the main program: the channel on descriptor 3, the exchange named name of size
+    // bytes. The process's exit code when it cannot run (2 no channel, 3 no exchange, 4 no
+    // start-up record), else 0.
+    int start(const std::string& name, int32_t size);
 
     const SlotState& slotState(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
     // Clicks in a slot window, reported to the main program.

@@ -1,41 +1,75 @@
 // The setup program: installs the main program from the medium it runs from. "--root R"
-// puts the installation below R (a staging root, for tests and packaging).
+// puts the installation below R (a staging root, for tests and packaging). The command line is
+// read before any window is made, so that "--help", "--version" and a refusal need no display.
 #include "core/StringTable.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/qt/ProgramOptions.h"
 #include "setup/Installation.h"
 #include "setup/SetupDialogsQt.h"
 #include "setup/SetupState.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <cstdio>
 
+namespace {
+
+constexpr const char* Usage =
+    "Uso: zelvano [--root CARTELLA]\n"
+    "Installa Ruv dal supporto da cui viene avviato.\n"
+    "\n"
+    "  --root CARTELLA  installa sotto CARTELLA (assoluta, al pi\u00f9 120 byte) invece che\n"
+    "                   sotto /\n"
+    "  -h, --help       mostra questo aiuto e termina\n"
+    "  --version        mostra la versione e termina\n"
+    "\n"
+    "Valgono anche le opzioni di Qt, come -platform NOME.\n";
+constexpr ruv::qt::ProgramText Program{"zelvano", Usage, "Zelvano (Setup di Ruv) versione 10.31"};
+
+// Reads the command line into root; answers -1 to go on, else the status to end with.
+int readCommandLine(const QStringList& arguments, std::string& root) {
+    QCommandLineParser parser;
+    const QCommandLineOption rootOption(QStringLiteral("root"), QString(),
+                                        QStringLiteral("CARTELLA"));
+    parser.addOption(rootOption);
+    if (const int status = ruv::qt::ReadCommandLine(parser, arguments, Program); status >= 0) {
+        return status;
+    }
+    if (const int status = ruv::qt::RefuseExtraArguments(parser, 0, Program); status >= 0) {
+        return status;
+    }
+    if (!parser.isSet(rootOption)) {
+        return -1;
+    }
+    const QString given = parser.value(rootOption);
+    root = given.toStdString();
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    // The folders are 8-bit texts of at most 259 bytes with room for the tree.
+    if (root.empty() || root[0] != '/' ||
+        ruv::posix::Cp1252ToUtf8(ruv::posix::Utf8ToCp1252(root)) != root || root.size() > 120) {
+        return ruv::qt::RefuseCommandLine(
+            Program, QStringLiteral("--root vuole una cartella assoluta di al pi\u00f9 120 byte "
+                                    "in caratteri dell'Europa occidentale: ") +
+                         given);
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    std::string root;
+    if (const int status = readCommandLine(ruv::qt::ArgumentList(argc, argv), root); status >= 0) {
+        return status;
+    }
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setup"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
     ruv::SelectStringTable(ruv::StringTableKind::Setup);
-
-    QStringList arguments = QApplication::arguments();
-    const qsizetype option = arguments.indexOf(QStringLiteral("--root"));
-    std::string root;
-    if (option >= 0) {
-        if (option + 1 >= arguments.size()) {
-            std::fprintf(stderr, "zelvano: --root needs a folder\n");
-            return 2;
-        }
-        root = arguments.at(option + 1).toStdString();
-        while (root.size() > 1 && root.back() == '/') {
-            root.pop_back();
-        }
-        // The folders are 8-bit texts of at most 259 bytes with room for the tree.
-        if (root.empty() || root[0] != '/' ||
-            ruv::posix::Cp1252ToUtf8(ruv::posix::Utf8ToCp1252(root)) != root || root.size() > 120) {
-            std::fprintf(stderr, "zelvano: --root must be an absolute folder of at most 120 "
-                                 "bytes\n");
-            return 2;
-        }
-    }
 
     ruv::setup::SetupDialogServices services;
     ruv::InstallDialogServices(&services);

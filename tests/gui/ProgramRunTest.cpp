@@ -270,7 +270,7 @@ TEST_P(ScreenshotRun, EveryBoxIsAnsweredAndTheRunEnds) {
     }
     EXPECT_EQ(result.status == 0, c.shown) << result.status << "\n" << result.err.toStdString();
     EXPECT_EQ(fs::exists(root + "/shot.png"), c.shown);
-    EXPECT_EQ(result.out.contains(QStringLiteral("ruv: screenshot ")), c.shown);
+    EXPECT_EQ(result.out.contains(QStringLiteral("ruv: immagine scritta in ")), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
