@@ -58,6 +58,16 @@ std::string withName(std::string folder, const std::string& name) {
     return folder + name;
 }
 
+// The entry of the program at target (Windows-1252) from the medium's template.
+std::string entryText(const std::string& target, const std::string& description) {
+    std::string entryTemplate = EntryTemplate(utf8(FieldText(Setup().SetupMediumFolder)));
+    if (entryTemplate.empty()) {
+        entryTemplate = PlainEntry;
+    }
+    return FillEntryTemplate(entryTemplate, EscapeValue(utf8(FieldText(Setup().productTag))),
+                             EscapeValue(utf8(description)), ExecValue(utf8(target)));
+}
+
 } // namespace
 
 std::string DesktopFolder(const EntriesUser& user) {
@@ -118,30 +128,25 @@ std::string ExecValue(const std::string& path) {
 
 int32_t CreateShortcut(const std::string& target, const std::string& description,
                        const std::string& linkPath) {
-    std::string entryTemplate = EntryTemplate(utf8(FieldText(Setup().SetupMediumFolder)));
-    if (entryTemplate.empty()) {
-        entryTemplate = PlainEntry;
-    }
-    const std::string entry =
-        FillEntryTemplate(entryTemplate, EscapeValue(utf8(FieldText(Setup().productTag))),
-                          EscapeValue(utf8(description)), ExecValue(utf8(target)));
-    return ReplaceFileAt(utf8(linkPath), entry, EntryMode);
+    return ReplaceFileAt(utf8(linkPath), entryText(target, description), EntryMode);
 }
 
 int32_t CreateLinkOnDesktop(const std::string& linkName, const std::string& description,
                             const std::string& target) {
+    // Made before the user's ids are taken: the medium need not be the user's to read.
+    const std::string entry = entryText(target, description);
     const EntriesUser user = InstallingUser();
     const AsUser ids(user);
     const std::string folder = ids.ok() ? DesktopFolder(user) : std::string();
     if (folder.empty()) {
         return ENOENT;
     }
-    return CreateShortcut(target, description,
-                          posix::Utf8ToCp1252(withName(folder, utf8(linkName) + ".desktop")));
+    return ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
 }
 
 int32_t CreateStartMenuLink(const std::string& group, const std::string& linkName,
                             const std::string& description, const std::string& target) {
+    const std::string entry = entryText(target, description);
     const EntriesUser user = InstallingUser();
     const AsUser ids(user);
     const std::string applications = ids.ok() ? ApplicationsFolder(user) : std::string();
@@ -151,8 +156,7 @@ int32_t CreateStartMenuLink(const std::string& group, const std::string& linkNam
     const std::string folder = withName(applications, utf8(group));
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    return CreateShortcut(target, description,
-                          posix::Utf8ToCp1252(withName(folder, utf8(linkName) + ".desktop")));
+    return ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
 }
 
 void UpdateMenuDatabase(std::vector<std::string>& failed) {

@@ -358,7 +358,10 @@ TEST_F(DesktopTest, AsRootTheUsersFilesBelongToTheUser) {
     }
     fs::create_directory_symlink(rootsOwn, userHome + "/.local/share/applications");
     setup::System().toolFolders = {"/usr/bin", "/bin"};
+    // The medium is root's to read, not the user's.
+    ::chmod((medium + "/Desktop").c_str(), 0700);
     install_();
+    EXPECT_EQ(KeyValue(ScratchFolder::get(desktopEntry(userHome)), "Icon"), "ruv");
     EXPECT_EQ(::geteuid(), 0u);
     EXPECT_EQ(::getegid(), 0u);
     struct stat info {};
