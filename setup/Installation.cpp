@@ -8,6 +8,8 @@
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/FolderLookup.h"
+#include "setup/DesktopIntegration.h"
+#include "setup/RuntimePackages.h"
 #include "setup/SetupOptions.h"
 #include "setup/SetupServices.h"
 #include "setup/SetupState.h"
@@ -504,6 +506,10 @@ void RunInstallation() {
         SetupMessageBox(10402, 1);
         return;
     }
+    // Before anything is asked or written: the user may stop and install them first.
+    if (!CheckRuntimePackages()) {
+        return;
+    }
     SetField(state.folderName, SlashAnd(tag()));
     for (;;) {
         if (InputDati() == 0) {
@@ -525,12 +531,15 @@ void RunInstallation() {
     if (!InstallFiles()) {
         return;
     }
+    std::vector<std::string> failed = InstallDesktopFiles();
     if (state.desktopIcon == 1) {
         CreateDesktopShortcut();
     }
     if (state.startMenuIcon == 1) {
         CreateStartMenuShortcut();
+        UpdateMenuDatabase(failed);
     }
+    WarnFailedTools(failed);
 }
 
 } // namespace ruv::setup

@@ -50,6 +50,15 @@ int32_t showBox(int32_t textId, int32_t kind, const char16_t* value, int32_t val
     return Dialogs().ShowMessageBox(Setup().ownerWindow, ansiOf(text), ansiOf(title), type);
 }
 
+// The value's bytes up to its first zero, at most capacity of them.
+std::u16string wideValue(const char* value, int32_t capacity) {
+    std::string bytes;
+    for (int32_t i = 0; i < capacity && value[i] != '\0'; ++i) {
+        bytes += value[i];
+    }
+    return posix::Cp1252ToUtf16(bytes);
+}
+
 } // namespace
 
 void SetupMessageBox(int32_t textId, int32_t kind) {
@@ -65,16 +74,17 @@ void SetupMessageBoxValue(int32_t textId, int32_t kind, const char* value, int32
                           int32_t& answer) {
     // An answer that no Yes or No sets is 0, never what the caller's variable held.
     answer = 0;
-    std::string bytes;
-    for (int32_t i = 0; i < capacity && value[i] != '\0'; ++i) {
-        bytes += value[i];
-    }
-    const std::u16string wide = posix::Cp1252ToUtf16(bytes);
+    const std::u16string wide = wideValue(value, capacity);
     const int32_t pressed =
         showBox(textId, kind, wide.c_str(), static_cast<int32_t>(wide.size()) + 1, mb::YesNo);
     if (kind == 2 && (pressed == mb::IdYes || pressed == mb::IdNo)) {
         answer = pressed == mb::IdNo ? 1 : 0;
     }
+}
+
+void SetupWarningBoxValue(int32_t textId, const char* value, int32_t capacity) {
+    const std::u16string wide = wideValue(value, capacity);
+    showBox(textId, 2, wide.c_str(), static_cast<int32_t>(wide.size()) + 1, mb::Ok);
 }
 
 void RunParameterDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {

@@ -23,6 +23,9 @@ int32_t SetupMessageBoxQuery(int32_t textId, int32_t kind);
 void SetupMessageBoxValue(int32_t textId, int32_t kind, const char* value, int32_t capacity,
                           int32_t& answer);
 
+// A warning (title 18402, OK, warning icon) with the value in the text's first "[§V]".
+void SetupWarningBoxValue(int32_t textId, const char* value, int32_t capacity);
+
 // The parameter dialog on the descriptor, without units, print modes or modal bracket.
 void RunParameterDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result);
 

@@ -2,6 +2,7 @@
 #include "setup/SetupState.h"
 
 #include "platform/posix/Cp1252.h"
+#include "setup/RuntimePackages.h"
 
 #include <chrono>
 #include <fstream>
@@ -102,6 +103,9 @@ void ResetSetupSystem() {
     systemServices.showProgress = [](const std::string&, int32_t, int32_t, int32_t& cancelled) {
         cancelled = 0;
     };
+    systemServices.lookupUser = LookupUserAccount;
+    systemServices.toolFolders = {"/usr/bin", "/bin"};
+    systemServices.isInstalled = PackageOwnsFile;
 }
 
 } // namespace ruv::setup

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ruv::setup {
 
@@ -62,6 +64,14 @@ inline std::string SlashAnd(const std::string& name) {
 using ProgressFunction =
     std::function<void(const std::string& text, int32_t value, int32_t mode, int32_t& cancelled)>;
 
+// An account of the system's user database.
+struct UserAccount {
+    std::string name;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::string home;
+};
+
 struct SetupSystem {
     // The staging root in front of the base folders ("" on a real installation; UTF-8 free
     // of bytes the code page cannot spell, checked by the program's start).
@@ -73,16 +83,24 @@ struct SetupSystem {
     // Whether the folder (Windows-1252, possibly not yet existing) lies on a fixed local disk.
     std::function<bool(const std::string& folder)> isFixedDisk;
     std::function<uint32_t()> effectiveUid;
+    // The account of a user name; none when the name is unknown or has no absolute home.
+    std::function<std::optional<UserAccount>(const std::string& name)> lookupUser;
+    // The folders where the desktop's tools (update-mime-database, dpkg-query ...) are looked
+    // for, in order; nothing is looked up in PATH.
+    std::vector<std::string> toolFolders;
+    // Whether an installed package owns a file matching the shell pattern.
+    std::function<bool(const std::string& filePattern)> isInstalled;
     ProgressFunction showProgress;
 };
 
 // Defaults: real pauses, statfs and the removable flag of the block device, geteuid, no
-// progress window.
+// progress window, getpwnam_r, /usr/bin then /bin, dpkg-query or the files themselves.
 SetupSystem& System();
 void ResetSetupSystem();
 
 // statfs and sysfs: false for network file systems and removable media. The folder's
 // nearest existing ancestor is examined.
 bool IsFixedLocalDisk(const std::string& folder);
+std::optional<UserAccount> LookupUserAccount(const std::string& name);
 
 } // namespace ruv::setup

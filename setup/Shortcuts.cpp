@@ -3,40 +3,30 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/FolderLookup.h"
+#include "setup/DesktopIntegration.h"
 #include "setup/Installation.h"
 #include "setup/SetupState.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ruv::setup {
 
 namespace {
 
-constexpr mode_t EntryMode = 0755;
+constexpr uint32_t EntryMode = 0755;
 constexpr const char* Group = "VelmoraSoftware";
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
+// The entry a medium without its template gets: no icon, no document type.
+constexpr const char* PlainEntry = "[Desktop Entry]\nType=Application\nVersion=1.0\n"
+                                   "Name=@NAME@\nComment=@COMMENT@\nExec=@EXEC@\n"
+                                   "Terminal=false\nCategories=Science;Engineering;\n";
 
-std::string home() {
-    return environment("HOME");
-}
-
-// The value of XDG_DESKTOP_DIR in user-dirs.dirs ("$HOME/..." or an absolute path).
-std::string desktopFromUserDirs() {
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') {
-        config = home() + "/.config";
-    }
-    std::ifstream in(config + "/user-dirs.dirs");
+// The value of XDG_DESKTOP_DIR in the user's user-dirs.dirs ("$HOME/..." or an absolute
+// path).
+std::string desktopFromUserDirs(const EntriesUser& user) {
+    std::ifstream in(user.configHome + "/user-dirs.dirs");
     std::string line;
     const std::string key = "XDG_DESKTOP_DIR=\"";
     while (std::getline(in, line)) {
@@ -45,26 +35,11 @@ std::string desktopFromUserDirs() {
         }
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
         if (value.compare(0, 5, "$HOME") == 0) {
-            value = home() + value.substr(5);
+            value = user.home + value.substr(5);
         }
         return value.empty() || value[0] != '/' ? std::string() : value;
     }
     return {};
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 std::string utf8(const std::string& ansi) {
@@ -83,25 +58,28 @@ std::string withName(std::string folder, const std::string& name) {
     return folder + name;
 }
 
+// The entry of the program at target (Windows-1252) from the medium's template.
+std::string entryText(const std::string& target, const std::string& description) {
+    std::string entryTemplate = EntryTemplate(utf8(FieldText(Setup().SetupMediumFolder)));
+    if (entryTemplate.empty()) {
+        entryTemplate = PlainEntry;
+    }
+    return FillEntryTemplate(entryTemplate, EscapeValue(utf8(FieldText(Setup().productTag))),
+                             EscapeValue(utf8(description)), ExecValue(utf8(target)));
+}
+
 } // namespace
 
-std::string DesktopFolder() {
-    std::string folder = desktopFromUserDirs();
-    if (folder.empty() && !home().empty()) {
-        folder = home() + "/Desktop";
+std::string DesktopFolder(const EntriesUser& user) {
+    std::string folder = desktopFromUserDirs(user);
+    if (folder.empty() && !user.home.empty()) {
+        folder = user.home + "/Desktop";
     }
     return posix::IsFolder(folder) ? folder : std::string();
 }
 
-std::string ApplicationsFolder() {
-    std::string data = environment("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') {
-        if (home().empty()) {
-            return {};
-        }
-        data = home() + "/.local/share";
-    }
-    return data + "/applications";
+std::string ApplicationsFolder(const EntriesUser& user) {
+    return user.dataHome.empty() ? std::string() : user.dataHome + "/applications";
 }
 
 std::string EscapeValue(const std::string& text) {
@@ -150,63 +128,44 @@ std::string ExecValue(const std::string& path) {
 
 int32_t CreateShortcut(const std::string& target, const std::string& description,
                        const std::string& linkPath) {
-    const std::string path = utf8(linkPath);
-    const std::string name = FieldText(Setup().productTag);
-    std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
-    entry += "Name=";
-    entry += EscapeValue(utf8(name));
-    entry += '\n';
-    entry += "Comment=";
-    entry += EscapeValue(utf8(description));
-    entry += '\n';
-    entry += "Exec=";
-    entry += ExecValue(utf8(target));
-    entry += '\n';
-    entry += "Terminal=false\nCategories=Science;Engineering;\n";
-
-    std::string temporary = folderOf(path) + "/.zelvano-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    int32_t result = 0;
-    if (!writeAll(fd, entry) || ::fchmod(fd, EntryMode) != 0) {
-        result = errno != 0 ? errno : EIO;
-    }
-    if (::close(fd) != 0 && result == 0) {
-        result = errno;
-    }
-    // The rename replaces an older entry of the same name in one step.
-    if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        result = errno;
-    }
-    if (result != 0) {
-        ::unlink(temporary.c_str());
-    }
-    return result;
+    return ReplaceFileAt(utf8(linkPath), entryText(target, description), EntryMode);
 }
 
 int32_t CreateLinkOnDesktop(const std::string& linkName, const std::string& description,
                             const std::string& target) {
-    const std::string folder = DesktopFolder();
+    // Made before the user's ids are taken: the medium need not be the user's to read.
+    const std::string entry = entryText(target, description);
+    const EntriesUser user = InstallingUser();
+    const AsUser ids(user);
+    const std::string folder = ids.ok() ? DesktopFolder(user) : std::string();
     if (folder.empty()) {
         return ENOENT;
     }
-    return CreateShortcut(target, description,
-                          posix::Utf8ToCp1252(withName(folder, utf8(linkName) + ".desktop")));
+    return ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
 }
 
 int32_t CreateStartMenuLink(const std::string& group, const std::string& linkName,
                             const std::string& description, const std::string& target) {
-    const std::string applications = ApplicationsFolder();
+    const std::string entry = entryText(target, description);
+    const EntriesUser user = InstallingUser();
+    const AsUser ids(user);
+    const std::string applications = ids.ok() ? ApplicationsFolder(user) : std::string();
     if (applications.empty()) {
         return ENOENT;
     }
     const std::string folder = withName(applications, utf8(group));
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    return CreateShortcut(target, description,
-                          posix::Utf8ToCp1252(withName(folder, utf8(linkName) + ".desktop")));
+    return ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
+}
+
+void UpdateMenuDatabase(std::vector<std::string>& failed) {
+    const EntriesUser user = InstallingUser();
+    const AsUser ids(user);
+    const std::string applications = ApplicationsFolder(user);
+    if (ids.ok() && posix::IsFolder(applications)) {
+        UpdateWithTool("update-desktop-database", {"-q", applications}, failed);
+    }
 }
 
 void CreateDesktopShortcut() {

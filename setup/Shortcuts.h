@@ -1,10 +1,15 @@
 // The shortcuts of the installed program: freedesktop desktop entries in the user's desktop
-// folder and in a group folder of the applications menu, each written to a temporary file
-// and renamed, with the program's path quoted and escaped in Exec=.
+// folder and in a group folder of the applications menu, made from the medium's entry
+// template (icon, document type, window class) and each written to a temporary file and
+// renamed, with the program's path quoted and escaped in Exec=. Under sudo they go to the
+// invoking user's home, written with that user's ids.
 #pragma once
+
+#include "setup/DesktopIntegration.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ruv::setup {
 
@@ -18,13 +23,17 @@ int32_t CreateStartMenuLink(const std::string& group, const std::string& linkNam
 void CreateDesktopShortcut();
 void CreateStartMenuShortcut();
 
-// The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop) when it
-// exists, else empty; the applications folder ($XDG_DATA_HOME or ~/.local/share, then
-// "applications"). UTF-8.
-std::string DesktopFolder();
-std::string ApplicationsFolder();
+// The menu's database of document types (update-desktop-database on the user's applications
+// folder); a failing tool is added to failed.
+void UpdateMenuDatabase(std::vector<std::string>& failed);
 
-// The Exec= value that starts the program at path (UTF-8) with no arguments.
+// The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop) when it
+// exists, else empty; the applications folder (the user's data folder, then "applications").
+// UTF-8.
+std::string DesktopFolder(const EntriesUser& user);
+std::string ApplicationsFolder(const EntriesUser& user);
+
+// The Exec= value that starts the program at path (UTF-8); the template adds the document.
 std::string ExecValue(const std::string& path);
 // A text as the value of a string key (backslash, line breaks and tabs escaped).
 std::string EscapeValue(const std::string& text);

@@ -1,16 +1,19 @@
 // The setup program's windows headless: the main window's picture, the progress window, the
 // options page on the real parameter dialog, and the whole installation from the staged
-// medium into a staging root, then the installed program started with its CAD program.
+// medium into a staging root with the program's desktop files, then the installed program
+// started with its CAD program and a document, as its entries start it.
 #include "GtestWaits.h"
 #include "core/StringTable.h"
 #include "core/WideText.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
+#include "setup/DesktopIntegration.h"
 #include "setup/Installation.h"
 #include "setup/SetupDialogsQt.h"
 #include "setup/SetupOptions.h"
 #include "setup/SetupState.h"
+#include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QApplication>
@@ -252,9 +255,43 @@ TEST_F(SetupWindows, InstallsFromTheStagedMediumAndTheInstalledProgramStartsItsC
               ScratchFolder::get(RUV_STARTUP_UNITS));
     EXPECT_EQ(ScratchFolder::get(install + "/System/Ruv.Cad"),
               program + "/Vettra/vtrl01" + std::string(1, '\0'));
-    EXPECT_NE(ScratchFolder::get(home + "/Desktop/Ruv.desktop").find(install + "/System/ruv"),
-              std::string::npos);
-    EXPECT_TRUE(fs::exists(home + "/.local/share/applications/VelmoraSoftware/Ruv.desktop"));
+    // The icon and the document type: the system's as administrator, else the user's.
+    const std::string data =
+        ::geteuid() == 0 ? root + setup::SystemDataFolder : home + "/.local/share";
+    for (const int size : setup::IconSizes) {
+        const std::string icon = data + "/icons/hicolor/" + std::to_string(size) + "x" +
+                                 std::to_string(size) + "/apps/ruv.png";
+        EXPECT_EQ(ScratchFolder::get(icon),
+                  ScratchFolder::get(medium + "/Desktop/hicolor/" + std::to_string(size) + "x" +
+                                     std::to_string(size) + "/apps/ruv.png"))
+            << icon;
+    }
+    EXPECT_TRUE(fs::exists(data + "/icons/hicolor/scalable/apps/ruv.svg"));
+    EXPECT_TRUE(fs::exists(data + "/mime/packages/ruv.xml"));
+    if (fs::exists("/usr/bin/update-mime-database")) {
+        EXPECT_TRUE(fs::exists(data + "/mime/application/x-ruv.xml"));
+    }
+    // Both entries start the installed program on the document, with the program's icon,
+    // type and window class, and pass the desktop's own check.
+    const std::string entries[] = {home + "/Desktop/Ruv.desktop",
+                                   home + "/.local/share/applications/VelmoraSoftware/Ruv.desktop"};
+    for (const std::string& path : entries) {
+        const std::string entry = ScratchFolder::get(path);
+        for (const std::string& line :
+             {"\nExec=\"" + install + "/System/ruv\" %f\n", std::string("\nIcon=ruv\n"),
+              std::string("\nMimeType=application/x-ruv;\n"),
+              std::string("\nStartupWMClass=Ruv\n")}) {
+            EXPECT_NE(entry.find(line), std::string::npos) << path << " lacks " << line;
+        }
+        if (fs::exists("/usr/bin/desktop-file-validate")) {
+            QProcess validate;
+            validate.setProcessChannelMode(QProcess::MergedChannels);
+            validate.start("/usr/bin/desktop-file-validate", {QString::fromStdString(path)});
+            ASSERT_TRUE(validate.waitForFinished(30000));
+            EXPECT_EQ(validate.exitCode(), 0);
+            EXPECT_EQ(validate.readAll().toStdString(), "") << path;
+        }
+    }
 
     // The installed program reads Ruv.Cad and starts the installed CAD program.
     QProcess ruv;
@@ -263,8 +300,10 @@ TEST_F(SetupWindows, InstallsFromTheStagedMediumAndTheInstalledProgramStartsItsC
     environment.insert("LINEO_OP_LOG", QString::fromStdString(scratch.path("ops.log")));
     environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
     ruv.setProcessEnvironment(environment);
+    const std::string document = SaveJobDocument(scratch.path("Trave.ruv"), [] {});
     ruv.start(QString::fromStdString(install + "/System/ruv"),
-              {"--screenshot", QString::fromStdString(scratch.path("shot.png"))});
+              {"--screenshot", QString::fromStdString(scratch.path("shot.png")),
+               QString::fromStdString(document)});
     ASSERT_TRUE(ruv.waitForFinished(60000));
     EXPECT_EQ(ruv.exitCode(), 0) << ruv.readAllStandardError().toStdString();
     const std::string ops = ScratchFolder::get(scratch.path("ops.log"));

@@ -13,13 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using setup::OptionsRow;
 
-class InstallationTest : public SetupTest {
+class InstallationTest : public StagedSetupTest {
 protected:
     void SetUp() override {
-        SetupTest::SetUp();
-        medium = scratch.path("medium");
-        root = scratch.path("root");
-        home = scratch.path("home");
+        StagedSetupTest::SetUp();
         PutFile(medium + "/zelvano", "setup", 0755);
         PutFile(medium + "/Ruv/System/ruv", "program", 0755);
         PutFile(medium + "/Ruv/System/Ruv.GRC", "grc");
@@ -31,12 +28,6 @@ protected:
         PutFile(medium + "/Ruv/Esempi/trave.ruv", "example");
         PutFile(medium + "/Vettra/leggimi", "cad notes");
         PutFile(medium + "/Vettra/vtrlq7.exe", "cad", 0755);
-        fs::create_directories(home + "/Desktop");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        setup::System().root = root;
-        setup::System().mediumFolder = medium;
         program = root + "/opt/VelmoraSoftware";
         data = root + "/var/opt/VelmoraSoftware";
     }
@@ -68,8 +59,7 @@ protected:
         return home + "/.local/share/applications/VelmoraSoftware/Ruv.desktop";
     }
 
-    ScratchFolder scratch;
-    std::string medium, root, home, program, data;
+    std::string program, data;
 };
 
 TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) {
@@ -102,7 +92,7 @@ TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) 
     EXPECT_EQ(cad, program + "/Vettra/vtrlq7.exe" + std::string(1, '\0'));
     EXPECT_EQ(ModeOf(install + "/System/Ruv.Cad"), 0644u);
 
-    EXPECT_NE(ScratchFolder::get(desktopEntry()).find("Exec=\"" + install + "/System/ruv\"\n"),
+    EXPECT_NE(ScratchFolder::get(desktopEntry()).find("Exec=\"" + install + "/System/ruv\" %f\n"),
               std::string::npos);
     EXPECT_NE(ScratchFolder::get(menuEntry()).find("Comment=Analisi della trave continua\n"),
               std::string::npos);
@@ -145,7 +135,8 @@ TEST_F(InstallationTest, ProgramFileWithExtensionInAnyCaseIsFoundAndStarted) {
     fs::rename(medium + "/Ruv/System/ruv", medium + "/Ruv/System/RUV.exe");
     confirmPage(1);
     setup::RunInstallation();
-    EXPECT_NE(ScratchFolder::get(menuEntry()).find("/Ruv/System/RUV.exe\"\n"), std::string::npos);
+    EXPECT_NE(ScratchFolder::get(menuEntry()).find("/Ruv/System/RUV.exe\" %f\n"),
+              std::string::npos);
 }
 
 TEST_F(InstallationTest, NotAdministratorAsksAndCancelEnds) {
@@ -293,7 +284,7 @@ TEST_F(InstallationTest, EntriesFollowTheLastInstallationAndClearedBoxesWriteNon
     setup::RunInstallation();
     for (const std::string& entry : {desktopEntry(), menuEntry()}) {
         const std::string content = ScratchFolder::get(entry);
-        EXPECT_NE(content.find("/Prova/System/ruv\"\n"), std::string::npos) << entry;
+        EXPECT_NE(content.find("/Prova/System/ruv\" %f\n"), std::string::npos) << entry;
         EXPECT_EQ(content.find("/Ruv/System/ruv"), std::string::npos) << entry;
     }
 }

@@ -39,6 +39,9 @@ protected:
             progress.push_back({text, value, mode});
             cancelled = 0;
         };
+        // Every run-time package present and no desktop tool, unless a test says otherwise.
+        setup::System().isInstalled = [](const std::string&) { return true; };
+        setup::System().toolFolders.clear();
     }
     void TearDown() override {
         setup::ResetSetupSystem();
@@ -67,6 +70,45 @@ inline void PutFile(const std::string& path, const std::string& bytes, unsigned 
     std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode),
                                  std::filesystem::perm_options::replace);
 }
+
+// The medium's Desktop folder as the medium target stages it, from the sources.
+inline void PutDesktopFiles(const std::string& medium) {
+    const std::string resources = RUV_RESOURCES_DIR;
+    const std::string folder = medium + "/Desktop";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(resources + "/icons", folder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(resources + "/mime/ruv.xml", folder + "/ruv.xml");
+    std::filesystem::copy_file(resources + "/desktop/ruv.desktop.in", folder + "/ruv.desktop.in");
+}
+
+// A medium with the desktop files, a staging root and a home with its XDG folders, all in
+// one scratch folder; SUDO_USER unset.
+class StagedSetupTest : public SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        medium = scratch.path("medium");
+        root = scratch.path("root");
+        home = scratch.path("home");
+        PutDesktopFiles(medium);
+        std::filesystem::create_directories(home + "/Desktop");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        unsetenv("SUDO_USER");
+        setup::System().root = root;
+        setup::System().mediumFolder = medium;
+    }
+    void TearDown() override {
+        unsetenv("SUDO_USER");
+        SetupTest::TearDown();
+    }
+
+    ScratchFolder scratch;
+    std::string medium, root, home;
+};
 
 inline unsigned ModeOf(const std::string& path) {
     return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;

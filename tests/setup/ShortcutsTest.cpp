@@ -5,8 +5,9 @@
 namespace ruv::test {
 namespace {
 
-// The reading a launcher makes of Exec=: the string value's escapes, then "%%", then the
-// quoted argument with its four escapable characters.
+// The reading a launcher makes of Exec=: the string value's escapes, then "%%" and the field
+// code "%f" (kept as the argument "%f"), then the quoted argument with its four escapable
+// characters.
 std::vector<std::string> ParseExec(const std::string& value) {
     std::string unescaped;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -23,7 +24,11 @@ std::vector<std::string> ParseExec(const std::string& value) {
     bool any = false;
     for (std::size_t i = 0; i < unescaped.size(); ++i) {
         const char c = unescaped[i];
-        if (c == '%') {
+        if (c == '%' && !quoted && any == false && unescaped.compare(i, 2, "%f") == 0) {
+            current = "%f";
+            ++i;
+            any = true;
+        } else if (c == '%') {
             EXPECT_TRUE(i + 1 < unescaped.size() && unescaped[i + 1] == '%') << "field code";
             current += '%';
             ++i;
@@ -63,6 +68,12 @@ TEST(SetupShortcuts, ExecParsesBackToThePathExactly) {
     for (const std::string& path : paths) {
         EXPECT_EQ(ParseExec(setup::ExecValue(path)), std::vector<std::string>{path}) << path;
     }
+}
+
+TEST(SetupShortcuts, TemplateTakesEachValueOnceAndNeverInsideAValue) {
+    const std::string text = "Name=@NAME@\nComment=@COMMENT@ @NAME@\nExec=@EXEC@ %f\n@OTHER@";
+    EXPECT_EQ(setup::FillEntryTemplate(text, "R@EXEC@", "c", "\"/p\""),
+              "Name=R@EXEC@\nComment=c R@EXEC@\nExec=\"/p\" %f\n@OTHER@");
 }
 
 TEST(SetupShortcuts, ValuesKeepLineBreaksAsEscapes) {
