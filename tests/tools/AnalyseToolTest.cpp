@@ -352,7 +352,7 @@ TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
     job.shearShift = 1;
     const ToolRun shifted = run("--checks " + writeDocument(job, "shifted.ruv"));
     // No bars: the checks find the sections insufficient, and still write the results.
-    EXPECT_EQ(shifted.status, 1);
+    EXPECT_EQ(shifted.status, 3);
     ASSERT_TRUE(plain.parsed);
     ASSERT_TRUE(shifted.parsed) << shifted.err;
     const JsonValue& before = plain.json["envelope"]["M_max"];
