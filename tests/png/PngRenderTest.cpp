@@ -61,10 +61,10 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
             SCOPED_TRACE(std::string(fixture.name) + " kind " + std::to_string(kind));
             const std::string base = out + "/" + fixture.name + "-" + std::to_string(kind);
             // 3: the checks of a fixture without enough bars fail; the drawings are written.
-            const int status = run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " +
-                                   std::to_string(kind) + " " + base + ".dis --export " +
-                                   std::to_string(kind) + " " + base + ".gif " + document +
-                                   " >/dev/null 2>" + base + ".err");
+            const int status =
+                run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " + std::to_string(kind) +
+                    " " + base + ".dis --export " + std::to_string(kind) + " " + base + ".gif " +
+                    document + " >/dev/null 2>" + base + ".err");
             ASSERT_TRUE(status == 0 || status == 3) << ScratchFolder::get(base + ".err");
             const std::string binary = ScratchFolder::get(base + ".dis");
             ASSERT_GE(binary.size(), 12u);

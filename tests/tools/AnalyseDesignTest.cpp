@@ -44,6 +44,7 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
     const test::ToolRun result =
         run("--design --checks --save " + saved + " " + writeDocument(beam));
     ASSERT_TRUE(result.parsed) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err; // verified
     const JsonValue& j = result.json;
     ASSERT_TRUE(j.has("design")) << result.err;
     const JsonValue& d = j["design"];

@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <span>
@@ -222,6 +223,19 @@ constexpr CheckField CheckFields[] = {
     {"cot_theta", [](const StationCheck& r) { return r.cotTheta; }},
 };
 static_assert(std::size(CheckFields) == 28);
+
+// The index of the first station record holding a value that is no finite number (a failed
+// calculation of the checks, never a result), or the record count when none does.
+std::size_t firstNonFinite(StationChecks records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        for (const CheckField& field : CheckFields) {
+            if (!std::isfinite(field.of(records[i]))) {
+                return i;
+            }
+        }
+    }
+    return records.size();
+}
 
 // A station record as the array of format 1: its 29 values, value 4 the array of the two
 // governing sides.
@@ -569,6 +583,17 @@ int analyse(const Options& options, int32_t workFile) {
             status = exitstatus::NotVerified;
         }
     }
+    if (options.design || sectionChecks) {
+        const StationChecks records = StoredStationChecks();
+        const std::size_t bad = firstNonFinite(records);
+        if (bad < records.size()) {
+            const auto index = static_cast<int32_t>(bad);
+            SayError("verifiche delle sezioni non riuscite: valori non numerici alla campata " +
+                     std::to_string(index / StationCheck::PerMember + 1) + ", sezione " +
+                     std::to_string(index % StationCheck::PerMember + 1));
+            status = exitstatus::Failed;
+        }
+    }
     // Before the save: the stream form keeps no design working fields.
     if (!writeResultsJson(options.design ? &summary : nullptr)) {
         SayError("impossibile scrivere i risultati");
@@ -654,7 +679,8 @@ int run(int argc, char** argv) {
     } catch (const posix::WriteError& failure) {
         // A file the disk refused: what was to replace it is gone, the old one is kept.
         posix::AbandonAllReplacements();
-        SayError("impossibile scrivere " + failure.path() + ": " + posix::ErrorReason(failure.error()));
+        SayError("impossibile scrivere " + failure.path() + ": " +
+                 posix::ErrorReason(failure.error()));
         return 1;
     }
 }
