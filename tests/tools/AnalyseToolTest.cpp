@@ -508,6 +508,11 @@ TEST_F(AnalyseTool, SettlementAndRotationalSpringMatchTheStatics) {
         // The settled support pulls the beam down, the end supports hold it up.
         EXPECT_NEAR(e["reactions_max"][0].number, MB / L, 1e-9 * MB);
         EXPECT_NEAR(e["reactions_min"][1].number, -2.0 * MB / L, 1e-9 * MB);
+        // The settled support moves by its settlement, downwards, and the members' ends with it.
+        EXPECT_EQ(e["node_deflections_max"][1].number, d);
+        EXPECT_EQ(e["node_deflections_min"][0].number, 0.0);
+        EXPECT_NEAR(e["deflections_max"][0][80].number, d, 1e-12);
+        EXPECT_NEAR(e["deflections_max"][1][0].number, d, 1e-12);
     }
     {
         // One span under q with a rotational spring k = 3 E J / L at its start:
@@ -606,22 +611,6 @@ TEST_F(AnalyseTool, DisplacementsFollowTheElasticLine) {
         for (std::size_t j = 0; j < 3; ++j) {
             EXPECT_EQ(c["node_deflections_min"][j].number, 0.0) << j;
         }
-    }
-    {
-        // The settled support moves by its settlement, and the members' ends with it.
-        SCOPED_TRACE("settlement");
-        BeamJob job;
-        job.permanent = {1.0, 0.0};
-        job.variable = {{0.0, 0.0}};
-        const double d = 0.004;
-        job.settlements = {{1, 2, d}};
-        const ToolRun r = analyse(job);
-        ASSERT_TRUE(r.parsed);
-        const JsonValue& e = r.json["envelope"];
-        EXPECT_EQ(e["node_deflections_max"][1].number, d);
-        EXPECT_EQ(e["node_deflections_min"][0].number, 0.0);
-        EXPECT_NEAR(e["deflections_max"][0][80].number, d, 1e-12);
-        EXPECT_NEAR(e["deflections_max"][1][0].number, d, 1e-12);
     }
 }
 
