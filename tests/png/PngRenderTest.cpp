@@ -126,9 +126,11 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
         std::memcpy(data + sizeof(SpanRecord), &middle, sizeof middle);
     });
     const std::string base = out + "/designed-200";
+    // 3: the design of this beam leaves findings (bars that do not fit its width); the drawing
+    // is written all the same.
     ASSERT_EQ(run(std::string(RUV_ANALYSE_TOOL) + " --design --drawing 200 " + base + ".dis " +
                   document + " >/dev/null 2>" + base + ".err"),
-              0)
+              3)
         << ScratchFolder::get(base + ".err");
     EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +
                   base + ".png >/dev/null 2>&1"),
