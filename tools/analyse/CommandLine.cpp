@@ -207,7 +207,7 @@ std::string UsageText() {
            "  --data-report FILE     scrive intestazione e tabulato dei dati\n"
            "  --units FILE.UdM       carica prima un file di unità di misura, come \"Carica "
            "Unità\"\n"
-           "  --help                 mostra questo aiuto e termina\n"
+           "  -h, --help             mostra questo aiuto e termina\n"
            "  --version              mostra la versione e termina\n"
            "  --                     ciò che segue è il documento, anche se comincia con \"-\"\n"
            "\n"
