@@ -618,24 +618,14 @@ TEST_F(AnalyseTool, DisplacementsFollowTheElasticLine) {
 // least one included: it is 0 only where the least moment the combinations give is 0 (an
 // unloaded span's sagging part, an end support, the reach of the shift at an end support).
 TEST_F(AnalyseTool, CheckMomentsAreTheEnvelopesOfTheAnalysis) {
-    BeamJob pattern; // the variable load on span 1 alone
-    pattern.permanent = {0.0, 0.0};
-    pattern.variable = {{0.0, 1.0}};
-    pattern.loads = {{2, 1, 8000.0}};
-    BeamJob shifted; // the limit states with the guard moments and the shift
-    shifted.calcMethod = 2;
-    shifted.shearShift = 1;
-    shifted.guardMoments = 1;
-    shifted.permanent = {1.0, 0.0};
-    shifted.variable = {{0.0, 1.0}, {0.0, 0.0}};
-    shifted.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 80000.0}, {2, 2, 5000.0}};
     BeamJob variableOnly; // one span that the variable load may leave unloaded
     variableOnly.spans = {SpanLength};
     variableOnly.permanent = {0.0, 0.0};
     variableOnly.variable = {{0.0, 1.0}};
     variableOnly.loads = {{2, 1, 8000.0}};
-    const std::pair<const char*, BeamJob> jobs[] = {
-        {"pattern", pattern}, {"shifted", shifted}, {"variable only", variableOnly}};
+    const std::pair<const char*, BeamJob> jobs[] = {{"pattern", test::PatternJob()},
+                                                    {"shifted", test::ShiftedGuardedJob()},
+                                                    {"variable only", variableOnly}};
     for (const auto& [what, job] : jobs) {
         SCOPED_TRACE(what);
         const ToolRun r = run("--checks " + writeDocument(job));

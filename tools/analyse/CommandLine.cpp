@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #ifndef RUV_VERSION
 #error "RUV_VERSION names the program's version"
