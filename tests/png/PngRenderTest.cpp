@@ -60,12 +60,12 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
         for (int32_t kind : {103, 116, 120, 121, 123, 200200, 200300, 200500}) {
             SCOPED_TRACE(std::string(fixture.name) + " kind " + std::to_string(kind));
             const std::string base = out + "/" + fixture.name + "-" + std::to_string(kind);
-            ASSERT_LE(run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " +
-                          std::to_string(kind) + " " + base + ".dis --export " +
-                          std::to_string(kind) + " " + base + ".gif " + document +
-                          " >/dev/null 2>" + base + ".err"),
-                      1)
-                << ScratchFolder::get(base + ".err");
+            // 3: the checks of a fixture without enough bars fail; the drawings are written.
+            const int status =
+                run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " + std::to_string(kind) +
+                    " " + base + ".dis --export " + std::to_string(kind) + " " + base + ".gif " +
+                    document + " >/dev/null 2>" + base + ".err");
+            ASSERT_TRUE(status == 0 || status == 3) << ScratchFolder::get(base + ".err");
             const std::string binary = ScratchFolder::get(base + ".dis");
             ASSERT_GE(binary.size(), 12u);
             int32_t written = 0;
@@ -126,9 +126,11 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
         std::memcpy(data + sizeof(SpanRecord), &middle, sizeof middle);
     });
     const std::string base = out + "/designed-200";
+    // 3: the design of this beam leaves findings (bars that do not fit its width); the drawing
+    // is written all the same.
     ASSERT_EQ(run(std::string(RUV_ANALYSE_TOOL) + " --design --drawing 200 " + base + ".dis " +
                   document + " >/dev/null 2>" + base + ".err"),
-              0)
+              3)
         << ScratchFolder::get(base + ".err");
     EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +
                   base + ".png >/dev/null 2>&1"),

@@ -44,6 +44,7 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
     const test::ToolRun result =
         run("--design --checks --save " + saved + " " + writeDocument(beam));
     ASSERT_TRUE(result.parsed) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err; // verified
     const JsonValue& j = result.json;
     ASSERT_TRUE(j.has("design")) << result.err;
     const JsonValue& d = j["design"];
@@ -119,12 +120,12 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
 }
 
 // A design that cannot succeed says so in its outcome: the findings name the failures that
-// the checks then report, and the run ends with status 1.
+// the checks then report, and the run ends with status 3 (analysed, not verified).
 TEST_F(AnalyseDesign, AFailedDesignNamesItsFindings) {
     const test::ToolRun result =
         run("--design --checks " + writeDocument(test::ThreeSpanDesignBeam()));
     ASSERT_TRUE(result.parsed) << result.err;
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 3);
     const JsonValue& d = result.json["design"];
     EXPECT_EQ(d["success"].number, 0.0);
     ASSERT_GT(d["findings"].size(), 0u);

@@ -181,18 +181,24 @@ const std::vector<std::string> CheckValues = {"momentMin",
                                               "stirrupAreaPerLength",
                                               "cotTheta"};
 
-// One block of results (a combination or the envelope): the four diagrams at every station
-// or summed up per span, then the support moments and reactions.
-void writeBlock(std::string& out, const std::string& path, const JsonValue& block, Detail detail) {
-    const JsonValue* first = memberOf(block, Quantities[0]);
+const std::vector<std::string> Displacements = {"deflections_min", "deflections_max",
+                                                "rotations_min", "rotations_max"};
+const std::vector<std::string> NodeValues = {"node_deflections_min", "node_deflections_max",
+                                             "node_rotations_min", "node_rotations_max"};
+
+// Arrays of span arrays of station values (names of block, each span x stations): every value
+// at every station or summed up per span.
+void writeStationValues(std::string& out, const std::string& path, const JsonValue& block,
+                        const std::vector<std::string>& names, Detail detail) {
+    const JsonValue* first = memberOf(block, names[0]);
     const std::size_t spans = first ? first->size() : 0;
-    out += columns(Quantities, detail);
+    out += columns(names, detail);
     for (std::size_t s = 0; s < spans; ++s) {
         const std::size_t stations = (*first)[s].size();
         const std::string span = path + " span " + std::to_string(s);
         if (detail != Detail::Every) {
             out += span + ":";
-            for (const std::string& q : Quantities) {
+            for (const std::string& q : names) {
                 std::vector<const JsonValue*> values;
                 for (std::size_t i = 0; i < stations; ++i) {
                     values.push_back(itemOf(itemOf(memberOf(block, q), s), i));
@@ -204,24 +210,47 @@ void writeBlock(std::string& out, const std::string& path, const JsonValue& bloc
         }
         for (std::size_t i = 0; i < stations; ++i) {
             out += span + " station " + std::to_string(i) + ":";
-            for (const std::string& q : Quantities) {
+            for (const std::string& q : names) {
                 out += " " + textOf(itemOf(itemOf(memberOf(block, q), s), i));
             }
             out += "\n";
         }
     }
-    const JsonValue* supports = memberOf(block, SupportValues[0]);
-    out += columns(SupportValues, Detail::Every);
+}
+
+// Arrays of one value per support (node) of block, every value.
+void writeSupportValues(std::string& out, const std::string& path, const JsonValue& block,
+                        const std::vector<std::string>& names) {
+    const JsonValue* supports = memberOf(block, names[0]);
+    out += columns(names, Detail::Every);
     for (std::size_t j = 0; supports && j < supports->size(); ++j) {
         out += path + " support " + std::to_string(j) + ":";
-        for (const std::string& name : SupportValues) {
+        for (const std::string& name : names) {
             out += " " + textOf(itemOf(memberOf(block, name), j));
         }
         out += "\n";
     }
+}
+
+bool among(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// One block of results (a combination or the envelope): the four diagrams at every station
+// or summed up per span, then the support moments and reactions; then the displacements of
+// the members and of the nodes, when the output has them.
+void writeBlock(std::string& out, const std::string& path, const JsonValue& block, Detail detail) {
+    writeStationValues(out, path, block, Quantities, detail);
+    writeSupportValues(out, path, block, SupportValues);
+    if (memberOf(block, Displacements[0])) {
+        writeStationValues(out, path, block, Displacements, detail);
+    }
+    if (memberOf(block, NodeValues[0])) {
+        writeSupportValues(out, path, block, NodeValues);
+    }
     for (const auto& [name, member] : block.members) {
-        if (std::find(Quantities.begin(), Quantities.end(), name) == Quantities.end() &&
-            std::find(SupportValues.begin(), SupportValues.end(), name) == SupportValues.end()) {
+        if (!among(Quantities, name) && !among(SupportValues, name) &&
+            !among(Displacements, name) && !among(NodeValues, name)) {
             flatten(out, path + "." + name, member);
         }
     }
@@ -275,6 +304,74 @@ void writeChecks(std::string& out, const JsonValue& checks, const JsonValue* env
     }
 }
 
+// The names of the values of a named station check, in the order of the unnamed row.
+const std::vector<std::string> NamedCheckValues = {"moment_min",
+                                                   "moment_max",
+                                                   "resisting_hogging",
+                                                   "resisting_sagging",
+                                                   "governs_hogging",
+                                                   "governs_sagging",
+                                                   "shear_min",
+                                                   "shear_max",
+                                                   "resisting_shear_min",
+                                                   "resisting_shear_max",
+                                                   "concrete_stress_min",
+                                                   "concrete_stress_max",
+                                                   "steel_stress_min",
+                                                   "steel_stress_max",
+                                                   "shear_tau_c0",
+                                                   "shear_tau_c1",
+                                                   "shear_stirrups_ta",
+                                                   "tau_min",
+                                                   "tau_max",
+                                                   "vrdc",
+                                                   "vrdw",
+                                                   "vrdp_min",
+                                                   "vrdp_max",
+                                                   "vrdwp_min",
+                                                   "vrdwp_max",
+                                                   "web_width",
+                                                   "effective_depth",
+                                                   "lever_arm",
+                                                   "stirrup_area_per_length",
+                                                   "cot_theta"};
+
+// The named station checks hold the values of the unnamed ones, numbered from 1 by span and
+// station (81 a span): one line saying so, or a line for each value that differs.
+void writeNamedChecks(std::string& out, const JsonValue& named, const JsonValue& checks) {
+    std::string differences;
+    const auto differ = [&](std::size_t k, const std::string& name, const std::string& value,
+                            const std::string& expected) {
+        if (value != expected) {
+            differences += "station_checks[" + std::to_string(k) + "]." + name + ": " + value +
+                           ", expected " + expected + "\n";
+        }
+    };
+    if (named.size() != checks.size()) {
+        differences += "station_checks: " + std::to_string(named.size()) + " rows, checks " +
+                       std::to_string(checks.size()) + "\n";
+    }
+    for (std::size_t k = 0; k < std::min(named.size(), checks.size()); ++k) {
+        std::vector<const JsonValue*> values;
+        scalarsOf(values, checks[k]);
+        differ(k, "span", textOf(memberOf(named[k], "span")),
+               textOf(static_cast<double>(k / 81 + 1)));
+        differ(k, "station", textOf(memberOf(named[k], "station")),
+               textOf(static_cast<double>(k % 81 + 1)));
+        for (std::size_t c = 0; c < NamedCheckValues.size(); ++c) {
+            differ(k, NamedCheckValues[c], textOf(memberOf(named[k], NamedCheckValues[c])),
+                   textOf(c < values.size() ? values[c] : nullptr));
+        }
+        if (named[k].size() != NamedCheckValues.size() + 2) {
+            differences += "station_checks[" + std::to_string(k) +
+                           "]: " + std::to_string(named[k].size()) + " values\n";
+        }
+    }
+    out += differences.empty() ? "station_checks: " + std::to_string(named.size()) +
+                                     " rows, each the values of its row of checks, named\n"
+                               : differences;
+}
+
 // The readable text of the tool's output. whole: every value; otherwise per span the sums of
 // each combination's diagrams, the extremes and sums of the envelope's and of the checks
 // (support moments and reactions stay whole).
@@ -291,10 +388,17 @@ std::string goldenText(const std::string& name, const std::string& json, bool wh
         out += "# Per span the sum of the stations' values; for the envelope and the checks also "
                "the least and the greatest.\n";
     }
-    for (const char* scalar : {"equations", "band"}) {
+    for (const char* scalar : {"format", "equations", "band"}) {
         if (const JsonValue* v = memberOf(root, scalar)) {
             flatten(out, scalar, *v);
         }
+    }
+    if (const JsonValue* stations = memberOf(root, "stations")) {
+        JsonValue abscissae;
+        abscissae.kind = JsonValue::Kind::Object;
+        abscissae.members["x"] = *stations;
+        writeStationValues(out, "stations", abscissae, {"x"},
+                           whole ? Detail::Every : Detail::Extremes);
     }
     const JsonValue* combinations = memberOf(root, "combinations");
     for (std::size_t k = 0;
@@ -310,10 +414,14 @@ std::string goldenText(const std::string& name, const std::string& json, bool wh
     if (const JsonValue* checks = memberOf(root, "checks");
         checks && checks->kind == JsonValue::Kind::Array) {
         writeChecks(out, *checks, envelope, whole ? Detail::Every : Detail::Extremes);
+        if (const JsonValue* named = memberOf(root, "station_checks")) {
+            writeNamedChecks(out, *named, *checks);
+        }
     }
     for (const auto& [key, member] : root.members) {
-        if (key != "equations" && key != "band" && key != "combinations" && key != "envelope" &&
-            key != "checks") {
+        if (key != "format" && key != "equations" && key != "band" && key != "stations" &&
+            key != "combinations" && key != "envelope" && key != "checks" &&
+            key != "station_checks") {
             flatten(out, key, member);
         }
     }
@@ -351,19 +459,8 @@ std::vector<GoldenJob> goldenJobs() {
     full.variable = {{0.0, 0.0}};
     full.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}};
     jobs.push_back({"two-spans-full", full});
-    BeamJob pattern;
-    pattern.permanent = {0.0, 0.0};
-    pattern.variable = {{0.0, 1.0}};
-    pattern.loads = {{2, 1, 8000.0}};
-    jobs.push_back({"pattern", pattern});
-    BeamJob shifted;
-    shifted.calcMethod = 2;
-    shifted.shearShift = 1;
-    shifted.guardMoments = 1;
-    shifted.permanent = {1.0, 0.0};
-    shifted.variable = {{0.0, 1.0}, {0.0, 0.0}};
-    shifted.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 80000.0}, {2, 2, 5000.0}};
-    jobs.push_back({"shift-guard-checks", shifted, true});
+    jobs.push_back({"pattern", test::PatternJob()});
+    jobs.push_back({"shift-guard-checks", test::ShiftedGuardedJob(), true});
     BeamJob mixed;
     mixed.permanent = {1.0, 0.0};
     mixed.variable = {{0.0, 1.0}};
@@ -409,7 +506,7 @@ TEST_F(AnalyseTool, OutputsKeepTheirGoldenDigests) {
         SCOPED_TRACE(g.name);
         const std::string document = writeDocument(g.job, g.name + ".ruv");
         const test::ToolRun r = run((g.checks ? "--checks " : "") + document);
-        EXPECT_EQ(r.status, g.checks ? 1 : 0) << r.err; // no bars: the checks fail
+        EXPECT_EQ(r.status, g.checks ? 3 : 0) << r.err; // no bars: the checks fail
         ASSERT_TRUE(r.parsed);
         const std::string digest = digestOf(r.out);
         rewritten += g.name + " " + digest + "\n";

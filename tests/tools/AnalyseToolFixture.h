@@ -19,6 +19,28 @@
 
 namespace ruv::test {
 
+// Two spans with a variable load on the first alone, and the same spans by the limit states
+// with the guard moments and the moment shift: jobs of the golden outputs and of the tests of
+// the check moments.
+inline BeamJob PatternJob() {
+    BeamJob job;
+    job.permanent = {0.0, 0.0};
+    job.variable = {{0.0, 1.0}};
+    job.loads = {{2, 1, 8000.0}};
+    return job;
+}
+
+inline BeamJob ShiftedGuardedJob() {
+    BeamJob job;
+    job.calcMethod = 2;
+    job.shearShift = 1;
+    job.guardMoments = 1;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.0}, {0.0, 0.0}};
+    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 80000.0}, {2, 2, 5000.0}};
+    return job;
+}
+
 struct ToolRun {
     int status = -1;
     std::string out;

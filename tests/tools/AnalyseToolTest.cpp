@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -241,6 +242,26 @@ TEST_F(AnalyseTool, BarAndStirrupErrorsStopTheChecks) {
     }
 }
 
+// A stirrup spacing that the input checks let by but that makes the stirrup area per length
+// infinite: the checks' results are no numbers, a failed calculation, never "not verified"
+// (nor verified).
+TEST_F(AnalyseTool, ChecksThatAreNoNumbersFailTheRun) {
+    BeamJob job;
+    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}};
+    const std::string name = writeDocument(job, "dense.ruv", [] {
+        test::PutList(std::vector<RebarRecord>{test::ValidBar()});
+        StirrupRecord stirrup = test::ValidStirrup();
+        stirrup.zoneSpacings[0] = std::numeric_limits<double>::denorm_min();
+        test::PutList(std::vector<StirrupRecord>{stirrup});
+    });
+    const ToolRun r = run("--checks " + name);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("ruv_analyse: verifiche delle sezioni non riuscite: valori non numerici "
+                         "alla campata 1, sezione 1\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     const std::string good = test::ScratchFolder::get(writeDocument(BeamJob{}));
     ASSERT_GT(good.size(), 1000u);
@@ -352,7 +373,7 @@ TEST_F(AnalyseTool, SectionChecksAndTheMomentShift) {
     job.shearShift = 1;
     const ToolRun shifted = run("--checks " + writeDocument(job, "shifted.ruv"));
     // No bars: the checks find the sections insufficient, and still write the results.
-    EXPECT_EQ(shifted.status, 1);
+    EXPECT_EQ(shifted.status, 3);
     ASSERT_TRUE(plain.parsed);
     ASSERT_TRUE(shifted.parsed) << shifted.err;
     const JsonValue& before = plain.json["envelope"]["M_max"];
@@ -487,6 +508,11 @@ TEST_F(AnalyseTool, SettlementAndRotationalSpringMatchTheStatics) {
         // The settled support pulls the beam down, the end supports hold it up.
         EXPECT_NEAR(e["reactions_max"][0].number, MB / L, 1e-9 * MB);
         EXPECT_NEAR(e["reactions_min"][1].number, -2.0 * MB / L, 1e-9 * MB);
+        // The settled support moves by its settlement, downwards, and the members' ends with it.
+        EXPECT_EQ(e["node_deflections_max"][1].number, d);
+        EXPECT_EQ(e["node_deflections_min"][0].number, 0.0);
+        EXPECT_NEAR(e["deflections_max"][0][80].number, d, 1e-12);
+        EXPECT_NEAR(e["deflections_max"][1][0].number, d, 1e-12);
     }
     {
         // One span under q with a rotational spring k = 3 E J / L at its start:
@@ -509,6 +535,118 @@ TEST_F(AnalyseTool, SettlementAndRotationalSpringMatchTheStatics) {
             EXPECT_NEAR(e["M_max"][0][k].number, q * x * (L - x) / 2.0 - qL2 / 16.0 * (1.0 - x / L),
                         1e-9 * qL2)
                 << k;
+        }
+    }
+}
+
+// --- Displacements against the elastic line -------------------------------------------------
+
+TEST_F(AnalyseTool, DisplacementsFollowTheElasticLine) {
+    const double L = SpanLength, q = 10000.0;
+    {
+        // Simply supported: v(x) = q x (L^3 - 2 L x^2 + x^3) / 24EJ, downwards, 5qL^4/384EJ at
+        // midspan; the rotation -v'(x), qL^3/24EJ at the ends.
+        SCOPED_TRACE("one span");
+        BeamJob job;
+        job.spans = {L};
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 0.0}};
+        job.loads = {{1, 1, q}};
+        const ToolRun r = analyse(job);
+        ASSERT_TRUE(r.parsed);
+        EXPECT_EQ(r.json["format"].number, 2.0);
+        const JsonValue& stations = r.json["stations"];
+        ASSERT_EQ(stations.size(), 1u);
+        ASSERT_EQ(stations[0].size(), 81u);
+        const JsonValue& e = r.json["envelope"];
+        const double midspan = 5.0 * q * L * L * L * L / (384.0 * EJ);
+        const double end = q * L * L * L / (24.0 * EJ);
+        EXPECT_NEAR(e["deflections_max"][0][40].number, midspan, 1e-9 * midspan);
+        for (std::size_t k = 0; k < 81; ++k) {
+            const double x = static_cast<double>(k) * StationStep;
+            EXPECT_NEAR(stations[0][k].number, x, 1e-12) << k;
+            const double v = q * x * (L * L * L - 2.0 * L * x * x + x * x * x) / (24.0 * EJ);
+            const double slope = q * (L * L * L - 6.0 * L * x * x + 4.0 * x * x * x) / (24.0 * EJ);
+            for (const char* side : {"deflections_min", "deflections_max"}) {
+                EXPECT_NEAR(e[side][0][k].number, v, 1e-9 * midspan) << side << k;
+            }
+            for (const char* side : {"rotations_min", "rotations_max"}) {
+                EXPECT_NEAR(e[side][0][k].number, -slope, 1e-9 * end) << side << k;
+            }
+        }
+        EXPECT_EQ(stations[0][80].number, L);
+        for (const char* side : {"min", "max"}) {
+            const std::string name = side;
+            EXPECT_EQ(e["node_deflections_" + name][0].number, 0.0);
+            EXPECT_EQ(e["node_deflections_" + name][1].number, 0.0);
+            EXPECT_NEAR(e["node_rotations_" + name][0].number, -end, 1e-9 * end);
+            EXPECT_NEAR(e["node_rotations_" + name][1].number, end, 1e-9 * end);
+            // The member's ends turn with its nodes.
+            EXPECT_EQ(e["node_rotations_" + name][0].number, e["rotations_" + name][0][0].number);
+        }
+    }
+    {
+        // Two equal spans fully loaded: the middle support's -qL^2/8 takes qL^4/128EJ off
+        // the midspan deflection (qL^4/192EJ) and qL^3/48EJ off the end rotation; the middle
+        // support does not turn.
+        SCOPED_TRACE("two spans");
+        BeamJob job;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 0.0}};
+        job.loads = {{1, 1, q}, {1, 2, q}};
+        const ToolRun r = analyse(job);
+        ASSERT_TRUE(r.parsed);
+        const JsonValue& c = r.json["combinations"][0];
+        const double midspan = q * L * L * L * L / (192.0 * EJ);
+        const double end = q * L * L * L / (48.0 * EJ);
+        ASSERT_EQ(r.json["stations"].size(), 2u);
+        for (std::size_t m = 0; m < 2; ++m) {
+            EXPECT_NEAR(c["deflections_max"][m][40].number, midspan, 1e-9 * midspan) << m;
+        }
+        ASSERT_EQ(c["node_rotations_max"].size(), 3u);
+        EXPECT_NEAR(c["node_rotations_max"][0].number, -end, 1e-9 * end);
+        EXPECT_NEAR(c["node_rotations_max"][1].number, 0.0, 1e-9 * end);
+        EXPECT_NEAR(c["node_rotations_max"][2].number, end, 1e-9 * end);
+        EXPECT_NEAR(c["rotations_min"][1][0].number, 0.0, 1e-9 * end);
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_EQ(c["node_deflections_min"][j].number, 0.0) << j;
+        }
+    }
+}
+
+// The design moments of the section checks are the analysis's envelope at every station, the
+// least one included: it is 0 only where the least moment the combinations give is 0 (an
+// unloaded span's sagging part, an end support, the reach of the shift at an end support).
+TEST_F(AnalyseTool, CheckMomentsAreTheEnvelopesOfTheAnalysis) {
+    BeamJob variableOnly; // one span that the variable load may leave unloaded
+    variableOnly.spans = {SpanLength};
+    variableOnly.permanent = {0.0, 0.0};
+    variableOnly.variable = {{0.0, 1.0}};
+    variableOnly.loads = {{2, 1, 8000.0}};
+    const std::pair<const char*, BeamJob> jobs[] = {{"pattern", test::PatternJob()},
+                                                    {"shifted", test::ShiftedGuardedJob()},
+                                                    {"variable only", variableOnly}};
+    for (const auto& [what, job] : jobs) {
+        SCOPED_TRACE(what);
+        const ToolRun r = run("--checks " + writeDocument(job));
+        ASSERT_TRUE(r.parsed) << r.err;
+        const JsonValue& e = r.json["envelope"];
+        const JsonValue& checks = r.json["station_checks"];
+        ASSERT_EQ(checks.size(), 81u * job.spans.size());
+        double least = 0.0;
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            const JsonValue& c = checks[i];
+            const std::size_t m = i / 81, k = i % 81;
+            EXPECT_EQ(c["span"].number, static_cast<double>(m + 1));
+            EXPECT_EQ(c["station"].number, static_cast<double>(k + 1));
+            EXPECT_EQ(c["moment_min"].number, e["M_min"][m][k].number) << i;
+            EXPECT_GE(c["moment_max"].number, e["M_max"][m][k].number) << i;
+            least = std::min(least, c["moment_min"].number);
+        }
+        if (job.spans.size() == 1) {
+            EXPECT_NEAR(least, 0.0, 1e-9 * 8000.0 * SpanLength * SpanLength); // to rounding
+        } else {
+            EXPECT_LT(least, 0.0); // the middle support hogs
         }
     }
 }

@@ -2,8 +2,9 @@
 // take (reals to NaN, the infinities, 0, -1, 1e300, 1e16 and the smallest subnormal; codes
 // and counts to 0, -1, 1, 5, 21, 101 and the extremes), through the whole run of the analysis
 // tool with the design, the section checks, both reports and the drawings. A run either fails
-// with its message (status 1) or gives finite results; none may stop the program or end on a
-// signal. Each case runs in a forked child, so a stop ends only that case.
+// with its message (status 1) or gives finite results (status 0, or 3 when the checks fail);
+// none may stop the program or end on a signal. Each case runs in a forked child, so a stop
+// ends only that case.
 // RUV_SWEEP_FIELD=name runs one field alone.
 #include "core/DocumentBlock.h"
 #include "core/FileMemory.h"
@@ -454,10 +455,13 @@ bool holdsNull(const test::JsonValue& v) {
 void expectSound(const Outcome& o, const std::string& what) {
     ASSERT_TRUE(o.exited) << what << ": ended on signal " << o.signal << "\n" << o.err;
     EXPECT_EQ(o.err.find("Arresto del programma"), std::string::npos) << what << "\n" << o.err;
-    if (o.status == 0) {
+    // Status 3: analysed, the checks or the design not satisfied, the results written all the
+    // same, with the messages that say why.
+    if (o.status == 0 || o.status == 3) {
         test::JsonValue json;
         ASSERT_TRUE(test::JsonParser(o.out).parse(json)) << what;
         EXPECT_FALSE(holdsNull(json)) << what << ": a result that is no finite number";
+        EXPECT_TRUE(o.status == 0 || !o.err.empty()) << what << ": not verified without a message";
     } else {
         EXPECT_EQ(o.status, 1) << what;
         EXPECT_FALSE(o.err.empty()) << what << ": failed without a message";

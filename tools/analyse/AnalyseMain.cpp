@@ -1,7 +1,6 @@
 // ruv_analyse: reads a document file, runs the input checks, the analysis and, when asked,
 // the reinforcement design and the section checks, and writes the results as JSON on
-// standard output. A development tool for the integration tests; messages go to standard
-// error.
+// standard output (tools/analyse/JSON.md tells its fields). Messages go to standard error.
 //
 //   ruv_analyse [--design] [--checks] [--save FILE] [--drawing KIND FILE]
 //               [--export KIND FILE] [--span N] [--station K] [--combination N]
@@ -16,10 +15,12 @@
 // report (with --checks the check tables too) after the analysis, --data-report the heading
 // and the data report. --units loads a units file over the units the document brought, as the
 // units command "Carica Unità" does, so that the reports show their values in those units.
+// --help and --version print on standard output.
 //
-// Exit status: 0 done; 1 the document was refused, a check or the solution failed (after
-// the section checks the JSON is still written), a drawing or the save could not be written
-// or the units file was refused; 2 wrong arguments.
+// Exit status (CommandLine.h): 0 done, and with --checks or --design the beam verified; 1 the
+// document was refused, the analysis failed, a drawing, report or the save could not be
+// written or the units file was refused; 2 a wrong command line (one line on standard error);
+// 3 analysed, but the section checks or the design are not satisfied (the JSON is written).
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/ResultBlocks.h"
 #include "core/DocumentFile.h"
@@ -40,21 +41,23 @@
 #include "drawing/IntermediateFile.h"
 #include "entry/DataLayerStart.h"
 #include "model/ModelTables.h"
+#include "model/SectionGeometry.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/AnalyseRun.h"
+#include "tools/analyse/CommandLine.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/analyse/JsonWriter.h"
 #include "tools/analyse/ReportFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -69,10 +72,6 @@ namespace {
 constexpr const char* ProgramPath = "/dev/null/Ruv/System/ruv";
 constexpr int64_t StationCheckBytesPerMember =
     int64_t{StationCheck::PerMember} * static_cast<int64_t>(sizeof(StationCheck));
-
-void say(const std::string& text) {
-    std::fprintf(stderr, "ruv_analyse: %s\n", text.c_str());
-}
 
 // Component c of every row of a result block (rows x components x stations), row by row.
 std::vector<std::vector<double>> componentRows(int32_t id, int32_t rows, int32_t components,
@@ -124,7 +123,8 @@ void writeRows(JsonWriter& json, std::string_view name,
     json.endArray();
 }
 
-// The eight result names of one set of minima and maxima blocks.
+// The names of one set of minima and maxima blocks: the forces of the members and the
+// moments and reactions at the supports, then the displacements of the members and nodes.
 void writeResults(JsonWriter& json, int32_t minimaOffset, int32_t maximaOffset) {
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     const int32_t nodes = PacketRows<NodeRecord>::Stored().count();
@@ -133,6 +133,15 @@ void writeResults(JsonWriter& json, int32_t minimaOffset, int32_t maximaOffset) 
     };
     const auto reactions = [&](int32_t offset) {
         return firstValues(componentRows(result::NodeReactions + offset, nodes, 3, 1, 0));
+    };
+    // Component 0 of a member or node row is the transverse displacement, 2 the rotation.
+    const auto memberDisplacements = [&](int32_t offset, int32_t component) {
+        return componentRows(result::MemberDisplacements + offset, members, 3, StationCount,
+                             component);
+    };
+    const auto nodeDisplacements = [&](int32_t offset, int32_t component) {
+        return firstValues(
+            componentRows(result::NodeDisplacements + offset, nodes, 3, 1, component));
     };
     json.beginObject();
     const auto minMoments = forces(minimaOffset, result::Moment);
@@ -149,47 +158,120 @@ void writeResults(JsonWriter& json, int32_t minimaOffset, int32_t maximaOffset) 
     json.values(reactions(minimaOffset));
     json.key("reactions_max");
     json.values(reactions(maximaOffset));
+    writeRows(json, "deflections_min", memberDisplacements(minimaOffset, 0));
+    writeRows(json, "deflections_max", memberDisplacements(maximaOffset, 0));
+    writeRows(json, "rotations_min", memberDisplacements(minimaOffset, 2));
+    writeRows(json, "rotations_max", memberDisplacements(maximaOffset, 2));
+    json.key("node_deflections_min");
+    json.values(nodeDisplacements(minimaOffset, 0));
+    json.key("node_deflections_max");
+    json.values(nodeDisplacements(maximaOffset, 0));
+    json.key("node_rotations_min");
+    json.values(nodeDisplacements(minimaOffset, 2));
+    json.key("node_rotations_max");
+    json.values(nodeDisplacements(maximaOffset, 2));
     json.endObject();
 }
 
-// The 29 values of a station record; value 4 holds two integers, the governing sides of the
-// hogging and the sagging resisting moment.
+// The abscissae of the 81 stations of every member from its start, as the analysis takes them.
+void writeStations(JsonWriter& json) {
+    json.key("stations");
+    json.beginArray();
+    std::array<double, StationCount> abscissae{};
+    for (const MemberLength& member : MemberLengths()) {
+        StationAbscissae(abscissae, member.length, StationCount);
+        json.values(abscissae);
+    }
+    json.endArray();
+}
+
+// The double values of a station record in their order, with their names in the JSON; the two
+// integers of the governing sides stand between the fourth and the fifth.
+struct CheckField {
+    const char* name;
+    double (*of)(const StationCheck&);
+};
+constexpr std::size_t FieldsBeforeGoverning = 4;
+constexpr CheckField CheckFields[] = {
+    {"moment_min", [](const StationCheck& r) { return r.momentMin; }},
+    {"moment_max", [](const StationCheck& r) { return r.momentMax; }},
+    {"resisting_hogging", [](const StationCheck& r) { return r.resistingHogging; }},
+    {"resisting_sagging", [](const StationCheck& r) { return r.resistingSagging; }},
+    {"shear_min", [](const StationCheck& r) { return r.shearMin; }},
+    {"shear_max", [](const StationCheck& r) { return r.shearMax; }},
+    {"resisting_shear_min", [](const StationCheck& r) { return r.resistingShearMin; }},
+    {"resisting_shear_max", [](const StationCheck& r) { return r.resistingShearMax; }},
+    {"concrete_stress_min", [](const StationCheck& r) { return r.concreteStressMin; }},
+    {"concrete_stress_max", [](const StationCheck& r) { return r.concreteStressMax; }},
+    {"steel_stress_min", [](const StationCheck& r) { return r.steelStressMin; }},
+    {"steel_stress_max", [](const StationCheck& r) { return r.steelStressMax; }},
+    {"shear_tau_c0", [](const StationCheck& r) { return r.shearTauC0; }},
+    {"shear_tau_c1", [](const StationCheck& r) { return r.shearTauC1; }},
+    {"shear_stirrups_ta", [](const StationCheck& r) { return r.shearStirrupsTA; }},
+    {"tau_min", [](const StationCheck& r) { return r.tauMin; }},
+    {"tau_max", [](const StationCheck& r) { return r.tauMax; }},
+    {"vrdc", [](const StationCheck& r) { return r.vrdc; }},
+    {"vrdw", [](const StationCheck& r) { return r.vrdw; }},
+    {"vrdp_min", [](const StationCheck& r) { return r.vrdpMin; }},
+    {"vrdp_max", [](const StationCheck& r) { return r.vrdpMax; }},
+    {"vrdwp_min", [](const StationCheck& r) { return r.vrdwpMin; }},
+    {"vrdwp_max", [](const StationCheck& r) { return r.vrdwpMax; }},
+    {"web_width", [](const StationCheck& r) { return r.webWidth; }},
+    {"effective_depth", [](const StationCheck& r) { return r.effectiveDepth; }},
+    {"lever_arm", [](const StationCheck& r) { return r.leverArm; }},
+    {"stirrup_area_per_length", [](const StationCheck& r) { return r.stirrupAreaPerLength; }},
+    {"cot_theta", [](const StationCheck& r) { return r.cotTheta; }},
+};
+static_assert(std::size(CheckFields) == 28);
+
+// The index of the first station record holding a value that is no finite number (a failed
+// calculation of the checks, never a result), or the record count when none does.
+std::size_t firstNonFinite(StationChecks records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        for (const CheckField& field : CheckFields) {
+            if (!std::isfinite(field.of(records[i]))) {
+                return i;
+            }
+        }
+    }
+    return records.size();
+}
+
+// A station record as the array of format 1: its 29 values, value 4 the array of the two
+// governing sides.
 void writeStation(JsonWriter& json, const StationCheck& r) {
     json.beginArray();
-    for (double v : {r.momentMin, r.momentMax, r.resistingHogging, r.resistingSagging}) {
-        json.value(v);
-    }
-    json.beginArray();
-    json.value(r.governsHogging);
-    json.value(r.governsSagging);
-    json.endArray();
-    for (double v : {r.shearMin,
-                     r.shearMax,
-                     r.resistingShearMin,
-                     r.resistingShearMax,
-                     r.concreteStressMin,
-                     r.concreteStressMax,
-                     r.steelStressMin,
-                     r.steelStressMax,
-                     r.shearTauC0,
-                     r.shearTauC1,
-                     r.shearStirrupsTA,
-                     r.tauMin,
-                     r.tauMax,
-                     r.vrdc,
-                     r.vrdw,
-                     r.vrdpMin,
-                     r.vrdpMax,
-                     r.vrdwpMin,
-                     r.vrdwpMax,
-                     r.webWidth,
-                     r.effectiveDepth,
-                     r.leverArm,
-                     r.stirrupAreaPerLength,
-                     r.cotTheta}) {
-        json.value(v);
+    for (std::size_t i = 0; i < std::size(CheckFields); ++i) {
+        if (i == FieldsBeforeGoverning) {
+            json.beginArray();
+            json.value(r.governsHogging);
+            json.value(r.governsSagging);
+            json.endArray();
+        }
+        json.value(CheckFields[i].of(r));
     }
     json.endArray();
+}
+
+// A station record with its values named, and its span and station numbered from 1 as the
+// program's messages number them.
+void writeNamedStation(JsonWriter& json, const StationCheck& r, int32_t span, int32_t station) {
+    json.beginObject();
+    json.key("span");
+    json.value(span);
+    json.key("station");
+    json.value(station);
+    for (std::size_t i = 0; i < std::size(CheckFields); ++i) {
+        if (i == FieldsBeforeGoverning) {
+            json.key("governs_hogging");
+            json.value(r.governsHogging);
+            json.key("governs_sagging");
+            json.value(r.governsSagging);
+        }
+        json.key(CheckFields[i].name);
+        json.value(CheckFields[i].of(r));
+    }
+    json.endObject();
 }
 
 std::string labelOf(const char16_t* label, int32_t capacity) {
@@ -300,6 +382,8 @@ void writeDesign(JsonWriter& json, const DesignSummary& summary) {
 bool writeResultsJson(const DesignSummary* design) {
     JsonWriter json(stdout);
     json.beginObject();
+    json.key("format");
+    json.value(JsonFormat);
     if (design != nullptr) {
         writeDesign(json, *design);
     }
@@ -307,6 +391,7 @@ bool writeResultsJson(const DesignSummary* design) {
     json.value(Document().equationCount);
     json.key("band");
     json.value(Document().bandWidth);
+    writeStations(json);
     json.key("combinations");
     json.beginArray();
     for (int32_t i = 1; i <= CombinationCount(); ++i) {
@@ -315,10 +400,20 @@ bool writeResultsJson(const DesignSummary* design) {
     json.endArray();
     json.key("envelope");
     writeResults(json, 301, 302);
+    const StationChecks records = StoredStationChecks();
+    // Kept in the unnamed form of format 1 for one version more; station_checks names them.
     json.key("checks");
     json.beginArray();
-    for (const StationCheck& record : StoredStationChecks()) {
+    for (const StationCheck& record : records) {
         writeStation(json, record);
+    }
+    json.endArray();
+    json.key("station_checks");
+    json.beginArray();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        writeNamedStation(json, records[i], index / StationCheck::PerMember + 1,
+                          index % StationCheck::PerMember + 1);
     }
     json.endArray();
     json.endObject();
@@ -330,13 +425,13 @@ bool writeResultsJson(const DesignSummary* design) {
 int32_t openDocumentFile(const std::string& path, std::string& name, int32_t mode, int32_t access) {
     name = posix::Utf8ToCp1252(path);
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
-        say("the file name cannot be used: " + path);
+        SayError("nome di file non utilizzabile: " + path);
         return 0;
     }
     int32_t handle = 0;
     CreateFileHandle(handle, name.c_str(), mode, access);
     if (handle == 0) {
-        say("cannot open " + path);
+        SayError("impossibile aprire " + path);
     }
     return handle;
 }
@@ -356,7 +451,7 @@ bool loadDocument(const std::string& path, int32_t workFile) {
     }
     CloseFile(handle, name.c_str(), 0);
     if (error == loadresult::Exchange) {
-        say("an exchange file, not a document: " + path);
+        SayError("file di scambio, non un documento: " + path);
     }
     return refused == 0 && error == loadresult::Loaded;
 }
@@ -379,7 +474,7 @@ bool loadUnits(const std::string& path) {
     CloseFile(handle, name.c_str(), 0);
     const bool loaded = refused == 0 && Document().cleanFlag == 0;
     if (!loaded) {
-        say("units file not loaded: " + path);
+        SayError("file delle unità di misura non caricato: " + path);
     }
     return loaded;
 }
@@ -389,12 +484,12 @@ bool loadUnits(const std::string& path) {
 bool saveDocument(const std::string& path, int32_t workFile) {
     const std::string name = posix::Utf8ToCp1252(path);
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
-        say("the file name cannot be used: " + path);
+        SayError("nome di file non utilizzabile: " + path);
         return false;
     }
     const int32_t handle = CreateReplacementFile(name.c_str());
     if (handle == 0) {
-        say("cannot write " + path + ": " + std::strerror(errno));
+        SayError("impossibile scrivere " + path + ": " + posix::ErrorReason(errno));
         return false;
     }
     int32_t refused = 1;
@@ -405,32 +500,6 @@ bool saveDocument(const std::string& path, int32_t workFile) {
     return refused == 0 && error == 0;
 }
 
-struct DrawingRequest {
-    int32_t kind = 0;
-    std::string file;
-    bool text = false; // the intermediate file instead of the binary drawing file
-};
-
-struct Options {
-    bool sectionChecks = false;
-    bool design = false;
-    std::string save;
-    std::vector<DrawingRequest> drawings;
-    int32_t span = 1;
-    int32_t station = 41;
-    int32_t combination = 1;
-    std::string report;
-    std::string dataReport;
-    std::string units;
-    std::string path;
-};
-
-bool parseNumber(const char* text, int32_t& value) {
-    const std::string_view view(text);
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    return error == std::errc() && end == view.data() + view.size();
-}
-
 // Writes one drawing of the analysed job; false after saying why it could not.
 bool writeDrawing(const DrawingRequest& drawing) {
     const std::string name = posix::Utf8ToCp1252(drawing.file);
@@ -439,7 +508,7 @@ bool writeDrawing(const DrawingRequest& drawing) {
         CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
     }
     if (handle == 0) {
-        say("cannot write " + drawing.file);
+        SayError("impossibile scrivere " + drawing.file);
         return false;
     }
     bool written = true;
@@ -453,18 +522,27 @@ bool writeDrawing(const DrawingRequest& drawing) {
     }
     CloseFile(handle, name.c_str(), 0);
     if (!written) {
-        say("cannot write " + drawing.file);
+        SayError("impossibile scrivere " + drawing.file);
     }
     return written;
 }
 
-// The analysis command on the loaded document; 0, or 1 after a failure that was reported.
+// The graver of two statuses: a failure over a beam not verified over a beam done.
+int graver(int status, int other) {
+    const auto rank = [](int s) {
+        return s == exitstatus::Failed ? 2 : s == exitstatus::NotVerified ? 1 : 0;
+    };
+    return rank(other) > rank(status) ? other : status;
+}
+
+// The analysis command on the loaded document: Done, NotVerified when the design or the section
+// checks are not satisfied (their messages told), or Failed after a failure that was reported.
 int analyse(const Options& options, int32_t workFile) {
     const bool sectionChecks = options.sectionChecks;
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     if (members * StationCheckBytesPerMember > std::numeric_limits<int32_t>::max()) {
-        say("too many members");
-        return 1;
+        SayError("troppe aste nel modello");
+        return exitstatus::Failed;
     }
     BoxPacketAlloc(static_cast<int32_t>(members * StationCheckBytesPerMember), members,
                    StationCheck::Packet, 0);
@@ -473,22 +551,27 @@ int analyse(const Options& options, int32_t workFile) {
     // The design replaces the bars and stirrups, so their tables are not checked first.
     CheckInput(sectionChecks && !options.design ? 0 : -1, error);
     if (error != 0) {
-        return 1;
+        return exitstatus::Failed;
     }
     AnalysisDrive(1, error);
     if (error != 0) {
-        return 1;
+        return exitstatus::Failed;
     }
     EnvelopesIntoChecks(StoredStationChecks());
     Document().resultsState |= 2;
     DesignSummary summary;
+    int status = exitstatus::Done;
     if (options.design) {
         Document().cleanFlag = 0;
         Document().resultsState &= ~4;
         ProgettoArmature(StoredStationChecks(), &summary);
+        if (!summary.success) {
+            status = exitstatus::NotVerified;
+        }
     }
-    int status = 0;
     if (sectionChecks) {
+        // failed: a message list of the checks held an error (a station not covered, a section
+        // that could not be calculated, the end bars).
         int32_t failed = 0;
         if (Document().block.CalcMethod == 1) {
             CheckTA(StoredStationChecks(), failed);
@@ -496,87 +579,90 @@ int analyse(const Options& options, int32_t workFile) {
             CheckSLU(StoredStationChecks(), failed);
         }
         Document().resultsState |= 4;
-        status = failed != 0 ? 1 : 0;
+        if (failed != 0) {
+            status = exitstatus::NotVerified;
+        }
+    }
+    if (options.design || sectionChecks) {
+        const StationChecks records = StoredStationChecks();
+        const std::size_t bad = firstNonFinite(records);
+        if (bad < records.size()) {
+            const auto index = static_cast<int32_t>(bad);
+            SayError("verifiche delle sezioni non riuscite: valori non numerici alla campata " +
+                     std::to_string(index / StationCheck::PerMember + 1) + ", sezione " +
+                     std::to_string(index % StationCheck::PerMember + 1));
+            status = exitstatus::Failed;
+        }
     }
     // Before the save: the stream form keeps no design working fields.
     if (!writeResultsJson(options.design ? &summary : nullptr)) {
-        say("cannot write the results");
-        return 1;
+        SayError("impossibile scrivere i risultati");
+        return exitstatus::Failed;
     }
     if (!options.save.empty() && !saveDocument(options.save, workFile)) {
-        status = 1;
+        status = exitstatus::Failed;
     }
-    Interface().currentSpan = options.span;
-    Interface().currentStation = options.station;
-    Interface().currentCombination = options.combination;
+    Interface().currentSpan = options.span != 0 ? options.span : 1;
+    Interface().currentStation = options.station != 0 ? options.station : 41;
+    Interface().currentCombination = options.combination != 0 ? options.combination : 1;
     for (const DrawingRequest& drawing : options.drawings) {
         if (!writeDrawing(drawing)) {
-            status = 1;
+            status = exitstatus::Failed;
         }
     }
     return status;
 }
 
+// The loaded job against what the command line asks of it; false after saying why not.
+bool fitsTheJob(const Options& options) {
+    int32_t spans = 0;
+    SpanTableRows(spans);
+    const std::string wrong = CheckAgainstJob(options, spans, CombinationCount());
+    if (!wrong.empty()) {
+        SayError(wrong);
+    }
+    return wrong.empty();
+}
+
 int runTool(int argc, char** argv) {
-    Options options;
-    bool wrong = false;
-    for (int i = 1; i < argc && !wrong; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--checks") {
-            options.sectionChecks = true;
-        } else if (argument == "--design") {
-            options.design = true;
-        } else if (argument == "--save" && i + 1 < argc && options.save.empty() &&
-                   argv[i + 1][0] != '\0') {
-            options.save = argv[++i];
-        } else if ((argument == "--drawing" || argument == "--export") && i + 2 < argc) {
-            DrawingRequest drawing;
-            drawing.text = argument == "--export";
-            wrong = !parseNumber(argv[i + 1], drawing.kind) || !IsDrawnGraphicKind(drawing.kind);
-            drawing.file = argv[i + 2];
-            options.drawings.push_back(drawing);
-            i += 2;
-        } else if ((argument == "--report" || argument == "--data-report") && i + 1 < argc) {
-            (argument == "--report" ? options.report : options.dataReport) = argv[++i];
-        } else if (argument == "--units" && i + 1 < argc && options.units.empty() &&
-                   argv[i + 1][0] != '\0') {
-            options.units = argv[++i];
-        } else if (argument == "--span" && i + 1 < argc) {
-            wrong = !parseNumber(argv[++i], options.span);
-        } else if (argument == "--station" && i + 1 < argc) {
-            wrong = !parseNumber(argv[++i], options.station);
-        } else if (argument == "--combination" && i + 1 < argc) {
-            wrong = !parseNumber(argv[++i], options.combination);
-        } else if (options.path.empty() && !argument.empty() && argument[0] != '-') {
-            options.path = argument;
-        } else {
-            wrong = true;
-        }
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.request) {
+    case Request::Help:
+        return std::fputs(UsageText().c_str(), stdout) >= 0 && std::fflush(stdout) == 0
+                   ? exitstatus::Done
+                   : exitstatus::Failed;
+    case Request::Version:
+        return std::fputs(VersionText().c_str(), stdout) >= 0 && std::fflush(stdout) == 0
+                   ? exitstatus::Done
+                   : exitstatus::Failed;
+    case Request::Wrong:
+        SayError(line.message + "; ruv_analyse --help mostra l'uso");
+        return exitstatus::WrongArguments;
+    case Request::Run:
+        break;
     }
-    if (wrong || options.path.empty()) {
-        std::fprintf(stderr, "usage: ruv_analyse [--design] [--checks] [--save FILE] [--drawing "
-                             "KIND FILE] [--export KIND FILE] [--span N] [--station K] "
-                             "[--combination N] [--report FILE] [--data-report FILE] "
-                             "[--units FILE.UdM] document.ruv\n");
-        return 2;
-    }
-    const std::string& path = options.path;
+    const Options& options = line.options;
     ConsoleDialogs dialogs;
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
-        say("cannot make the temporary files");
-        return 1;
+        SayError("impossibile creare i file temporanei");
+        return exitstatus::Failed;
     }
     Interface().MessageFile = messages.handle;
     NewDocument(work.handle);
-    const bool loaded =
-        loadDocument(path, work.handle) && (options.units.empty() || loadUnits(options.units));
-    int status = loaded ? analyse(options, work.handle) : 1;
-    if (loaded && !WriteReports(options.report, options.dataReport)) {
-        status = 1;
+    const bool loaded = loadDocument(options.path, work.handle) &&
+                        (options.units.empty() || loadUnits(options.units));
+    int status = exitstatus::Failed;
+    if (loaded && !fitsTheJob(options)) {
+        status = exitstatus::WrongArguments;
+    } else if (loaded) {
+        status = analyse(options, work.handle);
+        if (!WriteReports(options.report, options.dataReport)) {
+            status = graver(status, exitstatus::Failed);
+        }
     }
     DeleteDocumentData();
     Interface().MessageFile = 0;
@@ -593,7 +679,8 @@ int run(int argc, char** argv) {
     } catch (const posix::WriteError& failure) {
         // A file the disk refused: what was to replace it is gone, the old one is kept.
         posix::AbandonAllReplacements();
-        say("cannot write " + failure.path() + ": " + std::strerror(failure.error()));
+        SayError("impossibile scrivere " + failure.path() + ": " +
+                 posix::ErrorReason(failure.error()));
         return 1;
     }
 }

@@ -9,8 +9,7 @@
 #include "report/ReportLines.h"
 #include "report/ReportWriters.h"
 #include "report/ResultsReport.h"
-
-#include <cstdio>
+#include "tools/analyse/CommandLine.h"
 
 namespace ruv::tool {
 
@@ -26,7 +25,7 @@ bool writeReport(const std::string& path, void (*write)(int32_t)) {
         CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
     }
     if (handle == 0) {
-        std::fprintf(stderr, "ruv_analyse: cannot write %s\n", path.c_str());
+        SayError("impossibile scrivere " + path);
         return false;
     }
     InstallReportWriters(&FrontReportWriters());
