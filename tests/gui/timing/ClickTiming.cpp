@@ -8,6 +8,7 @@
 
 #include "bench/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
+#include "platform/qt/AnsiText.h"
 #include "tests/support/BeamSheetFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ReinforcementRecords.h"
@@ -281,19 +282,24 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         shown.push_back(ms(t2 - t1));
         closed.push_back(ms(t3 - t2));
     }
-    {
-        const int64_t t0 = nowNs();
+    // The text area filled as it was before the viewer filled it lazily: the whole report
+    // converted, its CR LF replaced, set at once.
+    std::vector<double> oldConverted, oldSet;
+    for (int run = 0; run < Runs; ++run) {
         const std::string bytes = ScratchFolder::get(reportCopy);
+        const int64_t t0 = nowNs();
+        QString text = qt::FromAnsi(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         const int64_t t1 = nowNs();
-        const QString text = ReportText(bytes);
-        const int64_t t2 = nowNs();
         QPlainTextEdit area;
         area.setLineWrapMode(QPlainTextEdit::NoWrap);
         area.setPlainText(text);
-        const int64_t t3 = nowNs();
-        std::printf("  read %.1f, converted %.1f, set %.1f\n", ms(t1 - t0), ms(t2 - t1),
-                    ms(t3 - t2));
+        const int64_t t2 = nowNs();
+        oldConverted.push_back(ms(t1 - t0));
+        oldSet.push_back(ms(t2 - t1));
     }
+    std::printf("  the text area filled at once, as before: converted %.1f, set %.1f\n",
+                median(oldConverted), median(oldSet));
     std::printf("  the viewer alone: filled %.1f, shown %.1f, closed %.1f\n", median(filled),
                 median(shown), median(closed));
     std::printf("  report: %d lines, %lld characters; other dialogs: %s\n", lines,

@@ -35,6 +35,20 @@ public:
         RunningCadLink::Launch(owner, document, windows);
         mark("CAD launch returned");
     }
+
+protected:
+    // The ops of the start-up, each when answered.
+    int32_t Deliver(const Message& message) override {
+        const int32_t answer = RunningCadLink::Deliver(message);
+        if (!firstFrameDone) {
+            const std::string name = "CAD op " + std::to_string(message.op);
+            mark(name.c_str());
+        }
+        return answer;
+    }
+
+public:
+    static inline bool firstFrameDone = false;
 };
 
 // The first paint of the main frame has reached its window once the event that caused it has
@@ -52,6 +66,7 @@ public:
         if (painted_ && !done_ && frame && receiver == frame->windowHandle()) {
             done_ = true;
             mark("first frame");
+            TimedLaunchLink::firstFrameDone = true;
             QTimer::singleShot(0, frame, [frame] { frame->close(); });
         }
         return answer;
