@@ -48,20 +48,28 @@ std::string ReadRestOfFile(int32_t handle) {
     return bytes;
 }
 
-QString ReportText(const std::string& bytes) {
+namespace {
+// A piece of a report as shown; lineFeedFollows: the byte after the piece is a line feed, so
+// that a CR at its end ends a line.
+QString ReportPiece(std::string_view bytes, bool lineFeedFollows) {
     // One pass: each byte to its unit, a CR that ends a line dropped.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
+        if (byte == '\r' && (i + 1 < size ? bytes[i + 1] == '\n' : lineFeedFollows)) {
             continue;
         }
         *out++ = QChar(posix::Cp1252ToUnit(byte));
     }
     text.truncate(out - text.constData());
     return text;
+}
+} // namespace
+
+QString ReportText(const std::string& bytes) {
+    return ReportPiece(bytes, false);
 }
 
 CErrorMessageDlg::CErrorMessageDlg(QWidget* owner) : QDialog(owner) {
@@ -109,7 +117,7 @@ void CErrorMessageDlg::Initialise() {
             posix::CloseDescriptor(file);
         }
     }
-    setText(ReportText(bytes));
+    setText(std::move(bytes));
     PlaceOverOwner(*this, ViewerShare);
     RestorePlacement(*this, PlacementSection);
 }
@@ -121,11 +129,13 @@ QPlainTextEdit* CErrorMessageDlg::textArea() const {
 
 namespace {
 // Where the given count of lines from start ends (at its line feed), or the end of the text.
-qsizetype EndOfLines(const QString& text, qsizetype start, int lines) {
-    qsizetype at = start - 1;
-    for (int n = 0; n < lines; ++n) {
-        at = text.indexOf(u'\n', at + 1);
-        if (at < 0) {
+// A piece never ends in a CR that stays (CR CR LF): the text area takes CR LF inserted at once
+// as one line end, but a CR and a LF inserted apart as two.
+std::size_t EndOfLines(const std::string& text, std::size_t start, int lines) {
+    std::size_t at = start;
+    for (int n = 0; n < lines || (at >= 2 && text[at - 1] == '\r' && text[at - 2] == '\r'); ++n) {
+        at = text.find('\n', at + (n > 0 ? 1 : 0));
+        if (at == std::string::npos) {
             return text.size();
         }
     }
@@ -138,13 +148,14 @@ std::array<QObject*, 4> InputParts(QPlainTextEdit& area) {
 }
 } // namespace
 
-void CErrorMessageDlg::setText(QString text) {
-    text_ = std::move(text);
+void CErrorMessageDlg::setText(std::string bytes) {
+    // Only the first lines are converted now; the rest as it goes in.
+    bytes_ = std::move(bytes);
     fillTimer_.stop();
-    filled_ = EndOfLines(text_, 0, FirstLines);
-    textArea_->setPlainText(filled_ < text_.size() ? text_.left(filled_) : text_);
+    filled_ = EndOfLines(bytes_, 0, FirstLines);
+    textArea_->setPlainText(ReportPiece(std::string_view(bytes_).substr(0, filled_), filling()));
     if (!filling()) {
-        text_.clear();
+        bytes_.clear();
         filled_ = 0;
         return;
     }
@@ -159,15 +170,17 @@ void CErrorMessageDlg::fillMore(int lines) const {
     if (!filling()) {
         return;
     }
-    // The rest goes in as setPlainText would have put it: line feeds become blocks.
-    const qsizetype end = lines > 0 ? EndOfLines(text_, filled_ + 1, lines) : text_.size();
+    // The rest goes in as setPlainText would have put it: line feeds become blocks. Each
+    // piece starts at the line feed that ended the piece before.
+    const std::size_t end = lines > 0 ? EndOfLines(bytes_, filled_ + 1, lines) : bytes_.size();
     QTextDocument* document = textArea_->document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    cursor.insertText(QStringView(text_).mid(filled_, end - filled_).toString());
+    cursor.insertText(
+        ReportPiece(std::string_view(bytes_).substr(filled_, end - filled_), end < bytes_.size()));
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     filled_ = end;
@@ -177,7 +190,7 @@ void CErrorMessageDlg::fillMore(int lines) const {
         for (QObject* part : InputParts(*textArea_)) {
             part->removeEventFilter(self);
         }
-        text_.clear();
+        bytes_.clear();
         filled_ = 0;
     }
 }

@@ -32,7 +32,7 @@ public:
     QString Text() const { return textArea()->toPlainText(); }
     QPlainTextEdit* textArea() const;
     // Whether part of the text is still to be put into the text area.
-    bool filling() const { return filled_ < text_.size(); }
+    bool filling() const { return filled_ < bytes_.size(); }
 
     // The lines shown at once, and those put in at each later step.
     static constexpr int FirstLines = 400;
@@ -43,15 +43,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setText(QString text);
+    void setText(std::string bytes);
     // Puts in the next lines (all of them when lines is 0).
     void fillMore(int lines) const;
 
     QPlainTextEdit* textArea_;
     QPushButton* okButton_;
-    // The whole text and how much of it the text area holds.
-    mutable QString text_;
-    mutable qsizetype filled_ = 0;
+    // The whole report (Windows-1252) and how much of it the text area holds.
+    mutable std::string bytes_;
+    mutable std::size_t filled_ = 0;
     mutable QTimer fillTimer_;
 };
 

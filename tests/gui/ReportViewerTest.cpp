@@ -25,13 +25,13 @@ QString FilledAtOnce(const std::string& bytes) {
 }
 
 // A report of the given number of lines with accented letters, a euro sign, a no-break space,
-// tabs, a lone CR and no line end after the last line.
+// tabs, lone CRs (one where a later step of the fill ends) and no line end after the last line.
 std::string LongReport(int lines) {
     std::string bytes;
     for (int n = 1; n <= lines; ++n) {
         bytes += "Sezione " + std::to_string(n) + "\tM = " + std::to_string(n * 7) +
                  " kNm \xe8 \x80\xa0" + "fine";
-        if (n % 97 == 0) {
+        if (n % 97 == 0 || n == CErrorMessageDlg::FirstLines + CErrorMessageDlg::StepLines) {
             bytes += "\r"; // a CR that ends no line stays
         }
         if (n < lines) {
