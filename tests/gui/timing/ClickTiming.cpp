@@ -1,0 +1,383 @@
+// Run by hand, not by CTest: how long "Calcolo + Verifica" on the largest job takes from the
+// click on the menu item to the results report painted in the viewer, with the stand-in CAD
+// program, and where the time goes; and how long the program takes from its start to the
+// first frame of its main window, with and without a document on the command line (the
+// start-up probe, run as a process of its own). Offscreen, or under xvfb-run with
+// QT_QPA_PLATFORM=xcb. Prints the figures; asserts nothing about them.
+#include "../RealCadFixture.h"
+
+#include "bench/LargestJob.h"
+#include "frontend/ErrorMessageDlg.h"
+#include "platform/qt/AnsiText.h"
+#include "tests/support/BeamSheetFixture.h"
+#include "tests/support/JobDocument.h"
+#include "tests/support/ReinforcementRecords.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ruv::test {
+namespace {
+
+constexpr int Runs = 7;
+
+int64_t nowNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double ms(int64_t ns) {
+    return static_cast<double>(ns) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The real link, with the start and end of every op it hands over to the CAD program.
+class TimedCadLink : public RunningCadLink {
+public:
+    using RunningCadLink::RunningCadLink;
+    struct Op {
+        int32_t op;
+        int64_t start, end;
+    };
+    std::vector<Op> delivered;
+
+protected:
+    int32_t Deliver(const Message& message) override {
+        const int64_t start = nowNs();
+        const int32_t answer = RunningCadLink::Deliver(message);
+        delivered.push_back({message.op, start, nowNs()});
+        return answer;
+    }
+};
+
+// The viewer's text area as the screen has it (its accessor would complete the text first).
+QPlainTextEdit* areaOf(CErrorMessageDlg& viewer) {
+    return viewer.findChild<QPlainTextEdit*>(QStringLiteral("textArea"));
+}
+
+// Counts the paints of a widget; the time of the first.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    int64_t first = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paints++ == 0) {
+            first = nowNs();
+        }
+        return false;
+    }
+};
+
+template <class Record> void RelabelStored(const std::string& prefix) {
+    int32_t size = 0, rows = 0, extra = 0;
+    const std::byte* data = BoxPacketControl(size, rows, Record::Packet, extra);
+    std::vector<Record> records(static_cast<std::size_t>(size) / sizeof(Record));
+    if (data != nullptr && !records.empty()) {
+        std::memcpy(records.data(), data, records.size() * sizeof(Record));
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string label = prefix + std::to_string(i + 1);
+        std::fill(std::begin(records[i].label), std::end(records[i].label), u'\0');
+        std::copy(label.begin(), label.end(), records[i].label);
+    }
+    PutList(records);
+}
+
+class ClickTiming : public RealCadFixture {
+protected:
+    void SetUp() override {
+        RealCadFixture::SetUp();
+        useLineo();
+        auto link = std::make_unique<TimedCadLink>(folder + "/");
+        timed = link.get();
+        real = link.get();
+        ASSERT_TRUE(StartWith(std::move(link)));
+        settle();
+        // The benchmarks' largest job with its 100 bars, every station printed.
+        document = SaveJobDocument(scratch("Grande.ruv"), [] {
+            PutBeamJob(LargestJob());
+            PutLargestSheetJob();
+            // A label of its own for each bar and stirrup run, as the data check wants.
+            RelabelStored<RebarRecord>("b");
+            RelabelStored<StirrupRecord>("s");
+            Document().block.PrintStationStep = 1;
+        });
+        ASSERT_NE(app->OpenDocumentFile(document), nullptr);
+        settle();
+        answers.onDialog = [this](QDialog& dialog) {
+            auto* viewer = dynamic_cast<CErrorMessageDlg*>(&dialog);
+            if (viewer == nullptr ||
+                viewer->windowTitle() != QStringLiteral("Visualizzazione risultati")) {
+                if (!others.contains(dialog.windowTitle())) {
+                    others << dialog.windowTitle();
+                }
+                return int(QDialog::Accepted);
+            }
+            enteredViewer = nowNs();
+            if (reportCopy.empty()) {
+                reportCopy = scratch("report.txt");
+                std::filesystem::copy_file(viewer->fileName, reportCopy);
+            }
+            // As the modal run shows it: up and painted, its text area too.
+            PaintCounter counter;
+            areaOf(*viewer)->viewport()->installEventFilter(&counter);
+            viewer->show();
+            while (counter.paints == 0) {
+                QApplication::processEvents();
+            }
+            shownViewer = counter.first;
+            areaOf(*viewer)->viewport()->removeEventFilter(&counter);
+            viewer->accept();
+            return viewer->result();
+        };
+    }
+
+    QMenu* analysisPopup() {
+        QMenu* popup = frame()->Popups()[3];
+        emit popup->aboutToShow();
+        return popup;
+    }
+    QAction* item(QMenu* popup, const QString& text) {
+        for (QAction* action : popup->actions()) {
+            if (action->text() == text) {
+                emit popup->hovered(action);
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    int64_t opStart(int32_t op, std::size_t from) const {
+        for (std::size_t i = from; i < timed->delivered.size(); ++i) {
+            if (timed->delivered[i].op == op) {
+                return timed->delivered[i].start;
+            }
+        }
+        return 0;
+    }
+    int64_t opEnd(int32_t op, std::size_t from) const {
+        for (std::size_t i = from; i < timed->delivered.size(); ++i) {
+            if (timed->delivered[i].op == op) {
+                return timed->delivered[i].end;
+            }
+        }
+        return 0;
+    }
+
+    TimedCadLink* timed = nullptr;
+    std::string document, reportCopy;
+    QStringList others;
+    int64_t enteredViewer = 0, shownViewer = 0;
+    int lines = 0;
+    qsizetype characters = 0;
+};
+
+TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
+    std::map<std::string, std::vector<double>> parts;
+    for (int run = 0; run <= Runs; ++run) {
+        const int64_t opening = nowNs();
+        QMenu* popup = analysisPopup();
+        QAction* action = item(popup, QStringLiteral("Calcolo + Verifica"));
+        ASSERT_NE(action, nullptr);
+        const int64_t opened = nowNs();
+        const std::size_t from = timed->delivered.size();
+        enteredViewer = shownViewer = 0;
+        const int64_t click = nowNs();
+        action->trigger();
+        const int64_t returned = nowNs();
+        ASSERT_NE(shownViewer, 0) << "no results report shown; dialogs: "
+                                  << others.join(u'|').toStdString() << "; last box: "
+                                  << (answers.boxes.empty()
+                                          ? std::string()
+                                          : answers.boxes.back().text.toStdString());
+        if (run == 0) {
+            if (std::getenv("RUV_TIMING_OPS") != nullptr) {
+                for (std::size_t i = from; i < timed->delivered.size(); ++i) {
+                    std::printf("  op %d at %.1f, %.1f ms\n", timed->delivered[i].op,
+                                ms(timed->delivered[i].start - click),
+                                ms(timed->delivered[i].end - timed->delivered[i].start));
+                }
+                std::printf("  viewer entered at %.1f, shown at %.1f\n", ms(enteredViewer - click),
+                            ms(shownViewer - click));
+            }
+            continue; // the first run warms the caches up
+        }
+        const int64_t busyOn = opEnd(cadop::BusyOn, from);
+        const int64_t deactivate = opStart(cadop::Deactivate, from);
+        const int64_t loadStart = opStart(cadop::LoadDrawing, from);
+        const int64_t loadEnd = opEnd(cadop::LoadDrawing, from);
+        const int64_t activate = opEnd(cadop::Activate, from);
+        int64_t cadOps = 0;
+        for (std::size_t i = from; i < timed->delivered.size(); ++i) {
+            cadOps += timed->delivered[i].end - timed->delivered[i].start;
+        }
+        parts["menu opened"].push_back(ms(opened - opening));
+        parts["click to report shown"].push_back(ms(shownViewer - click));
+        parts["  data side (analysis, checks, report)"].push_back(ms(deactivate - busyOn));
+        parts["  drawing file"].push_back(ms(loadStart - opEnd(cadop::Deactivate, from)));
+        parts["  CAD load in the stand-in"].push_back(ms(loadEnd - loadStart));
+        parts["  all CAD round trips"].push_back(ms(cadOps));
+        int64_t modalOn = 0; // the report viewer's bracket, the last before it
+        for (std::size_t i = from; i < timed->delivered.size(); ++i) {
+            if (timed->delivered[i].op == cadop::ModalOn &&
+                timed->delivered[i].start < enteredViewer) {
+                modalOn = timed->delivered[i].start;
+            }
+        }
+        parts["  viewer filled (read, convert, set)"].push_back(ms(modalOn - activate));
+        parts["  viewer shown and painted"].push_back(ms(shownViewer - enteredViewer));
+        parts["after the viewer closed"].push_back(ms(returned - shownViewer));
+    }
+    std::printf("\"Calcolo + Verifica\" on the largest job, median of %d runs (ms):\n", Runs);
+    for (const char* name :
+         {"menu opened", "click to report shown", "  data side (analysis, checks, report)",
+          "  drawing file", "  CAD load in the stand-in", "  all CAD round trips",
+          "  viewer filled (read, convert, set)", "  viewer shown and painted",
+          "after the viewer closed"}) {
+        std::printf("  %-42s %8.1f\n", name, median(parts[name]));
+    }
+    // The report viewer alone on the same report: filled, shown, closed.
+    std::vector<double> filled, shown, closed;
+    for (int run = 0; run < Runs; ++run) {
+        int64_t t0 = nowNs();
+        auto viewer = std::make_unique<CErrorMessageDlg>(frame());
+        viewer->fileName = reportCopy;
+        viewer->captionId = 11042;
+        viewer->Initialise();
+        int64_t t1 = nowNs();
+        PaintCounter counter;
+        areaOf(*viewer)->viewport()->installEventFilter(&counter);
+        viewer->show();
+        while (counter.paints == 0) {
+            QApplication::processEvents();
+        }
+        areaOf(*viewer)->viewport()->removeEventFilter(&counter);
+        int64_t t2 = counter.first;
+        viewer->accept();
+        viewer.reset();
+        QApplication::processEvents();
+        int64_t t3 = nowNs();
+        if (run == 0) {
+            CErrorMessageDlg whole(frame());
+            whole.fileName = reportCopy;
+            whole.Initialise();
+            lines = whole.textArea()->document()->blockCount();
+            characters = whole.Text().size();
+        }
+        filled.push_back(ms(t1 - t0));
+        shown.push_back(ms(t2 - t1));
+        closed.push_back(ms(t3 - t2));
+    }
+    // The text area filled as it was before the viewer filled it lazily: the whole report
+    // converted, its CR LF replaced, set at once.
+    std::vector<double> oldConverted, oldSet;
+    for (int run = 0; run < Runs; ++run) {
+        const std::string bytes = ScratchFolder::get(reportCopy);
+        const int64_t t0 = nowNs();
+        QString text = qt::FromAnsi(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const int64_t t1 = nowNs();
+        QPlainTextEdit area;
+        area.setLineWrapMode(QPlainTextEdit::NoWrap);
+        area.setPlainText(text);
+        const int64_t t2 = nowNs();
+        oldConverted.push_back(ms(t1 - t0));
+        oldSet.push_back(ms(t2 - t1));
+    }
+    std::printf("  the text area filled at once, as before: converted %.1f, set %.1f\n",
+                median(oldConverted), median(oldSet));
+    std::printf("  the viewer alone: filled %.1f, shown %.1f, closed %.1f\n", median(filled),
+                median(shown), median(closed));
+    std::printf("  report: %d lines, %lld characters; other dialogs: %s\n", lines,
+                static_cast<long long>(characters), others.join(u'|').toUtf8().constData());
+}
+
+// ---- start-up ------------------------------------------------------------------------------
+
+// Runs the probe once; its marks (name, ms after the spawn), the last one its first frame.
+std::vector<std::pair<std::string, double>> probeOnce(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return {};
+    }
+    std::vector<char*> argv;
+    const std::string probe = std::string(RUV_STARTUP_PROBE);
+    argv.push_back(const_cast<char*>(probe.c_str()));
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int64_t spawned = nowNs();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execv(probe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::vector<std::pair<std::string, double>> marks;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (line.rfind("mark ", 0) != 0) {
+            continue;
+        }
+        const std::size_t space = line.rfind(' ');
+        const int64_t when = std::stoll(line.substr(space + 1));
+        marks.emplace_back(line.substr(5, space - 5), ms(when - spawned));
+    }
+    return marks;
+}
+
+void probeRuns(const char* title, const std::vector<std::string>& arguments) {
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<double>> values;
+    probeOnce(arguments); // warms the caches up
+    for (int run = 0; run < Runs; ++run) {
+        for (const auto& [name, value] : probeOnce(arguments)) {
+            if (values[name].empty()) {
+                names.push_back(name);
+            }
+            values[name].push_back(value);
+        }
+    }
+    std::printf("start-up %s, median of %d runs (ms after the spawn):\n", title, Runs);
+    for (const std::string& name : names) {
+        std::printf("  %-42s %8.1f\n", name.c_str(), median(values[name]));
+    }
+}
+
+TEST_F(ClickTiming, StartUpToTheFirstFrame) {
+    Stop();
+    probeRuns("without a document", {folder});
+    probeRuns("with the largest job", {folder, document});
+}
+
+} // namespace
+} // namespace ruv::test

@@ -1,0 +1,112 @@
+// The start-up probe of ruv_click_timing: starts as the program's main does (application,
+// names, translations, the program object and its start-up, the event loop), with the real
+// CAD link to the stand-in CAD program named in the given folder, prints on standard output a
+// mark "mark NAME NS" (monotonic clock) at each step up to the first frame of the main window
+// painted, and then closes as the program does.
+// Usage: ruv_startup_probe CADFOLDER [DOCUMENT]
+#include "frontend/RunningCadLink.h"
+#include "frontend/ZetApp.h"
+#include "frontend/ZetMainFrame.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+void mark(const char* name) {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    std::printf("mark %s %lld\n", name,
+                static_cast<long long>(t.tv_sec) * 1000000000LL +
+                    static_cast<long long>(t.tv_nsec));
+    std::fflush(stdout);
+}
+
+class TimedLaunchLink : public ruv::RunningCadLink {
+public:
+    using RunningCadLink::RunningCadLink;
+    void Launch(int32_t owner, const std::string& document, int32_t windows) override {
+        mark("CAD launch begun");
+        RunningCadLink::Launch(owner, document, windows);
+        mark("CAD launch returned");
+    }
+
+protected:
+    // The ops of the start-up, each when answered.
+    int32_t Deliver(const Message& message) override {
+        const int32_t answer = RunningCadLink::Deliver(message);
+        if (!firstFrameDone) {
+            const std::string name = "CAD op " + std::to_string(message.op);
+            mark(name.c_str());
+        }
+        return answer;
+    }
+
+public:
+    static inline bool firstFrameDone = false;
+};
+
+// The first paint of the main frame has reached its window once the event that caused it has
+// been handled.
+class ProbeApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        ruv::CZetApp* app = ruv::TheApp();
+        ruv::CZetMainFrame* frame = app ? app->mainFrame() : nullptr;
+        if (frame && receiver == frame && event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+        }
+        const bool answer = QApplication::notify(receiver, event);
+        if (painted_ && !done_ && frame && receiver == frame->windowHandle()) {
+            done_ = true;
+            mark("first frame");
+            TimedLaunchLink::firstFrameDone = true;
+            QTimer::singleShot(0, frame, [frame] { frame->close(); });
+        }
+        return answer;
+    }
+
+private:
+    bool painted_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    mark("main");
+    ::alarm(60);
+    if (argc < 2) {
+        std::fputs("usage: ruv_startup_probe CADFOLDER [DOCUMENT]\n", stderr);
+        return 2;
+    }
+    ProbeApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ruv"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
+    ruv::LoadQtTranslations();
+    mark("application made");
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const std::string cadFolder = arguments.takeFirst().toStdString() + "/";
+    ruv::CRuvApp app;
+    app.SetCadLink(std::make_unique<TimedLaunchLink>(cadFolder));
+    app.SetArguments(arguments);
+    mark("start-up begun");
+    const bool started = app.InitInstance();
+    mark("start-up returned");
+    if (!started) {
+        app.DestroyMainWindow();
+        app.ExitInstance();
+        return 1;
+    }
+    const int loop = QApplication::exec();
+    const int code = app.ExitInstance();
+    return loop != 0 ? loop : code;
+}
