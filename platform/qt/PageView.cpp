@@ -146,15 +146,27 @@ void PageView::renderAround() {
     std::erase_if(rendered_,
                   [&](const auto& page) { return page.first < from || page.first > to; });
     for (int n = from; n <= to; ++n) {
-        Page& page = rendered_[n];
-        if (!page.picture) {
-            page.picture = std::make_unique<PrinterPicture>(printer_);
-            QPainter painter(page.picture.get());
-            if (paint) {
-                paint(painter, n);
-            }
+        record(n, rendered_[n]);
+    }
+}
+
+void PageView::record(int n, Page& page) {
+    if (!page.picture) {
+        page.picture = std::make_unique<PrinterPicture>(printer_);
+        QPainter painter(page.picture.get());
+        if (paint) {
+            paint(painter, n);
         }
     }
+}
+
+const QPicture* PageView::pagePicture(int n) {
+    if (n < 1 || n > pages_) {
+        return nullptr;
+    }
+    Page& page = rendered_[n];
+    record(n, page);
+    return page.picture.get();
 }
 
 const QImage& PageView::imageOf(int n) {

@@ -54,6 +54,8 @@ public:
     void updatePreview();
     // Whether a page has reached the screen.
     bool pageShown() const { return shown_; }
+    // Page n as the view paints it, recorded now when it is not yet; null outside the pages.
+    const QPicture* pagePicture(int n);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +73,7 @@ private:
     QRect pageRect(int n) const; // in the contents, pixels of the screen
     void layoutPages();
     void renderAround();
+    void record(int n, Page& page);
     const QImage& imageOf(int n);
     int mostVisible() const;
 
