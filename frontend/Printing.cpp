@@ -378,15 +378,15 @@ int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
         if (!in) {
             continue; // a report that cannot be read prints nothing
         }
-        const MeasuredLines lines = measuredLines(print::PrintedLines(in));
+        // Read once, whole: the widths and the page breaks are found in memory.
+        const std::string text = print::RestOf(in);
+        const MeasuredLines lines = measuredLines(print::PrintedLines(text));
         entry.fontPixels = fittedPixels(lines, font, painter.device(), geometry_.textArea.width());
         entry.linesPerPage =
             entry.fontPixels > 0
                 ? print::LinesPerPage(area, lineHeight(painter, ofPixels(font, entry.fontPixels)))
                 : linesPerPage_;
-        in.clear();
-        in.seekg(0);
-        const print::TextPages counted = print::CountTextPages(in, entry.linesPerPage);
+        const print::TextPages counted = print::CountTextPages(text, entry.linesPerPage);
         entry.lines = counted.lines;
         entry.pages = counted.pages;
         entry.pageStarts = counted.starts;
