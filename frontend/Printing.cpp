@@ -54,10 +54,60 @@ QFont ofPixels(const QFont& font, int32_t pixels) {
     return sized;
 }
 
+// A text item's lines as far as their widths go. Lines of printable ASCII alone are kept one
+// per length: in a font where each of those characters has one advance and no pair of them
+// kerns, such a line is as wide as any other of its length. Every other line is kept whole.
+struct MeasuredLines {
+    std::vector<std::string> all;
+    std::vector<QString> byLength; // one line of each length seen, its end blanks dropped
+    std::vector<QString> others;
+};
+
+bool plainAscii(const std::string& line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+MeasuredLines measuredLines(std::vector<std::string> lines) {
+    MeasuredLines result;
+    std::vector<bool> seen;
+    for (const std::string& line : lines) {
+        if (!plainAscii(line)) {
+            result.others.push_back(qt::FromAnsi(line));
+            continue;
+        }
+        const std::size_t length = line.find_last_not_of(' ') + 1; // npos + 1 is 0
+        if (length >= seen.size()) {
+            seen.resize(length + 1, false);
+        }
+        if (!seen[length]) {
+            seen[length] = true;
+            result.byLength.push_back(qt::FromAnsi(std::string_view(line).substr(0, length)));
+        }
+    }
+    result.all = std::move(lines);
+    return result;
+}
+
+// Whether every printable ASCII character has one advance and no pair of them changes it.
+bool uniformAscii(const QFontMetricsF& metrics) {
+    QString one(1, QChar(' '));
+    const double advance = metrics.horizontalAdvance(one);
+    QString pairs;
+    for (char16_t a = u' '; a <= u'~'; ++a) {
+        one[0] = QChar(a);
+        if (metrics.horizontalAdvance(one) != advance) {
+            return false;
+        }
+        for (char16_t b = u' '; b <= u'~'; ++b) {
+            pairs += QChar(a);
+            pairs += QChar(b);
+        }
+    }
+    return metrics.horizontalAdvance(pairs) == advance * static_cast<double>(pairs.size());
+}
+
 // Blanks at a line's end print nothing and need no room.
-double widestLine(const std::vector<QString>& lines, const QFont& font, QPaintDevice* device) {
-    const QFontMetricsF metrics(font, device);
-    double widest = 0.0;
+double widestOf(const std::vector<QString>& lines, const QFontMetricsF& metrics, double widest) {
     for (const QString& line : lines) {
         qsizetype length = line.size();
         while (length > 0 && line[length - 1].isSpace()) {
@@ -68,8 +118,21 @@ double widestLine(const std::vector<QString>& lines, const QFont& font, QPaintDe
     return widest;
 }
 
+double widestLine(const MeasuredLines& lines, const QFont& font, QPaintDevice* device) {
+    const QFontMetricsF metrics(font, device);
+    if (uniformAscii(metrics)) {
+        return widestOf(lines.others, metrics, widestOf(lines.byLength, metrics, 0.0));
+    }
+    std::vector<QString> every;
+    every.reserve(lines.all.size());
+    for (const std::string& line : lines.all) {
+        every.push_back(qt::FromAnsi(line));
+    }
+    return widestOf(every, metrics, 0.0);
+}
+
 // The largest size, at most the font's own, at which every line fits width.
-int32_t fittedPixels(const std::vector<QString>& lines, const QFont& font, QPaintDevice* device,
+int32_t fittedPixels(const MeasuredLines& lines, const QFont& font, QPaintDevice* device,
                      int32_t width) {
     int32_t pixels = pixelsOf(font, device);
     double widest = widestLine(lines, font, device);
@@ -315,18 +378,15 @@ int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
         if (!in) {
             continue; // a report that cannot be read prints nothing
         }
-        std::vector<QString> lines;
-        for (const std::string& line : print::PrintedLines(in)) {
-            lines.push_back(qt::FromAnsi(line));
-        }
+        // Read once, whole: the widths and the page breaks are found in memory.
+        const std::string text = print::RestOf(in);
+        const MeasuredLines lines = measuredLines(print::PrintedLines(text));
         entry.fontPixels = fittedPixels(lines, font, painter.device(), geometry_.textArea.width());
         entry.linesPerPage =
             entry.fontPixels > 0
                 ? print::LinesPerPage(area, lineHeight(painter, ofPixels(font, entry.fontPixels)))
                 : linesPerPage_;
-        in.clear();
-        in.seekg(0);
-        const print::TextPages counted = print::CountTextPages(in, entry.linesPerPage);
+        const print::TextPages counted = print::CountTextPages(text, entry.linesPerPage);
         entry.lines = counted.lines;
         entry.pages = counted.pages;
         entry.pageStarts = counted.starts;

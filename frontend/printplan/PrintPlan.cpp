@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 namespace ruv::print {
 
@@ -54,7 +55,22 @@ bool nextLine(std::istream& text, std::string& line) {
     return true;
 }
 
-bool isFormFeed(const std::string& line) {
+// The same of a text in memory from at, which moves past the line's end; a last line
+// without its end counts, an empty one after the last end does not (as getline reads them).
+bool nextLine(std::string_view text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) {
+        return false;
+    }
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    line = text.substr(at, end - at);
+    at = std::min(end + 1, text.size());
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return true;
+}
+
+bool isFormFeed(std::string_view line) {
     return !line.empty() && line.front() == FormFeed;
 }
 
@@ -100,18 +116,36 @@ int32_t FontPixelHeight(int32_t tenthsOfPoint, int32_t dpiY) {
     return mulDiv(tenthsOfPoint, dpiY, 720);
 }
 
+std::string RestOf(std::istream& text) {
+    std::ostringstream rest;
+    if (text.peek() != std::char_traits<char>::eof()) {
+        rest << text.rdbuf();
+    }
+    return std::move(rest).str();
+}
+
 TextPages CountTextPages(std::istream& text, int32_t linesPerPage) {
+    const std::streamoff start = text.tellg();
+    TextPages result = CountTextPages(RestOf(text), linesPerPage);
+    for (std::streamoff& at : result.starts) {
+        at += start;
+    }
+    return result;
+}
+
+TextPages CountTextPages(std::string_view text, int32_t linesPerPage) {
     linesPerPage = std::max(linesPerPage, 1);
     TextPages result;
     int32_t counter = 0;
-    std::string line;
-    std::streamoff start = text.tellg();
+    std::streamoff start = 0;
     const auto endPage = [&] {
         ++result.pages;
         result.starts.push_back(start);
         counter = 0;
     };
-    while (nextLine(text, line)) {
+    std::size_t at = 0;
+    std::string_view line;
+    while (nextLine(text, at, line)) {
         if (isFormFeed(line)) {
             endPage();
         } else {
@@ -122,7 +156,7 @@ TextPages CountTextPages(std::istream& text, int32_t linesPerPage) {
             }
         }
         if (counter == 0) {
-            start = text.tellg();
+            start = static_cast<std::streamoff>(at);
         }
     }
     if (counter != 0) {
@@ -156,11 +190,16 @@ std::vector<std::string> TextPageLines(std::istream& text, int32_t linesPerPage,
 }
 
 std::vector<std::string> PrintedLines(std::istream& text) {
+    return PrintedLines(RestOf(text));
+}
+
+std::vector<std::string> PrintedLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::string line;
-    while (nextLine(text, line)) {
+    std::size_t at = 0;
+    std::string_view line;
+    while (nextLine(text, at, line)) {
         if (!isFormFeed(line)) {
-            lines.push_back(line);
+            lines.emplace_back(line);
         }
     }
     return lines;

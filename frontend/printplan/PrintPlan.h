@@ -66,11 +66,17 @@ struct TextPages {
     std::vector<std::streamoff> starts;
 };
 TextPages CountTextPages(std::istream& text, int32_t linesPerPage);
+// The same of a whole text in memory; the starts count from its first byte.
+TextPages CountTextPages(std::string_view text, int32_t linesPerPage);
 // The lines printed on page (0-based) of the item, counted from the stream's position.
 std::vector<std::string> TextPageLines(std::istream& text, int32_t linesPerPage, int32_t page);
 
+// The rest of the stream, read at once (far quicker than line by line).
+std::string RestOf(std::istream& text);
+
 // Every line a text item prints, in order (form-feed lines are never printed).
 std::vector<std::string> PrintedLines(std::istream& text);
+std::vector<std::string> PrintedLines(std::string_view text);
 
 // Item of printed page n (1-based) and the page within the item (0-based); none when n lies
 // outside the printout.

@@ -2,10 +2,9 @@
 #include "platform/qt/PrintPreview.h"
 
 #include "platform/qt/FrameworkTexts.h"
+#include "platform/qt/PageView.h"
 
 #include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,12 +19,19 @@ PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QS
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     toolbar_ = new QToolBar(this);
-    preview_ = new QPrintPreviewWidget(&printer_, this);
-    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    preview_ = new PageView(printer_, this);
     layout->addWidget(toolbar_);
     layout->addWidget(preview_, 1);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* target) { paintAll(target); });
+    preview_->paginate = [this](QPainter& painter) {
+        begun_ = true;
+        pages_ = callbacks_.begin ? callbacks_.begin(painter) : 0;
+        return pages_;
+    };
+    preview_->paint = [this](QPainter& painter, int n) {
+        if (callbacks_.paint) {
+            callbacks_.paint(painter, n);
+        }
+    };
     toolbar_->addAction(printText, this, [this] {
         if (onPrint) {
             onPrint();
@@ -68,28 +74,8 @@ int PrintPreview::currentPage() const {
     return preview_->currentPage();
 }
 
-void PrintPreview::paintAll(QPrinter* target) {
-    QPainter painter;
-    if (!painter.begin(target)) {
-        return;
-    }
-    if (!begun_) {
-        begun_ = true;
-        pages_ = callbacks_.begin ? callbacks_.begin(painter) : 0;
-    }
-    for (int n = 1; n <= pages_; ++n) {
-        if (n > 1) {
-            target->newPage();
-        }
-        if (callbacks_.paint) {
-            callbacks_.paint(painter, n);
-        }
-    }
-    painter.end();
-}
-
 void PrintPreview::Repaginate() {
-    begun_ = false;
+    preview_->repaginate();
     preview_->updatePreview();
 }
 

@@ -1,8 +1,9 @@
-// The print preview hosted in the frame: the pages on a preview widget with a toolbar
-// (print, previous and next page, zoom, an optional menu button, close). The printout is
-// begun once at opening and ended once at closing; a repaint only paints the pages again.
+// The print preview hosted in the frame: the pages on a page view with a toolbar (print,
+// previous and next page, zoom, an optional menu button, close). The printout is begun once
+// at opening and ended once at closing; a repaint only paints the pages in view again.
 #pragma once
 
+#include "platform/qt/PageView.h"
 #include "platform/qt/PrintJob.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QAction;
-class QPrintPreviewWidget;
 class QPrinter;
 class QToolBar;
 class QToolButton;
@@ -37,7 +37,7 @@ public:
 
     int pageCount() const { return pages_; }
     int currentPage() const;
-    QPrintPreviewWidget* previewWidget() const { return preview_; }
+    PageView* previewWidget() const { return preview_; }
     QToolBar* toolBar() const { return toolbar_; }
 
     // The toolbar's print button and the end of the preview.
@@ -45,11 +45,9 @@ public:
     std::function<void()> onClosed;
 
 private:
-    void paintAll(QPrinter* printer);
-
     QPrinter& printer_;
     PrintCallbacks callbacks_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PageView* preview_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QAction* closeAction_ = nullptr;
     bool begun_ = false;

@@ -10,6 +10,7 @@
 #include "entry/PrintList.h"
 #include "entry/PrintSelection.h"
 #include "model/TitleBlockGetters.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -28,7 +30,9 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -233,6 +237,162 @@ TEST_F(Printing, WideLinesPrintWholeInASmallerFont) {
     }
 }
 
+// The widest line of a text item with every line measured, as the pagination did before it
+// measured one line per length: the reference of the size a text item prints at.
+int32_t fittedByEveryLine(const std::string& file, const QFont& font, QPaintDevice* device,
+                          int32_t width) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<QString> lines;
+    for (const std::string& line : print::PrintedLines(in)) {
+        lines.push_back(qt::FromAnsi(line));
+    }
+    const auto widest = [&](int32_t pixels) {
+        QFont sized = font;
+        sized.setPixelSize(pixels);
+        const QFontMetricsF metrics(sized, device);
+        double most = 0.0;
+        for (const QString& line : lines) {
+            qsizetype length = line.size();
+            while (length > 0 && line[length - 1].isSpace()) {
+                --length;
+            }
+            most = std::max(most, metrics.horizontalAdvance(line.first(length)));
+        }
+        return most;
+    };
+    int32_t pixels = font.pixelSize();
+    const double most = widest(pixels);
+    if (most <= width || pixels <= 1) {
+        return 0;
+    }
+    pixels = std::max(1, static_cast<int32_t>(pixels * width / most));
+    while (pixels > 1 && widest(pixels) > width) {
+        --pixels;
+    }
+    return pixels;
+}
+
+QByteArray pictureBytes(const QPicture* picture) {
+    return picture != nullptr ? QByteArray(picture->data(), picture->size()) : QByteArray();
+}
+
+// The preview lays out and paints a page only when it is shown; its pages, in whatever order
+// they are shown, are those of the printout paginated whole and painted in order: the same
+// count and the same recorded pictures, to the byte. Plain lines that fit, wide ones, lines
+// beyond ASCII (blanks and tabs among them), form feeds, a font of one advance and one of many.
+TEST_F(Printing, PreviewPagesAreThePagesOfTheWholePrintout) {
+    static std::string report;
+    PrintListServices services = InstalledPrintListServices();
+    services.dataReport = [](int32_t) {
+        WriteFile(Interface().ReportFile, 1, report.data(), static_cast<int32_t>(report.size()));
+    };
+    InstallPrintListServices(services);
+    const auto lines = [](int count, const std::string& head, int columns) {
+        std::string text;
+        for (int k = 1; k <= count; ++k) {
+            text += head + std::to_string(k);
+            for (int c = 1; c <= (k % 7 == 0 ? columns : columns / 3); ++c) {
+                text += " c" + std::to_string(c);
+            }
+            text += std::string(static_cast<std::size_t>(k % 5), ' ') + "\r\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* face;
+    } jobs[] = {
+        {"lines that fit", lines(240, "riga ", 12), "Courier New"},
+        {"wide lines", lines(500, "riga ", 30), "Courier New"},
+        {"beyond ASCII",
+         lines(300, "perch\xe9 \xb0", 45) + "\tcol\ttab\xa0\xa0\r\n" + lines(300, "\xe0 ", 50) +
+             "\xa0\r\n",
+         "Courier New"},
+        {"form feeds", lines(50, "a", 10) + "\f\r\n\f\r\n" + lines(70, "b", 30) + "\f\r\n",
+         "Courier New"},
+        {"many advances", lines(400, "Wide iii ", 40), "DejaVu Sans"},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.name);
+        report = job.text;
+        PrintFontRecord font = DefaultPrintFont();
+        std::memset(font.faceName, 0, sizeof font.faceName);
+        std::memcpy(font.faceName, job.face, std::strlen(job.face));
+        StoreValueGV(&font, gv::PrintFont);
+        Interface().PrintSelection[printword::BeamData] = 1;
+        Interface().PrintSelection[printword::Structure] = 1;
+        confirmWizard();
+        PrintRun list;
+        list.exportPage = [&](int32_t, const std::string& file, const PageGeometry& page, double&,
+                              double&, double&, int32_t) { writePicture(file, page.pagePx); };
+        list.slotView = [](int32_t) { return SlotPrintView{116, 1 | 2, 0.0}; };
+        ASSERT_TRUE(list.BuildPrintList());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        list.PreparePrintPages(printer, {1000, 1000, 1000, 1000});
+        const QFont printFont = PrintRun::PrintFont(printer.logicalDpiY());
+
+        // The whole printout: every item paginated, every page painted in order.
+        std::vector<QByteArray> whole;
+        {
+            qt::PrinterPicture device(printer);
+            QPainter painter(&device);
+            const int32_t total = list.BeginPrinting(painter, printFont);
+            for (const PrintEntry& entry : list.entries()) {
+                if (entry.slot == 0) {
+                    EXPECT_EQ(entry.fontPixels,
+                              fittedByEveryLine(entry.file, printFont, &device,
+                                                list.geometry().textArea.width()));
+                }
+            }
+            for (int32_t n = 1; n <= total; ++n) {
+                qt::PrinterPicture page(printer);
+                QPainter on(&page);
+                list.PrintPage(on, printFont, n);
+                on.end();
+                whole.push_back(pictureBytes(&page));
+            }
+        }
+        ASSERT_GT(whole.size(), 3u);
+
+        // The preview: its pages in another order, each painted as it is shown.
+        int paints = 0;
+        qt::PrintPreview preview(
+            printer,
+            {[&](QPainter& painter) { return list.BeginPrinting(painter, printFont); },
+             [&](QPainter& painter, int n) {
+                 ++paints;
+                 list.PrintPage(painter, printFont, n);
+             },
+             nullptr},
+            "Stampa");
+        preview.resize(600, 800);
+        preview.show();
+        QApplication::processEvents();
+        const auto count = static_cast<int>(whole.size());
+        ASSERT_EQ(preview.pageCount(), count);
+        EXPECT_LE(paints, 6); // the first pages alone
+        qt::PageView& view = *preview.previewWidget();
+        std::vector<int> order{count, 1, count / 2};
+        for (int n = count - 1; n >= 2; --n) {
+            if (n != count / 2) {
+                order.push_back(n);
+            }
+        }
+        for (int n : order) {
+            view.setCurrentPage(n);
+            QApplication::processEvents();
+            EXPECT_EQ(view.currentPage(), n);
+            EXPECT_EQ(pictureBytes(view.pagePicture(n)), whole[static_cast<std::size_t>(n - 1)])
+                << "page " << n;
+        }
+        preview.ClosePreview();
+    }
+    PrintFontDefaults();
+}
+
 // The disk fills while the text pages are written: no list is printed, the user is told, and
 // no page file stays behind.
 TEST_F(Printing, AFullDiskWhileThePagesAreWrittenPrintsNothing) {
@@ -376,6 +536,41 @@ TEST(PrintPreviewHost, BeginsAtOpeningAndEndsAtClosing) {
     preview.ClosePreview();
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(closed);
+}
+
+// Of a long printout the preview paints the pages in view and the two on either side of them,
+// and those it is moved to; the page count it has at once.
+TEST(PrintPreviewHost, PaintsOnlyThePagesShown) {
+    QPrinter printer(QPrinter::HighResolution);
+    std::vector<int> painted;
+    qt::PrintPreview preview(
+        printer,
+        {[](QPainter&) { return 500; }, [&](QPainter&, int n) { painted.push_back(n); }, nullptr},
+        "Stampa");
+    preview.resize(600, 800);
+    preview.show();
+    QApplication::processEvents();
+    qt::PageView& view = *preview.previewWidget();
+    EXPECT_EQ(preview.pageCount(), 500);
+    EXPECT_TRUE(view.pageShown());
+    EXPECT_EQ(view.currentPage(), 1);
+    const auto within = [&](int from, int to) {
+        return std::all_of(painted.begin(), painted.end(),
+                           [&](int n) { return n >= from && n <= to; });
+    };
+    ASSERT_FALSE(painted.empty());
+    EXPECT_TRUE(within(1, 4)) << painted.size();
+    painted.clear();
+    view.setCurrentPage(250);
+    QApplication::processEvents();
+    EXPECT_EQ(view.currentPage(), 250);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), 250), painted.end());
+    EXPECT_TRUE(within(248, 253)) << painted.size();
+    // Out of the pages the view stays where it is.
+    view.setCurrentPage(501);
+    view.setCurrentPage(0);
+    EXPECT_EQ(view.currentPage(), 250);
+    preview.ClosePreview();
 }
 
 } // namespace

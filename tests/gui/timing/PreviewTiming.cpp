@@ -1,6 +1,7 @@
-// Run by hand, not by CTest: how long the print preview of the largest job takes to open with
-// every page selected, offscreen, with the stand-in CAD program writing the page pictures.
-// Prints the figures; asserts nothing about them.
+// Run by hand, not by CTest: how long the print preview of the largest job takes to show its
+// first page and to know its page count with every page selected, offscreen, with the
+// stand-in CAD program writing the page pictures. Prints the figures; asserts nothing about
+// them.
 #include "../RealCadFixture.h"
 
 #include "bench/LargestJob.h"
@@ -8,12 +9,12 @@
 #include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
+#include "platform/qt/PageView.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 
 #include <cstdio>
 
@@ -59,12 +60,18 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         printing.Preview();
     }
     ASSERT_TRUE(printing.inPreview());
-    // Open once its pages are painted.
-    while (printing.preview()->pageCount() == 0 ||
-           printing.preview()->previewWidget()->pageCount() == 0) {
+    // Open once its pages are counted; shown once the first of them reached the screen.
+    double opened = 0;
+    while (!printing.preview()->previewWidget()->pageShown()) {
+        if (opened == 0 && printing.preview()->pageCount() > 0) {
+            opened = seconds(clock);
+        }
         QApplication::processEvents();
     }
-    const double opened = seconds(clock);
+    const double shown = seconds(clock);
+    if (opened == 0) {
+        opened = shown;
+    }
     const int pages = printing.preview()->pageCount();
     printing.ClosePreview();
     QApplication::processEvents();
@@ -104,9 +111,11 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         graphic += e.slot != 0 ? 1 : 0;
     }
     printing.run().DeletePageFiles();
-    std::printf("preview opened in %.3f s: %d pages (%zu items, %d graphic)\n"
+    std::printf("first page shown in %.3f s, preview opened in %.3f s: %d pages (%zu items, %d "
+                "graphic)\n"
                 "  list %.3f s, page pictures %.3f s, pagination and pages to PDF %.3f s\n",
-                opened, pages, printing.run().entries().size(), graphic, build, prepare, paint);
+                shown, opened, pages, printing.run().entries().size(), graphic, build, prepare,
+                paint);
 }
 
 } // namespace
