@@ -3,7 +3,7 @@
 # zelvano, Ruv/ (the program, its start-up files, Manuale, Esempi) and Vettra/ (the CAD
 # program), the programs stripped. The medium lands in build-medium/medium; copy that folder
 # whole. With --install PREFIX it also installs the same tree below PREFIX (DESTDIR is
-# honoured), as "cmake --install" does.
+# honoured), as "cmake --install" does. JOBS sets the parallel jobs of the build (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=build-medium
@@ -19,9 +19,9 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DRUV_BUILD_TESTS=OFF "${launcher[@]}"
-cmake --build "$tree" -j"$(nproc)" --target medium
+cmake --build "$tree" -j"${JOBS:-$(nproc)}" --target medium
 if [[ -n $prefix ]]; then
-    cmake --build "$tree" -j"$(nproc)"
+    cmake --build "$tree" -j"${JOBS:-$(nproc)}"
     cmake --install "$tree" --prefix "$prefix"
 fi
 echo "medium: $tree/medium"
