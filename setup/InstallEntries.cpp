@@ -1,8 +1,9 @@
-// zelvano_entries PREFIX STAGED DATADIR STAGED_DATADIR CAD: the files that the setup writes
-// rather than copies, for an installation made by the build system's install step: the path
+// zelvano_entries PREFIX STAGED DATADIR STAGED_DATADIR CAD [TEMPLATE]: the files that the setup
+// writes rather than copies, for an installation made by the build system's install step: the path
 // file System/Ruv.Cad naming PREFIX/Vettra/CAD, and the applications-menu entry that the
 // setup's own shortcut code writes, for the program at PREFIX/Ruv/System/ruv. Both name the
-// final folders (PREFIX, DATADIR); they are written below the staged ones (STAGED,
+// final folders (PREFIX, DATADIR); the entry is made from TEMPLATE (the entry template the
+// medium carries) when it exists. They are written below the staged ones (STAGED,
 // STAGED_DATADIR), which differ when the installation is staged (DESTDIR). Prints the final
 // path of each file written, one a line, for the install manifest. Status 0 when written, 1 when
 // not, 2 for wrong arguments.
@@ -58,12 +59,20 @@ bool spellable(const std::string& path) {
 // The setup's applications-menu entry, written into a private data folder of ours and then
 // copied to the same place below the staged data folder, naming the final one.
 bool menuEntries(const std::string& prefix, const std::string& dataDir,
-                 const std::string& stagedDataDir) {
+                 const std::string& stagedDataDir, const std::string& entryTemplate) {
     std::string scratch = (fs::temp_directory_path() / "zelvano-entries-XXXXXX").string();
     if (::mkdtemp(scratch.data()) == nullptr) {
         return false;
     }
     const std::string data = scratch + "/share";
+    // A medium of ours that holds only the entry template, where the setup looks for it.
+    const std::string medium = scratch + "/medium";
+    std::error_code error;
+    if (!entryTemplate.empty() && fs::is_regular_file(entryTemplate)) {
+        fs::create_directories(medium + "/Desktop", error);
+        fs::copy_file(entryTemplate,
+                      medium + "/Desktop/" + fs::path(entryTemplate).filename().string(), error);
+    }
     // The entry goes where these say, whoever runs the installation (sudo included).
     ::unsetenv("SUDO_USER");
     ::unsetenv("SUDO_UID");
@@ -79,10 +88,10 @@ bool menuEntries(const std::string& prefix, const std::string& dataDir,
     SetField(Setup().programBase, ruv::posix::Utf8ToCp1252(prefix));
     SetField(Setup().folderName, "/Ruv");
     SetField(Setup().programFile, "ruv");
+    SetField(Setup().SetupMediumFolder, ruv::posix::Utf8ToCp1252(medium));
     CreateStartMenuShortcut();
 
     bool written = false;
-    std::error_code error;
     const fs::path applications = data + "/applications";
     for (fs::recursive_directory_iterator it(applications, error), end; !error && it != end;
          it.increment(error)) {
@@ -106,10 +115,12 @@ bool menuEntries(const std::string& prefix, const std::string& dataDir,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: zelvano_entries PREFIX STAGED DATADIR STAGED_DATADIR CAD\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(
+            stderr, "usage: zelvano_entries PREFIX STAGED DATADIR STAGED_DATADIR CAD [TEMPLATE]\n");
         return 2;
     }
+    const std::string entryTemplate = argc == 7 ? argv[6] : "";
     const std::string prefix = argv[1], staged = argv[2], dataDir = argv[3],
                       stagedDataDir = argv[4], cad = argv[5];
     // The path file and the entry hold 8-bit paths of at most 259 bytes.
@@ -128,7 +139,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s/Ruv/System/Ruv.Cad\n", prefix.c_str());
-    if (!menuEntries(prefix, dataDir, stagedDataDir)) {
+    if (!menuEntries(prefix, dataDir, stagedDataDir, entryTemplate)) {
         std::fprintf(stderr, "zelvano_entries: cannot write the menu entry below %s\n",
                      stagedDataDir.c_str());
         return 1;

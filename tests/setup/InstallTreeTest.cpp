@@ -173,28 +173,32 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
         EXPECT_FALSE(sections.count(".symtab"));
     }
 
-    // The menu entry, icon and MIME type the setup puts below the user's data folder lie at
-    // the same places below the prefix's data folder, naming the prefix.
+    // The menu entry, icon and MIME type the setup puts below the user's data folder, or as
+    // administrator below the system's, lie at the same places below the prefix's data
+    // folder, naming the prefix.
     const std::string userData = home + "/.local/share";
-    const auto userFiles = FilesBelow(userData);
+    const std::string systemData = root + "/usr/local/share";
     const auto sharedFiles = FilesBelow(staged + "/share");
-    EXPECT_TRUE(userFiles.count("applications/VelmoraSoftware/Ruv.desktop"));
-    for (const auto& [name, path] : userFiles) {
-        SCOPED_TRACE(name);
-        const bool shipped = name.rfind("applications/", 0) == 0 || name.rfind("icons/", 0) == 0 ||
-                             name.rfind("mime/packages/", 0) == 0;
-        if (!shipped) {
-            continue; // caches the desktop's tools build from them
+    EXPECT_TRUE(FilesBelow(userData).count("applications/VelmoraSoftware/Ruv.desktop"));
+    for (const std::string& data : {userData, systemData}) {
+        for (const auto& [name, path] : FilesBelow(data)) {
+            SCOPED_TRACE(path.string());
+            const bool shipped = name.rfind("applications/", 0) == 0 ||
+                                 name.rfind("icons/", 0) == 0 ||
+                                 name.rfind("mime/packages/", 0) == 0;
+            if (!shipped || name.find("cache") != std::string::npos) {
+                continue; // the caches the desktop's tools build from them
+            }
+            ASSERT_TRUE(sharedFiles.count(name));
+            const std::string installed = ScratchFolder::get(sharedFiles.at(name).string());
+            std::string expected = ScratchFolder::get(path.string());
+            expected = Replaced(expected, setupBase, Prefix);
+            expected = Replaced(expected, data, std::string(Prefix) + "/share");
+            EXPECT_EQ(installed, expected);
+            EXPECT_EQ(ModeOf(sharedFiles.at(name).string()), ModeOf(path.string()));
+            EXPECT_EQ(installed.find(destdir), std::string::npos);
+            EXPECT_EQ(installed.find(scratch.path("")), std::string::npos);
         }
-        ASSERT_TRUE(sharedFiles.count(name));
-        const std::string installed = ScratchFolder::get(sharedFiles.at(name).string());
-        std::string expected = ScratchFolder::get(path.string());
-        expected = Replaced(expected, setupBase, Prefix);
-        expected = Replaced(expected, userData, std::string(Prefix) + "/share");
-        EXPECT_EQ(installed, expected);
-        EXPECT_EQ(ModeOf(sharedFiles.at(name).string()), ModeOf(path.string()));
-        EXPECT_EQ(installed.find(destdir), std::string::npos);
-        EXPECT_EQ(installed.find(scratch.path("")), std::string::npos);
     }
     const std::string entry =
         ScratchFolder::get(staged + "/share/applications/VelmoraSoftware/Ruv.desktop");
