@@ -1,0 +1,120 @@
+// The example jobs the installation ships: each opens as the front end opens a document,
+// "Calcolo + Verifica" analyses and checks it without a message, the results report is
+// written and the print list of the usual selection has pages.
+#include "core/DocumentFile.h"
+#include "core/FileHeaders.h"
+#include "core/FileMemory.h"
+#include "core/GraphicKinds.h"
+#include "core/Regions.h"
+#include "core/Styles.h"
+#include "entry/AnalysisEntry.h"
+#include "entry/PrintList.h"
+#include "entry/PrintSelection.h"
+#include "report/ReportWriters.h"
+#include "tests/support/PageScript.h"
+#include "tests/support/PrintListWalk.h"
+#include "tests/support/PrintWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace ruv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Examples : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::FreshInputJob();
+        InstallReportWriters(&FrontReportWriters());
+    }
+    void TearDown() override {
+        InstallReportWriters(nullptr);
+        Interface().ReportFile = 0;
+        test::EndInputJob();
+    }
+
+    // Opens the document as the front end does; false when it was refused.
+    static bool open(const std::string& path, int32_t workFile) {
+        int32_t handle = 0;
+        CreateFileHandle(handle, path.c_str(), file::OpenExisting, file::AccessRead);
+        if (handle == 0) {
+            return false;
+        }
+        int32_t refused = 1;
+        CheckDocumentFile(handle, path.c_str(), 1, refused);
+        int32_t error = loadresult::Refused;
+        if (refused == 0) {
+            LoadZet(handle, workFile, error);
+        }
+        CloseFile(handle, path.c_str(), 0);
+        return refused == 0 && error == loadresult::Loaded;
+    }
+
+    test::PageScript script;
+};
+
+TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
+    const char* const names[] = {"Trave due campate.ruv", "Trave tre campate armata.ruv",
+                                 "Trave venti campate.ruv"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(RUV_EXAMPLES_DIR) + "/" + name;
+        ASSERT_TRUE(fs::is_regular_file(path)) << "build the target ruv_examples";
+        test::FreshInputJob();
+        script.messageBoxes.clear();
+        script.errorReports.clear();
+        WorkFile work, output;
+        ASSERT_TRUE(MakeWorkFile(work) && MakeWorkFile(output));
+        NewDocument(work.handle);
+        ASSERT_TRUE(open(path, work.handle));
+        EXPECT_GT(Document().storeCache.memberCount, 1);
+
+        ViewRequest request{};
+        request[viewrequest::OutputFile] = output.handle;
+        Analisi(analysiscode::AnalysisAndChecks, request);
+        EXPECT_EQ(Document().resultsState & 6, 6) << "analysed and checked";
+        EXPECT_TRUE(script.messageBoxes.empty())
+            << (script.messageBoxes.empty() ? "" : script.messageBoxes.front().text);
+        EXPECT_TRUE(script.errorReports.empty())
+            << (script.errorReports.empty() ? "" : script.errorReports.front().content);
+        struct stat report {};
+        ASSERT_EQ(::fstat(output.handle, &report), 0);
+        EXPECT_GT(report.st_size, 1000) << "the results report";
+
+        // The print list of the data, the results, the checks and the diagrams, the reports
+        // left out (they were written above).
+        const PrintListServices installed = InstalledPrintListServices();
+        PrintListServices services = installed;
+        services.reportHeading = nullptr;
+        services.dataReport = nullptr;
+        services.resultsReport = nullptr;
+        InstallPrintListServices(services);
+        for (const int32_t word : {printword::BeamData, printword::StructureResults,
+                                   printword::CheckResults, printword::MomentEnvelope}) {
+            Interface().PrintSelection[static_cast<std::size_t>(word)] = 1;
+        }
+        test::ExpectConfirmedPrintWizard(script);
+        const std::vector<test::ListedPage> pages = test::WalkPrintList();
+        InstallPrintListServices(installed);
+        // The data report, the results report with the checks, the moment envelope.
+        std::vector<std::pair<int32_t, int32_t>> listed;
+        for (const test::ListedPage& page : pages) {
+            listed.push_back({page.kind, page.title});
+        }
+        const std::vector<std::pair<int32_t, int32_t>> expected = {
+            {0, 15001}, {0, 15002}, {graphic::MomentEnvelope, 10053}};
+        EXPECT_EQ(listed, expected);
+
+        Interface().ReportFile = 0;
+        DeleteDocumentData();
+        DiscardWorkFile(output);
+        DiscardWorkFile(work);
+    }
+}
+
+} // namespace
+} // namespace ruv
