@@ -60,7 +60,7 @@ print::Margins fromLayout(const QPageLayout& layout) {
 } // namespace
 
 PrintCommands::PrintCommands(CZetMainFrame& frame)
-    : frame_(frame), printer_(QPrinter::HighResolution) {
+    : frame_(frame) {
     margins_ = print::ParseMargins(LoadPageMargins());
     run_.exportPage = [](int32_t slot, const std::string& file, const PageGeometry& page,
                          double& viewX, double& viewY, double& viewScale, int32_t flag) {
@@ -75,6 +75,13 @@ PrintCommands::PrintCommands(CZetMainFrame& frame)
     run_.loadGraphic = [this](int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp) {
         frame_.LoadGraphic(slot, kind, loadOp, pageFlag);
     };
+}
+
+QPrinter& PrintCommands::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *printer_;
 }
 
 PrintCommands::~PrintCommands() {
@@ -97,12 +104,12 @@ SlotPrintView PrintCommands::slotView(int32_t slot) const {
 qt::PrintCallbacks PrintCommands::callbacks(bool prepare) {
     return {[this, prepare](QPainter& painter) {
                 if (prepare) {
-                    run_.PreparePrintPages(printer_, margins_);
+                    run_.PreparePrintPages(printer(), margins_);
                 }
-                return run_.BeginPrinting(painter, PrintRun::PrintFont(printer_.logicalDpiY()));
+                return run_.BeginPrinting(painter, PrintRun::PrintFont(printer().logicalDpiY()));
             },
             [this](QPainter& painter, int n) {
-                run_.PrintPage(painter, PrintRun::PrintFont(printer_.logicalDpiY()), n);
+                run_.PrintPage(painter, PrintRun::PrintFont(printer().logicalDpiY()), n);
             },
             nullptr};
 }
@@ -111,7 +118,7 @@ void PrintCommands::Print(bool withDialog) {
     if (!run_.BuildPrintList()) {
         return;
     }
-    qt::RunPrintJob(printer_, callbacks(true), withDialog);
+    qt::RunPrintJob(printer(), callbacks(true), withDialog);
     // Printed or cancelled at the dialog, the list's files are of no further use.
     run_.DeletePageFiles();
 }
@@ -126,13 +133,13 @@ void PrintCommands::Preview() {
         return;
     }
     // The graphic pages are exported once, before the first paint.
-    run_.PreparePrintPages(printer_, margins_);
+    run_.PreparePrintPages(printer(), margins_);
     openPreview();
 }
 
 void PrintCommands::openPreview() {
     auto* preview =
-        new qt::PrintPreview(printer_, callbacks(false),
+        new qt::PrintPreview(printer(), callbacks(false),
                              QString::fromStdString(LoadTextByCode(PrintButtonText)), &frame_);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->AddMenuButton(qt::FromAnsi(LoadTextByCode(PageMenuCommand)),
@@ -167,7 +174,7 @@ void PrintCommands::printFromPreview() {
     if (!closeKeepingFiles()) {
         return;
     }
-    qt::RunPrintJob(printer_, callbacks(false), true);
+    qt::RunPrintJob(printer(), callbacks(false), true);
     run_.DeletePageFiles();
     frame_.FrameMessage(framemsg::Activate, 0);
 }
@@ -286,21 +293,21 @@ void PrintCommands::ChoosePrintFont() {
 void PrintCommands::PageSetup() {
     // The dialog shows the chosen margins, but the printer keeps its own: the chosen ones are
     // taken off its printable page when a page is printed, and would count twice otherwise.
-    const QPageLayout own = printer_.pageLayout();
+    const QPageLayout own = printer().pageLayout();
     QPageLayout layout = own;
     layout.setUnits(QPageLayout::Millimeter);
     layout.setMargins(QMarginsF(margins_.left / 100.0, margins_.top / 100.0, margins_.right / 100.0,
                                 margins_.bottom / 100.0));
-    printer_.setPageLayout(layout);
-    QPageSetupDialog dialog(&printer_, &frame_);
+    printer().setPageLayout(layout);
+    QPageSetupDialog dialog(&printer(), &frame_);
     if (runBracketed(frame_, dialog) == QDialog::Accepted) {
-        SetMargins(fromLayout(printer_.pageLayout()));
+        SetMargins(fromLayout(printer().pageLayout()));
     }
     // The paper and its orientation as chosen, the printer's margins as they were.
-    QPageLayout chosen = printer_.pageLayout();
+    QPageLayout chosen = printer().pageLayout();
     chosen.setUnits(own.units());
     chosen.setMargins(own.margins());
-    printer_.setPageLayout(chosen);
+    printer().setPageLayout(chosen);
 }
 
 void PrintCommands::SetMargins(const print::Margins& margins) {

@@ -50,7 +50,8 @@ public:
 
     bool inPreview() const { return !preview_.isNull(); }
     const print::Margins& margins() const { return margins_; }
-    QPrinter& printer() { return printer_; }
+    // Made at its first use: a printer costs tens of milliseconds, which start-up need not pay.
+    QPrinter& printer();
     PrintRun& run() { return run_; }
     qt::PrintPreview* preview() const { return preview_.data(); }
 
@@ -63,7 +64,7 @@ private:
     SlotPrintView slotView(int32_t slot) const;
 
     CZetMainFrame& frame_;
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
     PrintRun run_;
     print::Margins margins_;
     QPointer<qt::PrintPreview> preview_;
