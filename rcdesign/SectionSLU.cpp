@@ -350,10 +350,10 @@ void IntegrateConcreteSLU(SectionState& state, double e0, double k,
     }
     // The boundary integral of x f(y) dy over the compressed part equals the area integral of
     // f; with y downwards the polygon's positive orientation makes it come out with its sign.
-    // Room for 2 n vertices; on the stack for every outline the sections give, as this runs
+    // Room for 2 n vertices; on the stack for the outlines of the sections, as this runs
     // thousands of times per section check.
     const auto room = static_cast<std::size_t>(2 * n);
-    std::array<PolygonVertex, 2 * PolygonCapacity> onStack{};
+    std::array<PolygonVertex, 2 * SectionMaxVertices> onStack{};
     std::vector<PolygonVertex> onHeap;
     if (room > onStack.size()) {
         onHeap.resize(room);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -151,15 +152,20 @@ struct ShearSection {
     double asw;
 };
 
-// One structural stirrup record as the stirrup area reads it: where its zones start and end,
-// and the area per unit length of each zone (0 for a zone without spacing).
+// One structural stirrup record as the stirrup area reads it: the abscissae between which
+// each zone holds a station (its ends widened by the tolerance), and the area per unit length
+// of each zone (0 for a zone without spacing); from and to bound them all.
 struct StirrupZones {
-    double start = 0.0;
     int32_t zones = 0;
-    std::array<double, StirrupRecord::MaxZones> lengths{};
+    double from = std::numeric_limits<double>::infinity();
+    double to = -std::numeric_limits<double>::infinity();
+    std::array<double, StirrupRecord::MaxZones> lower{};
+    std::array<double, StirrupRecord::MaxZones> upper{};
     std::array<double, StirrupRecord::MaxZones> areas{};
     std::array<bool, StirrupRecord::MaxZones> spaced{};
 };
+
+constexpr double StirrupTolerance = 1e-6;
 
 std::vector<StirrupZones> structuralStirrups(const PacketRows<StirrupRecord>& stirrups);
 double stirrupArea(const std::vector<StirrupZones>& stirrups, int32_t span, int32_t station);
@@ -561,15 +567,21 @@ std::vector<StirrupZones> structuralStirrups(const PacketRows<StirrupRecord>& st
             continue;
         }
         StirrupZones& s = out.emplace_back();
-        StaZoneStartX(stirrup, s.start);
+        double start = 0.0;
+        StaZoneStartX(stirrup, start);
         s.zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
         int32_t legs = 0;
         StaNumLegs(stirrup.shape, legs);
         const double diameter = stirrup.diameter;
         for (int32_t j = 0; j < s.zones; ++j) {
             const auto at = static_cast<std::size_t>(j);
+            const double end = start + stirrup.zoneLengths[j];
+            s.lower[at] = start - StirrupTolerance;
+            s.upper[at] = end + StirrupTolerance;
+            s.from = std::min(s.from, s.lower[at]);
+            s.to = std::max(s.to, s.upper[at]);
+            start = end;
             const double spacing = stirrup.zoneSpacings[j];
-            s.lengths[at] = stirrup.zoneLengths[j];
             s.spaced[at] = spacing > 0.0;
             s.areas[at] =
                 s.spaced[at] ? legs * std::numbers::pi * 0.25 * diameter * diameter / spacing : 0.0;
@@ -581,20 +593,21 @@ std::vector<StirrupZones> structuralStirrups(const PacketRows<StirrupRecord>& st
 double stirrupArea(const std::vector<StirrupZones>& stirrups, int32_t span, int32_t station) {
     double z = 0.0;
     GetStationZ(z, span, station);
-    constexpr double Tolerance = 1e-6;
     double asw = 0.0;
     for (const StirrupZones& stirrup : stirrups) {
-        double start = stirrup.start;
+        // No zone of a record that ends before z or starts after it holds the station.
+        if (!(stirrup.from <= z && z <= stirrup.to)) {
+            continue;
+        }
+        // The first zone that holds the station counts.
         for (int32_t j = 0; j < stirrup.zones; ++j) {
             const auto at = static_cast<std::size_t>(j);
-            const double end = start + stirrup.lengths[at];
-            if (start - Tolerance <= z && z <= end + Tolerance) {
+            if (stirrup.lower[at] <= z && z <= stirrup.upper[at]) {
                 if (stirrup.spaced[at]) {
                     asw += stirrup.areas[at];
                 }
                 break;
             }
-            start = end;
         }
     }
     return asw;
