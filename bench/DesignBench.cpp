@@ -121,6 +121,8 @@ void WholeDesign(benchmark::State& state) {
     state.counters["shear_passes"] = summary.shearPasses;
     state.counters["moment_left"] = summary.moment.message != 0 ? 1 : 0;
     state.counters["shear_left"] = summary.shear.message != 0 ? 1 : 0;
+    state.counters["sections_analysed"] = summary.sectionsAnalysed;
+    state.counters["sections_reused"] = summary.sectionsReused;
     BoxPacketListFree(TheStore());
     Interface().MessageFile = 0;
     DiscardWorkFile(messages);

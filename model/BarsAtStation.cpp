@@ -6,6 +6,7 @@
 #include "model/JobTables.h"
 
 #include <algorithm>
+#include <limits>
 #include <numbers>
 
 namespace ruv {
@@ -67,14 +68,40 @@ void GetArmRuvXY(const RebarRecord& record, std::vector<BarPosition>& positions,
     count = static_cast<int32_t>(positions.size());
 }
 
-void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
-                  double upperY) {
-    layers.clear();
-    count = 0;
-    for (const RebarRecord& record : jobtables::barList()) {
+StationBars::StationBars(std::span<const RebarRecord> records) {
+    reach_.reserve(records.size());
+    for (const RebarRecord& record : records) {
         if (kindOf(record) != RebarRecord::KindStructural) {
             continue;
         }
+        // Every segment that can cross a station lies within [from, to]; a record without
+        // one gets an empty range.
+        double from = std::numeric_limits<double>::infinity();
+        double to = -from;
+        const int32_t points = std::clamp(record.pointCount, 0, RebarRecord::MaxPlacedPoints);
+        for (int32_t i = 0; i + 1 < points; ++i) {
+            const double z0 = record.placedZ[i];
+            const double z1 = record.placedZ[i + 1];
+            if (countedSegment(record.placedSegmentCodes[i]) && z0 <= z1) {
+                from = std::min(from, z0);
+                to = std::max(to, z1);
+            }
+        }
+        if (from <= to) {
+            reach_.push_back({&record, from, to});
+        }
+    }
+}
+
+void StationBars::layersAt(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
+                           double upperY) const {
+    layers.clear();
+    count = 0;
+    for (const Reach& reach : reach_) {
+        if (!(reach.from <= z && z <= reach.to)) {
+            continue;
+        }
+        const RebarRecord& record = *reach.record;
         const double barArea =
             record.barCount * std::numbers::pi / 4 * record.diameter * record.diameter;
         crossingSegments(record, z, lowerY, upperY, [&](int32_t i, double t) {
@@ -86,6 +113,11 @@ void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, doubl
         });
     }
     count = static_cast<int32_t>(layers.size());
+}
+
+void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
+                  double upperY) {
+    StationBars(jobtables::barsInPlace()).layersAt(layers, count, z, lowerY, upperY);
 }
 
 double RecordAreaBelow(const RebarRecord& record, double z, double lowerY, double upperY,

@@ -6,6 +6,7 @@
 #include "core/records/RebarRecord.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ruv {
@@ -31,6 +32,26 @@ void GetArmRuvXY(const RebarRecord& record, std::vector<BarPosition>& positions,
 // at z, skipping layers of zero effectiveness. layers is replaced.
 void GetArmRuvXYA(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
                   double upperY);
+// The structural records of a bar list, read in place, with the extent along the beam of
+// their counted segments, so that the layers at a station visit only the records that reach
+// it. The counts and effectiveness are read when the layers are asked for; the placed points
+// must not change while it is in use.
+class StationBars {
+public:
+    explicit StationBars(std::span<const RebarRecord> records);
+    // The layers of GetArmRuvXYA at z, in the same order; layers is replaced.
+    void layersAt(std::vector<BarLayer>& layers, int32_t& count, double z, double lowerY,
+                  double upperY) const;
+
+private:
+    struct Reach {
+        const RebarRecord* record;
+        double from;
+        double to;
+    };
+    std::vector<Reach> reach_;
+};
+
 // What one structural record adds to the layers of GetArmRuvXYA at z, counting only the
 // layers lower than y = below.
 double RecordAreaBelow(const RebarRecord& record, double z, double lowerY, double upperY,

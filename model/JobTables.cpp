@@ -51,14 +51,18 @@ void sectionYRange(const SectionRecord& section, double& minimum, double& maximu
     GetSezYRange(section, minimum, maximum);
 }
 
+std::span<const RebarRecord> barsInPlace() {
+    int32_t count = 0;
+    static_assert(alignof(RebarRecord) == 1, "records read in place at any address");
+    const RebarRecord* rows = GetArmListPtr(count);
+    return rows != nullptr && count > 0
+               ? std::span<const RebarRecord>(rows, static_cast<std::size_t>(count))
+               : std::span<const RebarRecord>();
+}
+
 std::vector<RebarRecord> barList() {
-    const PacketRows<RebarRecord> rows = StoredArmRows();
-    std::vector<RebarRecord> records;
-    records.reserve(static_cast<std::size_t>(rows.count()));
-    for (int32_t r = 1; r <= rows.count(); ++r) {
-        records.push_back(*rows.row(r));
-    }
-    return records;
+    const std::span<const RebarRecord> rows = barsInPlace();
+    return {rows.begin(), rows.end()};
 }
 
 } // namespace ruv::jobtables

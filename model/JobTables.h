@@ -1,12 +1,14 @@
 // Readers of the span table and the bar list for the bar and stirrup geometry: the spans and
-// their lengths, the section of a span, its main dimensions and vertical extent, and a copy of
-// the bar list. Every read stays inside the packet's bytes, whatever its row count claims.
+// their lengths, the section of a span, its main dimensions and vertical extent, and the bar
+// list in place or as a copy. Every read stays inside the packet's bytes, whatever its row count
+// claims.
 #pragma once
 
 #include "core/records/RebarRecord.h"
 #include "core/records/SectionRecord.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ruv::jobtables {
@@ -28,7 +30,10 @@ void sectionDims(const SectionRecord& section, double& width, double& height, do
 // outside the five stops the program with "GetSezRuvDMtoXY".
 void sectionYRange(const SectionRecord& section, double& minimum, double& maximum);
 
-// Copy of the records of packet 5011 that lie inside the packet (empty when absent).
+// The records of packet 5011 that lie inside the packet, in place (empty when absent); valid
+// until the packet is stored again.
+std::span<const RebarRecord> barsInPlace();
+// Copy of the records of barsInPlace().
 std::vector<RebarRecord> barList();
 
 } // namespace ruv::jobtables

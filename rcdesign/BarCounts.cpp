@@ -563,7 +563,7 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
 }
 
 void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, CountDesignLog* log,
-                     const LayerMap* layers) {
+                     const LayerMap* layers, BendingMemo* memo) {
     StationTable table;
     table.spans = spanCountOf(checks);
     const int32_t n = table.spans;
@@ -618,9 +618,9 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
         }
         int32_t error = 0, span = 0, station = 0;
         if (method == 1) {
-            BendingTA(checks, error, span, station);
+            BendingTA(checks, error, span, station, memo);
         } else if (method == 2) {
-            BendingSLU(checks, error, span, station);
+            BendingSLU(checks, error, span, station, memo);
         }
         if (error != 0) {
             return;

@@ -5,6 +5,7 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/StationChecks.h"
 
 #include <array>
 #include <cstdint>
@@ -52,9 +53,11 @@ struct CountDesignLog {
     std::vector<LayerShortfall> full;
 };
 
-// With layers, no count grows beyond the bars its layers still hold.
+// With layers, no count grows beyond the bars its layers still hold; with memo, the bending
+// checks take over the outcomes of stations whose inputs did not change.
 void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
-                     CountDesignLog* log = nullptr, const LayerMap* layers = nullptr);
+                     CountDesignLog* log = nullptr, const LayerMap* layers = nullptr,
+                     BendingMemo* memo = nullptr);
 void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
             double h, double ban, double hal, double d);
 void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,

@@ -88,14 +88,14 @@ struct ClosingCheck {
     }
 };
 
-void runClosingCheck(StationChecks records, ClosingCheck& out) {
+void runClosingCheck(StationChecks records, ClosingCheck& out, BendingMemo* memo = nullptr) {
     out.copy.assign(records.begin(), records.end());
     const StationChecks checks = out.checks();
     if (Document().block.CalcMethod == 1) {
-        BendingTA(checks, out.failed, out.failedSpan, out.failedStation);
+        BendingTA(checks, out.failed, out.failedSpan, out.failedStation, memo);
         ShearTA(checks);
     } else if (Document().block.CalcMethod == 2) {
-        BendingSLU(checks, out.failed, out.failedSpan, out.failedStation);
+        BendingSLU(checks, out.failed, out.failedSpan, out.failedStation, memo);
         ShearSLU(checks);
     }
     SmoothCheckPeaks(checks);
@@ -265,10 +265,12 @@ void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcom
     showFindings(findingsOf(closing, CountDesignLog{}, {}, nullptr, 0, LayerMap{}));
 }
 
-void ProgettoArmature(StationChecks records, DesignSummary* summary) {
+void ProgettoArmature(StationChecks records, DesignSummary* summary, const DesignOptions& options) {
     DesignSummary local;
     DesignSummary& out = summary != nullptr ? *summary : local;
     out = DesignSummary{};
+    BendingMemo kept;
+    BendingMemo* memo = options.reuseUnchangedStations ? &kept : nullptr;
 
     std::vector<RebarRecord> bars(RebarRecord::MaxRecords, RebarRecord{});
     int32_t n = 0;
@@ -283,7 +285,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
     if (barRows != nullptr && stored > 0) {
         ArmGeometryBends(barRows, stored);
         BuildLayerMap(barRows, stored, layers);
-        ProjectArmDiams(barRows, stored, records, &log, &layers);
+        ProjectArmDiams(barRows, stored, records, &log, &layers, memo);
         out.countIterations = log.iterations;
         out.phases = log.phases;
         ProjectArmCodes(barRows, stored);
@@ -314,7 +316,9 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary) {
     }
 
     ClosingCheck closing;
-    runClosingCheck(records, closing);
+    runClosingCheck(records, closing, memo);
+    out.sectionsAnalysed = kept.analysed();
+    out.sectionsReused = kept.reused();
     out.moment = closing.moment;
     out.shear = closing.shear;
     barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);

@@ -41,11 +41,22 @@ struct DesignSummary {
     std::vector<DesignFinding> findings;
     // True exactly when those checks find nothing.
     bool success = false;
+    // Sections the bending checks analysed, and outcomes they took over unchanged.
+    int32_t sectionsAnalysed = 0;
+    int32_t sectionsReused = 0;
+};
+
+// How the design runs; the results are the same either way.
+struct DesignOptions {
+    // Each bending check after the first takes over the last outcome of every station whose
+    // inputs (outline, bars crossing it, materials) are bit for bit those of its last check.
+    bool reuseUnchangedStations = true;
 };
 
 // The records hold the envelopes of an analysed beam; afterwards they hold the resistances
 // of the design's last bending and shear checks.
-void ProgettoArmature(StationChecks records, DesignSummary* summary = nullptr);
+void ProgettoArmature(StationChecks records, DesignSummary* summary = nullptr,
+                      const DesignOptions& options = {});
 
 // The checks of the section-check command on a copy of the records: bending, shear and the
 // bars at the beam ends; each finding is shown as a warning with its span and station.

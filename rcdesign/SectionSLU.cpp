@@ -11,8 +11,10 @@
 #include "core/WideText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -348,7 +350,16 @@ void IntegrateConcreteSLU(SectionState& state, double e0, double k,
     }
     // The boundary integral of x f(y) dy over the compressed part equals the area integral of
     // f; with y downwards the polygon's positive orientation makes it come out with its sign.
-    std::vector<PolygonVertex> compressed(static_cast<std::size_t>(2 * n));
+    // Room for 2 n vertices; on the stack for the outlines of the sections, as this runs
+    // thousands of times per section check.
+    const auto room = static_cast<std::size_t>(2 * n);
+    std::array<PolygonVertex, 2 * SectionMaxVertices> onStack{};
+    std::vector<PolygonVertex> onHeap;
+    if (room > onStack.size()) {
+        onHeap.resize(room);
+    }
+    const std::span<PolygonVertex> compressed =
+        onHeap.empty() ? std::span<PolygonVertex>(onStack).first(room) : std::span(onHeap);
     int32_t count = 0;
     ClipCompressed(0.0, k, e0, polygon, n, compressed, count);
     for (int32_t i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include "core/Regions.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/BarsAtStation.h"
 #include "model/JobLists.h"
 #include "model/JobTables.h"
 #include "model/Materials.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -67,11 +70,25 @@ void outlineOf(const StationSection& s, Polygon& polygon, int32_t& count) {
     GetSezRuvDMtoXY(s.section, count, polygon);
 }
 
-void barsAt(const StationSection& s, int32_t span, int32_t station, std::vector<BarLayer>& bars,
-            int32_t& count) {
+void barsAt(const StationBars& list, const StationSection& s, int32_t span, int32_t station,
+            std::vector<BarLayer>& bars, int32_t& count) {
     double z = 0.0;
     GetStationZ(z, span, station);
-    GetArmRuvXYA(bars, count, z, s.yMin, s.yMax);
+    list.layersAt(bars, count, z, s.yMin, s.yMax);
+}
+
+std::size_t indexOf(int32_t span, int32_t station) {
+    return static_cast<std::size_t>(StationCheckIndex(span, station) - 1);
+}
+
+// The vertices the section analysis reads.
+std::span<const PolygonVertex> usedVertices(const Polygon& polygon, int32_t count) {
+    return {polygon.data(), static_cast<std::size_t>(std::clamp(count, 0, PolygonCapacity))};
+}
+
+template <class T> bool sameBits(std::span<const T> a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
 int32_t kindOf(int32_t positionCodes) {
@@ -135,19 +152,38 @@ struct ShearSection {
     double asw;
 };
 
-double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int32_t station);
+// One structural stirrup record as the stirrup area reads it: the abscissae between which
+// each zone holds a station (its ends widened by the tolerance), and the area per unit length
+// of each zone (0 for a zone without spacing); from and to bound them all.
+struct StirrupZones {
+    int32_t zones = 0;
+    double from = std::numeric_limits<double>::infinity();
+    double to = -std::numeric_limits<double>::infinity();
+    std::array<double, StirrupRecord::MaxZones> lower{};
+    std::array<double, StirrupRecord::MaxZones> upper{};
+    std::array<double, StirrupRecord::MaxZones> areas{};
+    std::array<bool, StirrupRecord::MaxZones> spaced{};
+};
+
+constexpr double StirrupTolerance = 1e-6;
+
+std::vector<StirrupZones> structuralStirrups(const PacketRows<StirrupRecord>& stirrups);
+double stirrupArea(const std::vector<StirrupZones>& stirrups, int32_t span, int32_t station);
 
 // What the shear checks read once per span: its section before the station's changes, and the
-// stirrup table. Nothing is stored while they run.
+// structural stirrups. Nothing is stored while they run.
 struct ShearSpan {
     SectionRecord section{};
-    PacketRows<StirrupRecord> stirrups;
+    int32_t stirrupRows = 0;
+    std::vector<StirrupZones> stirrups;
 };
 
 ShearSpan shearSpan(int32_t span) {
     ShearSpan s;
     GetSezRuv(s.section, span);
-    s.stirrups = StoredStaRows();
+    const PacketRows<StirrupRecord> rows = StoredStaRows();
+    s.stirrupRows = rows.count();
+    s.stirrups = structuralStirrups(rows);
     return s;
 }
 
@@ -160,11 +196,49 @@ ShearSection shearSectionAt(const ShearSpan& spanData, int32_t span, int32_t sta
     GetSezDZ(section, d, z);
     // Without stirrups the area is 0 wherever the station lies; the first station still reads
     // its abscissa, which stops on a span without its nodes as every station would.
-    const bool placed = spanData.stirrups.count() > 0 || station == 1;
+    const bool placed = spanData.stirrupRows > 0 || station == 1;
     return {webWidth, d, z, placed ? stirrupArea(spanData.stirrups, span, station) : 0.0};
 }
 
 } // namespace
+
+void BendingMemo::begin(std::span<const double> common, std::size_t stations) {
+    if (entries_.size() != stations || !sameBits(common, common_)) {
+        common_.assign(common.begin(), common.end());
+        entries_.assign(stations, Entry{});
+    }
+}
+
+const BendingMemo::Outcome* BendingMemo::find(std::size_t index,
+                                              std::span<const PolygonVertex> polygon,
+                                              std::span<const BarLayer> bars) {
+    if (index < entries_.size()) {
+        const Entry& e = entries_[index];
+        if (e.kept && sameBits(polygon, e.polygon) && sameBits(bars, e.bars)) {
+            ++reused_;
+            return &e.outcome;
+        }
+    }
+    ++analysed_;
+    return nullptr;
+}
+
+void BendingMemo::keep(std::size_t index, std::span<const PolygonVertex> polygon,
+                       std::span<const BarLayer> bars, const Outcome& outcome) {
+    if (index < entries_.size()) {
+        Entry& e = entries_[index];
+        e.kept = true;
+        e.polygon.assign(polygon.begin(), polygon.end());
+        e.bars.assign(bars.begin(), bars.end());
+        e.outcome = outcome;
+    }
+}
+
+void BendingMemo::forget(std::size_t index) {
+    if (index < entries_.size()) {
+        entries_[index].kept = false;
+    }
+}
 
 void SymMatrix3(const std::array<double, 6>& sums, std::array<double, 9>& matrix) {
     matrix = {sums[0], sums[1], sums[2], sums[1], sums[3], sums[4], sums[2], sums[4], sums[5]};
@@ -297,7 +371,8 @@ double SafetyRatio(double demand, double resistance) {
     return std::min(ratio, Cap);
 }
 
-void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& station) {
+void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& station,
+                BendingMemo* memo) {
     error = 0;
     span = 0;
     station = 0;
@@ -305,6 +380,15 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
     GetMatClsSLU(concrete);
     SteelSLU steelValues{};
     GetMatArmSLU(steelValues);
+    if (memo != nullptr) {
+        // The materials and the laws that the stresses are read from.
+        std::vector<double> common = {1.0, static_cast<double>(Document().block.ConcreteLaw),
+                                      static_cast<double>(Document().block.SteelLaw)};
+        common.insert(common.end(), concrete.begin(), concrete.end());
+        common.insert(common.end(), steelValues.begin(), steelValues.end());
+        memo->begin(common, records.size());
+    }
+    const StationBars list(jobtables::barsInPlace());
     const int32_t spans = spanCountOf(records);
     Polygon polygon{};
     std::vector<BarLayer> bars;
@@ -320,21 +404,39 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
                 polygon[static_cast<std::size_t>(i)].y -= yG;
             }
             int32_t barCount = 0;
-            barsAt(s, n, k, bars, barCount);
+            barsAt(list, s, n, k, bars, barCount);
             for (BarLayer& bar : bars) {
                 bar.y -= yG;
             }
 
+            const std::size_t index = indexOf(n, k);
+            const std::span<const PolygonVertex> outline = usedVertices(polygon, vertexCount);
+            const BendingMemo::Outcome* kept =
+                memo != nullptr ? memo->find(index, outline, bars) : nullptr;
             double hogging = 0.0, sagging = 0.0;
             int32_t codeHogging = 0, codeSagging = 0, failed = 0;
-            SectionSLU(polygon, bars, concrete, steelValues, vertexCount, barCount, hogging,
-                       sagging, codeHogging, codeSagging, failed);
+            if (kept != nullptr) {
+                hogging = kept->values[0];
+                sagging = kept->values[1];
+                codeHogging = kept->codes[0];
+                codeSagging = kept->codes[1];
+            } else {
+                SectionSLU(polygon, bars, concrete, steelValues, vertexCount, barCount, hogging,
+                           sagging, codeHogging, codeSagging, failed);
+            }
             // A moment that is no number is a failed analysis, never a resistance.
             if (failed != 0 || !std::isfinite(hogging) || !std::isfinite(sagging)) {
+                if (memo != nullptr) {
+                    memo->forget(index);
+                }
                 error = 1;
                 span = n;
                 station = k;
                 return;
+            }
+            if (memo != nullptr && kept == nullptr) {
+                memo->keep(index, outline, bars,
+                           {{hogging, sagging, 0.0, 0.0}, {codeHogging, codeSagging}});
             }
             StationCheck& r = recordAt(records, n, k);
             r.resistingHogging = -hogging;
@@ -345,7 +447,8 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
     }
 }
 
-void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station) {
+void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station,
+               BendingMemo* memo) {
     error = 0;
     span = 0;
     station = 0;
@@ -357,7 +460,13 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
     const double allowedConcrete = concreteTA[allowable::CompressiveStress];
     const double n = steelTA[allowable::Homogenisation];
     const double allowedSteel = steelTA[allowable::TensileStress];
+    if (memo != nullptr) {
+        // The stresses per unit moment rest on the moduli alone.
+        const double common[] = {2.0, ec, n};
+        memo->begin(common, records.size());
+    }
 
+    const StationBars list(jobtables::barsInPlace());
     const int32_t spans = spanCountOf(records);
     Polygon polygon{};
     std::vector<BarLayer> bars;
@@ -367,24 +476,48 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
             int32_t vertexCount = 0;
             outlineOf(s, polygon, vertexCount);
             int32_t barCount = 0;
-            barsAt(s, m, k, bars, barCount);
+            barsAt(list, s, m, k, bars, barCount);
             StationCheck& r = recordAt(records, m, k);
+
+            // The extreme stresses under a unit hogging and a unit sagging moment; the
+            // calculation has no message, so a failed one is kept as well.
+            const std::size_t index = indexOf(m, k);
+            const std::span<const PolygonVertex> outline = usedVertices(polygon, vertexCount);
+            const BendingMemo::Outcome* kept =
+                memo != nullptr ? memo->find(index, outline, bars) : nullptr;
+            BendingMemo::Outcome unit;
+            if (kept != nullptr) {
+                unit = *kept;
+            } else {
+                for (int32_t side = 0; side < 2; ++side) {
+                    StrainPlane plane{};
+                    int32_t code = 0;
+                    StressTA({0.0, 0.0, side == 0 ? -1.0 : 1.0}, ec, plane, n * ec, polygon, bars,
+                             vertexCount, barCount, code);
+                    double smin = 1e100;
+                    double smax = -1e100;
+                    for (int32_t i = 0; i < vertexCount; ++i) {
+                        smin = std::min(
+                            smin,
+                            ec * (plane[0] + plane[2] * polygon[static_cast<std::size_t>(i)].y));
+                    }
+                    for (const BarLayer& bar : bars) {
+                        smax = std::max(smax, n * ec * (plane[0] + plane[2] * bar.y));
+                    }
+                    unit.values[static_cast<std::size_t>(2 * side)] = smin;
+                    unit.values[static_cast<std::size_t>(2 * side + 1)] = smax;
+                    unit.codes[static_cast<std::size_t>(side)] = code;
+                }
+                if (memo != nullptr) {
+                    memo->keep(index, outline, bars, unit);
+                }
+            }
 
             for (int32_t side = 0; side < 2; ++side) {
                 const bool hogging = side == 0;
-                StrainPlane plane{};
-                int32_t code = 0;
-                StressTA({0.0, 0.0, hogging ? -1.0 : 1.0}, ec, plane, n * ec, polygon, bars,
-                         vertexCount, barCount, code);
-                double smin = 1e100;
-                double smax = -1e100;
-                for (int32_t i = 0; i < vertexCount; ++i) {
-                    smin = std::min(
-                        smin, ec * (plane[0] + plane[2] * polygon[static_cast<std::size_t>(i)].y));
-                }
-                for (const BarLayer& bar : bars) {
-                    smax = std::max(smax, n * ec * (plane[0] + plane[2] * bar.y));
-                }
+                const double smin = unit.values[static_cast<std::size_t>(2 * side)];
+                const double smax = unit.values[static_cast<std::size_t>(2 * side + 1)];
+                int32_t code = unit.codes[static_cast<std::size_t>(side)];
                 const double a = hogging ? std::max(0.0, -r.momentMin) : std::max(0.0, r.momentMax);
                 const double c = smin < 0.0 ? allowedConcrete / smin : 0.0;
                 const double d = smax > 0.0 ? allowedSteel / smax : 0.0;
@@ -426,32 +559,55 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
 }
 
 namespace {
-double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int32_t station) {
-    double z = 0.0;
-    GetStationZ(z, span, station);
-    constexpr double Tolerance = 1e-6;
-    double asw = 0.0;
+std::vector<StirrupZones> structuralStirrups(const PacketRows<StirrupRecord>& stirrups) {
+    std::vector<StirrupZones> out;
     for (int32_t row = 1; row <= stirrups.count(); ++row) {
         const StirrupRecord stirrup = *stirrups.row(row);
         if (kindOf(stirrup.positionCodes) != StirrupRecord::KindStructural) {
             continue;
         }
+        StirrupZones& s = out.emplace_back();
         double start = 0.0;
         StaZoneStartX(stirrup, start);
-        const int32_t zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
-        for (int32_t j = 0; j < zones; ++j) {
+        s.zones = std::clamp(stirrup.zoneCount, 0, StirrupRecord::MaxZones);
+        int32_t legs = 0;
+        StaNumLegs(stirrup.shape, legs);
+        const double diameter = stirrup.diameter;
+        for (int32_t j = 0; j < s.zones; ++j) {
+            const auto at = static_cast<std::size_t>(j);
             const double end = start + stirrup.zoneLengths[j];
-            if (start - Tolerance <= z && z <= end + Tolerance) {
-                const double spacing = stirrup.zoneSpacings[j];
-                if (spacing > 0.0) {
-                    int32_t legs = 0;
-                    StaNumLegs(stirrup.shape, legs);
-                    const double diameter = stirrup.diameter;
-                    asw += legs * std::numbers::pi * 0.25 * diameter * diameter / spacing;
+            s.lower[at] = start - StirrupTolerance;
+            s.upper[at] = end + StirrupTolerance;
+            s.from = std::min(s.from, s.lower[at]);
+            s.to = std::max(s.to, s.upper[at]);
+            start = end;
+            const double spacing = stirrup.zoneSpacings[j];
+            s.spaced[at] = spacing > 0.0;
+            s.areas[at] =
+                s.spaced[at] ? legs * std::numbers::pi * 0.25 * diameter * diameter / spacing : 0.0;
+        }
+    }
+    return out;
+}
+
+double stirrupArea(const std::vector<StirrupZones>& stirrups, int32_t span, int32_t station) {
+    double z = 0.0;
+    GetStationZ(z, span, station);
+    double asw = 0.0;
+    for (const StirrupZones& stirrup : stirrups) {
+        // No zone of a record that ends before z or starts after it holds the station.
+        if (!(stirrup.from <= z && z <= stirrup.to)) {
+            continue;
+        }
+        // The first zone that holds the station counts.
+        for (int32_t j = 0; j < stirrup.zones; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            if (stirrup.lower[at] <= z && z <= stirrup.upper[at]) {
+                if (stirrup.spaced[at]) {
+                    asw += stirrup.areas[at];
                 }
                 break;
             }
-            start = end;
         }
     }
     return asw;
@@ -459,7 +615,7 @@ double stirrupArea(const PacketRows<StirrupRecord>& stirrups, int32_t span, int3
 } // namespace
 
 double GetStaAsw(int32_t span, int32_t station) {
-    return stirrupArea(StoredStaRows(), span, station);
+    return stirrupArea(structuralStirrups(StoredStaRows()), span, station);
 }
 
 void ShearBentBars(ShearWork& work, double sigma, int32_t span) {
@@ -490,7 +646,7 @@ void ShearBentBars(ShearWork& work, double sigma, int32_t span) {
     }
     const double zEnd = z0 + length;
 
-    for (const RebarRecord& record : jobtables::barList()) {
+    for (const RebarRecord& record : jobtables::barsInPlace()) {
         const int32_t points = std::clamp(record.pointCount, 0, RebarRecord::MaxPlacedPoints);
         if (kindOf(record.positionCodes) != RebarRecord::KindStructural || points < 2) {
             continue;
@@ -690,7 +846,7 @@ void checkStations(StationChecks records, Bending bending, Shear shear, int32_t 
     MessageList list;
     MessageListInit(list);
     int32_t failed = 0, span = 0, station = 0;
-    bending(records, failed, span, station);
+    bending(records, failed, span, station, nullptr);
     shear(records);
     SmoothCheckPeaks(records);
     if (failed != 0) {

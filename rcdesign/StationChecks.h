@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ruv {
 
@@ -23,13 +24,58 @@ void ShearSLU(StationChecks records);
 // The allowable-stress shear check: values 7, 8, 13 to 17 and 25 to 27.
 void ShearTA(StationChecks records);
 
+// The last outcome of the bending check at each station with every value it was computed
+// from: the section outline and the bar layers at the station, the materials and the
+// stress-strain laws of the method. A later check of the station on inputs that are bit for
+// bit the same takes the outcome over instead of analysing the section again, so the result
+// is the one the analysis gives. Only analyses that succeeded are kept (a failed one shows
+// its message each time).
+class BendingMemo {
+public:
+    // What an analysis gives: the limit-state moments and codes, or the allowable-stress
+    // extreme stresses per unit moment and codes of both sides.
+    struct Outcome {
+        std::array<double, 4> values{};
+        std::array<int32_t, 2> codes{};
+    };
+
+    // Starts a check of stations stations on the inputs common to all of them; every kept
+    // outcome is dropped when they differ from those of the last check.
+    void begin(std::span<const double> common, std::size_t stations);
+    // The kept outcome of station index (0-based) when its inputs are those given.
+    const Outcome* find(std::size_t index, std::span<const PolygonVertex> polygon,
+                        std::span<const BarLayer> bars);
+    void keep(std::size_t index, std::span<const PolygonVertex> polygon,
+              std::span<const BarLayer> bars, const Outcome& outcome);
+    void forget(std::size_t index);
+
+    // Sections analysed and outcomes taken over since construction.
+    int32_t analysed() const { return analysed_; }
+    int32_t reused() const { return reused_; }
+
+private:
+    struct Entry {
+        bool kept = false;
+        std::vector<PolygonVertex> polygon;
+        std::vector<BarLayer> bars;
+        Outcome outcome;
+    };
+    std::vector<double> common_;
+    std::vector<Entry> entries_;
+    int32_t analysed_ = 0;
+    int32_t reused_ = 0;
+};
+
 // Resisting moments at every station (values 2, 3, 4). The limit-state check stops at the
 // first station whose analysis fails (error 1, its span and station; a non-finite result
 // counts as a failure); later stations keep what they held.
-void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& station);
+// With memo, a station whose inputs did not change takes its last outcome over.
+void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& station,
+                BendingMemo* memo = nullptr);
 // Allowable stresses (values 2, 3, 4 and 9 to 12): error is the code of the last stress
 // calculation; span and station name the first one that failed (0 when none did).
-void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station);
+void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station,
+               BendingMemo* memo = nullptr);
 
 // Stirrup area per unit length (m^2/m) of the structural stirrups at station (1..81) of span.
 double GetStaAsw(int32_t span, int32_t station);

@@ -160,12 +160,7 @@ protected:
 TEST_F(DesignDriver, DesignedBeamsPassTheSectionChecks) {
     for (const PropertyCase& c : PropertyCases()) {
         SCOPED_TRACE(c.name);
-        BoxPacketListFree(TheStore());
-        ResetDocumentRegion();
-        BoxPacketListInit(TheStore());
-        Interface().MessageFile = messageFile.handle;
-        dialogs.messageBoxes.clear();
-        dialogs.errorReports.clear();
+        fresh();
         const DesignSummary s = design(c.beam);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_GT(s.bars, 0);

@@ -146,6 +146,16 @@ protected:
         JobTest::TearDown();
     }
 
+    // An empty store and no dialog calls, for the next job of a table of cases.
+    void fresh() {
+        BoxPacketListFree(TheStore());
+        ResetDocumentRegion();
+        BoxPacketListInit(TheStore());
+        Interface().MessageFile = messageFile.handle;
+        dialogs.messageBoxes.clear();
+        dialogs.errorReports.clear();
+    }
+
     // The design command without its options pages: checks, analysis, envelopes.
     void analyse(const DesignBeam& beam) {
         PutDesignBeam(beam);

@@ -183,15 +183,6 @@ void OutlineAt(const SectionRecord& s, double t, double& left, double& right) {
 
 class DesignSoundness : public test::DesignTest {
 protected:
-    void fresh() {
-        BoxPacketListFree(TheStore());
-        ResetDocumentRegion();
-        BoxPacketListInit(TheStore());
-        Interface().MessageFile = messageFile.handle;
-        dialogs.messageBoxes.clear();
-        dialogs.errorReports.clear();
-    }
-
     // Every bar of the designed list at every station, layer by layer: distinct positions at
     // a clear gap, inside the cover at the sides.
     void expectBuildableLayers() {
