@@ -81,37 +81,57 @@ bool isRealFormat(const std::string& format) {
     }
     return conversions == 1;
 }
-// "%.Nf", "%+.Nf", "%.Ne" and "%+.Ne" of a finite value, the formats of the units, without the
-// C library's printf: to_chars gives the same exactly rounded digits and two-digit exponents,
-// and it never looks at a locale. False for any other format or value.
-bool fastFormat(const std::string& format, double value, std::string& text) {
-    std::string_view f(format);
-    if (!std::isfinite(value) || f.size() < 4 || f[0] != '%') {
+// "%.Nf", "%+.Ng", "%e" and the like: to_chars writes exactly what printf does in the C locale
+// for these (the same exactly rounded digits, two-digit exponents) without looking at a locale.
+bool readDigitsFormat(std::string_view f, RealFormat& format) {
+    if (f.size() < 2 || f[0] != '%') {
         return false;
     }
-    const bool sign = f[1] == '+';
-    f.remove_prefix(sign ? 2 : 1);
-    if (f.size() < 3 || f[0] != '.' || (f.back() != 'f' && f.back() != 'e')) {
+    f.remove_prefix(1);
+    format.plus = f[0] == '+';
+    if (format.plus) {
+        f.remove_prefix(1);
+    }
+    if (f.empty()) {
         return false;
     }
-    int precision = 0;
-    const auto [end, error] = std::from_chars(f.data() + 1, f.data() + f.size() - 1, precision);
-    if (error != std::errc() || end != f.data() + f.size() - 1 || precision > 30) {
+    switch (f.back()) {
+    case 'f':
+        format.style = std::chars_format::fixed;
+        break;
+    case 'e':
+        format.style = std::chars_format::scientific;
+        break;
+    case 'g':
+        format.style = std::chars_format::general;
+        break;
+    default:
         return false;
     }
-    char buffer[400];
-    char* start = buffer + 1;
-    const auto result = std::to_chars(
-        start, buffer + sizeof buffer, value,
-        f.back() == 'f' ? std::chars_format::fixed : std::chars_format::scientific, precision);
-    if (result.ec != std::errc()) {
+    f.remove_suffix(1);
+    if (f.empty()) {
+        format.precision = 6;
+        return true;
+    }
+    if (f.size() < 2 || f[0] != '.') {
         return false;
     }
-    if (sign && *start != '-') {
-        *--start = '+';
+    const auto [end, error] = std::from_chars(f.data() + 1, f.data() + f.size(), format.precision);
+    return error == std::errc() && end == f.data() + f.size() && format.precision <= 30;
+}
+
+void appendPrintf(std::string& text, const std::string& format, double value) {
+    InCLocale c;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (needed <= 0) {
+        return;
     }
-    text.assign(start, result.ptr);
-    return true;
+    std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
+    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
+#pragma GCC diagnostic pop
+    text.append(buffer.data(), static_cast<std::size_t>(needed));
 }
 } // namespace
 
@@ -124,25 +144,44 @@ std::string FormatC(const char* format, ...) {
     return text;
 }
 
+RealFormat ParseRealFormat(const std::string& format) {
+    RealFormat parsed;
+    parsed.text = format;
+    if (readDigitsFormat(format, parsed)) {
+        parsed.kind = RealFormat::Kind::Digits;
+    } else if (isRealFormat(format)) {
+        parsed.kind = RealFormat::Kind::Printf;
+    }
+    return parsed;
+}
+
+void AppendReal(std::string& text, const RealFormat& format, double value) {
+    if (format.kind == RealFormat::Kind::None) {
+        return;
+    }
+    if (format.kind == RealFormat::Kind::Printf || !std::isfinite(value)) {
+        appendPrintf(text, format.text, value);
+        return;
+    }
+    // The widest: a sign, 309 integer digits, the point and 30 decimals.
+    char buffer[400];
+    char* start = buffer + 1;
+    const auto result =
+        std::to_chars(start, buffer + sizeof buffer, value, format.style, format.precision);
+    if (result.ec != std::errc()) {
+        appendPrintf(text, format.text, value);
+        return;
+    }
+    if (format.plus && *start != '-') {
+        *--start = '+';
+    }
+    text.append(start, result.ptr);
+}
+
 std::string FormatReal(const std::string& format, double value) {
-    std::string fast;
-    if (fastFormat(format, value, fast)) {
-        return fast;
-    }
-    if (!isRealFormat(format)) {
-        return {};
-    }
-    InCLocale c;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (needed <= 0) {
-        return {};
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
-#pragma GCC diagnostic pop
-    return std::string(buffer.data(), static_cast<std::size_t>(needed));
+    std::string text;
+    AppendReal(text, ParseRealFormat(format), value);
+    return text;
 }
 
 } // namespace ruv
