@@ -293,7 +293,9 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
     TableMemory* const m = memoryFor(reportFile);
     LineText scratchLine;
     const LineText& text = lineOf(m, textCode, scratchLine);
-    std::string line = text.text;
+    std::string line;
+    line.reserve(256); // a report line, values in, without growing
+    line = text.text;
     const auto n = static_cast<std::size_t>(std::max(count, 0));
     std::vector<ResolvedUnit> own(m ? 0 : n);
     std::vector<const ResolvedUnit*> units(n);
