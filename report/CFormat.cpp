@@ -310,8 +310,18 @@ void AppendReal(std::string& text, const RealFormat& format, double value) {
     if (format.kind == RealFormat::Kind::None) {
         return;
     }
-    if (format.kind == RealFormat::Kind::Printf || !std::isfinite(value)) {
+    if (format.kind == RealFormat::Kind::Printf) {
         appendPrintf(text, format.text, value);
+        return;
+    }
+    if (!std::isfinite(value)) {
+        // As the C library writes them for f, e and g: the sign bit, even of a NaN, shows.
+        if (std::signbit(value)) {
+            text += '-';
+        } else if (format.plus) {
+            text += '+';
+        }
+        text += std::isnan(value) ? "nan" : "inf";
         return;
     }
     // The widest: a sign, 309 integer digits, the point and 30 decimals.

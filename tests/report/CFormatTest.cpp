@@ -84,8 +84,8 @@ TEST(FormatReal, EveryUnitFormatMatchesTheCLibrary) {
 }
 
 TEST(FormatReal, InfinitiesAndOtherFormats) {
-    for (const std::string format : {"%.2f", "%+.3e", "%g"}) {
-        for (const double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    for (const std::string format : {"%.2f", "%+.3e", "%g", "%.0g", "%+.1f", "%10.2f"}) {
+        for (const double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")}) {
             EXPECT_EQ(FormatReal(format, v), printed(format, v)) << format;
         }
     }
