@@ -33,14 +33,13 @@ thread_local Gathering gathering;
 
 void appendLine(std::string& bytes, std::string_view line) {
     const std::size_t at = bytes.size();
-    bytes.resize(at + line.size() + 2);
-    char* to = bytes.data() + at;
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        *to++ = b < 0x20 || b == 0x7F ? ' ' : c;
+    bytes.append(line);
+    char* const text = bytes.data() + at;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        text[i] = b < 0x20 || b == 0x7F ? ' ' : text[i];
     }
-    *to++ = '\r';
-    *to = '\n';
+    bytes += "\r\n";
 }
 
 // Taken out before the write, so a failed write is never written again.
