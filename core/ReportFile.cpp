@@ -1,21 +1,117 @@
-// Report lines through the file primitive of the data layer.
+// Report lines through the file primitive of the data layer, gathered per thread.
 #include "core/ReportFile.h"
 
 #include "core/FileMemory.h"
+#include "platform/posix/Files.h"
 
+#include <atomic>
+#include <exception>
 #include <string>
 
 namespace ruv {
 
-void WriteReportBytes(int32_t reportFile, std::string_view line) {
+namespace {
+constexpr std::size_t DefaultBufferSize = 64 * 1024;
+
+std::atomic<std::size_t> bufferSize{DefaultBufferSize};
+std::atomic<uint64_t> lastId{0};
+
+struct Gathering {
+    int32_t file = 0;
+    uint64_t id = 0;
     std::string bytes;
-    bytes.reserve(line.size() + 2);
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        bytes.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
+    // A program that stops on a fault while a report is gathered (exit runs this for its
+    // own thread) still leaves every line in the file; nothing here may stop it again.
+    ~Gathering() {
+        if (id != 0 && !bytes.empty()) {
+            (void)posix::WriteFully(file, bytes.data(), bytes.size());
+        }
+    }
+};
+
+thread_local Gathering gathering;
+
+void appendLine(std::string& bytes, std::string_view line) {
+    const std::size_t at = bytes.size();
+    bytes.append(line);
+    char* const text = bytes.data() + at;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        text[i] = b < 0x20 || b == 0x7F ? ' ' : text[i];
     }
     bytes += "\r\n";
+}
+
+// Taken out before the write, so a failed write is never written again.
+void writePending() {
+    if (gathering.bytes.empty()) {
+        return;
+    }
+    std::string bytes;
+    bytes.swap(gathering.bytes);
+    WriteFile(gathering.file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
+    bytes.clear();
+    if (gathering.bytes.empty()) {
+        gathering.bytes.swap(bytes); // keeps the capacity for the next piece
+    }
+}
+} // namespace
+
+void WriteReportBytes(int32_t reportFile, std::string_view line) {
+    if (gathering.id != 0 && gathering.file == reportFile) {
+        appendLine(gathering.bytes, line);
+        if (gathering.bytes.size() >= bufferSize.load(std::memory_order_relaxed)) {
+            writePending();
+        }
+        return;
+    }
+    std::string bytes;
+    appendLine(bytes, line);
     WriteFile(reportFile, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+ReportBuffer::ReportBuffer(int32_t reportFile)
+    : previousFile_(gathering.file), previousId_(gathering.id),
+      exceptions_(std::uncaught_exceptions()) {
+    writePending();
+    gathering.file = reportFile;
+    gathering.id = ++lastId;
+}
+
+ReportBuffer::~ReportBuffer() noexcept(false) {
+    std::string bytes;
+    bytes.swap(gathering.bytes);
+    const int32_t file = gathering.file;
+    gathering.file = previousFile_;
+    gathering.id = previousId_;
+    if (bytes.empty()) {
+        return;
+    }
+    if (std::uncaught_exceptions() > exceptions_) {
+        try {
+            WriteFile(file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
+        } catch (...) {
+            // the exception already unwinding is the one the command reports
+        }
+        return;
+    }
+    WriteFile(file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void ReportBuffer::Flush() {
+    writePending();
+}
+
+std::size_t ReportBufferSize() {
+    return bufferSize.load(std::memory_order_relaxed);
+}
+
+void SetReportBufferSize(std::size_t bytes) {
+    bufferSize.store(bytes, std::memory_order_relaxed);
+}
+
+uint64_t ReportBufferId(int32_t reportFile) {
+    return gathering.file == reportFile ? gathering.id : 0;
 }
 
 std::string OverflowMark(int32_t width) {

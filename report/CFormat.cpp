@@ -1,11 +1,13 @@
 // The C locale made once and used for the duration of each call.
 #include "report/CFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <string_view>
 #include <vector>
@@ -81,37 +83,206 @@ bool isRealFormat(const std::string& format) {
     }
     return conversions == 1;
 }
-// "%.Nf", "%+.Nf", "%.Ne" and "%+.Ne" of a finite value, the formats of the units, without the
-// C library's printf: to_chars gives the same exactly rounded digits and two-digit exponents,
-// and it never looks at a locale. False for any other format or value.
-bool fastFormat(const std::string& format, double value, std::string& text) {
-    std::string_view f(format);
-    if (!std::isfinite(value) || f.size() < 4 || f[0] != '%') {
+// "%.Nf", "%+.Ng", "%e" and the like: to_chars writes exactly what printf does in the C locale
+// for these (the same exactly rounded digits, two-digit exponents) without looking at a locale.
+bool readDigitsFormat(std::string_view f, RealFormat& format) {
+    if (f.size() < 2 || f[0] != '%') {
         return false;
     }
-    const bool sign = f[1] == '+';
-    f.remove_prefix(sign ? 2 : 1);
-    if (f.size() < 3 || f[0] != '.' || (f.back() != 'f' && f.back() != 'e')) {
+    f.remove_prefix(1);
+    format.plus = f[0] == '+';
+    if (format.plus) {
+        f.remove_prefix(1);
+    }
+    if (f.empty()) {
         return false;
     }
-    int precision = 0;
-    const auto [end, error] = std::from_chars(f.data() + 1, f.data() + f.size() - 1, precision);
-    if (error != std::errc() || end != f.data() + f.size() - 1 || precision > 30) {
+    switch (f.back()) {
+    case 'f':
+        format.style = std::chars_format::fixed;
+        break;
+    case 'e':
+        format.style = std::chars_format::scientific;
+        break;
+    case 'g':
+        format.style = std::chars_format::general;
+        break;
+    default:
         return false;
     }
-    char buffer[400];
-    char* start = buffer + 1;
-    const auto result = std::to_chars(
-        start, buffer + sizeof buffer, value,
-        f.back() == 'f' ? std::chars_format::fixed : std::chars_format::scientific, precision);
-    if (result.ec != std::errc()) {
+    f.remove_suffix(1);
+    if (f.empty()) {
+        format.precision = 6;
+        return true;
+    }
+    if (f.size() < 2 || f[0] != '.') {
         return false;
     }
-    if (sign && *start != '-') {
-        *--start = '+';
+    const auto [end, error] = std::from_chars(f.data() + 1, f.data() + f.size(), format.precision);
+    return error == std::errc() && end == f.data() + f.size() && format.precision <= 30;
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr uint64_t PowersOfTen[20] = {1u,
+                                      10u,
+                                      100u,
+                                      1000u,
+                                      10000u,
+                                      100000u,
+                                      1000000u,
+                                      10000000u,
+                                      100000000u,
+                                      1000000000u,
+                                      10000000000u,
+                                      100000000000u,
+                                      1000000000000u,
+                                      10000000000000u,
+                                      100000000000000u,
+                                      1000000000000000u,
+                                      10000000000000000u,
+                                      100000000000000000u,
+                                      1000000000000000000u,
+                                      10000000000000000000u};
+
+// A normal double as mantissa / 2^shift, for the values with a fractional part that the exact
+// scaling below can hold (shift 1..127); false for any other.
+bool split(double value, uint64_t& mantissa, int& shift) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (exponent == 0 || exponent == 0x7FF) {
+        return false;
     }
-    text.assign(start, result.ptr);
+    mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    shift = 1075 - exponent;
+    return shift >= 1 && shift <= 127;
+}
+
+// mantissa * 10^power / 2^shift exactly, as its whole part and whether the rest is below,
+// at or above one half.
+struct Scaled {
+    Wide whole;
+    int rest; // -1, 0, 1
+};
+Scaled scale(uint64_t mantissa, int power, int shift) {
+    const Wide product = static_cast<Wide>(mantissa) * PowersOfTen[power];
+    const Wide whole = product >> shift;
+    const Wide rest = product - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    return {whole, rest < half ? -1 : (rest == half ? 0 : 1)};
+}
+
+// Rounded to nearest, ties to even, as the C library rounds.
+Wide rounded(const Scaled& s) {
+    return s.whole + ((s.rest > 0 || (s.rest == 0 && (s.whole & 1) != 0)) ? 1 : 0);
+}
+
+char* writeDigits(char* to, uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        to[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return to + count;
+}
+
+char* writeWhole(char* to, uint64_t value) {
+    return std::to_chars(to, to + 20, value).ptr;
+}
+
+// "%.Nf" and "%.Ne" with N up to 9 of the values a report holds, exact digits without
+// to_chars' general machinery; false leaves the value to to_chars.
+bool writeExact(const RealFormat& format, double value, char*& end, char* start) {
+    const int n = format.precision;
+    if (n > 9 || format.style == std::chars_format::general) {
+        return false;
+    }
+    char* to = start;
+    if (std::signbit(value)) {
+        *to++ = '-';
+    } else if (format.plus) {
+        *to++ = '+';
+    }
+    const bool fixed = format.style == std::chars_format::fixed;
+    if (value == 0.0) {
+        *to++ = '0';
+        if (n > 0) {
+            *to++ = '.';
+            to = std::fill_n(to, n, '0');
+        }
+        if (!fixed) {
+            to = std::copy_n("e+00", 4, to);
+        }
+        end = to;
+        return true;
+    }
+    uint64_t mantissa = 0;
+    int shift = 0;
+    if (!split(value, mantissa, shift)) {
+        return false;
+    }
+    if (fixed) {
+        const Wide q = rounded(scale(mantissa, n, shift));
+        if ((q >> 64) != 0) {
+            return false;
+        }
+        const auto digits = static_cast<uint64_t>(q);
+        to = writeWhole(to, digits / PowersOfTen[n]);
+        if (n > 0) {
+            *to++ = '.';
+            to = writeDigits(to, digits % PowersOfTen[n], n);
+        }
+        end = to;
+        return true;
+    }
+    // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1).
+    int e = static_cast<int>(std::floor((52 - shift) * 0.30102999566398120));
+    for (int tries = 0;; ++tries) {
+        const int power = n - e;
+        if (tries > 3 || power < 0 || power > 19) {
+            return false;
+        }
+        const Wide whole = scale(mantissa, power, shift).whole;
+        if (whole < PowersOfTen[n]) {
+            --e;
+        } else if (whole >= PowersOfTen[n + 1]) {
+            ++e;
+        } else {
+            break;
+        }
+    }
+    Wide q = rounded(scale(mantissa, n - e, shift));
+    if (q == PowersOfTen[n + 1]) {
+        q = PowersOfTen[n];
+        ++e;
+    }
+    const auto digits = static_cast<uint64_t>(q);
+    *to++ = static_cast<char>('0' + digits / PowersOfTen[n]);
+    if (n > 0) {
+        *to++ = '.';
+        to = writeDigits(to, digits % PowersOfTen[n], n);
+    }
+    *to++ = 'e';
+    *to++ = e < 0 ? '-' : '+';
+    const int magnitude = e < 0 ? -e : e;
+    to = magnitude < 10 ? writeDigits(to, static_cast<uint64_t>(magnitude), 2)
+                        : writeWhole(to, static_cast<uint64_t>(magnitude));
+    end = to;
     return true;
+}
+
+void appendPrintf(std::string& text, const std::string& format, double value) {
+    InCLocale c;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (needed <= 0) {
+        return;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
+    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
+#pragma GCC diagnostic pop
+    text.append(buffer.data(), static_cast<std::size_t>(needed));
 }
 } // namespace
 
@@ -124,25 +295,59 @@ std::string FormatC(const char* format, ...) {
     return text;
 }
 
+RealFormat ParseRealFormat(const std::string& format) {
+    RealFormat parsed;
+    parsed.text = format;
+    if (readDigitsFormat(format, parsed)) {
+        parsed.kind = RealFormat::Kind::Digits;
+    } else if (isRealFormat(format)) {
+        parsed.kind = RealFormat::Kind::Printf;
+    }
+    return parsed;
+}
+
+void AppendReal(std::string& text, const RealFormat& format, double value) {
+    if (format.kind == RealFormat::Kind::None) {
+        return;
+    }
+    if (format.kind == RealFormat::Kind::Printf) {
+        appendPrintf(text, format.text, value);
+        return;
+    }
+    if (!std::isfinite(value)) {
+        // As the C library writes them for f, e and g: the sign bit, even of a NaN, shows.
+        if (std::signbit(value)) {
+            text += '-';
+        } else if (format.plus) {
+            text += '+';
+        }
+        text += std::isnan(value) ? "nan" : "inf";
+        return;
+    }
+    // The widest: a sign, 309 integer digits, the point and 30 decimals.
+    char buffer[400];
+    char* exactEnd = nullptr;
+    if (writeExact(format, value, exactEnd, buffer)) {
+        text.append(buffer, exactEnd);
+        return;
+    }
+    char* start = buffer + 1;
+    const auto result =
+        std::to_chars(start, buffer + sizeof buffer, value, format.style, format.precision);
+    if (result.ec != std::errc()) {
+        appendPrintf(text, format.text, value);
+        return;
+    }
+    if (format.plus && *start != '-') {
+        *--start = '+';
+    }
+    text.append(start, result.ptr);
+}
+
 std::string FormatReal(const std::string& format, double value) {
-    std::string fast;
-    if (fastFormat(format, value, fast)) {
-        return fast;
-    }
-    if (!isRealFormat(format)) {
-        return {};
-    }
-    InCLocale c;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (needed <= 0) {
-        return {};
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
-#pragma GCC diagnostic pop
-    return std::string(buffer.data(), static_cast<std::size_t>(needed));
+    std::string text;
+    AppendReal(text, ParseRealFormat(format), value);
+    return text;
 }
 
 } // namespace ruv

@@ -5,6 +5,7 @@
 
 #include "core/FileMemory.h"
 #include "core/Regions.h"
+#include "core/ReportFile.h"
 #include "model/LoadModel.h"
 #include "model/Materials.h"
 #include "model/TitleBlockGetters.h"
@@ -127,6 +128,7 @@ void WriteDaCartTC() {
 }
 
 void WriteDataReport(int32_t argument) {
+    ReportBuffer buffer(Interface().ReportFile);
     const DocumentBlock& b = Document().block;
     WriteUCStringReport(Document().documentName, 128);
     WriteDaCartTC();
@@ -207,6 +209,7 @@ void WriteDataReport(int32_t argument) {
             WriteDaQA2(k);
         }
     }
+    buffer.Flush();
     TruncateFile(Interface().ReportFile, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "report/TextHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,90 @@ constexpr std::string_view BreakToken = "[\xA7N]";
 constexpr std::string_view UnitToken = "[\xA7UDM]";
 constexpr std::string_view MarkerStart = "[\xA7";
 
+constexpr int32_t MarkerTexts = 18900; // + n: n value markers and nothing else
+
 struct ResolvedUnit {
     std::string format;
     std::string symbol;
     double factor = 1.0;
+    RealFormat real;
 };
 
 ResolvedUnit resolve(int32_t code) {
     ResolvedUnit unit;
     ResolveUnit(code, unit.format, unit.symbol, unit.factor);
+    unit.real = ParseRealFormat(unit.format);
     return unit;
+}
+
+struct LineText {
+    std::string text;
+    bool unitTokens = false;
+};
+
+bool hasUnitToken(const std::string& text) {
+    return UpperAnsi(text).find(UnitToken) != std::string::npos;
+}
+
+// What the writers remember while a report is gathered in a ReportBuffer: each unit resolved
+// once per table and the marker-only texts loaded once per table (a table starts at its
+// heading). Nothing changes the units or the texts while a report is written.
+struct TableMemory {
+    uint64_t report = 0;
+    std::map<int32_t, ResolvedUnit> units;
+    std::map<int32_t, LineText> texts;
+};
+
+thread_local TableMemory memory;
+
+TableMemory* memoryFor(int32_t file) {
+    const uint64_t report = ReportBufferId(file);
+    if (report == 0) {
+        return nullptr;
+    }
+    if (memory.report != report) {
+        memory.units.clear();
+        memory.texts.clear();
+        memory.report = report;
+    }
+    return &memory;
+}
+
+void newTable(int32_t file) {
+    if (TableMemory* m = memoryFor(file)) {
+        m->units.clear();
+        m->texts.clear();
+    }
+}
+
+LineText lineText(int32_t code) {
+    LineText line{LoadTextByCode(code)};
+    line.unitTokens = hasUnitToken(line.text);
+    return line;
+}
+
+// The value of code made once into remembered, or afresh into scratch when nothing is kept.
+template <class Value>
+const Value& madeOnce(std::map<int32_t, Value>* remembered, int32_t code, Value& scratch,
+                      Value (*make)(int32_t)) {
+    if (!remembered) {
+        scratch = make(code);
+        return scratch;
+    }
+    auto at = remembered->find(code);
+    if (at == remembered->end()) {
+        at = remembered->emplace(code, make(code)).first;
+    }
+    return at->second;
+}
+
+const ResolvedUnit& unitOf(TableMemory* m, int32_t code, ResolvedUnit& scratch) {
+    return madeOnce(m ? &m->units : nullptr, code, scratch, resolve);
+}
+
+const LineText& lineOf(TableMemory* m, int32_t code, LineText& scratch) {
+    const bool marked = code > MarkerTexts && code < MarkerTexts + 100;
+    return madeOnce(m && marked ? &m->texts : nullptr, code, scratch, lineText);
 }
 
 bool isNumber(int32_t type) {
@@ -48,26 +123,26 @@ bool isNumber(int32_t type) {
     }
 }
 
-bool endsInBlank(const std::string& text) {
-    return text.empty() || text.back() == ' ';
+// The character before position at is a blank, or there is none.
+bool blankBefore(const std::string& line, std::size_t at) {
+    return at == 0 || line[at - 1] == ' ';
 }
 
-// The field of one value: its printable text fitted to the item's width and alignment. A
-// number that would fill its field right after a character of the line (before is the line
-// so far) would read as one number with it, so it takes the overflow mark instead.
-std::string field(const void* data, int32_t row, int32_t type, int32_t size, int32_t unitCode,
-                  const ResolvedUnit& unit, int32_t width, int32_t alignment,
-                  const std::string& before) {
-    std::string text;
+// The field of one value into text: its printable text fitted to the item's width and
+// alignment. A number that would fill its field right after a character of the line (blankBefore
+// false) would read as one number with it, so it takes the overflow mark instead.
+void field(std::string& text, const void* data, int32_t row, int32_t type, int32_t size,
+           int32_t unitCode, const ResolvedUnit& unit, int32_t width, int32_t alignment,
+           bool blankBefore) {
+    text.clear();
     if (data || type == Code(CellType::RowNumber)) {
-        text = FormatTypedValue(data, row, type, size, unitCode, unit.factor, unit.format);
+        AppendTypedValue(text, data, row, type, size, unitCode, unit.factor, unit.real);
     }
     FitTextToWidth(alignment, width, text);
-    if (isNumber(type) && !text.empty() && text.front() != ' ' && !endsInBlank(before)) {
+    if (isNumber(type) && !text.empty() && text.front() != ' ' && !blankBefore) {
         text.assign(1, ' ');
         text.append(static_cast<std::size_t>(width - 1), '*');
     }
-    return text;
 }
 
 // Where the first "[§...]" of line begins; npos when the line has none left.
@@ -143,11 +218,12 @@ void writeTable(const InputDescriptor& d, int32_t file, int32_t items,
         if (!RowAddress(d, r)) {
             break; // rows past the block are never read
         }
-        std::string text;
+        std::string text, value;
         for (int32_t k = 1; k <= items; ++k) {
-            text += field(CellAddress(d, r, k), r, item(d, ItemTypes, k), item(d, ItemSizes, k),
-                          item(d, ItemUnits, k), units[static_cast<std::size_t>(k - 1)],
-                          item(d, ItemWidths, k), item(d, ItemControls, k), text);
+            field(value, CellAddress(d, r, k), r, item(d, ItemTypes, k), item(d, ItemSizes, k),
+                  item(d, ItemUnits, k), units[static_cast<std::size_t>(k - 1)],
+                  item(d, ItemWidths, k), item(d, ItemControls, k), blankBefore(text, text.size()));
+            text += value;
         }
         WriteReportBytes(file, text);
     }
@@ -161,10 +237,10 @@ void writeForm(const InputDescriptor& d, int32_t file, int32_t items,
         std::string caption = LoadTextByCode(item(d, ItemCaptionIds, k));
         ReplaceToken(caption, UnitToken, unit.symbol, 1);
         const std::size_t marker = markerAt(caption);
-        const std::string value =
-            field(CellAddress(d, 1, k), 1, item(d, ItemTypes, k), item(d, ItemSizes, k),
-                  item(d, ItemUnits, k), unit, item(d, ItemWidths, k), item(d, ItemControls, k),
-                  caption.substr(0, marker == std::string::npos ? 0 : marker));
+        std::string value;
+        field(value, CellAddress(d, 1, k), 1, item(d, ItemTypes, k), item(d, ItemSizes, k),
+              item(d, ItemUnits, k), unit, item(d, ItemWidths, k), item(d, ItemControls, k),
+              blankBefore(caption, marker == std::string::npos ? 0 : marker));
         if (!replaceMarker(caption, value)) {
             caption.insert(0, value);
         }
@@ -190,6 +266,7 @@ public:
 
 void WriteMaskReport(const InputDescriptor& d, int32_t reportFile) {
     using namespace inputword;
+    newTable(reportFile);
     const int32_t items = std::clamp(d[ItemCount], 0, MaxItems);
     std::vector<ResolvedUnit> units;
     units.reserve(static_cast<std::size_t>(items));
@@ -213,30 +290,43 @@ void WriteMaskReport(const InputDescriptor& d, int32_t reportFile) {
 void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
                      const int32_t* widths, const int32_t* types, const int32_t* sizes,
                      const int32_t* unitCodes, const int32_t* alignments, int32_t count) {
-    std::string line = LoadTextByCode(textCode);
-    std::vector<ResolvedUnit> units;
-    units.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int32_t k = 0; k < count; ++k) {
-        units.push_back(resolve(unitCodes[k]));
+    TableMemory* const m = memoryFor(reportFile);
+    LineText scratchLine;
+    const LineText& text = lineOf(m, textCode, scratchLine);
+    std::string line;
+    line.reserve(256); // a report line, values in, without growing
+    line = text.text;
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<ResolvedUnit> own(m ? 0 : n);
+    std::vector<const ResolvedUnit*> units(n);
+    ResolvedUnit unused;
+    for (std::size_t k = 0; k < n; ++k) {
+        units[k] = &unitOf(m, unitCodes[k], m ? unused : own[k]);
     }
-    for (int32_t k = 0; k < count; ++k) {
-        if (ReplaceToken(line, UnitToken, units[static_cast<std::size_t>(k)].symbol, 0) == 0) {
-            break;
+    if (text.unitTokens) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (ReplaceToken(line, UnitToken, units[k]->symbol, 0) == 0) {
+                break;
+            }
         }
     }
     const auto* bytes = static_cast<const unsigned char*>(values);
     std::size_t offset = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const std::size_t marker = markerAt(line);
-        if (marker == std::string::npos) {
+    // Markers are replaced one at a time from the left; the first one left cannot start before
+    // the character ahead of the value just put in, so the search goes on from there.
+    std::size_t from = 0;
+    thread_local std::string value;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t marker = line.find(MarkerStart, from);
+        const std::size_t end =
+            marker == std::string::npos ? std::string::npos : line.find(']', marker);
+        if (end == std::string::npos) {
             break;
         }
-        const std::string value = field(bytes ? bytes + offset : nullptr, 1, types[k], sizes[k],
-                                        unitCodes[k], units[static_cast<std::size_t>(k)], widths[k],
-                                        alignments[k], line.substr(0, marker));
-        if (!replaceMarker(line, value)) {
-            break;
-        }
+        field(value, bytes ? bytes + offset : nullptr, 1, types[k], sizes[k], unitCodes[k],
+              *units[k], widths[k], alignments[k], blankBefore(line, marker));
+        line.replace(marker, end - marker + 1, value);
+        from = marker > 0 ? marker - 1 : 0;
         offset += static_cast<std::size_t>(std::max(sizes[k], 0));
     }
     WriteReportBytes(reportFile, line);

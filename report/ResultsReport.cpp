@@ -4,6 +4,7 @@
 #include "core/FileMemory.h"
 #include "core/PacketRows.h"
 #include "core/Regions.h"
+#include "core/ReportFile.h"
 #include "core/records/ModelRecords.h"
 #include "model/LoadConditions.h"
 #include "report/ReportLines.h"
@@ -58,6 +59,7 @@ void WriteResultsReport(int32_t argument) {
     if (Document().resultsState == 0) {
         return;
     }
+    ReportBuffer buffer(Interface().ReportFile);
     int32_t combinations = 0;
     GetNumCACV(combinations);
     if (ReportSectionSelected(argument, printword::StructureResults)) {
@@ -82,6 +84,7 @@ void WriteResultsReport(int32_t argument) {
             WriteResShearSLU();
         }
     }
+    buffer.Flush();
     TruncateFile(Interface().ReportFile, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "report/CFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -48,6 +49,12 @@ template <typename T> T readValue(const void* data) {
     T value{};
     std::memcpy(&value, data, sizeof value);
     return value;
+}
+
+template <typename T> void appendInteger(std::string& text, T value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
@@ -170,43 +177,57 @@ bool FileExists(std::string_view path) {
 
 std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, int32_t size,
                              int32_t unitCode, double factor, const std::string& format) {
+    std::string text;
+    AppendTypedValue(text, data, row, cellType, size, unitCode, factor, ParseRealFormat(format));
+    return text;
+}
+
+void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t cellType,
+                      int32_t size, int32_t unitCode, double factor, const RealFormat& format) {
     switch (cellType) {
     case 0:
-        return std::to_string(row);
+        appendInteger(text, row);
+        return;
     case 11:
     case 21:
-        return std::to_string(readValue<int8_t>(data));
+        appendInteger(text, readValue<int8_t>(data));
+        return;
     case 12:
     case 22:
-        return std::to_string(readValue<int16_t>(data));
+        appendInteger(text, readValue<int16_t>(data));
+        return;
     case 13:
     case 23:
-        return std::to_string(readValue<int32_t>(data));
+        appendInteger(text, readValue<int32_t>(data));
+        return;
     case 33:
     case 34: {
-        if (format.empty()) {
-            return {};
+        if (format.kind == RealFormat::Kind::None) {
+            return;
         }
         const double value =
             cellType == 33 ? static_cast<double>(readValue<float>(data)) : readValue<double>(data);
         const double shown = unitCode == TemperatureCode ? value - factor : value / factor;
-        return FormatReal(format, shown);
+        AppendReal(text, format, shown);
+        return;
     }
     case 40: {
         const char* bytes = static_cast<const char*>(data);
         const std::size_t limit = static_cast<std::size_t>(std::max(size, 0));
-        return std::string(bytes, strnlen(bytes, limit));
+        text.append(bytes, strnlen(bytes, limit));
+        return;
     }
     case 50: {
         const int32_t units = std::max(size, 0) / 2;
         std::u16string wide(static_cast<std::size_t>(units), u'\0');
         std::memcpy(wide.data(), data, static_cast<std::size_t>(units) * 2);
-        std::string text;
-        TextFromWide(text, units, wide.data());
-        return text;
+        std::string converted;
+        TextFromWide(converted, units, wide.data());
+        text += converted;
+        return;
     }
     default:
-        return {};
+        return;
     }
 }
 
@@ -220,8 +241,11 @@ void FitTextToWidth(int32_t alignment, int32_t width, std::string& text) {
         text = OverflowMark(static_cast<int32_t>(w));
         return;
     }
-    const std::string padding(w - text.size(), ' ');
-    text = alignment == 1 ? text + padding : padding + text;
+    if (alignment == 1) {
+        text.append(w - text.size(), ' ');
+    } else {
+        text.insert(0, w - text.size(), ' ');
+    }
 }
 
 } // namespace ruv

@@ -3,6 +3,8 @@
 // file tests, the printable form of a typed value and the fitting of a text into a field.
 #pragma once
 
+#include "report/CFormat.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +33,9 @@ bool FileExists(std::string_view path);
 // unitCode (value / factor, or value - offset for the temperature code 1500) with format.
 std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, int32_t size,
                              int32_t unitCode, double factor, const std::string& format);
+// The same appended to text, with the real format read beforehand.
+void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t cellType,
+                      int32_t size, int32_t unitCode, double factor, const RealFormat& format);
 // Makes text exactly width characters: alignment 1 left, 3 blanks, else right; a text that
 // does not fit becomes a blank and width - 1 asterisks.
 void FitTextToWidth(int32_t alignment, int32_t width, std::string& text);

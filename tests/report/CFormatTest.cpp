@@ -3,23 +3,98 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace ruv {
 namespace {
 
-TEST(FormatReal, UnitFormatsMatchTheCLibrary) {
-    const double values[] = {0.0,   -0.0,    0.125,      0.375,    2.5,        -2.675,
-                             1e-20, 1e20,    123456.785, -54687.5, 9.99995e-5, 1.0 / 3.0,
-                             1e300, -1e-300, 0.005,      0.015};
-    for (const char* format : {"%.2f", "%+.2f", "%.0f", "%.4e", "%+.3e", "%.9f", "%.0e"}) {
-        for (const double v : values) {
-            char expected[512];
-            std::snprintf(expected, sizeof expected, format, v);
-            EXPECT_EQ(FormatReal(format, v), expected) << format << " " << v;
+std::string printed(const std::string& format, double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, format.c_str(), value);
+    return text;
+}
+
+// Binary and decimal halves at every scale, both signs, the ends of the range and a spread
+// of values with seeded random bits.
+std::vector<double> values() {
+    std::vector<double> v = {0.0,       -0.0,   0.125,   0.375,      2.5,        -2.675,
+                             1e-20,     1e20,   1e23,    123456.785, -54687.5,   9.99995e-5,
+                             1.0 / 3.0, 1e300,  -1e-300, 0.005,      0.015,      0.5,
+                             1.5,       -0.5,   DBL_MAX, -DBL_MAX,   DBL_MIN,    5e-324,
+                             999.9995,  9.5,    99.5,    0.05,       1e15 + 0.5, 4503599627370497.5,
+                             1e-5,      0.0001, 1e16,    123456789.0};
+    for (int scale = -12; scale <= 16; ++scale) {
+        const double unit = std::pow(10.0, scale);
+        for (const double digits : {1.0, 5.0, 12.5, 0.5, 2.675, 1.005, 9.995, 99.95}) {
+            v.push_back(digits * unit);
+            v.push_back(-digits * unit);
+        }
+        v.push_back(std::ldexp(3.0, scale * 3) / 2.0);
+    }
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        // Exponents near the units' range most of the time, anywhere sometimes.
+        uint64_t bits = state;
+        if (i % 4 != 0) {
+            const uint64_t exponent = 1023 - 40 + (state >> 20) % 100;
+            bits = (bits & 0x800FFFFFFFFFFFFFu) | (exponent << 52);
+        }
+        double d = 0.0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) {
+            v.push_back(d);
         }
     }
+    return v;
+}
+
+// Every format the units build ("%.Nf", "%+.Ne", "%.Ng" with N a digit), the bare ones, and
+// a few that still go to the C library.
+std::vector<std::string> formats() {
+    std::vector<std::string> f = {"%f", "%e", "%g", "%+f", "%10.3f", "%-12.4E", "%G", "%.12f"};
+    for (int n = 0; n <= 9; ++n) {
+        for (const char* sign : {"", "+"}) {
+            for (const char letter : {'f', 'e', 'g'}) {
+                f.push_back(std::string("%") + sign + "." + std::to_string(n) + letter);
+            }
+        }
+    }
+    return f;
+}
+
+TEST(FormatReal, EveryUnitFormatMatchesTheCLibrary) {
+    const std::vector<double> all = values();
+    for (const std::string& format : formats()) {
+        const RealFormat parsed = ParseRealFormat(format);
+        for (const double v : all) {
+            std::string appended = "x";
+            AppendReal(appended, parsed, v);
+            const std::string expected = printed(format, v);
+            ASSERT_EQ(appended, "x" + expected) << format << " " << v;
+            ASSERT_EQ(FormatReal(format, v), expected) << format << " " << v;
+        }
+    }
+}
+
+TEST(FormatReal, InfinitiesAndOtherFormats) {
+    for (const std::string format : {"%.2f", "%+.3e", "%g", "%.0g", "%+.1f", "%10.2f"}) {
+        for (const double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")}) {
+            EXPECT_EQ(FormatReal(format, v), printed(format, v)) << format;
+        }
+    }
+    EXPECT_EQ(FormatReal("%d", 1.0), "");
+    EXPECT_EQ(FormatReal("", 1.0), "");
+    EXPECT_EQ(FormatReal("%.2f%.2f", 1.0), "");
+    EXPECT_EQ(FormatReal("x%.1fy", 2.25), "x2.2y");
+    EXPECT_EQ(ParseRealFormat("%.2f").kind, RealFormat::Kind::Digits);
+    EXPECT_EQ(ParseRealFormat("%.31f").kind, RealFormat::Kind::Printf);
 }
 
 } // namespace
