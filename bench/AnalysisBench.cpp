@@ -3,6 +3,7 @@
 #include "bench/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/StartUp.h"
 #include "core/Styles.h"
 #include "drawing/GraphicDispatch.h"
 #include "entry/AnalysisEntry.h"
@@ -48,6 +49,8 @@ void AnalysisCommand(benchmark::State& state) {
     InstallDialogServices(&dialogs);
     InstallReportWriters(&FrontReportWriters());
     StartDataLayer();
+    // The shipped units, as the program starts with them: the report's values in their formats.
+    InitProgramFrom(0, "/dev/null/Ruv/System/ruv");
     WorkFile messages, output, drawing;
     MakeWorkFile(messages);
     MakeWorkFile(output);
