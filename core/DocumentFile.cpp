@@ -112,6 +112,10 @@ void placeStoredBars() {
     }
     std::vector<std::byte> bars(data,
                                 data + size - size % static_cast<int32_t>(sizeof(RebarRecord)));
+    // A packet shorter than one record has no bar to place.
+    if (bars.empty()) {
+        return;
+    }
     CompleteBarRecords(bars);
     // Fetched again: the geometry reads the store but does not change it.
     data = BoxPacketControl(size, attribute1, RebarRecord::Packet, attribute2);

@@ -418,6 +418,9 @@ bool CompleteBarRecords(std::vector<std::byte>& bars) {
         return false;
     }
     const std::size_t count = bars.size() / BarBytes;
+    if (count == 0) {
+        return true;
+    }
     std::vector<RebarRecord> records(count);
     std::memcpy(records.data(), bars.data(), count * BarBytes);
     InstalledDocumentSteps().placeBars(records.data(), static_cast<int32_t>(count));

@@ -195,6 +195,24 @@ TEST_F(DocumentFileTest, TextsWithoutRoomForTheirEndComeBackEmpty) {
     EXPECT_EQ(+back[1].label[0], +bars[1].label[0]);
 }
 
+TEST_F(DocumentFileTest, BarPacketShorterThanARecordReadsBackAsItWas) {
+    // A raw bar packet of a few bytes has no bar to place: it loads, and stays as it was.
+    test::BuildJob();
+    const std::vector<std::byte> stub(7, std::byte{0x5a});
+    BoxPacketPut(stub.data(), static_cast<int32_t>(stub.size()), 0, RebarRecord::Packet, 0);
+    const std::string name = save("stub.ruv", "");
+    freshDocument();
+    int32_t error = -1;
+    ASSERT_EQ(open(name, error), 0);
+    EXPECT_EQ(error, 0);
+    int32_t size = 0;
+    int32_t attribute1 = 0;
+    int32_t attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, attribute1, RebarRecord::Packet, attribute2);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<std::byte>(data, data + size), stub);
+}
+
 TEST_F(DocumentFileTest, LongDocumentNameInAFileKeeps127Units) {
     test::BuildJob();
     const std::string name = save("job.ruv", "");
