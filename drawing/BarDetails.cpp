@@ -366,7 +366,7 @@ void DrawBarDetailLabel(const RebarRecord& bar, int32_t barNumber, const PlacedP
     s.textSize = 1.0;
 }
 
-void DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& placed,
+bool DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& placed,
                       const RebarRecord* bars, int32_t barCount, ArmDrawCodeTable& entries) {
     // A bar aligned to a bar still waiting for its row joins that row when it is formed, so
     // it does not lead one itself, even when it comes first in the list.
@@ -393,7 +393,7 @@ void DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& p
         leader = fallback;
     }
     if (leader < 0) {
-        return;
+        return false;
     }
     const auto level = [&](int32_t i) {
         return y + entries[static_cast<std::size_t>(i)].alignOffset;
@@ -435,6 +435,7 @@ void DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& p
         }
         s.lineStylePen = 4;
     }
+    return true;
 }
 
 void DrawBarDetails(double x0, double y, DrawBox& box) {
@@ -461,22 +462,24 @@ void DrawBarDetails(double x0, double y, DrawBox& box) {
         }
     }
     std::vector<RowBox> placed;
-    for (int32_t order = 1; order <= MaxOrder; ++order) {
+    // Up to one row per bar in each pass; a pass ends at the first call that forms none.
+    const auto rows = [&](int32_t order) {
         for (int32_t k = 0; k < count; ++k) {
-            DrawBarDetailRow(x0, y, order, placed, list.records.data(), count, entries);
+            if (!DrawBarDetailRow(x0, y, order, placed, list.records.data(), count, entries)) {
+                break;
+            }
         }
+    };
+    for (int32_t order = 1; order <= MaxOrder; ++order) {
+        rows(order);
     }
-    for (int32_t k = 0; k < count; ++k) {
-        DrawBarDetailRow(x0, y, 0, placed, list.records.data(), count, entries);
-    }
+    rows(0);
     for (int32_t i = 0; i < count; ++i) {
         if (entries[static_cast<std::size_t>(i)].error == 1) {
             entries[static_cast<std::size_t>(i)].error = 0;
         }
     }
-    for (int32_t k = 0; k < count; ++k) {
-        DrawBarDetailRow(x0, y, 0, placed, list.records.data(), count, entries);
-    }
+    rows(0);
     if (placed.empty()) {
         return;
     }

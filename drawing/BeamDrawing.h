@@ -66,7 +66,9 @@ struct PlacedPoint {
     double y;
 };
 void DrawBarDetails(double x0, double y, DrawBox& box);
-void DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& placed,
+// False when no bar could lead a row: nothing was changed, and a further call with the same
+// order forms none either.
+bool DrawBarDetailRow(double x0, double y, int32_t order, std::vector<RowBox>& placed,
                       const RebarRecord* bars, int32_t barCount, ArmDrawCodeTable& entries);
 void DrawBarDetailLabel(const RebarRecord& bar, int32_t barNumber, const PlacedPoint* points);
 void DrawBarDimTexts(const RebarRecord& bar, const PlacedPoint* points);
@@ -132,6 +134,18 @@ struct StirrupList {
 };
 BarList ReadBarList();
 StirrupList ReadStirrupList();
+// While one lives, each list is read and parsed once and handed out as copies: a drawing
+// changes nothing in the store. Scopes nest; the outermost one holds the lists.
+class ListsReadOnce {
+public:
+    ListsReadOnce();
+    ~ListsReadOnce();
+    ListsReadOnce(const ListsReadOnce&) = delete;
+    ListsReadOnce& operator=(const ListsReadOnce&) = delete;
+
+private:
+    bool outermost_;
+};
 
 // A whole number as text, without blanks.
 std::u16string Digits(int32_t value);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -107,14 +108,53 @@ List readList(void (*get)(std::span<Record>, int32_t&),
     return list;
 }
 
+// The lists of the outermost ListsReadOnce, each read at its first use.
+struct ListsOnce {
+    bool active = false;
+    std::optional<BarList> bars;
+    std::optional<StirrupList> stirrups;
+};
+
+ListsOnce& listsOnce() {
+    static ListsOnce lists;
+    return lists;
+}
+
+} // namespace
+
+ListsReadOnce::ListsReadOnce() : outermost_(!listsOnce().active) {
+    listsOnce().active = true;
+}
+
+ListsReadOnce::~ListsReadOnce() {
+    if (outermost_) {
+        listsOnce() = ListsOnce{};
+    }
+}
+
+namespace {
+
+// The list as read now, or as the outermost ListsReadOnce read it first.
+template <typename List, typename Read> List readOnce(std::optional<List>& kept, Read read) {
+    if (!listsOnce().active) {
+        return read();
+    }
+    if (!kept) {
+        kept = read();
+    }
+    return *kept;
+}
+
 } // namespace
 
 BarList ReadBarList() {
-    return readList<BarList>(GetArmList, ParseArmDrawCodes);
+    return readOnce(listsOnce().bars,
+                    [] { return readList<BarList>(GetArmList, ParseArmDrawCodes); });
 }
 
 StirrupList ReadStirrupList() {
-    return readList<StirrupList>(GetStaList, ParseStaDrawCodes);
+    return readOnce(listsOnce().stirrups,
+                    [] { return readList<StirrupList>(GetStaList, ParseStaDrawCodes); });
 }
 
 std::u16string Digits(int32_t value) {

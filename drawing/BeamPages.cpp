@@ -83,12 +83,28 @@ Entity polylineThrough(const Entity& model, const std::vector<Vector2>& points) 
     return e;
 }
 
+// Whether every vertex of a line or polyline lies in the rectangle, each worked out as
+// AbsolutePoints does: most entities do, and they need no list of points.
+bool linesInside(const Entity& e, const Rect& r) {
+    Vector2 last{e.x, e.y};
+    if (!inside(last, r)) {
+        return false;
+    }
+    for (const Vector2& v : e.tail) {
+        last = {last.x + v.x, last.y + v.y};
+        if (!inside(last, r)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void clipLines(const Entity& e, const Rect& r, Entities& out) {
-    const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
-    if (std::all_of(points.begin(), points.end(), [&](const Vector2& p) { return inside(p, r); })) {
+    if (linesInside(e, r)) {
         out.push_back(e);
         return;
     }
+    const std::vector<Vector2> points = drawfile::AbsolutePoints(e);
     if (e.kind == EntityKind::Line) {
         Vector2 a = points[0];
         Vector2 b = points[1];

@@ -540,6 +540,7 @@ double firstSupportOffset(const SpanBuffer& spans) {
 } // namespace
 
 void DrawBeamSheet(int32_t page) {
+    const beamdrawing::ListsReadOnce lists;
     SheetInputs in;
     if (!sheetInputs(in)) {
         return;
@@ -556,6 +557,7 @@ void DrawBeamSheet(int32_t page) {
 void BeamFurtherSheets(int32_t page, int32_t& first, int32_t& count) {
     first = 0;
     count = 0;
+    const beamdrawing::ListsReadOnce lists;
     SheetInputs in;
     if (Document().block.PagedDrawing != 1 || page < 1 || page > PageCount || !sheetInputs(in)) {
         return;

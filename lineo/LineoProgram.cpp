@@ -322,7 +322,7 @@ QWindow* LineoProgram::embeddingParent(int32_t hostWindow) {
     return found->second;
 }
 
-void LineoProgram::applyState(int slot) {
+void LineoProgram::applyState(int slot, bool repaint) {
     SlotWindow* window = windows_[static_cast<std::size_t>(slot)].get();
     if (window == nullptr) {
         return;
@@ -355,7 +355,9 @@ void LineoProgram::applyState(int slot) {
     } else {
         window->unsetCursor();
     }
-    window->update();
+    if (repaint) {
+        window->update();
+    }
 }
 
 int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
@@ -406,8 +408,9 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
     case CadOp::BusyOff:
         busyDepth_ = code == static_cast<int32_t>(CadOp::BusyOn) ? busyDepth_ + 1
                                                                  : std::max(0, busyDepth_ - 1);
+        // Only the cursor changes.
         for (int s : slotsOf(0)) {
-            applyState(s);
+            applyState(s, false);
         }
         return 1;
     case CadOp::Host: {
@@ -448,7 +451,8 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         for (int s : chosen) {
             slots_[static_cast<std::size_t>(s)].shown =
                 code == static_cast<int32_t>(CadOp::Activate);
-            applyState(s);
+            // Only whether the window is shown changes.
+            applyState(s, false);
         }
         return 1;
     case CadOp::SaveData:

@@ -90,7 +90,9 @@ private:
     std::string takeFileName(int32_t op);
     // The slots an op names: the one in lparam, or all for 0.
     std::vector<int> slotsOf(int64_t slot) const;
-    void applyState(int slot);
+    // Puts the slot's window where its state says. repaint: its picture may have changed
+    // (a window shown, moved or resized is painted anyway).
+    void applyState(int slot, bool repaint = true);
     // The foreign X window a slot window is embedded in; null where windows are not placed.
     QWindow* embeddingParent(int32_t hostWindow);
     bool writeData(const std::string& file) const;

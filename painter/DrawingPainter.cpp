@@ -138,8 +138,9 @@ void drawAnchoredText(QPainter& painter, const QString& text, const QPointF& at,
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelHeight))));
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const double w = metrics.horizontalAdvance(text);
-    const double x0 = -(AlignmentColumn(alignment) - 1) * w / 2;
+    // A text anchored at its left end needs no measuring.
+    const int column = AlignmentColumn(alignment);
+    const double x0 = column == 1 ? 0.0 : -(column - 1) * metrics.horizontalAdvance(text) / 2;
     double y0 = 0.0;
     switch (AlignmentRow(alignment)) {
     case 2:

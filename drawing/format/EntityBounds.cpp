@@ -40,16 +40,40 @@ double DimensionFigureHeight(double size, double distance) {
 
 Bounds EntityBounds(const Entity& e, double textHeight) {
     Bounds b;
-    const std::vector<Vector2> points = AbsolutePoints(e);
-    for (const Vector2& p : points) {
-        b.include(p.x, p.y);
-    }
-    if (e.kind == EntityKind::Dimension) {
-        // The figures above the line.
-        for (std::size_t k = 0; k + 1 < e.tail.size() && k < points.size(); ++k) {
-            const double h = 1.5 * DimensionFigureHeight(e.size, e.tail[k + 1].x - e.tail[k].x);
-            b.include(points[k].x - h * std::sin(e.angle), points[k].y + h * std::cos(e.angle));
+    // The points of AbsolutePoints, worked out as it does but without a list: the bounds of
+    // every drawing are taken many times while its sheets are laid out.
+    switch (e.kind) {
+    case EntityKind::Line:
+    case EntityKind::Polyline: {
+        Vector2 last{e.x, e.y};
+        b.include(last.x, last.y);
+        for (const Vector2& v : e.tail) {
+            last = {last.x + v.x, last.y + v.y};
+            b.include(last.x, last.y);
         }
+        break;
+    }
+    case EntityKind::Dimension: {
+        const double c = std::cos(e.angle);
+        const double s = std::sin(e.angle);
+        const auto point = [&](const Vector2& v) {
+            return Vector2{e.x + v.x * c - v.y * s, e.y + v.x * s + v.y * c};
+        };
+        for (const Vector2& v : e.tail) {
+            const Vector2 p = point(v);
+            b.include(p.x, p.y);
+        }
+        // The figures above the line.
+        for (std::size_t k = 0; k + 1 < e.tail.size(); ++k) {
+            const Vector2 p = point(e.tail[k]);
+            const double h = 1.5 * DimensionFigureHeight(e.size, e.tail[k + 1].x - e.tail[k].x);
+            b.include(p.x - h * s, p.y + h * c);
+        }
+        break;
+    }
+    default:
+        b.include(e.x, e.y);
+        break;
     }
     if (e.kind == EntityKind::Text) {
         // The text's box around its anchor, turned by its angle.
