@@ -487,6 +487,19 @@ void SaveZet(int32_t document, int32_t workFile, int32_t& error) {
     Document().cleanFlag = 1;
 }
 
+bool SaveIntoReplacement(int32_t replacement, const char* name, int32_t workFile) {
+    int32_t refused = 1;
+    CheckDocumentFile(replacement, name, 0, refused);
+    if (refused != 0) {
+        DiscardReplacementFile(replacement);
+        return false;
+    }
+    int32_t error = 1;
+    SaveZet(replacement, workFile, error);
+    CommitReplacementFile(replacement, nullptr);
+    return error == 0;
+}
+
 void LoadZet(int32_t document, int32_t workFile, int32_t& error) {
     error = loadresult::Loaded;
     const int32_t state = Interface().FileState;

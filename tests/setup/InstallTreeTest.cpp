@@ -76,10 +76,7 @@ protected:
         root = scratch.path("root");
         home = scratch.path("home");
         destdir = scratch.path("dest");
-        fs::create_directories(home + "/Desktop");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        UseHome(home);
         setup::System().root = root;
         setup::System().mediumFolder = RUV_MEDIUM_DIR;
     }

@@ -83,6 +83,14 @@ inline void PutDesktopFiles(const std::string& medium) {
     std::filesystem::copy_file(resources + "/desktop/ruv.desktop.in", folder + "/ruv.desktop.in");
 }
 
+// The user's home for a run: its Desktop folder made, HOME and the XDG folders under it.
+inline void UseHome(const std::string& home) {
+    std::filesystem::create_directories(home + "/Desktop");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+}
+
 // A medium with the desktop files, a staging root and a home with its XDG folders, all in
 // one scratch folder; SUDO_USER unset.
 class StagedSetupTest : public SetupTest {
@@ -93,10 +101,7 @@ protected:
         root = scratch.path("root");
         home = scratch.path("home");
         PutDesktopFiles(medium);
-        std::filesystem::create_directories(home + "/Desktop");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        UseHome(home);
         unsetenv("SUDO_USER");
         setup::System().root = root;
         setup::System().mediumFolder = medium;

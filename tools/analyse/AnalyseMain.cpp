@@ -492,12 +492,7 @@ bool saveDocument(const std::string& path, int32_t workFile) {
         SayError("impossibile scrivere " + path + ": " + posix::ErrorReason(errno));
         return false;
     }
-    int32_t refused = 1;
-    CheckDocumentFile(handle, name.c_str(), 0, refused);
-    int32_t error = 1;
-    SaveZet(handle, workFile, error);
-    CommitReplacementFile(handle, nullptr);
-    return refused == 0 && error == 0;
+    return SaveIntoReplacement(handle, name.c_str(), workFile);
 }
 
 // Writes one drawing of the analysed job; false after saying why it could not.

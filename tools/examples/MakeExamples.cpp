@@ -8,7 +8,6 @@
 #include "bench/LargestJob.h"
 #include "core/DialogServices.h"
 #include "core/DocumentFile.h"
-#include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -156,12 +155,7 @@ bool save(const std::string& path, int32_t workFile) {
     if (handle == 0) {
         return false;
     }
-    int32_t refused = 1;
-    CheckDocumentFile(handle, name.c_str(), 0, refused);
-    int32_t error = 1;
-    SaveZet(handle, workFile, error);
-    CommitReplacementFile(handle, nullptr);
-    return refused == 0 && error == 0;
+    return SaveIntoReplacement(handle, name.c_str(), workFile);
 }
 
 bool writeExample(const Example& example, const std::string& folder) {
