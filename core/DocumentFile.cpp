@@ -490,14 +490,10 @@ void SaveZet(int32_t document, int32_t workFile, int32_t& error) {
 bool SaveIntoReplacement(int32_t replacement, const char* name, int32_t workFile) {
     int32_t refused = 1;
     CheckDocumentFile(replacement, name, 0, refused);
-    if (refused != 0) {
-        DiscardReplacementFile(replacement);
-        return false;
-    }
     int32_t error = 1;
     SaveZet(replacement, workFile, error);
     CommitReplacementFile(replacement, nullptr);
-    return error == 0;
+    return refused == 0 && error == 0;
 }
 
 void LoadZet(int32_t document, int32_t workFile, int32_t& error) {

@@ -27,7 +27,7 @@ void DeleteDocumentData();
 void SaveZet(int32_t document, int32_t workFile, int32_t& error);
 // A save into a replacement file just made of the named file (the code page of the names):
 // the header check, SaveZet and the commit, which replaces the file whole. False when the
-// check refused the file (the replacement is then discarded) or SaveZet gave an error.
+// check refused the file or SaveZet gave an error.
 bool SaveIntoReplacement(int32_t replacement, const char* name, int32_t workFile);
 // Reads a document accepted by CheckDocumentFile (FileState 2) into the job and its drawing
 // data into the work file, then rebuilds the model. FileState 3 gives loadresult::Exchange;
