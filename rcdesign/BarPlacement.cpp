@@ -806,6 +806,59 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
     return true;
 }
 
+// Counts a lap row cannot hold lose bars until it holds them, one at a time. Where the pair
+// units do not fit, the lap that uses the most of them gives a bar; where the bars without a
+// partner do not fit, their record does. Within a lap the record with more bars gives first,
+// of two alike the one that starts later, as the row of slots cuts the records placed last.
+void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<int32_t>& members,
+                   std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed) {
+    std::vector<bool> cut(static_cast<std::size_t>(map.count), false);
+    const auto count = [&](int32_t r) { return counts[static_cast<std::size_t>(r)]; };
+    const auto before = [&](int32_t a, int32_t b) {
+        return count(a) != count(b) ? count(a) > count(b)
+                                    : map.start[static_cast<std::size_t>(a)] >
+                                          map.start[static_cast<std::size_t>(b)];
+    };
+    const LapRow row(map, map.group[static_cast<std::size_t>(members.front())]);
+    for (bool again = true; again;) {
+        again = false;
+        for (int32_t r : members) {
+            if (lapPlaces(map, counts, r, nullptr)) {
+                continue;
+            }
+            int32_t giver = r;
+            double left = 0.0, right = 0.0;
+            if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+                int32_t widest = r;
+                for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+                    if (pairedBars(map, counts, q) > pairedBars(map, counts, widest)) {
+                        widest = q;
+                    }
+                }
+                giver = widest;
+                for (int32_t p : map.laps[static_cast<std::size_t>(widest)]) {
+                    if (std::min(count(widest), count(p)) == pairedBars(map, counts, widest) &&
+                        before(p, giver)) {
+                        giver = p;
+                    }
+                }
+            }
+            if (count(giver) == 0) {
+                return;
+            }
+            --counts[static_cast<std::size_t>(giver)];
+            records[giver].barCount = count(giver);
+            if (!cut[static_cast<std::size_t>(giver)]) {
+                cut[static_cast<std::size_t>(giver)] = true;
+                const int32_t station = map.covered[static_cast<std::size_t>(giver)].front();
+                trimmed.push_back({giver + 1, station / Stations + 1, station % Stations + 1,
+                                   LayerFace(records[giver])});
+            }
+            again = true;
+        }
+    }
+}
+
 } // namespace
 
 void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
@@ -813,9 +866,12 @@ void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
     if (count != map.count) {
         return;
     }
-    const std::vector<int32_t> counts = countsOf(map, records);
+    std::vector<int32_t> counts = countsOf(map, records);
     for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
         const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
+        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 && cutCounts) {
+            trimLapCounts(records, map, members, counts, trimmed);
+        }
         if (map.paired[static_cast<std::size_t>(g - 1)] != 0 &&
             std::all_of(members.begin(), members.end(),
                         [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); })) {

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <deque>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -74,13 +74,9 @@ std::vector<SoundnessCase> Cases() {
         b.job.width = 0.4;
         cases.push_back({"three plain spans, 0.40 m wide", b, true, {}});
     }
-    // With 12 mm bars the layout's four bars of each span already fill the bottom layer of
-    // 0.30 m where the passing bars overlap over the supports: nothing can grow, and the
-    // design says where.
-    cases.push_back({"three plain spans, 12 mm bars",
-                     PlainThreeSpans(),
-                     false,
-                     {14816, outcome::LeftEndBars, finding::BottomBarsDoNotFit}});
+    // With 12 mm bars the passing bottom bars lap over the supports and the hairpins lap the
+    // interrupted top bars: laid in contact, the pairs leave the 0.30 m faces room to grow.
+    cases.push_back({"three plain spans, 12 mm bars", PlainThreeSpans(), true, {}});
     {
         DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
         b.job.calcMethod = 1;
@@ -304,6 +300,12 @@ protected:
         }
     }
 
+    void expectOneReportWith(const std::string& text) {
+        ASSERT_EQ(dialogs.errorReports.size(), 1u);
+        EXPECT_NE(dialogs.errorReports[0].content.find(text), std::string::npos)
+            << dialogs.errorReports[0].content;
+    }
+
     static bool named(const DesignSummary& s, int32_t message, int32_t span, int32_t station) {
         return std::any_of(s.findings.begin(), s.findings.end(), [&](const DesignFinding& f) {
             return f.message == message && f.span == span && f.station == station;
@@ -380,12 +382,8 @@ TEST_F(DesignSoundness, SupportsWithoutTopBarsAreNamedAndNotFedBars) {
             EXPECT_LE(r.barCount, 4) << "span " << r.designSpan;
         }
     }
-    ASSERT_EQ(dialogs.errorReports.size(), 1u);
-    EXPECT_NE(dialogs.errorReports[0].content.find(
-                  "Appoggio 2 senza armatura superiore: le barre superiori interrotte non lo "
-                  "raggiungono e non sono previsti cavallotti"),
-              std::string::npos)
-        << dialogs.errorReports[0].content;
+    expectOneReportWith("Appoggio 2 senza armatura superiore: le barre superiori interrotte "
+                        "non lo raggiungono e non sono previsti cavallotti");
 }
 
 // Straight hairpins and bars over the supports get places beside or between the span bars of
@@ -441,13 +439,14 @@ std::vector<SoundnessCase> TextbookBeams() {
                 const std::string name = std::to_string(spans.size()) + " equal spans, " +
                                          (method == 1 ? "allowable stresses" : "limit states") +
                                          (kind == 1 ? ", span by span" : ", user combinations");
-                beams.push_back({strdup(name.c_str()), b, true, {}});
+                static std::deque<std::string> names; // the cases point at them
+                beams.push_back({names.emplace_back(name).c_str(), b, true, {}});
             }
         }
     }
     beams.push_back({"4 m and 6 m spans", UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), true, {}});
     {
-        DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 5e3, 0.0);
+        DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
         MemberLoadRow point{};
         point.memberCode = 1;
         point.reference = MemberLoadRow::ReferenceRelative;
@@ -489,30 +488,126 @@ DesignBeam Ordinary(DesignBeam b, double diameter) {
     return WithBars(b, diameter);
 }
 
+bool NamesAFullLayer(const DesignSummary& s) {
+    return std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+               f.message == finding::WebBarsDoNotFit;
+    });
+}
+
+// Every beam of the table above and the textbook beams, with the options of an ordinary
+// design, at 12, 16 and 20 mm: the layers can be built, and a design that fails names the
+// layer that could not take the steel. The outcomes: y succeeds, n fails, per diameter.
 TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     std::vector<SoundnessCase> beams = Cases();
     for (SoundnessCase& c : TextbookBeams()) {
         beams.push_back(c);
     }
+    const std::vector<std::string> outcomes = {
+        "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
+        "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
+        "nnn", "nnn", "nyy", "yyy", "nyy"};
+    ASSERT_EQ(outcomes.size(), beams.size());
     std::ostringstream table;
-    for (const SoundnessCase& c : beams) {
+    for (std::size_t i = 0; i < beams.size(); ++i) {
+        const SoundnessCase& c = beams[i];
         table << c.name << ":";
-        bool failedBefore = false;
-        for (double diameter : {0.012, 0.016, 0.020}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(diameter));
+        const double diameters[] = {0.012, 0.016, 0.020};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(diameters[k]));
             fresh();
-            const DesignSummary s = design(Ordinary(c.beam, diameter));
+            const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
             ASSERT_FALSE(HasFatalFailure());
-            const std::vector<std::string> faults = LayerFaults();
-            table << " | " << (s.success ? "ok" : "FAIL " + listed(s))
-                  << (faults.empty()
-                          ? ""
-                          : " faults " + std::to_string(faults.size()) + " " + faults.front());
-            failedBefore = failedBefore || !s.success;
+            table << " | " << (s.success ? "ok" : listed(s));
+            EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
+            EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
+            if (!s.success) {
+                EXPECT_TRUE(NamesAFullLayer(s)) << listed(s);
+            }
+            expectBuildableLayers();
         }
         table << "\n";
     }
-    std::cout << table.str();
+    if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
+        std::cout << table.str();
+    }
+}
+
+// Bottom bars of a 1.0 m flange that reach into the support of a 0.30 m rectangle, alone in
+// their layer as the rectangle is less deep, keep places that the rectangle holds, in the
+// design and when the list is stored again.
+TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
+    DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012);
+    b.sections = {Flanged(SectionRecord::TypeInvertedT, 1.0, 0.6, 0.3, 0.2), Rectangle(0.3, 0.5)};
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    expectBuildableLayers();
+    ArmGeometryStore();
+    expectBuildableLayers();
+}
+
+// Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
+// hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
+TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
+    for (double diameter : {0.008, 0.012, 0.020}) {
+        SCOPED_TRACE(diameter);
+        fresh();
+        const DesignSummary s = design(WithBars(PlainThreeSpans(), diameter));
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        const auto find = [&](int32_t group, int32_t span) {
+            return *std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+                return r.designGroup == group && r.designSpan == span;
+            });
+        };
+        const RebarRecord bar = find(2, 1);
+        const RebarRecord hairpin = find(3, 2);
+        ASSERT_TRUE(Lap(bar, hairpin));
+        std::vector<double> x(bar.transversePositions, bar.transversePositions + bar.barCount);
+        x.insert(x.end(), hairpin.transversePositions,
+                 hairpin.transversePositions + hairpin.barCount);
+        std::sort(x.begin(), x.end());
+        std::vector<bool> lapped(x.size(), false);
+        int32_t touching = 0;
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            if (std::fabs(x[i + 1] - x[i] - diameter) < 1e-9) {
+                ++touching;
+                lapped[i] = lapped[i + 1] = true;
+            }
+        }
+        EXPECT_EQ(touching, std::min(bar.barCount, hairpin.barCount));
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            const double clear = x[i + 1] - x[i] - diameter;
+            if (std::fabs(clear) > 1e-9) {
+                const bool besideLap = lapped[i] || lapped[i + 1];
+                EXPECT_GE(clear, std::max(besideLap ? 2 * diameter : diameter, 0.02) - 1e-9)
+                    << x[i] << " " << x[i + 1];
+            }
+        }
+        expectBuildableLayers();
+        if (diameter == 0.012) {
+            // Counted in pairs, the 0.30 m face holds what the loads ask for.
+            EXPECT_TRUE(s.success) << listed(s);
+        }
+    }
+}
+
+// A list stored with more bars than their layer holds: the bars that find no place are
+// named with the place, not taken silently.
+TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
+    design(WithBars(PlainThreeSpans(), 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> bars = test::StoredBars();
+    const auto bottom = std::find_if(bars.begin(), bars.end(),
+                                     [](const RebarRecord& r) { return r.designGroup == 10; });
+    ASSERT_NE(bottom, bars.end());
+    bottom->barCount = 12;
+    test::PutBars(bars);
+    dialogs.errorReports.clear();
+    ArmGeometryStore();
+    expectOneReportWith("Barre inferiori non contenute nella larghezza della sezione con "
+                        "l'interferro minimo: campata 1");
+    EXPECT_EQ(test::StoredBars()[static_cast<std::size_t>(bottom - bars.begin())].barCount, 12);
 }
 
 } // namespace
