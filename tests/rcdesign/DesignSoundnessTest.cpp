@@ -610,5 +610,29 @@ TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
     EXPECT_EQ(test::StoredBars()[static_cast<std::size_t>(bottom - bars.begin())].barCount, 12);
 }
 
+// A bar that runs beside another for its whole length is no lap: stored beside an interrupted
+// span bar of a face wide enough for one bar to a slot, a shorter bar of its layer keeps the
+// clear gap and touches nothing.
+TEST_F(DesignSoundness, BarsSideBySideForTheirWholeLengthKeepTheGap) {
+    DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
+    b.job.width = 0.6;
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> bars = test::StoredBars();
+    const auto span = std::find_if(bars.begin(), bars.end(), [](const RebarRecord& r) {
+        return r.designGroup == 2 && r.designSpan == 2;
+    });
+    ASSERT_NE(span, bars.end());
+    RebarRecord inside = *span;
+    inside.designGroup = 3;                         // over support 2, within the span bar's length
+    inside.dimensions[0] = span->dimensions[0] / 4; // clear of the hairpins
+    bars.push_back(inside);
+    test::PutBars(bars);
+    ArmGeometryStore();
+    ASSERT_FALSE(Lap(test::StoredBars()[static_cast<std::size_t>(span - bars.begin())],
+                     test::StoredBars().back()));
+    expectBuildableLayers();
+}
+
 } // namespace
 } // namespace ruv
