@@ -2,14 +2,20 @@
 // store is copied out, refreshed and copied back, so no record is ever addressed in place.
 #include "rcdesign/BarLists.h"
 
+#include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "model/BarGeometry.h"
 #include "model/JobTables.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/DesignDriver.h"
 
 #include <cstring>
 
 namespace ruv {
+
+namespace {
+constexpr int32_t BarListCaption = 10101; // "ARMATURE TRAVE"
+} // namespace
 
 void ArmGeometryList(RebarRecord* records, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -40,6 +46,19 @@ void ArmGeometryStore() {
     BuildLayerMap(records.data(), count, layers);
     std::vector<LayerTrim> unplaced;
     SeparateLayerBars(records.data(), count, layers, unplaced, false);
+    if (!unplaced.empty()) {
+        // The positions the layer cannot hold are not taken silently: the place is named.
+        MessageList list;
+        MessageListInit(list);
+        for (const LayerTrim& t : unplaced) {
+            const int32_t text = t.face == face::Top      ? finding::TopBarsDoNotFit
+                                 : t.face == face::Bottom ? finding::BottomBarsDoNotFit
+                                                          : finding::WebBarsDoNotFit;
+            MessageListAddValues(list, text, t.span, t.station, msg::Warning);
+        }
+        MessageListShow(list, BarListCaption, 0);
+        MessageListFree(list);
+    }
     // Fetched again: the address is only good while the store is unchanged.
     int32_t size = 0;
     int32_t attribute1 = 0;

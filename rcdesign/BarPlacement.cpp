@@ -308,6 +308,91 @@ int32_t findGroup(std::vector<int32_t>& parent, int32_t a) {
     return a;
 }
 
+// Extent along the beam of the counted segments of a record.
+void countedExtent(const RebarRecord& r, double& from, double& to) {
+    from = std::numeric_limits<double>::infinity();
+    to = -from;
+    const int32_t points = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    for (int32_t i = 0; i + 1 < points; ++i) {
+        const int32_t code = r.placedSegmentCodes[i];
+        if (code >= RebarRecord::SegmentUpperStraight &&
+            code <= RebarRecord::SegmentLowerStraight) {
+            from = std::min({from, r.placedZ[i], r.placedZ[i + 1]});
+            to = std::max({to, r.placedZ[i], r.placedZ[i + 1]});
+        }
+    }
+}
+
+// Two records that meet overlap end to end: each runs beyond the other at one end.
+bool lapsEndToEnd(const RebarRecord& a, const RebarRecord& b) {
+    constexpr double Tolerance = 1e-6;
+    double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+    countedExtent(a, a0, a1);
+    countedExtent(b, b0, b1);
+    const bool aHoldsB = a0 <= b0 + Tolerance && b1 <= a1 + Tolerance;
+    const bool bHoldsA = b0 <= a0 + Tolerance && a1 <= b1 + Tolerance;
+    return a0 < b1 && b0 < a1 && !aHoldsB && !bHoldsA;
+}
+
+// Laps of every group, and the lanes of the groups laid out in lap pairs: top or bottom
+// faces spread over a rectangle or a web, one diameter, every two records that meet lapping,
+// two lanes enough. Any other group keeps one bar to a slot.
+void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
+    const auto n = static_cast<std::size_t>(map.count);
+    map.laps.assign(n, {});
+    map.lane.assign(n, -1);
+    map.paired.assign(map.members.size(), 0);
+    for (std::size_t g = 0; g < map.members.size(); ++g) {
+        bool paired = false, clean = true;
+        for (int32_t a : map.members[g]) {
+            const RebarRecord& ra = records[a];
+            const Pattern pattern = patternOf(ra, faceSection(sectionSpanOf(ra, spans)).type);
+            clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb) &&
+                    ra.diameter == map.diameter[g];
+            for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
+                if (lapsEndToEnd(ra, records[b])) {
+                    map.laps[static_cast<std::size_t>(a)].push_back(b);
+                    paired = true;
+                } else {
+                    clean = false;
+                }
+            }
+        }
+        if (!paired || !clean) {
+            continue;
+        }
+        // Two lanes: partners of a lap never share one.
+        for (int32_t seed : map.members[g]) {
+            if (map.lane[static_cast<std::size_t>(seed)] >= 0) {
+                continue;
+            }
+            map.lane[static_cast<std::size_t>(seed)] = 0;
+            std::vector<int32_t> todo{seed};
+            while (clean && !todo.empty()) {
+                const int32_t a = todo.back();
+                todo.pop_back();
+                for (int32_t b : map.laps[static_cast<std::size_t>(a)]) {
+                    int32_t& lane = map.lane[static_cast<std::size_t>(b)];
+                    const int32_t other = 1 - map.lane[static_cast<std::size_t>(a)];
+                    if (lane < 0) {
+                        lane = other;
+                        todo.push_back(b);
+                    } else if (lane != other) {
+                        clean = false;
+                    }
+                }
+            }
+        }
+        if (clean) {
+            map.paired[g] = 1;
+        } else {
+            for (int32_t a : map.members[g]) {
+                map.lane[static_cast<std::size_t>(a)] = -1;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int32_t LayerFace(const RebarRecord& record) {
@@ -327,6 +412,10 @@ int32_t LayerFace(const RebarRecord& record) {
 double BarPitch(double diameter1, double diameter2) {
     const double larger = std::max(diameter1, diameter2);
     return (diameter1 + diameter2) / 2 + std::max(larger, 0.02);
+}
+
+double LapGap(double diameter) {
+    return std::max(2 * diameter, 0.02);
 }
 
 int32_t LayerMap::slots(int32_t g) const {
@@ -390,12 +479,15 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     // Records in one layer somewhere share a group.
     std::vector<int32_t> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
+    map.meets.assign(n, {});
     for (std::size_t a = 0; a < n; ++a) {
         for (std::size_t b = a + 1; b < n; ++b) {
             for (int32_t s : map.covered[a]) {
                 if (map.together(static_cast<int32_t>(a), static_cast<int32_t>(b), s)) {
                     parent[static_cast<std::size_t>(findGroup(parent, static_cast<int32_t>(b)))] =
                         findGroup(parent, static_cast<int32_t>(a));
+                    map.meets[a].push_back(static_cast<int32_t>(b));
+                    map.meets[b].push_back(static_cast<int32_t>(a));
                     break;
                 }
             }
@@ -412,17 +504,29 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
             map.lo.push_back(-std::numeric_limits<double>::infinity());
             map.hi.push_back(std::numeric_limits<double>::infinity());
             map.pitch.push_back(0.0);
+            map.diameter.push_back(0.0);
             groupOfRoot[root] = static_cast<int32_t>(map.members.size());
         }
         const int32_t g = groupOfRoot[root];
         const auto gi = static_cast<std::size_t>(g - 1);
         map.group[i] = g;
         map.members[gi].push_back(static_cast<int32_t>(i));
-        double lo = 0.0, hi = 0.0;
-        faceExtent(records[i], faceSection(sectionSpanOf(records[i], spans)), lo, hi);
-        map.lo[gi] = std::max(map.lo[gi], lo);
-        map.hi[gi] = std::min(map.hi[gi], hi);
+        // The bars keep their places along the whole record: the narrowest face of the
+        // sections it crosses holds them.
+        int32_t lastSpan = 0;
+        for (int32_t s : map.covered[i]) {
+            const int32_t span = s / Stations + 1;
+            if (span == lastSpan) {
+                continue;
+            }
+            lastSpan = span;
+            double lo = 0.0, hi = 0.0;
+            faceExtent(records[i], faceSection(span), lo, hi);
+            map.lo[gi] = std::max(map.lo[gi], lo);
+            map.hi[gi] = std::min(map.hi[gi], hi);
+        }
         map.pitch[gi] = std::max(map.pitch[gi], BarPitch(records[i].diameter, records[i].diameter));
+        map.diameter[gi] = std::max(map.diameter[gi], records[i].diameter);
     }
     for (std::size_t g = 0; g < map.members.size(); ++g) {
         if (map.hi[g] < map.lo[g]) {
@@ -433,7 +537,118 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
             return map.start[static_cast<std::size_t>(a)] < map.start[static_cast<std::size_t>(b)];
         });
     }
+    findLaps(records, map, spans);
 }
+
+namespace {
+
+// The row of a group laid out in lap pairs. Pair unit k stands at the left face when k is
+// even, at the right face when odd, the units packed inwards with the lap gap between them;
+// lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it. The bars without
+// a partner stand in the middle at the layer's usual pitch, the lap gap from the units.
+struct LapRow {
+    double lo, hi, d, unit, lapGap, pitch;
+
+    LapRow(const LayerMap& map, int32_t g) {
+        const auto gi = static_cast<std::size_t>(g - 1);
+        lo = map.lo[gi];
+        hi = map.hi[gi];
+        d = map.diameter[gi];
+        lapGap = LapGap(d);
+        unit = 2 * d + lapGap;
+        pitch = map.pitch[gi];
+    }
+    double unitBar(int32_t k, int32_t lane) const {
+        const int32_t i = k / 2;
+        return k % 2 == 0 ? lo + i * unit + lane * d : hi - i * unit - lane * d;
+    }
+    // The free middle beside `units` pair units; false when the units do not fit.
+    bool middle(int32_t units, double& left, double& right) const {
+        const int32_t onLeft = (units + 1) / 2, onRight = units / 2;
+        const double leftInner = lo + (onLeft - 1) * unit + d;
+        const double rightInner = hi - (onRight - 1) * unit - d;
+        left = onLeft > 0 ? leftInner + d + lapGap : lo;
+        right = onRight > 0 ? rightInner - d - lapGap : hi;
+        if (onRight > 0) {
+            return rightInner - leftInner >= d + lapGap - Slack;
+        }
+        return onLeft == 0 || leftInner <= hi + Slack;
+    }
+};
+
+std::vector<int32_t> countsOf(const LayerMap& map, const RebarRecord* records) {
+    std::vector<int32_t> counts(static_cast<std::size_t>(map.count));
+    for (int32_t i = 0; i < map.count; ++i) {
+        counts[static_cast<std::size_t>(i)] = std::clamp(records[i].barCount, 0, 19);
+    }
+    return counts;
+}
+
+// Bars of record r on pair units: as many as its largest lap holds in pairs.
+int32_t pairedBars(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
+    int32_t most = 0;
+    for (int32_t p : map.laps[static_cast<std::size_t>(r)]) {
+        most = std::max(most, std::min(counts[static_cast<std::size_t>(r)],
+                                       counts[static_cast<std::size_t>(p)]));
+    }
+    return most;
+}
+
+// Pair units in use wherever record r stands: its own and those of the records beside it.
+int32_t unitsBeside(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
+    int32_t units = pairedBars(map, counts, r);
+    for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+        units = std::max(units, pairedBars(map, counts, q));
+    }
+    return units;
+}
+
+// The places of record r in its lap row; false when they do not fit.
+bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r,
+               std::vector<double>* x) {
+    const LapRow row(map, map.group[static_cast<std::size_t>(r)]);
+    const int32_t n = counts[static_cast<std::size_t>(r)];
+    const int32_t paired = pairedBars(map, counts, r);
+    double left = 0.0, right = 0.0;
+    if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+        return false;
+    }
+    const int32_t single = n - paired;
+    if (single > 0 && right - left < (single - 1) * row.pitch - Slack) {
+        return false;
+    }
+    if (x != nullptr) {
+        x->clear();
+        for (int32_t k = 0; k < paired; ++k) {
+            x->push_back(row.unitBar(k, map.lane[static_cast<std::size_t>(r)]));
+        }
+        for (int32_t j = 0; j < single; ++j) {
+            x->push_back((left + right) / 2 + (j - (single - 1) / 2.0) * row.pitch);
+        }
+    }
+    return true;
+}
+
+// Whether the records that record r's count reaches still fit: r, the records beside it and
+// the records beside those.
+bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
+    if (!lapPlaces(map, counts, r, nullptr)) {
+        return false;
+    }
+    for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+        if (!lapPlaces(map, counts, q, nullptr)) {
+            return false;
+        }
+        for (int32_t t : map.meets[static_cast<std::size_t>(q)]) {
+            if (t != r && !lapPlaces(map, counts, t, nullptr)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
     const int32_t r = number - 1;
@@ -441,6 +656,18 @@ int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t numbe
         return RebarRecord::MaxBars;
     }
     const int32_t g = map.group[static_cast<std::size_t>(r)];
+    if (map.paired[static_cast<std::size_t>(g - 1)] != 0) {
+        std::vector<int32_t> counts = countsOf(map, records);
+        int32_t room = 0;
+        for (int32_t m = 1; m <= RebarRecord::MaxBars; ++m) {
+            counts[static_cast<std::size_t>(r)] = m;
+            if (!lapsFitAround(map, counts, r)) {
+                break;
+            }
+            room = m;
+        }
+        return room;
+    }
     const int32_t slots = map.slots(g);
     int32_t room = RebarRecord::MaxBars;
     for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
@@ -579,6 +806,59 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
     return true;
 }
 
+// Counts a lap row cannot hold lose bars until it holds them, one at a time. Where the pair
+// units do not fit, the lap that uses the most of them gives a bar; where the bars without a
+// partner do not fit, their record does. Within a lap the record with more bars gives first,
+// of two alike the one that starts later, as the row of slots cuts the records placed last.
+void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<int32_t>& members,
+                   std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed) {
+    std::vector<bool> cut(static_cast<std::size_t>(map.count), false);
+    const auto count = [&](int32_t r) { return counts[static_cast<std::size_t>(r)]; };
+    const auto before = [&](int32_t a, int32_t b) {
+        return count(a) != count(b) ? count(a) > count(b)
+                                    : map.start[static_cast<std::size_t>(a)] >
+                                          map.start[static_cast<std::size_t>(b)];
+    };
+    const LapRow row(map, map.group[static_cast<std::size_t>(members.front())]);
+    for (bool again = true; again;) {
+        again = false;
+        for (int32_t r : members) {
+            if (lapPlaces(map, counts, r, nullptr)) {
+                continue;
+            }
+            int32_t giver = r;
+            double left = 0.0, right = 0.0;
+            if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+                int32_t widest = r;
+                for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+                    if (pairedBars(map, counts, q) > pairedBars(map, counts, widest)) {
+                        widest = q;
+                    }
+                }
+                giver = widest;
+                for (int32_t p : map.laps[static_cast<std::size_t>(widest)]) {
+                    if (std::min(count(widest), count(p)) == pairedBars(map, counts, widest) &&
+                        before(p, giver)) {
+                        giver = p;
+                    }
+                }
+            }
+            if (count(giver) == 0) {
+                return;
+            }
+            --counts[static_cast<std::size_t>(giver)];
+            records[giver].barCount = count(giver);
+            if (!cut[static_cast<std::size_t>(giver)]) {
+                cut[static_cast<std::size_t>(giver)] = true;
+                const int32_t station = map.covered[static_cast<std::size_t>(giver)].front();
+                trimmed.push_back({giver + 1, station / Stations + 1, station % Stations + 1,
+                                   LayerFace(records[giver])});
+            }
+            again = true;
+        }
+    }
+}
+
 } // namespace
 
 void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
@@ -586,7 +866,24 @@ void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
     if (count != map.count) {
         return;
     }
+    std::vector<int32_t> counts = countsOf(map, records);
     for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
+        const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
+        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 && cutCounts) {
+            trimLapCounts(records, map, members, counts, trimmed);
+        }
+        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 &&
+            std::all_of(members.begin(), members.end(),
+                        [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); })) {
+            for (int32_t r : members) {
+                std::vector<double> x;
+                lapPlaces(map, counts, r, &x);
+                std::fill(std::begin(records[r].transversePositions),
+                          std::end(records[r].transversePositions), 0.0);
+                std::copy(x.begin(), x.end(), records[r].transversePositions);
+            }
+            continue;
+        }
         // Positions that already keep the gap stay; where a record finds no room beside
         // them, the whole group takes the row of slots, which holds what the counts allow.
         if (!placeGroup(records, map, g, true, cutCounts, trimmed)) {

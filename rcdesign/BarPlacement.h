@@ -26,9 +26,19 @@ int32_t LayerFace(const RebarRecord& record);
 // of the larger diameter, at least 20 mm.
 double BarPitch(double diameter1, double diameter2);
 
+// Least clear distance between a lap and the bars beside it: two diameters, at least 20 mm.
+double LapGap(double diameter);
+
 // The designed records that lie in one layer: at some station their counted segments stand at
 // the same height. Records linked that way form a group that shares one row of slots across
-// the narrowest face of its members. Built from the placed geometry; counts may change later.
+// the narrowest face that any member crosses. Built from the placed geometry; counts may
+// change later.
+//
+// Two records of a group lap when they overlap end to end, neither running along the whole
+// length of the other (a hairpin over an interrupted bar, the passing bars of two spans over a
+// support). Where every pair of records that meet in a group laps, the group is laid out in
+// lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
+// other, the pairs packed from the faces inwards and the bars without a partner in the middle.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81
@@ -38,6 +48,11 @@ struct LayerMap {
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
     std::vector<double> lo, hi, pitch;         // per group: extent of the centres, pitch
+    std::vector<std::vector<int32_t>> meets;   // per record: the records beside it somewhere
+    std::vector<std::vector<int32_t>> laps;    // per record: the records it laps
+    std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
+    std::vector<char> paired;                  // per group: laid out in lap pairs
+    std::vector<double> diameter;              // per group: largest bar diameter
 
     // Bars that fit across the face of a group.
     int32_t slots(int32_t g) const;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -72,13 +74,9 @@ std::vector<SoundnessCase> Cases() {
         b.job.width = 0.4;
         cases.push_back({"three plain spans, 0.40 m wide", b, true, {}});
     }
-    // With 12 mm bars the layout's four bars of each span already fill the bottom layer of
-    // 0.30 m where the passing bars overlap over the supports: nothing can grow, and the
-    // design says where.
-    cases.push_back({"three plain spans, 12 mm bars",
-                     PlainThreeSpans(),
-                     false,
-                     {14816, outcome::LeftEndBars, finding::BottomBarsDoNotFit}});
+    // With 12 mm bars the passing bottom bars lap over the supports and the hairpins lap the
+    // interrupted top bars: laid in contact, the pairs leave the 0.30 m faces room to grow.
+    cases.push_back({"three plain spans, 12 mm bars", PlainThreeSpans(), true, {}});
     {
         DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
         b.job.calcMethod = 1;
@@ -181,57 +179,131 @@ void OutlineAt(const SectionRecord& s, double t, double& left, double& right) {
     }
 }
 
-class DesignSoundness : public test::DesignTest {
-protected:
-    // Every bar of the designed list at every station, layer by layer: distinct positions at
-    // a clear gap, inside the cover at the sides.
-    void expectBuildableLayers() {
-        const std::vector<RebarRecord> bars = test::StoredBars();
-        const int32_t spans = PacketRows<SpanRecord>::Stored().count();
-        std::vector<BarPosition> positions;
-        for (int32_t u = 1; u <= spans; ++u) {
-            SectionRecord section{};
-            GetSezRuv(section, u);
-            double yMin = 0.0, yMax = 0.0;
-            GetSezYRange(section, yMin, yMax);
-            for (int32_t k = 1; k <= StationCheck::PerMember; ++k) {
-                double z = 0.0;
-                GetStationZ(z, u, k);
-                std::vector<PlacedBarAt> at;
-                for (std::size_t i = 0; i < bars.size(); ++i) {
-                    const RebarRecord& r = bars[i];
-                    EXPECT_LE(r.barCount, RebarRecord::MaxBars);
-                    if (LayerFace(r) == face::None) {
-                        continue;
-                    }
-                    int32_t count = 0;
-                    GetArmRuvXY(r, positions, count, z, -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::infinity());
-                    for (const BarPosition& p : positions) {
-                        at.push_back({p.x, p.y, r.diameter, static_cast<int32_t>(i + 1)});
+// Extent along the beam of the counted segments of a record.
+void CountedExtent(const RebarRecord& r, double& from, double& to) {
+    from = std::numeric_limits<double>::infinity();
+    to = -from;
+    for (int32_t i = 0; i + 1 < std::min(r.pointCount, RebarRecord::MaxPlacedPoints); ++i) {
+        const int32_t code = r.placedSegmentCodes[i];
+        if (code >= RebarRecord::SegmentUpperStraight &&
+            code <= RebarRecord::SegmentLowerStraight) {
+            from = std::min({from, r.placedZ[i], r.placedZ[i + 1]});
+            to = std::max({to, r.placedZ[i], r.placedZ[i + 1]});
+        }
+    }
+}
+
+// Two records whose bars may touch: they overlap end to end, neither runs along the whole
+// length of the other.
+bool Lap(const RebarRecord& a, const RebarRecord& b) {
+    double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+    CountedExtent(a, a0, a1);
+    CountedExtent(b, b0, b1);
+    const bool overlap = a0 < b1 && b0 < a1;
+    const bool aHoldsB = a0 <= b0 + 1e-6 && b1 <= a1 + 1e-6;
+    const bool bHoldsA = b0 <= a0 + 1e-6 && a1 <= b1 + 1e-6;
+    return overlap && !aHoldsB && !bHoldsA;
+}
+
+// What is wrong with the layers of the stored bars: every bar at every station inside the
+// section of that station at its height, the cover kept; bars of a lap in contact, each with
+// one partner; between a lap and any other bar a clear max(2 diameters, 20 mm), between bars
+// outside laps max(diameter, 20 mm).
+std::vector<std::string> LayerFaults() {
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    const int32_t spans = PacketRows<SpanRecord>::Stored().count();
+    std::vector<BarPosition> positions;
+    std::vector<std::string> faults;
+    const auto fault = [&](const std::string& what, int32_t u, int32_t k) {
+        if (faults.size() < 20) {
+            std::ostringstream out;
+            out << what << " span " << u << " station " << k;
+            faults.push_back(out.str());
+        }
+    };
+    for (int32_t u = 1; u <= spans; ++u) {
+        SectionRecord section{};
+        GetSezRuv(section, u);
+        double yMin = 0.0, yMax = 0.0;
+        GetSezYRange(section, yMin, yMax);
+        for (int32_t k = 1; k <= StationCheck::PerMember; ++k) {
+            double z = 0.0;
+            GetStationZ(z, u, k);
+            std::vector<PlacedBarAt> at;
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                const RebarRecord& r = bars[i];
+                if (r.barCount > RebarRecord::MaxBars) {
+                    fault("more than 19 bars", u, k);
+                }
+                if (LayerFace(r) == face::None) {
+                    continue;
+                }
+                int32_t count = 0;
+                GetArmRuvXY(r, positions, count, z, -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::infinity());
+                for (const BarPosition& p : positions) {
+                    at.push_back({p.x, p.y, r.diameter, static_cast<int32_t>(i + 1)});
+                }
+            }
+            const auto sameLayer = [&](std::size_t a, std::size_t b) {
+                return std::fabs(at[a].y - at[b].y) < 0.002;
+            };
+            std::vector<int32_t> partner(at.size(), -1);
+            for (std::size_t a = 0; a < at.size(); ++a) {
+                for (std::size_t b = a + 1; b < at.size(); ++b) {
+                    const double touch = (at[a].diameter + at[b].diameter) / 2;
+                    if (sameLayer(a, b) && std::fabs(std::fabs(at[a].x - at[b].x) - touch) < 1e-6 &&
+                        at[a].record != at[b].record &&
+                        Lap(bars[static_cast<std::size_t>(at[a].record - 1)],
+                            bars[static_cast<std::size_t>(at[b].record - 1)]) &&
+                        partner[a] < 0 && partner[b] < 0) {
+                        partner[a] = static_cast<int32_t>(b);
+                        partner[b] = static_cast<int32_t>(a);
                     }
                 }
-                for (std::size_t a = 0; a < at.size(); ++a) {
-                    double left = 0.0, right = 0.0;
-                    OutlineAt(section, at[a].y - yMin, left, right);
-                    EXPECT_GE(at[a].x, left + Cover - 1e-9)
-                        << "record " << at[a].record << " span " << u << " station " << k;
-                    EXPECT_LE(at[a].x, right - Cover + 1e-9)
-                        << "record " << at[a].record << " span " << u << " station " << k;
-                    for (std::size_t b = a + 1; b < at.size(); ++b) {
-                        if (std::fabs(at[a].y - at[b].y) >= 0.002) {
-                            continue;
-                        }
-                        const double clear =
-                            std::fabs(at[a].x - at[b].x) - (at[a].diameter + at[b].diameter) / 2;
-                        const double gap = std::max({at[a].diameter, at[b].diameter, 0.02});
-                        EXPECT_GE(clear, gap - 1e-9)
-                            << "records " << at[a].record << " and " << at[b].record << " span "
-                            << u << " station " << k << " x " << at[a].x << " " << at[b].x;
+            }
+            for (std::size_t a = 0; a < at.size(); ++a) {
+                double left = 0.0, right = 0.0;
+                OutlineAt(section, at[a].y - yMin, left, right);
+                if (at[a].x < left + Cover - 1e-9 || at[a].x > right - Cover + 1e-9) {
+                    fault("record " + std::to_string(at[a].record) + " outside at x " +
+                              std::to_string(at[a].x),
+                          u, k);
+                }
+                for (std::size_t b = a + 1; b < at.size(); ++b) {
+                    if (!sameLayer(a, b) || partner[a] == static_cast<int32_t>(b)) {
+                        continue;
+                    }
+                    const double clear =
+                        std::fabs(at[a].x - at[b].x) - (at[a].diameter + at[b].diameter) / 2;
+                    const double larger = std::max(at[a].diameter, at[b].diameter);
+                    const bool lapped = partner[a] >= 0 || partner[b] >= 0;
+                    const double gap = std::max(lapped ? 2 * larger : larger, 0.02);
+                    if (clear < gap - 1e-9) {
+                        fault("records " + std::to_string(at[a].record) + " and " +
+                                  std::to_string(at[b].record) + " clear " + std::to_string(clear) +
+                                  (lapped ? " beside a lap" : ""),
+                              u, k);
                     }
                 }
             }
         }
+    }
+    return faults;
+}
+
+class DesignSoundness : public test::DesignTest {
+protected:
+    void expectBuildableLayers() {
+        for (const std::string& f : LayerFaults()) {
+            ADD_FAILURE() << f;
+        }
+    }
+
+    void expectOneReportWith(const std::string& text) {
+        ASSERT_EQ(dialogs.errorReports.size(), 1u);
+        EXPECT_NE(dialogs.errorReports[0].content.find(text), std::string::npos)
+            << dialogs.errorReports[0].content;
     }
 
     static bool named(const DesignSummary& s, int32_t message, int32_t span, int32_t station) {
@@ -310,12 +382,8 @@ TEST_F(DesignSoundness, SupportsWithoutTopBarsAreNamedAndNotFedBars) {
             EXPECT_LE(r.barCount, 4) << "span " << r.designSpan;
         }
     }
-    ASSERT_EQ(dialogs.errorReports.size(), 1u);
-    EXPECT_NE(dialogs.errorReports[0].content.find(
-                  "Appoggio 2 senza armatura superiore: le barre superiori interrotte non lo "
-                  "raggiungono e non sono previsti cavallotti"),
-              std::string::npos)
-        << dialogs.errorReports[0].content;
+    expectOneReportWith("Appoggio 2 senza armatura superiore: le barre superiori interrotte "
+                        "non lo raggiungono e non sono previsti cavallotti");
 }
 
 // Straight hairpins and bars over the supports get places beside or between the span bars of
@@ -349,6 +417,221 @@ TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
     for (std::size_t i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i].barCount, designed[i].barCount);
     }
+}
+
+// The beams an engineer designs first, with the 0.30 m web of the table above: equal spans
+// by both methods, span by span and by user combinations, unequal spans, a lifted end, a
+// settled support, a T beam with a short end span, a single T span.
+std::vector<SoundnessCase> TextbookBeams() {
+    const SectionRecord tee = Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12);
+    std::vector<SoundnessCase> beams;
+    for (const std::vector<double>& spans :
+         {std::vector<double>{5.0, 5.0}, std::vector<double>{5.0, 5.0, 5.0}}) {
+        for (int32_t method : {1, 2}) {
+            for (int32_t kind : {1, 2}) {
+                DesignBeam b = UniformDesignBeam(spans, method, 10e3, method == 1 ? 20e3 : 15e3);
+                b.job.combinationKind = kind;
+                if (kind == 2) {
+                    b.job.variable = {method == 1 ? std::vector<double>{0.0, 1.0}
+                                                  : std::vector<double>{0.0, 1.5},
+                                      {0.0, 0.0}};
+                }
+                const std::string name = std::to_string(spans.size()) + " equal spans, " +
+                                         (method == 1 ? "allowable stresses" : "limit states") +
+                                         (kind == 1 ? ", span by span" : ", user combinations");
+                static std::deque<std::string> names; // the cases point at them
+                beams.push_back({names.emplace_back(name).c_str(), b, true, {}});
+            }
+        }
+    }
+    beams.push_back({"4 m and 6 m spans", UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), true, {}});
+    {
+        DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
+        MemberLoadRow point{};
+        point.memberCode = 1;
+        point.reference = MemberLoadRow::ReferenceRelative;
+        point.direction = MemberLoadRow::DirectionY;
+        point.type = MemberLoadRow::TypeConcentrated;
+        point.mode = MemberLoadRow::ModeFromTo;
+        point.z1 = 4.0;
+        point.q1 = 100e3;
+        b.job.memberLoads = {{2, point}};
+        beams.push_back({"two 8 m spans, a point load lifts the far support", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3);
+        b.job.settlements = {{1, 2, 0.005}};
+        beams.push_back({"settled middle support", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({2.0, 5.0, 5.0}, 2, 10e3, 15e3);
+        b.sections.assign(3, tee);
+        beams.push_back({"T beam with a 2 m end span", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({6.0}, 2, 10e3, 15e3);
+        b.sections.assign(1, tee);
+        beams.push_back({"single 6 m T span", b, true, {}});
+    }
+    return beams;
+}
+
+// The options of an ordinary design: interrupted top bars with straight hairpins, passing
+// bottom bars, outer web stirrups in the default zones.
+DesignBeam Ordinary(DesignBeam b, double diameter) {
+    b.params.topBars = RebarDesignParams::BarsInterrupted;
+    b.params.bottomBars = RebarDesignParams::BarsPassing;
+    b.params.hairpins = RebarDesignParams::HairpinStraight;
+    b.params.webBars = 0;
+    b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    b.params.stirrupZones = test::DesignDefaults().stirrupZones;
+    return WithBars(b, diameter);
+}
+
+bool NamesAFullLayer(const DesignSummary& s) {
+    return std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+               f.message == finding::WebBarsDoNotFit;
+    });
+}
+
+// Every beam of the table above and the textbook beams, with the options of an ordinary
+// design, at 12, 16 and 20 mm: the layers can be built, and a design that fails names the
+// layer that could not take the steel. The outcomes: y succeeds, n fails, per diameter.
+TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
+    std::vector<SoundnessCase> beams = Cases();
+    for (SoundnessCase& c : TextbookBeams()) {
+        beams.push_back(c);
+    }
+    const std::vector<std::string> outcomes = {
+        "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
+        "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
+        "nnn", "nnn", "nyy", "yyy", "nyy"};
+    ASSERT_EQ(outcomes.size(), beams.size());
+    std::ostringstream table;
+    for (std::size_t i = 0; i < beams.size(); ++i) {
+        const SoundnessCase& c = beams[i];
+        table << c.name << ":";
+        const double diameters[] = {0.012, 0.016, 0.020};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(diameters[k]));
+            fresh();
+            const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
+            ASSERT_FALSE(HasFatalFailure());
+            table << " | " << (s.success ? "ok" : listed(s));
+            EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
+            EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
+            if (!s.success) {
+                EXPECT_TRUE(NamesAFullLayer(s)) << listed(s);
+            }
+            expectBuildableLayers();
+        }
+        table << "\n";
+    }
+    if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
+        std::cout << table.str();
+    }
+}
+
+// Bottom bars of a 1.0 m flange that reach into the support of a 0.30 m rectangle, alone in
+// their layer as the rectangle is less deep, keep places that the rectangle holds, in the
+// design and when the list is stored again.
+TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
+    DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012);
+    b.sections = {Flanged(SectionRecord::TypeInvertedT, 1.0, 0.6, 0.3, 0.2), Rectangle(0.3, 0.5)};
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    expectBuildableLayers();
+    ArmGeometryStore();
+    expectBuildableLayers();
+}
+
+// Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
+// hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
+TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
+    for (double diameter : {0.008, 0.012, 0.020}) {
+        SCOPED_TRACE(diameter);
+        fresh();
+        const DesignSummary s = design(WithBars(PlainThreeSpans(), diameter));
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        const auto find = [&](int32_t group, int32_t span) {
+            return *std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+                return r.designGroup == group && r.designSpan == span;
+            });
+        };
+        const RebarRecord bar = find(2, 1);
+        const RebarRecord hairpin = find(3, 2);
+        ASSERT_TRUE(Lap(bar, hairpin));
+        std::vector<double> x(bar.transversePositions, bar.transversePositions + bar.barCount);
+        x.insert(x.end(), hairpin.transversePositions,
+                 hairpin.transversePositions + hairpin.barCount);
+        std::sort(x.begin(), x.end());
+        std::vector<bool> lapped(x.size(), false);
+        int32_t touching = 0;
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            if (std::fabs(x[i + 1] - x[i] - diameter) < 1e-9) {
+                ++touching;
+                lapped[i] = lapped[i + 1] = true;
+            }
+        }
+        EXPECT_EQ(touching, std::min(bar.barCount, hairpin.barCount));
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            const double clear = x[i + 1] - x[i] - diameter;
+            if (std::fabs(clear) > 1e-9) {
+                const bool besideLap = lapped[i] || lapped[i + 1];
+                EXPECT_GE(clear, std::max(besideLap ? 2 * diameter : diameter, 0.02) - 1e-9)
+                    << x[i] << " " << x[i + 1];
+            }
+        }
+        expectBuildableLayers();
+        if (diameter == 0.012) {
+            // Counted in pairs, the 0.30 m face holds what the loads ask for.
+            EXPECT_TRUE(s.success) << listed(s);
+        }
+    }
+}
+
+// A list stored with more bars than their layer holds: the bars that find no place are
+// named with the place, not taken silently.
+TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
+    design(WithBars(PlainThreeSpans(), 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> bars = test::StoredBars();
+    const auto bottom = std::find_if(bars.begin(), bars.end(),
+                                     [](const RebarRecord& r) { return r.designGroup == 10; });
+    ASSERT_NE(bottom, bars.end());
+    bottom->barCount = 12;
+    test::PutBars(bars);
+    dialogs.errorReports.clear();
+    ArmGeometryStore();
+    expectOneReportWith("Barre inferiori non contenute nella larghezza della sezione con "
+                        "l'interferro minimo: campata 1");
+    EXPECT_EQ(test::StoredBars()[static_cast<std::size_t>(bottom - bars.begin())].barCount, 12);
+}
+
+// A bar that runs beside another for its whole length is no lap: stored beside an interrupted
+// span bar of a face wide enough for one bar to a slot, a shorter bar of its layer keeps the
+// clear gap and touches nothing.
+TEST_F(DesignSoundness, BarsSideBySideForTheirWholeLengthKeepTheGap) {
+    DesignBeam b = WithBars(PlainThreeSpans(), 0.016);
+    b.job.width = 0.6;
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> bars = test::StoredBars();
+    const auto span = std::find_if(bars.begin(), bars.end(), [](const RebarRecord& r) {
+        return r.designGroup == 2 && r.designSpan == 2;
+    });
+    ASSERT_NE(span, bars.end());
+    RebarRecord inside = *span;
+    inside.designGroup = 3;                         // over support 2, within the span bar's length
+    inside.dimensions[0] = span->dimensions[0] / 4; // clear of the hairpins
+    bars.push_back(inside);
+    test::PutBars(bars);
+    ArmGeometryStore();
+    ASSERT_FALSE(Lap(test::StoredBars()[static_cast<std::size_t>(span - bars.begin())],
+                     test::StoredBars().back()));
+    expectBuildableLayers();
 }
 
 } // namespace
