@@ -5,9 +5,11 @@
 // to answer, so every box is answered with its default button (its text goes to standard error),
 // every dialog is cancelled, and the run ends within a bounded time.
 #include "frontend/FrontTexts.h"
+#include "frontend/Icons.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/ProcessIdentity.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
@@ -30,6 +32,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -243,7 +246,8 @@ int readCommandLine(QStringList arguments, CommandLine& line) {
                            ? QFileInfo(document).absoluteFilePath()
                            : document);
     }
-    return -1;
+    // Last: a command line refused says so even without a display.
+    return ruv::qt::RefuseWithoutDisplay(parser, Program);
 }
 
 } // namespace
@@ -257,9 +261,13 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QStringLiteral("Ruv"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
+    // Every window of the program (dialogs, viewers, the preview) shows the program's icon.
+    QApplication::setWindowIcon(ruv::ProgramIcon());
     ruv::LoadQtTranslations();
     closeOnStopSignals(stopSignals);
 
