@@ -296,22 +296,24 @@ TEST_F(FrameTest, AboutBoxNamesTheVersion) {
 // The main window and the About box show the icon the program ships for its menu entry and
 // file type, in every size it is shipped in.
 TEST_F(FrameTest, WindowsShowTheShippedIconInEverySize) {
+    // Compared premultiplied, as a pixmap keeps its pixels.
     const auto shipped = [](int size) {
         return QImage(
                    QStringLiteral(RUV_RESOURCES_DIR "/icons/hicolor/%1x%1/apps/ruv.png").arg(size))
-            .convertToFormat(QImage::Format_ARGB32);
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
     const QIcon icon = main->windowIcon();
     for (const int size : ProgramIconSizes) {
         SCOPED_TRACE(size);
         ASSERT_FALSE(shipped(size).isNull());
-        EXPECT_EQ(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
-                  shipped(size));
+        EXPECT_EQ(
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            shipped(size));
     }
     QImage about;
     answers.onDialog = [&](QDialog& dialog) {
         if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("icon"))) {
-            about = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            about = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         return int(QDialog::Accepted);
     };

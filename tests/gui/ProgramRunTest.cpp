@@ -233,14 +233,15 @@ TEST_F(ProgramRun, StopSignalDuringAParameterPageEndsTheProgram) {
     process.start(QString::fromStdString(program),
                   {QStringLiteral("-p"), QString::fromStdString(document)});
     ASSERT_TRUE(process.waitForStarted());
-    // The page runs inside the modal bracket: the CAD program is told (op 6).
+    // The page runs inside the modal bracket: the CAD program is told (op 6, for the window
+    // the page belongs to).
     QElapsedTimer clock;
     clock.start();
-    while (fileText(ops).find("\n6 0\n") == std::string::npos && clock.elapsed() < 30000 &&
+    while (fileText(ops).find("\n6 ") == std::string::npos && clock.elapsed() < 30000 &&
            process.state() == QProcess::Running) {
         process.waitForFinished(50);
     }
-    ASSERT_NE(fileText(ops).find("\n6 0\n"), std::string::npos) << fileText(ops);
+    ASSERT_NE(fileText(ops).find("\n6 "), std::string::npos) << fileText(ops);
     std::vector<std::string> folders;
     for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
         folders.push_back(entry.path().string());
