@@ -13,6 +13,7 @@
 #include "frontend/ZetDoc.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,12 +23,10 @@
 #include <QUrl>
 #include <algorithm>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sys/stat.h>
 
 namespace ruv::test {
@@ -478,34 +477,6 @@ TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
     ASSERT_EQ(answers.fileDialogs.size(), 2u);
     EXPECT_EQ(answers.fileDialogs[1].initialPath, QString::fromStdString(folder) + "/");
 }
-
-// The environment of one test, put back after it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value.empty()) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value.c_str(), 1);
-        }
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // "Salva con nome" on a new document offers the whole title, in the user's documents folder
 // when the start folder (the tests' examples folder, empty) is not the place: the variable,
