@@ -1,6 +1,7 @@
 // The main program: the Qt application, then the program's application object through its
 // start-up, event loop and shutdown. The command line is read before any window is made, so
-// that "--help", "--version" and a refusal need no display. "--screenshot FILE" writes a picture of
+// that "--help", "--version" and a refusal need no display, and a missing display is said in one
+// line (status 1) before Qt would abort on it. "--screenshot FILE" writes a picture of
 // the main window once it is on the screen, then closes the program; in that mode nobody is there
 // to answer, so every box is answered with its default button (its text goes to standard error),
 // every dialog is cancelled, and the run ends within a bounded time.
