@@ -183,11 +183,13 @@ std::string CadSession::readCadPath(bool& unreadable) const {
     return posix::Cp1252ToUtf8(text);
 }
 
+std::string CadSession::CadPathFile() const {
+    const std::string file = findCadFile();
+    return file.empty() ? programFolder_ + "/" + CadFileName : file;
+}
+
 bool CadSession::WriteCadPath(const std::string& path) const {
-    std::string file = findCadFile();
-    if (file.empty()) {
-        file = programFolder_ + "/" + CadFileName;
-    }
+    const std::string file = CadPathFile();
     const int32_t fd = posix::OpenPath(file, 2, 2);
     if (fd == 0) {
         return false;
@@ -197,15 +199,21 @@ bool CadSession::WriteCadPath(const std::string& path) const {
     return posix::CloseDescriptor(fd) && written;
 }
 
-std::string CadSession::ResolveCadPath() const {
+std::string CadSession::ResolveCadPath(bool* notWritten) const {
     bool unreadable = false;
     std::string path = readCadPath(unreadable);
+    bool written = true;
     if (path.empty()) {
         path = programFolder_ + "/" + DefaultCadRelativePath;
-        // A file that could not be read now (another start is writing it) keeps its path.
+        // A file that could not be read now (another start is writing it) keeps its path; an
+        // installed program folder belongs to the administrator: nothing is made in it
+        // unless it can be written.
         if (!unreadable) {
-            WriteCadPath(path);
+            written = ::access(programFolder_.c_str(), W_OK) == 0 && WriteCadPath(path);
         }
+    }
+    if (notWritten) {
+        *notWritten = !written;
     }
     return path;
 }

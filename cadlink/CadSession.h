@@ -59,8 +59,11 @@ public:
     // Writes path without a terminator into the program folder's "Ruv.CAD" (the existing
     // file of any case, else a new one). False when it cannot be written.
     bool WriteCadPath(const std::string& path) const;
-    // ReadCadPath, or the default executable, written back, when it gives nothing.
-    std::string ResolveCadPath() const;
+    // ReadCadPath, or the default executable when it gives nothing, written back where the
+    // program folder can be written; notWritten (when given) tells that it could not be.
+    std::string ResolveCadPath(bool* notWritten = nullptr) const;
+    // The path file: the one there, whatever its case, else where it would be made.
+    std::string CadPathFile() const;
     // "%08X" of the tick count, increased while an exchange (or its mutex) of that name exists.
     static std::string NewMappingName();
     // The same from a given number.

@@ -14,7 +14,8 @@ namespace ruv {
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QString::fromUtf8(fronttexts::AboutCaption));
     auto* icon = new QLabel(this);
-    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(ProgramIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
     auto* version = new QLabel(QString::fromUtf8(fronttexts::AboutVersion), this);
     version->setObjectName(QStringLiteral("version"));
     auto* row = new QHBoxLayout;

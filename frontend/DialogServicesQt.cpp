@@ -151,6 +151,14 @@ void QtDialogServices::ShowErrorReport(int32_t fileHandle, int32_t captionId) {
     qt::RunModal(dialog);
 }
 
+namespace {
+// A page ended without one of its buttons (its loop ended from outside, as a stop signal ends
+// every loop) answers as cancelled: the data side takes no other answer.
+int32_t pageAnswer(int shown) {
+    return shown == QDialog::Rejected ? dialogresult::Cancel : shown;
+}
+} // namespace
+
 void QtDialogServices::ShowInputDialog(InputDescriptor& descriptor, int32_t flags,
                                        int32_t& result) {
     QWidget* parent = lastActivePopup(mainWindow());
@@ -161,7 +169,7 @@ void QtDialogServices::ShowInputDialog(InputDescriptor& descriptor, int32_t flag
     const bool bracket = parent != nullptr && parent == mainWindow();
     WaitCursorPause pause;
     Bracket modal(bracket);
-    result = qt::RunModal(dialog);
+    result = pageAnswer(qt::RunModal(dialog));
 }
 
 void QtDialogServices::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags, int32_t& result) {
@@ -173,7 +181,7 @@ void QtDialogServices::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags
     const bool bracket = parent != nullptr && parent == mainWindow();
     WaitCursorPause pause;
     Bracket modal(bracket);
-    result = qt::RunModal(dialog);
+    result = pageAnswer(qt::RunModal(dialog));
 }
 
 void QtDialogServices::ShowSelectList(const char16_t* table, int32_t count, int32_t stride,

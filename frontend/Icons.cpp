@@ -1,5 +1,4 @@
-// Simple 16-pixel pictograms in the toolbar's usual forms, and a continuous beam on three
-// supports as the program icon.
+// Simple 16-pixel pictograms in the toolbar's usual forms, and the program icon as shipped.
 #include "frontend/Icons.h"
 
 #include "frontend/CommandIds.h"
@@ -138,27 +137,6 @@ QPixmap aboutIcon() {
     return pixmap;
 }
 
-QPixmap beam(int size) {
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size / 32.0;
-    p.scale(s, s);
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(QColor(175, 175, 170));
-    p.drawRect(QRectF(1.5, 9.5, 29, 7));
-    p.setPen(QPen(QColor(180, 40, 40), 1.5));
-    p.drawLine(QPointF(3, 14.5), QPointF(29, 14.5));
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(Blue);
-    for (double x : {4.0, 16.0, 28.0}) {
-        QPolygonF support;
-        support << QPointF(x, 17) << QPointF(x - 4, 24) << QPointF(x + 4, 24);
-        p.drawPolygon(support);
-    }
-    p.drawLine(QPointF(0, 25.5), QPointF(32, 25.5));
-    return pixmap;
-}
 } // namespace
 
 QIcon ToolBarIcon(int32_t commandId) {
@@ -185,10 +163,15 @@ QIcon ToolBarIcon(int32_t commandId) {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        icon.addPixmap(beam(size));
-    }
+    // The shipped icon of the menu entry and the file type, compiled in (frontend/CMakeLists).
+    static const QIcon icon = [] {
+        QIcon shipped;
+        for (int size : ProgramIconSizes) {
+            shipped.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ruv.png").arg(size),
+                            QSize(size, size));
+        }
+        return shipped;
+    }();
     return icon;
 }
 

@@ -1,5 +1,5 @@
-// The program's pictures, drawn in code so that no image file has to be found at run time:
-// the toolbar buttons and the program icon.
+// The program's pictures: the toolbar buttons, drawn in code, and the program icon, the
+// shipped one compiled in, so that no image file has to be found at run time.
 #pragma once
 
 #include <QIcon>
@@ -7,6 +7,9 @@
 #include <cstdint>
 
 namespace ruv {
+
+// The sizes the program icon is shipped in (resources/icons/hicolor).
+inline constexpr int ProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 QIcon ToolBarIcon(int32_t commandId);
 QIcon ProgramIcon();

@@ -5,6 +5,7 @@
 #include "frontend/RunningCadLink.h"
 
 #include "core/WideText.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/OpenCadDlg.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
@@ -57,7 +58,14 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
         const QRect r = frame_->frameGeometry();
         rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
-    std::string executable = session_->ResolveCadPath();
+    bool notWritten = false;
+    std::string executable = session_->ResolveCadPath(&notWritten);
+    if (notWritten && TheApp()) {
+        TheApp()->MessageBox(QString::fromUtf8(fronttexts::CadPathNotWritten)
+                                 .arg(QString::fromStdString(session_->CadPathFile()),
+                                      QString::fromStdString(executable)),
+                             0);
+    }
     if (shiftDown && shiftDown()) {
         // SHIFT at start-up: the user may name another CAD program, or none (Annulla).
         if (frame_) {

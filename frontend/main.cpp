@@ -1,13 +1,16 @@
 // The main program: the Qt application, then the program's application object through its
 // start-up, event loop and shutdown. The command line is read before any window is made, so
-// that "--help", "--version" and a refusal need no display. "--screenshot FILE" writes a picture of
+// that "--help", "--version" and a refusal need no display, and a missing display is said in one
+// line (status 1) before Qt would abort on it. "--screenshot FILE" writes a picture of
 // the main window once it is on the screen, then closes the program; in that mode nobody is there
 // to answer, so every box is answered with its default button (its text goes to standard error),
 // every dialog is cancelled, and the run ends within a bounded time.
 #include "frontend/FrontTexts.h"
+#include "frontend/Icons.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/ProcessIdentity.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
@@ -30,6 +33,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -243,7 +247,8 @@ int readCommandLine(QStringList arguments, CommandLine& line) {
                            ? QFileInfo(document).absoluteFilePath()
                            : document);
     }
-    return -1;
+    // Last: a command line refused says so even without a display.
+    return ruv::qt::RefuseWithoutDisplay(parser, Program);
 }
 
 } // namespace
@@ -257,9 +262,13 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QStringLiteral("Ruv"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
+    // Every window of the program (dialogs, viewers, the preview) shows the program's icon.
+    QApplication::setWindowIcon(ruv::ProgramIcon());
     ruv::LoadQtTranslations();
     closeOnStopSignals(stopSignals);
 

@@ -3,6 +3,7 @@
 // read before any window is made, so that "--help", "--version" and a refusal need no display.
 #include "core/StringTable.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/ProgramOptions.h"
 #include "setup/Installation.h"
 #include "setup/SetupDialogsQt.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -40,7 +42,7 @@ int readCommandLine(const QStringList& arguments, std::string& root) {
         return status;
     }
     if (!parser.isSet(rootOption)) {
-        return -1;
+        return ruv::qt::RefuseWithoutDisplay(parser, Program);
     }
     const QString given = parser.value(rootOption);
     root = given.toStdString();
@@ -55,7 +57,7 @@ int readCommandLine(const QStringList& arguments, std::string& root) {
                                     "in caratteri dell'Europa occidentale: ") +
                          given);
     }
-    return -1;
+    return ruv::qt::RefuseWithoutDisplay(parser, Program);
 }
 
 } // namespace
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QStringLiteral("Setup"));
     QApplication::setOrganizationName(QStringLiteral("Velmora Software"));
     ruv::SelectStringTable(ruv::StringTableKind::Setup);

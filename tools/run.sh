@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian, as root), builds the program and starts it. On a machine
-# without a display it runs under a virtual X server, writes a screenshot of the main window
-# once it is shown (build/ruv-screenshot.png) and ends. Arguments go to the program.
+# Installs what is missing (Debian, as root), builds the program and its examples and starts it
+# on the example of three spans with its bars (arguments, when given, go to the program in its
+# place). On a machine without a display it runs under a virtual X server, writes a screenshot
+# of the main window once it is shown (build/ruv-screenshot.png) and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
@@ -10,8 +11,11 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target ruv
+cmake --build build -j"$(nproc)" --target ruv ruv_examples
 program="$PWD/build/Ruv/System/ruv"
+if [ "$#" -eq 0 ]; then
+    set -- "$PWD/build/Ruv/Esempi/Trave tre campate armata.ruv"
+fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$program" "$@"

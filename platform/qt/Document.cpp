@@ -189,8 +189,9 @@ bool Document::DoFileSave() {
 }
 
 std::string Document::ProposedSaveName() const {
+    // The whole title ("Senza nome"): only a folder separator cannot stand in a file's name.
     std::string name = ToAnsi(title_);
-    const std::size_t bad = name.find_first_of(" #%;/\\");
+    const std::size_t bad = name.find('/');
     if (bad != std::string::npos) {
         name.resize(bad);
     }

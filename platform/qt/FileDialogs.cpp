@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ruv::qt {
 
@@ -56,8 +57,23 @@ QString& lastFolder() {
     return folder;
 }
 
+// The user's documents folder (XDG_DOCUMENTS_DIR, from the environment or the user's folder
+// settings), else the home folder.
+QString documentsFolder() {
+    for (const QString& folder :
+         {qEnvironmentVariable("XDG_DOCUMENTS_DIR"),
+          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isAbsolute() && info.isDir() && info.isWritable()) {
+            return info.absoluteFilePath();
+        }
+    }
+    return QDir::homePath();
+}
+
 // Where a dialog opens: the folder of the last file chosen in one, else the present folder
-// (the examples), else the user's home when the examples folder is empty or not writable.
+// (the examples), else the user's documents when the examples folder is empty or not writable
+// (an installed one belongs to the administrator).
 QString startFolder() {
     if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) {
         return lastFolder();
@@ -68,7 +84,7 @@ QString startFolder() {
     if (!empty && QFileInfo(current.absolutePath()).isWritable()) {
         return current.absolutePath();
     }
-    return QDir::homePath();
+    return documentsFolder();
 }
 
 QString chosen(const QString& path) {

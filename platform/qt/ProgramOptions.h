@@ -6,6 +6,8 @@
 // Header only: the CAD stand-in and the render tool link no more of Qt than the Gui module.
 #pragma once
 
+#include "platform/posix/CommandLineWords.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
@@ -18,7 +20,7 @@
 namespace ruv::qt {
 
 // The status of a command line refused.
-inline constexpr int CommandLineStatus = 2;
+inline constexpr int CommandLineStatus = posix::commandline::RefusedStatus;
 
 // What a program says of itself: its name in its messages, its whole usage text (ended by a
 // new line) and its version line.
@@ -30,9 +32,7 @@ struct ProgramText {
 
 // Says why the command line is refused, on one line of standard error; answers the status.
 inline int RefuseCommandLine(const ProgramText& program, const QString& why) {
-    std::fprintf(stderr, "%s: %s (%s --help per l'uso)\n", program.name,
-                 why.toLocal8Bit().constData(), program.name);
-    return CommandLineStatus;
+    return posix::commandline::Refuse(program.name, why.toStdString());
 }
 
 // The arguments as the system gave them, program name first.
@@ -65,23 +65,29 @@ inline QString Spelled(const QString& option, const QStringList& arguments) {
     return QLatin1Char('-') + option;
 }
 
-// Why QCommandLineParser refused arguments: it refuses only an unknown option, a value missing
-// after the last argument, and a value given to an option that takes none. Parses again to
-// tell the last two apart.
+// Why QCommandLineParser refused arguments: it refuses only an unknown option, a value given
+// to an option that takes none, and a value missing after the last argument. Parses again to
+// tell the last two apart; a value given is looked for first, since "--help=x" as the last
+// argument also reads as an option whose value is missing.
 inline QString ParseFault(QCommandLineParser& parser, const QStringList& arguments) {
+    namespace words = posix::commandline;
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
-        return QStringLiteral("opzione sconosciuta: ") + Spelled(unknown.first(), arguments);
-    }
-    if (arguments.size() > 1 && parser.parse(arguments.mid(0, arguments.size() - 1))) {
-        return QStringLiteral("manca il valore di ") + arguments.last();
+        return QString::fromStdString(
+            words::UnknownOption(Spelled(unknown.first(), arguments).toStdString()));
     }
     for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--")) {
+            break;
+        }
         if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')) &&
             !parser.parse({arguments.first(), argument})) {
-            return QStringLiteral("l'opzione ") + argument.section(QLatin1Char('='), 0, 0) +
-                   QStringLiteral(" non vuole un valore");
+            return QString::fromStdString(
+                words::ValueNotWanted(argument.section(QLatin1Char('='), 0, 0).toStdString()));
         }
+    }
+    if (arguments.size() > 1 && parser.parse(arguments.mid(0, arguments.size() - 1))) {
+        return QString::fromStdString(words::MissingValue(arguments.last().toStdString()));
     }
     return QStringLiteral("riga di comando non valida");
 }
@@ -138,7 +144,8 @@ inline int RefuseExtraArguments(const QCommandLineParser& parser, qsizetype coun
     if (positional.size() <= count) {
         return -1;
     }
-    return RefuseCommandLine(program, QStringLiteral("argomento in più: ") + positional.at(count));
+    return RefuseCommandLine(program, QString::fromStdString(posix::commandline::ExtraArgument(
+                                          positional.at(count).toStdString())));
 }
 
 } // namespace ruv::qt

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 
 namespace ruv::test {
 namespace {
@@ -64,7 +65,8 @@ TEST_F(CadLinkTest, OpsReachTheCadProgramInOrderFromStartupToExit) {
     // A new document outside the start-up state runs the default view inside its own busy
     // state.
     app->OnFileNew();
-    EXPECT_EQ(newOps(), (Ops{"8 0", "202 0", "8 0", "31 1", "21 1 0", "3 1", "30 1", "9 0", "9 0"}));
+    EXPECT_EQ(newOps(),
+              (Ops{"8 0", "202 0", "8 0", "31 1", "21 1 0", "3 1", "30 1", "9 0", "9 0"}));
 
     // The exit closes the CAD program once; it ends by itself.
     CadSession& session = *real->session();
@@ -154,6 +156,23 @@ TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics)
     EXPECT_EQ(app->cadLink().Send(cadop::Activate, 0), 0);
     settle(100);
     EXPECT_TRUE(ops().empty());
+}
+
+// A program folder that cannot be written (here one that no user, root included, can write
+// into): the missing path file is said, nothing is made there, the default CAD is tried.
+TEST_F(CadLinkTest, MissingPathFileInAFolderThatCannotBeWrittenIsSaid) {
+    auto link = std::make_unique<RunningCadLink>("/proc/");
+    ASSERT_TRUE(StartWith(std::move(link)));
+    EXPECT_FALSE(std::filesystem::exists("/proc/Ruv.CAD"));
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("ATTENZIONE! Manca il file \"/proc/Ruv.CAD\", che indica il programma "
+                             "CAD, e la cartella del programma non si pu\u00f2 scrivere: il file "
+                             "non viene creato e si avvia \"/proc/lineo\". Per indicare un altro "
+                             "CAD l'amministratore ripeta l'installazione."));
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(
+        QStringLiteral("ATTENZIONE! Impossibile avviare il CAD.")));
+    EXPECT_FALSE(app->cadLink().HasWindow());
 }
 
 TEST_F(CadLinkTest, CadProgramEndingBeforeItsWindowEndsTheWaitSilently) {

@@ -13,6 +13,7 @@
 #include "frontend/ZetDoc.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -466,8 +467,8 @@ TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
     ASSERT_EQ(answers.fileDialogs.size(), 1u);
     EXPECT_TRUE(answers.fileDialogs[0].save);
     EXPECT_EQ(answers.fileDialogs[0].title, QStringLiteral("Salva con nome"));
-    // The proposed name, in the user's home: the examples folder of the tests is empty.
-    EXPECT_EQ(answers.fileDialogs[0].initialPath, QDir::homePath() + QStringLiteral("/Senza.ruv"));
+    EXPECT_EQ(QFileInfo(answers.fileDialogs[0].initialPath).fileName(),
+              QStringLiteral("Senza nome.ruv"));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(Document().cleanFlag, 1);
@@ -475,6 +476,45 @@ TEST_F(DocumentTest, YesToTheQuestionSavesUnderTheChosenName) {
     app->OnFileOpen();
     ASSERT_EQ(answers.fileDialogs.size(), 2u);
     EXPECT_EQ(answers.fileDialogs[1].initialPath, QString::fromStdString(folder) + "/");
+}
+
+// "Salva con nome" on a new document offers the whole title, in the user's documents folder
+// when the start folder (the tests' examples folder, empty) is not the place: the variable,
+// else the user's folder settings, else the home folder.
+TEST_F(DocumentTest, TheFirstSaveOffersTheWholeTitleInTheUsersDocuments) {
+    const std::string home = scratch("home");
+    const std::string byVariable = scratch("Documenti");
+    const std::string bySettings = scratch("Carte");
+    const std::string settingsFolder = scratch("config");
+    for (const std::string& made : {home, byVariable, bySettings, settingsFolder}) {
+        std::filesystem::create_directories(made);
+    }
+    writeAll(settingsFolder + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + bySettings + "\"\n");
+    struct Case {
+        const char* what;
+        std::string variable;
+        std::string settings; // XDG_CONFIG_HOME
+        std::string offered;  // the folder offered
+    };
+    const Case cases[] = {
+        {"variable", byVariable, settingsFolder, byVariable},
+        {"folder settings", "", settingsFolder, bySettings},
+        {"home", "", scratch("no-config"), home},
+        {"variable names no folder", scratch("none"), scratch("no-config"), home},
+    };
+    const ScopedVariable homeVariable("HOME", home);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariable documents("XDG_DOCUMENTS_DIR", c.variable);
+        const ScopedVariable settings("XDG_CONFIG_HOME", c.settings);
+        answers.fileDialogs.clear();
+        frame()->RunCommand(cmd::FileSaveAs); // cancelled: no name answered
+        ASSERT_EQ(answers.fileDialogs.size(), 1u);
+        EXPECT_TRUE(answers.fileDialogs[0].save);
+        EXPECT_EQ(answers.fileDialogs[0].initialPath,
+                  QString::fromStdString(c.offered) + QStringLiteral("/Senza nome.ruv"));
+    }
+    EXPECT_EQ(doc->GetPathName(), "");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "frontend/CommandIds.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ErrorMessageDlg.h"
+#include "frontend/Icons.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetMaskInputDlg.h"
@@ -19,6 +20,7 @@
 #include "report/TextHelpers.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -291,6 +293,34 @@ TEST_F(FrameTest, AboutBoxNamesTheVersion) {
     EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
 }
 
+// The main window and the About box show the icon the program ships for its menu entry and
+// file type, in every size it is shipped in.
+TEST_F(FrameTest, WindowsShowTheShippedIconInEverySize) {
+    // Compared premultiplied, as a pixmap keeps its pixels.
+    const auto shipped = [](int size) {
+        return QImage(
+                   QStringLiteral(RUV_RESOURCES_DIR "/icons/hicolor/%1x%1/apps/ruv.png").arg(size))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QIcon icon = main->windowIcon();
+    for (const int size : ProgramIconSizes) {
+        SCOPED_TRACE(size);
+        ASSERT_FALSE(shipped(size).isNull());
+        EXPECT_EQ(
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            shipped(size));
+    }
+    QImage about;
+    answers.onDialog = [&](QDialog& dialog) {
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("icon"))) {
+            about = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        return int(QDialog::Accepted);
+    };
+    main->RunCommand(cmd::AppAbout);
+    EXPECT_EQ(about, shipped(32));
+}
+
 TEST_F(FrameTest, FatalStopShowsExactlyTheNamedCharacters) {
     QtDialogServices services;
     struct Stopped : std::runtime_error {
@@ -379,6 +409,31 @@ TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
         EXPECT_EQ(finish != 0, c.finish != 0);
         EXPECT_EQ(modalDuring, 1);
         EXPECT_EQ(cad->ops(), (std::vector<int32_t>{cadop::ModalOn, cadop::ModalOff}));
+    }
+    Deallocate(block);
+}
+
+// A stop signal ends every event loop, a page's too, so that its dialog returns without any
+// of its buttons: the page answers as cancelled, since the data side takes any answer but its
+// buttons' for a state it cannot reach and stops the program with status 1.
+TEST_F(FrameTest, APageEndedFromOutsideAnswersAsCancelled) {
+    InputDescriptor descriptor{};
+    descriptor[inputword::ItemCount] = 1;
+    descriptor[inputword::RowCount] = 1;
+    descriptor[inputword::RowSize] = 4;
+    int32_t block = 0;
+    Allocate(block, 4);
+    descriptor[inputword::RowBuffer] = block;
+    answers.onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    for (const bool mask : {false, true}) {
+        SCOPED_TRACE(mask ? "mask" : "parameter page");
+        int32_t result = 0;
+        if (mask) {
+            Dialogs().ShowMaskDialog(descriptor, 0, result);
+        } else {
+            Dialogs().ShowInputDialog(descriptor, 3, result);
+        }
+        EXPECT_EQ(result, dialogresult::Cancel);
     }
     Deallocate(block);
 }

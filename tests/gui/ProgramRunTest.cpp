@@ -219,6 +219,49 @@ TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
     EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
 }
 
+// A stop while a parameter page waits for its answer (the first page of the print selection
+// that "ruv -p" shows) ends the program as a stop ends it elsewhere: status 128 + N, nothing
+// left behind.
+TEST_F(ProgramRun, StopSignalDuringAParameterPageEndsTheProgram) {
+    const std::string document = root + "/Trave.ruv";
+    fs::copy_file(RUV_EXAMPLES_DIR "/Trave due campate.ruv", document);
+    const std::string ops = root + "/ops.log";
+    QProcess process;
+    QProcessEnvironment environment = environmentOfRun();
+    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program),
+                  {QStringLiteral("-p"), QString::fromStdString(document)});
+    ASSERT_TRUE(process.waitForStarted());
+    // The page runs inside the modal bracket: the CAD program is told (op 6, for the window
+    // the page belongs to).
+    QElapsedTimer clock;
+    clock.start();
+    while (fileText(ops).find("\n6 ") == std::string::npos && clock.elapsed() < 30000 &&
+           process.state() == QProcess::Running) {
+        process.waitForFinished(50);
+    }
+    ASSERT_NE(fileText(ops).find("\n6 "), std::string::npos) << fileText(ops);
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
+        folders.push_back(entry.path().string());
+    }
+    ASSERT_EQ(folders.size(), 1u);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM)
+        << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
+    EXPECT_FALSE(fs::exists(folders.front()));
+    EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+}
+
 // What a screenshot run meets at start-up, and how it ends.
 struct StartupCase {
     const char* name;

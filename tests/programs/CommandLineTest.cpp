@@ -48,7 +48,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") {
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" &&
+            name != "XDG_SESSION_TYPE") {
             environment.push_back(variable);
         }
     }
@@ -156,7 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"TwoDocuments", Ruv, {"-p", "A.ruv", "B.ruv"}, 2, true,
                         "ruv: argomento in pi\u00f9: B.ruv (ruv --help per l'uso)"},
         CommandLineCase{"ValueToAFlag", Ruv, {"--screenshot=shot.png", "--help=1", "-p"}, 2, true,
-                        "ruv: l'opzione --help non vuole un valore (ruv --help per l'uso)"}),
+                        "ruv: l'opzione --help non vuole un valore (ruv --help per l'uso)"},
+        // Last on the line it is no value missing.
+        CommandLineCase{"ValueToHelpLast", Ruv, {"--help=x"}, 2, true,
+                        "ruv: l'opzione --help non vuole un valore (ruv --help per l'uso)"},
+        // A right command line without a display: said in one line, status 1, no core dump.
+        CommandLineCase{"NoDisplay", Ruv, {"job.ruv"}, 1, true,
+                        "ruv: nessuno schermo: la variabile DISPLAY non \u00e8 impostata (il "
+                        "programma si avvia in una sessione grafica)"},
+        CommandLineCase{"DisplayRefused", Ruv, {"-display", ":4711", "job.ruv"}, 1, true,
+                        "ruv: impossibile collegarsi allo schermo \":4711\" indicato da DISPLAY"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "zelvano: --root vuole una cartella assoluta di al pi\u00f9 120 byte in "
                         "caratteri dell'Europa occidentale: staging (zelvano --help per l'uso)"},
         CommandLineCase{"Argument", Zelvano, {"/media/cdrom"}, 2, true,
-                        "zelvano: argomento in pi\u00f9: /media/cdrom (zelvano --help per l'uso)"}),
+                        "zelvano: argomento in pi\u00f9: /media/cdrom (zelvano --help per l'uso)"},
+        CommandLineCase{"NoDisplay", Zelvano, {"--root", "/tmp/staging"}, 1, true,
+                        "zelvano: nessuno schermo: la variabile DISPLAY non \u00e8 impostata (il "
+                        "programma si avvia in una sessione grafica)"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,6 +254,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "drawing2png: impossibile leggere missing.dis"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
+
+// A platform that Qt cannot start, whatever the reason Qt gives first: the program ends with
+// the Italian line and status 1, not with Qt's abort.
+TEST(GuiStart, APlatformThatCannotStartEndsWithStatusOne) {
+    for (const char* program : {Ruv, Zelvano}) {
+        SCOPED_TRACE(program);
+        ScratchFolder folder;
+        const ProgramRun run = runProgram(program, {"-platform", "nosuchplatform"}, folder.dir());
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string name = std::filesystem::path(program).filename().string();
+        EXPECT_TRUE(run.err.ends_with(name + ": impossibile avviare l'interfaccia grafica: nessuna "
+                                             "piattaforma Qt utilizzabile\n"))
+            << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.dir()));
+    }
+}
 
 } // namespace
 } // namespace ruv::test

@@ -37,13 +37,17 @@ TEST_F(AnalyseTool, CommandLinesAndTheirStatuses) {
         {"-x " + doc, 2, "opzione sconosciuta: -x"},
         {"--help --bogus", 2, "opzione sconosciuta: --bogus"},
         {"", 2, "manca il documento da calcolare"},
-        {doc + " " + doc, 2, "un solo documento per volta: " + doc},
-        {doc + " --span", 2, "--span richiede un numero di campata"},
-        {"--save --checks " + doc, 2, "--save richiede un nome di file"},
-        {doc + " --drawing 103", 2, "--drawing richiede un tipo grafico e un nome di file"},
-        {"--report a.txt --report b.txt " + doc, 2, "opzione data più volte: --report"},
-        {"--span due " + doc, 2, "--span: valore non intero: due"},
-        {"--station 4.5 " + doc, 2, "--station: valore non intero: 4.5"},
+        {doc + " " + doc, 2, "argomento in più: " + doc},
+        {doc + " --span", 2, "manca il valore di --span"},
+        {"--save --checks " + doc, 2, "manca il valore di --save"},
+        {"--save= " + doc, 2, "manca il valore di --save"},
+        {doc + " --drawing 103", 2, "--drawing vuole un tipo grafico e un nome di file"},
+        {"--help=x", 2, "l'opzione --help non vuole un valore"},
+        {"--checks=1 " + doc, 2, "l'opzione --checks non vuole un valore"},
+        {"--bogus=1 " + doc, 2, "opzione sconosciuta: --bogus"},
+        {"--report a.txt --report=b.txt " + doc, 2, "opzione data più volte: --report"},
+        {"--span due " + doc, 2, "--span vuole un numero intero: due"},
+        {"--station=4.5 " + doc, 2, "--station vuole un numero intero: 4.5"},
         {"--span 0 " + doc, 2, "--span: campata 0 non ammessa: si conta da 1"},
         {"--station 82 " + doc, 2, "--station: sezione 82 fuori dall'intervallo 1-81"},
         {"--drawing 5 x.dis " + doc, 2, "--drawing: tipo grafico senza disegno: 5"},
@@ -52,6 +56,9 @@ TEST_F(AnalyseTool, CommandLinesAndTheirStatuses) {
         {"--combination 2 " + doc, 2,
          "--combination: combinazione 2 inesistente: il calcolo ne ha 1"},
         {"--span 2 --station 81 --combination 1 " + doc, 0, ""},
+        // A value after "=", as every program of ours takes it.
+        {"--span=2 --station=81 --combination=1 --drawing=103 " + folder.path("a.dis") + " " + doc,
+         0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -60,7 +67,7 @@ TEST_F(AnalyseTool, CommandLinesAndTheirStatuses) {
         if (c.status == 2) {
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-            EXPECT_EQ(r.err.rfind("ruv_analyse: " + c.said, 0), 0u) << r.err;
+            EXPECT_EQ(r.err, "ruv_analyse: " + c.said + " (ruv_analyse --help per l'uso)\n");
         } else {
             EXPECT_EQ(r.err, "");
         }

@@ -614,7 +614,7 @@ bool fitsTheJob(const Options& options) {
     SpanTableRows(spans);
     const std::string wrong = CheckAgainstJob(options, spans, CombinationCount());
     if (!wrong.empty()) {
-        SayError(wrong);
+        RefuseCommandLine(wrong);
     }
     return wrong.empty();
 }
@@ -631,8 +631,7 @@ int runTool(int argc, char** argv) {
                    ? exitstatus::Done
                    : exitstatus::Failed;
     case Request::Wrong:
-        SayError(line.message + "; ruv_analyse --help mostra l'uso");
-        return exitstatus::WrongArguments;
+        return RefuseCommandLine(line.message);
     case Request::Run:
         break;
     }

@@ -4,9 +4,11 @@
 #include "analysis/ResultBlocks.h"
 #include "drawing/GraphicDispatch.h"
 #include "model/ModelTables.h"
+#include "platform/posix/CommandLineWords.h"
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #ifndef RUV_VERSION
@@ -24,33 +26,59 @@ bool parseInteger(std::string_view text, int32_t& value) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// Reads the words of the line in turn; every failure keeps the first message.
+namespace words = posix::commandline;
+static_assert(exitstatus::WrongArguments == words::RefusedStatus);
+
+// Reads the words of the line in turn; every failure keeps the first message. An option's
+// first value may be given in the same word, as "--save=FILE".
 class Reader {
 public:
     Reader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
 
     bool more() const { return at_ < argc_ && message_.empty(); }
-    std::string_view next() { return argv_[at_++]; }
-
-    // The value of option, which must be there and must not be an option itself, so that
-    // "--save --checks" is no save into a file named "--checks".
-    bool value(std::string_view option, std::string_view what, std::string& out) {
-        if (at_ >= argc_ || std::string_view(argv_[at_]).empty() ||
-            std::string_view(argv_[at_]).starts_with("--")) {
-            return fail(std::string(option) + " richiede " + std::string(what));
+    std::string_view next() {
+        attached_.reset();
+        return argv_[at_++];
+    }
+    // Takes "--name=value" apart: answers the name, keeps the value for value().
+    std::string_view option(std::string_view word) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos) {
+            return word;
         }
-        out = argv_[at_++];
+        attached_ = word.substr(equals + 1);
+        return word.substr(0, equals);
+    }
+    // False, after saying so, when the option that takes no value was given one.
+    bool flag(std::string_view option) { return !attached_ || fail(words::ValueNotWanted(option)); }
+
+    // The value of option, given in its word or as the next one, which must not be an option
+    // itself, so that "--save --checks" is no save into a file named "--checks". wanted says
+    // what an option of more values wants when one is missing.
+    bool value(std::string_view option, std::string& out, std::string_view wanted = {}) {
+        if (attached_) {
+            out = *attached_;
+            attached_.reset();
+        } else if (at_ < argc_ && !std::string_view(argv_[at_]).starts_with("--")) {
+            out = argv_[at_++];
+        } else {
+            out.clear();
+        }
+        if (out.empty()) {
+            return fail(wanted.empty() ? words::MissingValue(option)
+                                       : std::string(option) + " vuole " + std::string(wanted));
+        }
         return true;
     }
 
-    bool integer(std::string_view option, std::string_view what, int32_t& out) {
+    bool integer(std::string_view option, int32_t& out, std::string_view wanted = {}) {
         std::string text;
-        if (!value(option, what, text)) {
+        if (!value(option, text, wanted)) {
             return false;
         }
         // A negative number is a value here, not an option.
         if (!parseInteger(text, out)) {
-            return fail(std::string(option) + ": valore non intero: " + text);
+            return fail(std::string(option) + " vuole un numero intero: " + text);
         }
         return true;
     }
@@ -72,6 +100,7 @@ private:
     int argc_;
     const char* const* argv_;
     int at_ = 1;
+    std::optional<std::string_view> attached_;
     std::string message_;
 };
 
@@ -90,8 +119,9 @@ bool inRange(Reader& reader, std::string_view option, std::string_view what, int
 void readDrawing(Reader& reader, std::string_view option, Options& options) {
     DrawingRequest drawing;
     drawing.text = option == "--export";
-    const std::string what = "un tipo grafico e un nome di file";
-    if (!reader.integer(option, what, drawing.kind) || !reader.value(option, what, drawing.file)) {
+    constexpr std::string_view wanted = "un tipo grafico e un nome di file";
+    if (!reader.integer(option, drawing.kind, wanted) ||
+        !reader.value(option, drawing.file, wanted)) {
         return;
     }
     if (!IsDrawnGraphicKind(drawing.kind)) {
@@ -104,15 +134,14 @@ void readDrawing(Reader& reader, std::string_view option, Options& options) {
 
 void readFile(Reader& reader, std::string_view option, std::string& file) {
     if (reader.once(option, !file.empty())) {
-        reader.value(option, "un nome di file", file);
+        reader.value(option, file);
     }
 }
 
 void readNumber(Reader& reader, std::string_view option, std::string_view what, int32_t last,
                 int32_t& number) {
     int32_t value = 0;
-    if (reader.once(option, number != 0) &&
-        reader.integer(option, "un numero di " + std::string(what), value) &&
+    if (reader.once(option, number != 0) && reader.integer(option, value) &&
         inRange(reader, option, what, value, last)) {
         number = value;
     }
@@ -131,38 +160,43 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (word.empty()) {
                 reader.fail("nome di documento vuoto");
             } else if (!options.path.empty()) {
-                reader.fail("un solo documento per volta: " + std::string(word));
+                reader.fail(words::ExtraArgument(word));
             } else {
                 options.path = word;
             }
-        } else if (word == "--") {
+            continue;
+        }
+        if (word == "--") {
             optionsEnd = true;
-        } else if (word == "--help" || word == "-h") {
-            help = true;
-        } else if (word == "--version") {
-            version = true;
-        } else if (word == "--checks") {
-            options.sectionChecks = true;
-        } else if (word == "--design") {
-            options.design = true;
-        } else if (word == "--save") {
-            readFile(reader, word, options.save);
-        } else if (word == "--report") {
-            readFile(reader, word, options.report);
-        } else if (word == "--data-report") {
-            readFile(reader, word, options.dataReport);
-        } else if (word == "--units") {
-            readFile(reader, word, options.units);
-        } else if (word == "--drawing" || word == "--export") {
-            readDrawing(reader, word, options);
-        } else if (word == "--span") {
-            readNumber(reader, word, "campata", 0, options.span);
-        } else if (word == "--station") {
-            readNumber(reader, word, "sezione", StationCount, options.station);
-        } else if (word == "--combination") {
-            readNumber(reader, word, "combinazione", result::MaxCombinations, options.combination);
+            continue;
+        }
+        const std::string_view name = reader.option(word);
+        if (name == "--help" || name == "-h") {
+            help = reader.flag(name);
+        } else if (name == "--version") {
+            version = reader.flag(name);
+        } else if (name == "--checks") {
+            options.sectionChecks = reader.flag(name);
+        } else if (name == "--design") {
+            options.design = reader.flag(name);
+        } else if (name == "--save") {
+            readFile(reader, name, options.save);
+        } else if (name == "--report") {
+            readFile(reader, name, options.report);
+        } else if (name == "--data-report") {
+            readFile(reader, name, options.dataReport);
+        } else if (name == "--units") {
+            readFile(reader, name, options.units);
+        } else if (name == "--drawing" || name == "--export") {
+            readDrawing(reader, name, options);
+        } else if (name == "--span") {
+            readNumber(reader, name, "campata", 0, options.span);
+        } else if (name == "--station") {
+            readNumber(reader, name, "sezione", StationCount, options.station);
+        } else if (name == "--combination") {
+            readNumber(reader, name, "combinazione", result::MaxCombinations, options.combination);
         } else {
-            reader.fail("opzione sconosciuta: " + std::string(word));
+            reader.fail(words::UnknownOption(name));
         }
     }
     if (!reader.message().empty()) {
@@ -223,6 +257,10 @@ std::string UsageText() {
 std::string VersionText() {
     return std::string(Program) + " (Ruv versione " RUV_VERSION "), formato JSON " +
            std::to_string(JsonFormat) + "\n";
+}
+
+int RefuseCommandLine(std::string_view why) {
+    return words::Refuse(Program, why);
 }
 
 void SayError(std::string_view text) {

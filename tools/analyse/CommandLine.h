@@ -1,5 +1,6 @@
 // The command line of ruv_analyse: what a run is asked to do, read without any library, so that
-// a script gets a one-line message and status 2 for anything it did not mean.
+// a script gets a one-line message and status 2 for anything it did not mean. Options take
+// their value in the next word or after "=" in their own ("--save FILE", "--save=FILE").
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,10 @@ std::string CheckAgainstJob(const Options& options, int32_t spans, int32_t combi
 // The texts of --help and --version, each ending with a line end.
 std::string UsageText();
 std::string VersionText();
+
+// Says why the command line is refused, in the words of every program of ours; answers the
+// status.
+int RefuseCommandLine(std::string_view why);
 
 // The one line on standard error that names the program: "ruv_analyse: text".
 void SayError(std::string_view text);
