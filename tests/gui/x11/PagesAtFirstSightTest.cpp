@@ -11,9 +11,12 @@
 #include "frontend/ZetMaskInputDlg.h"
 #include "model/InputDescriptor.h"
 #include "model/PrintWords.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/Dialog.h"
+#include "report/TextHelpers.h"
 #include "tests/support/BeamJob.h"
 
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -80,7 +83,10 @@ protected:
         settle(150); // a page that rebuilds itself does it on a 50 ms timer
     }
     // Return where the focus is, as the user presses it.
-    static void pressReturn() { press(QApplication::focusWidget(), Qt::Key_Return); }
+    static void pressReturn(QDialog& dialog) {
+        QWidget* focused = QApplication::focusWidget();
+        press(focused && focused->window() == &dialog ? focused : &dialog, Qt::Key_Return);
+    }
     static void clickOn(QWidget* widget) {
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -146,7 +152,7 @@ TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysTheTypedCoefficientIsTheFacto
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         settle(50);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
-        pressReturn();
+        pressReturn(d);
         EXPECT_TRUE(grid->editing());
         EXPECT_EQ(grid->navigation().currentColumn, 3);
         EXPECT_EQ(grid->navigation().leftColumn, 0);
@@ -183,18 +189,55 @@ TEST_F(PagesAtFirstSight, AltAndALetterPicksABeamTypeAndReturnPressesOk) {
         auto* classic = qobject_cast<QAbstractButton*>(control(d, inputctl::Radio + 2));
         ASSERT_NE(classic, nullptr);
         EXPECT_TRUE(classic->isChecked());
-        pressReturn();
+        pressReturn(d);
     };
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Seleziona tipo trave"));
     EXPECT_EQ(pages, (std::vector<int32_t>{10120}));
     EXPECT_EQ(Document().block.BeamType, 2);
 }
 
+TEST_F(PagesAtFirstSight, TheHelpLineOfTheMaterialPagesShowsEveryHelpWhole) {
+    int looked = 0;
+    script = [&looked](QDialog& d) {
+        auto* form = dynamic_cast<CZetDlgInputDlg*>(&d);
+        ASSERT_NE(form, nullptr);
+        if (pageOf(d) >= 10231 && pageOf(d) <= 10234) {
+            pressReturn(d); // the class as it is
+            return;
+        }
+        // The data set from a strength class: the page rebuilds itself.
+        for (const int item : {4, 3}) {
+            QWidget* box = control(d, inputctl::CheckBox + item - 1);
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            settle(200);
+        }
+        d.grab().save(QString::fromStdString(
+            ScreenshotPath("material-page-" + std::to_string(looked) + ".png")));
+        auto* line = form->ControlAs<QLabel>(inputctl::MessageLine);
+        const QRect inside = line->contentsRect();
+        const InputDescriptor& page = *form->descriptor;
+        for (int32_t item = 1; item <= page[inputword::ItemCount]; ++item) {
+            const QString help =
+                qt::FromAnsi(LoadTextByCode(ItemWord(page, inputword::ItemHelpIds, item)));
+            const QRect needed =
+                QFontMetrics(line->font())
+                    .boundingRect(QRect(0, 0, inside.width(), 100000), Qt::TextWordWrap, help);
+            EXPECT_LE(needed.height(), inside.height()) << help.toStdString();
+        }
+        ++looked;
+        // On to the steel page, then out.
+        pressReturn(d);
+    };
+    clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Materiali"));
+    EXPECT_GE(looked, 2);
+}
+
 TEST_F(PagesAtFirstSight, ReturnInAFieldOfThePrintWizardGoesOnToTheEnd) {
     script = [](QDialog& d) {
         const int32_t page = pageOf(d);
         if (page == 10120) {
-            pressReturn(); // a page confirmed: the views are refreshed and printing may begin
+            pressReturn(d); // a page confirmed: the views are refreshed and printing may begin
             return;
         }
         if (page == printpage::Graphs) {
@@ -208,7 +251,7 @@ TEST_F(PagesAtFirstSight, ReturnInAFieldOfThePrintWizardGoesOnToTheEnd) {
         auto* button = qobject_cast<QPushButton*>(control(d, onwards));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isDefault()) << page;
-        pressReturn();
+        pressReturn(d);
     };
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Seleziona tipo trave"));
     pages.clear();
