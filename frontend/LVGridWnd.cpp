@@ -963,7 +963,9 @@ void CLVGridWnd::LayoutColumnHeaders() {
     if (bands.empty()) {
         bands.push_back({QRect(QPoint(origin.x(), outer_.top() + titleHeight), QSize(0, 0)), 0});
     }
-    if (bands.size() == 1 && (model_.style & gridstyle::ColumnHeaderSelect) == 0) {
+    // One band is the page's heading: it reaches the right edge however narrow the columns
+    // in view are, so that its lines show whole.
+    if (bands.size() == 1) {
         bands.front().rect.setRight(outer_.right());
         bands.front().rect.setLeft(std::min(bands.front().rect.left(), origin.x()));
     }

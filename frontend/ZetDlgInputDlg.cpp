@@ -411,8 +411,58 @@ CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
         }
         y = top + m.editHeight;
     }
+    markRadioMnemonics();
     applyTabOrder();
     return {W, y, m.gap};
+}
+
+std::vector<int> CZetDlgInputDlg::modeButtons() const {
+    if (printMode || refreshMode) {
+        return {inputctl::PrintOk, inputctl::PrintCancel, inputctl::Printer};
+    }
+    if (wizard) {
+        return {inputctl::Back, inputctl::Next, inputctl::Finish, inputctl::WizardCancel};
+    }
+    return {inputctl::Ok, inputctl::Cancel};
+}
+
+int CZetDlgInputDlg::defaultButton() const {
+    if (printMode || refreshMode) {
+        return inputctl::PrintOk;
+    }
+    if (wizard) {
+        return nextEnabled ? inputctl::Next : finishEnabled ? inputctl::Finish : 0;
+    }
+    return inputctl::Ok;
+}
+
+void CZetDlgInputDlg::markRadioMnemonics() {
+    // Alt and a letter of its text selects a radio, as on any form; the letters of the
+    // page's buttons stay theirs.
+    std::string taken;
+    for (const int id : modeButtons()) {
+        const QString text = ItemText(id);
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < text.size()) {
+            taken += text[at + 1].toLatin1();
+        }
+    }
+    std::vector<int> radios;
+    std::vector<std::string> captions;
+    for (int item = 1; item <= itemCount(); ++item) {
+        if (Control(inputctl::Radio + item - 1)) {
+            radios.push_back(inputctl::Radio + item - 1);
+            captions.push_back(captionOf(item));
+        }
+    }
+    const std::vector<int32_t> marks = pagerules::ChooseMnemonics(captions, taken);
+    for (std::size_t k = 0; k < radios.size(); ++k) {
+        if (marks[k] >= 0) {
+            std::string text = captions[k];
+            text.insert(static_cast<std::size_t>(marks[k]), 1, '&');
+            SetItemText(radios[k], qt::FromAnsi(text));
+        }
+    }
 }
 
 void CZetDlgInputDlg::applyTabOrder() {
@@ -439,17 +489,16 @@ void CZetDlgInputDlg::layoutWindow(const Built& built) {
     const int W = built.width;
     QLabel* message = ControlAs<QLabel>(inputctl::MessageLine);
     const int lineWidth = W - 3 * m.margin + 1;
-    // As tall as the longest help text needs, wrapped in the line's width.
-    const QFontMetrics fm(font());
-    int textHeight = 0;
+    // As tall as the longest help text needs, wrapped as the line wraps it inside its frame.
+    const QString shown = message->text();
+    int lineHeight = 0;
     for (int item = 1; item <= itemCount(); ++item) {
-        const QString help =
-            qt::FromAnsi(hooks_.text(ItemWord(*descriptor, inputword::ItemHelpIds, item)));
-        textHeight = std::max(
-            textHeight,
-            fm.boundingRect(QRect(0, 0, lineWidth, 100000), Qt::TextWordWrap, help).height());
+        message->setText(
+            qt::FromAnsi(hooks_.text(ItemWord(*descriptor, inputword::ItemHelpIds, item))));
+        lineHeight = std::max(lineHeight, message->heightForWidth(lineWidth));
     }
-    message->setGeometry(m.margin, built.bottom + built.gap, lineWidth, textHeight + 4);
+    message->setText(shown);
+    message->setGeometry(m.margin, built.bottom + built.gap, lineWidth, lineHeight + 4);
     int b = bottomOf(message) + built.gap;
     const auto placeButton = [&](int id, int centre) {
         QWidget* button = Control(id);
@@ -489,6 +538,11 @@ void CZetDlgInputDlg::layoutWindow(const Built& built) {
                      inputctl::PrintOk, inputctl::PrintCancel, inputctl::Printer});
         placeButton(inputctl::Ok, W / 3);
         placeButton(inputctl::Cancel, 2 * W / 3);
+    }
+    // Return presses the button that goes on: OK, or Avanti and then Fine in a wizard.
+    const int onwards = defaultButton();
+    for (const int id : modeButtons()) {
+        ControlAs<QPushButton>(id)->setDefault(id == onwards);
     }
     b += Control(inputctl::Ok)->height() + built.gap;
     setFixedSize(W, b + 4);
@@ -810,8 +864,14 @@ void CZetDlgInputDlg::onItemCtrlKey(int key) {
 
 void CZetDlgInputDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // A focused button takes the key (OK confirms with its check); elsewhere it moves on.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // A focused button takes the key; elsewhere the default button is pressed, which
+        // reads the edit first and keeps the page open on a refused text. A wizard page that
+        // can neither go on nor end moves the focus on instead.
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (!button && defaultButton() != 0) {
+            button = ControlAs<QPushButton>(defaultButton());
+        }
+        if (button && button->isVisible() && button->isEnabled()) {
             button->click();
         } else {
             focusNextChild();

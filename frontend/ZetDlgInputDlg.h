@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ruv {
 
@@ -172,6 +173,10 @@ private:
     void destroyItemControls();
     void onItemCtrlKey(int key);
     void applyTabOrder();
+    // The buttons of the page's mode, and the one Return presses (0 none).
+    std::vector<int> modeButtons() const;
+    int defaultButton() const;
+    void markRadioMnemonics();
 
     InputDialogHooks hooks_;
     int averageCharWidth_ = 0;

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
@@ -34,6 +35,8 @@ namespace {
 constexpr int FocusTimer = 1;
 constexpr int FocusDelayMilliseconds = 100;
 constexpr int Margin = 8;
+constexpr int32_t ShownRows = 5; // rows a mask shows when it first opens
+constexpr int ScreenRoom = 48;   // pixels of the screen left for the window's frame
 const char* const ProfileSection = "MKInput";
 
 // Template 20005 in dialog units.
@@ -178,6 +181,15 @@ void CZetMaskInputDlg::OnInitDialog() {
         hide({maskctl::Back, maskctl::Next, maskctl::Finish, maskctl::WizardCancel,
               maskctl::Refresh});
     }
+    // Return on the grid without its editor presses the button that goes on: OK, or Avanti
+    // and then Fine in a wizard.
+    const int onwards = !wizard         ? maskctl::Ok
+                        : nextEnabled   ? maskctl::Next
+                        : finishEnabled ? maskctl::Finish
+                                        : 0;
+    for (const int id : {maskctl::Ok, maskctl::Next, maskctl::Finish}) {
+        ControlAs<QPushButton>(id)->setDefault(id == onwards);
+    }
     const int captioned[] = {maskctl::Ok,   maskctl::Cancel, maskctl::Back,
                              maskctl::Next, maskctl::Finish, maskctl::Refresh};
     for (int k = 0; k < 6; ++k) {
@@ -197,23 +209,51 @@ void CZetMaskInputDlg::OnInitDialog() {
     bottomMargin_ = Margin + statusBar_->sizeHint().height();
     setMinimumSize(minimum_);
     const std::string section = sizeSection(d[inputword::CaptionId]);
-    // Opened the first time, the mask is wide enough for its title lines and its caption.
-    const QFontMetrics fm(font());
-    int wanted = std::max(this->width(), WindowTitleWidth(windowTitle()));
-    for (int32_t k = 0; k < std::min(d[inputword::TitleCount], inputword::MaxTitles); ++k) {
-        const QString line =
-            qt::FromAnsi(hooks_.text(d[static_cast<std::size_t>(inputword::TitleIds + k)]));
-        wanted =
-            std::max(wanted, fm.horizontalAdvance(line) + 2 * Margin + rowNumberWidth_ +
-                                 QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
-    }
-    const int width = CachedGetProfileInt(section, "Width", wanted);
-    const int height = CachedGetProfileInt(section, "Height", this->height());
+    const QSize wanted = openingSize();
+    const int width = CachedGetProfileInt(section, "Width", wanted.width());
+    const int height = CachedGetProfileInt(section, "Height", wanted.height());
     resize(std::max(width, minimum_.width()), std::max(height, minimum_.height()));
     LayoutControls();
     grid_->Reset(gridRect_);
     SetTimer(FocusTimer, FocusDelayMilliseconds);
     ControlAs<QPushButton>(entryDirection == 1 ? maskctl::Right : maskctl::Down)->setChecked(true);
+}
+
+QSize CZetMaskInputDlg::openingSize() const {
+    // Opened the first time, the mask shows its title lines, its caption, every column with
+    // its heading and five rows (with the line of the "+"), as far as the screen allows.
+    const InputDescriptor& d = *descriptor;
+    const pagerules::GridNavigation& grid = grid_->navigation();
+    const int scrollBar = QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * grid_->frameWidth();
+    const QFontMetrics fm(font());
+    int titles = 0;
+    for (int32_t k = 0; k < std::min(d[inputword::TitleCount], inputword::MaxTitles); ++k) {
+        titles = std::max(titles, fm.horizontalAdvance(qt::FromAnsi(hooks_.text(
+                                      d[static_cast<std::size_t>(inputword::TitleIds + k)]))));
+    }
+    int columns = 0;
+    for (int32_t c = 0; c < grid.Columns(); ++c) {
+        columns += grid.ColumnPixels(c);
+    }
+    const int around = 2 * Margin + grid_->RowHeaderWidth() + frame + scrollBar;
+    int width = std::max(
+        {this->width(), WindowTitleWidth(windowTitle()), titles + around + 8, columns + around});
+    const int32_t maxRows = d[inputword::MaxRows];
+    int32_t lines = maxRows > 0 ? std::min(maxRows, ShownRows) : ShownRows;
+    if (grid.CanAddRows()) {
+        ++lines;
+    }
+    const int bands = titleHeight_ * (d[inputword::TitleCount] >= 1 ? 1 : 0) + headerHeight_;
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect area = shown ? shown->availableGeometry() : QRect(0, 0, width, 1 << 16);
+    // Room for the window frame the window manager adds.
+    width = std::min(width, area.width() - ScreenRoom);
+    const bool sideways = columns + around > width;
+    int height = Margin + bands + frame + lines * grid.rowHeight + (sideways ? scrollBar : 0) +
+                 Margin + buttonHeight_ + bottomMargin_;
+    height = std::min(std::max(height, this->height()), area.height() - ScreenRoom);
+    return {width, height};
 }
 
 void CZetMaskInputDlg::OnTimer(int id) {

@@ -103,6 +103,8 @@ protected:
 
 private:
     void LayoutControls();
+    // The size of a mask that the profile does not know yet.
+    QSize openingSize() const;
     void Confirm(int32_t code);
     void RefreshAfterRowChange();
     void focusGrid();

@@ -114,4 +114,62 @@ std::string RefusalMessage(int32_t type, int32_t width, std::string_view fieldNa
     return text;
 }
 
+namespace {
+bool isMnemonicCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+char folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// The letter a caption marks itself ("&&" is a plain ampersand), 0 when none.
+char ownMnemonic(const std::string& caption) {
+    for (std::size_t k = 0; k + 1 < caption.size(); ++k) {
+        if (caption[k] == '&') {
+            if (caption[k + 1] != '&') {
+                return folded(caption[k + 1]);
+            }
+            ++k;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+std::vector<int32_t> ChooseMnemonics(const std::vector<std::string>& captions, std::string taken) {
+    for (char& c : taken) {
+        c = folded(c);
+    }
+    for (const std::string& caption : captions) {
+        if (const char own = ownMnemonic(caption)) {
+            taken += own;
+        }
+    }
+    const auto free = [&taken](char c) {
+        return isMnemonicCharacter(c) && taken.find(folded(c)) == std::string::npos;
+    };
+    std::vector<int32_t> chosen;
+    chosen.reserve(captions.size());
+    for (const std::string& caption : captions) {
+        int32_t at = -1;
+        if (caption.find('&') == std::string::npos) {
+            for (std::size_t k = 0; k < caption.size() && at < 0; ++k) {
+                const bool wordStart = k == 0 || !isMnemonicCharacter(caption[k - 1]);
+                if (wordStart && free(caption[k])) {
+                    at = static_cast<int32_t>(k);
+                }
+            }
+            for (std::size_t k = 0; k < caption.size() && at < 0; ++k) {
+                if (free(caption[k])) {
+                    at = static_cast<int32_t>(k);
+                }
+            }
+        }
+        if (at >= 0) {
+            taken += folded(caption[static_cast<std::size_t>(at)]);
+        }
+        chosen.push_back(at);
+    }
+    return chosen;
+}
+
 } // namespace ruv::pagerules

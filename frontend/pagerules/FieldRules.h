@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruv::pagerules {
 
@@ -33,5 +34,12 @@ std::string RefusalMessage(int32_t cellType, int32_t width, std::string_view fie
                            Refusal reason);
 // The title of the message box.
 inline constexpr const char* RefusalCaption = "Attenzione";
+
+// Mnemonics for a list of captions (Windows-1252), in order: the byte position of the letter
+// or digit each one underlines, -1 for a caption that gets none. The first letter of a word
+// comes first, then any other; a letter stands once among the captions and the letters in
+// taken (the mnemonics of the buttons beside them), letter case aside. A caption with an
+// ampersand of its own is left as it is (-1), and the letter it marks is taken.
+std::vector<int32_t> ChooseMnemonics(const std::vector<std::string>& captions, std::string taken);
 
 } // namespace ruv::pagerules

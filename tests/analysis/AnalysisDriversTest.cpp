@@ -252,6 +252,31 @@ TEST_F(AnalysisDriversTest, MemberCasesTakeThePermanentExcessUnderLimitStates) {
     }
 }
 
+TEST_F(AnalysisDriversTest, TypedVariableCoefficientIsTheLoadFactorAsTheAssociationHeadingSays) {
+    // Two spans of 5 m under 10 kN/m in condition 1 and 20 kN/m in condition 2, combined span
+    // by span under limit states: condition 1 keeps its typed 1.0 and takes gGsf - gGf = 0.3
+    // span by span, condition 2 takes the typed coefficient as it stands. The middle support:
+    // -(1.3 g + f q) L^2 / 8.
+    struct Case {
+        double typed;
+        double supportMoment; // N m
+    };
+    for (const Case c : {Case{1.5, -134375.0}, Case{1.0, -103125.0}}) {
+        SCOPED_TRACE(c.typed);
+        BoxPacketListFree(TheStore());
+        BoxPacketListInit(TheStore());
+        BeamJob job;
+        job.calcMethod = 2;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, c.typed}};
+        job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}, {2, 1, 20000.0}, {2, 2, 20000.0}};
+        analyse(job);
+        const int32_t minima = result::EnvelopeMinimaId(result::MemberForces);
+        EXPECT_NEAR(storedMoment(minima, 1, 81), c.supportMoment, 1e-6);
+        EXPECT_NEAR(storedMoment(minima, 2, 1), c.supportMoment, 1e-6);
+    }
+}
+
 TEST_F(AnalysisDriversTest, UniformLoadsModeWithBothMethods) {
     // p and the own weight are permanent; member case k carries q on member k alone (1.5 q
     // and 0.3 of the permanent loads under limit states).
@@ -326,7 +351,7 @@ TEST_F(AnalysisDriversTest, EnvelopesFormedAsCombinationsAreSolvedAreThoseOfTheW
         job.calcMethod = c.calcMethod;
         job.variable = c.variable;
         job.guardMoments = c.guardMoments;
-        job.loads = {{1, 1, 9000.0}, {1, 2, 11000.0}, {1, 3, 7000.0},
+        job.loads = {{1, 1, 9000.0},  {1, 2, 11000.0}, {1, 3, 7000.0},
                      {2, 1, 12000.0}, {2, 2, -3000.0}, {2, 3, 15000.0}};
         const auto combinations = static_cast<int32_t>(c.variable.size());
         analyse(job);

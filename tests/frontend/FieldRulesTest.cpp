@@ -73,6 +73,34 @@ TEST(FieldRules, EachRefusalNamesTheFieldAndTheExpectedForm) {
     }
 }
 
+TEST(FieldRules, MnemonicsTakeAWordsFirstFreeLetterOnceAmongTheCaptionsAndButtons) {
+    struct Case {
+        std::vector<std::string> captions;
+        const char* taken;
+        std::vector<int32_t> marks;
+    };
+    const Case cases[] = {
+        // The beam types: the third and fourth fall back on their third word.
+        {{"Standard", "Trave con fori", "Travetti solaio classici",
+          "Travetti solaio prefabbricati"},
+         "",
+         {0, 0, 16, 16}},
+        // The wizard's "&Indietro", "&Avanti >", "&Fine" keep I, A and F, in either case.
+        {{"Armatura superiore", "Armatura inferiore"}, "IaF", {9, 1}},
+        // A caption with an ampersand of its own is left as it is; the letter it marks is
+        // taken ("&&" marks none).
+        {{"&Uno", "Undici", "R&&D"}, "", {-1, 1, -1}},
+        // A digit after a slash starts a word.
+        {{"C25/30", "C28/35"}, "", {0, 4}},
+        // Nothing left: no mark; a letter outside ASCII is never one.
+        {{"a", "a", "\xE8"}, "", {0, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captions.front());
+        EXPECT_EQ(ChooseMnemonics(c.captions, c.taken), c.marks);
+    }
+}
+
 TEST(FieldRules, TheMaskTableKeepsWhyItsLastCommitWasRefused) {
     test::FreshInputJob();
     InputDescriptor d{};

@@ -13,7 +13,9 @@
 #include "input/LoadPages.h"
 #include "input/MaterialPages.h"
 #include "model/Materials.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/Dialog.h"
+#include "report/TextHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,6 +108,22 @@ protected:
         const int titleWidth = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
         if (titleWidth > dialog.width()) {
             cut << QStringLiteral("title \"%1\"").arg(dialog.windowTitle());
+        }
+        // The help line shows the help of every item whole, wrapped as it wraps it.
+        if (auto* form = dynamic_cast<CZetDlgInputDlg*>(&dialog)) {
+            auto* line = form->ControlAs<QLabel>(inputctl::MessageLine);
+            const QRect inside = line->contentsRect();
+            const InputDescriptor& d = *form->descriptor;
+            for (int32_t item = 1; item <= d[inputword::ItemCount]; ++item) {
+                const QString help =
+                    qt::FromAnsi(LoadTextByCode(ItemWord(d, inputword::ItemHelpIds, item)));
+                const QRect needed =
+                    QFontMetrics(line->font())
+                        .boundingRect(QRect(0, 0, inside.width(), 100000), Qt::TextWordWrap, help);
+                if (!help.isEmpty() && needed.height() > inside.height()) {
+                    cut << dialog.windowTitle() + QStringLiteral(": help \"%1\"").arg(help);
+                }
+            }
         }
         auto* page = dynamic_cast<qt::Dialog*>(&dialog);
         QWidget* next = page ? page->Control(inputctl::Next) : nullptr;

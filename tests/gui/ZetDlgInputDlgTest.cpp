@@ -355,30 +355,75 @@ TEST_F(ParameterDialog, ValuesAreStoredInternalOnceAcceptedAndOnlyUserEditsCount
     EXPECT_EQ(cell<double>(descriptor, 4), 1.23456);
 }
 
-TEST_F(ParameterDialog, EnterMovesOnAndReadsTheEditCtrlArrowsMoveToo) {
+TEST_F(ParameterDialog, ReturnReadsTheEditAndPressesTheButtonThatGoesOn) {
+    // By the button mode: the default button, which Return presses from an edit (0: none,
+    // Return moves the focus on).
+    struct Case {
+        int32_t flags;
+        int button;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {dialogflag::Simple, inputctl::Ok, dialogresult::Ok},
+        {dialogflag::Always | dialogflag::Back | dialogflag::Next | dialogflag::Finish,
+         inputctl::Next, dialogresult::Next},
+        {dialogflag::Always | dialogflag::Back | dialogflag::Finish, inputctl::Finish,
+         dialogresult::Finish},
+        {dialogflag::Simple | dialogflag::PrintMode, inputctl::PrintOk, dialogresult::Ok},
+        {dialogflag::Always | dialogflag::Back, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        open(page({{95011, 95021, 6, CellType::Int32, 4, 0, 0},
+                   {95011, 95021, 6, CellType::Int32, 4, 0, 0}}),
+             c.flags);
+        for (const int id : {inputctl::Ok, inputctl::Next, inputctl::Finish, inputctl::PrintOk}) {
+            EXPECT_EQ(control<QPushButton>(id)->isDefault(), id == c.button) << id;
+        }
+        // A refused text keeps the page open, the focus in its edit.
+        type(1, "5x");
+        QTest::keyClick(edit(1), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(ended());
+        QTRY_COMPARE(QApplication::focusWidget(), edit(1));
+        type(1, "5");
+        QTest::keyClick(edit(1), Qt::Key_Return);
+        EXPECT_EQ(cell<int32_t>(descriptor, 1), 5);
+        if (c.button == 0) {
+            QTRY_COMPARE(QApplication::focusWidget(), edit(2));
+            EXPECT_FALSE(ended());
+        } else {
+            EXPECT_TRUE(ended());
+            EXPECT_EQ(dialog->result(), c.result);
+        }
+        dialog.reset();
+        FreePageRows(descriptor);
+    }
+}
+
+TEST_F(ParameterDialog, CtrlArrowsMoveTheFocusEscDoesNothing) {
     open(page({{95011, 95021, 6, CellType::Int32, 4, 0, 0},
                {95011, 95021, 6, CellType::Int32, 4, 0, 0}}));
     type(1, "5");
-    QTest::keyClick(edit(1), Qt::Key_Return);
+    QTest::keyClick(edit(1), Qt::Key_Right, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), edit(2));
     EXPECT_EQ(cell<int32_t>(descriptor, 1), 5);
-    EXPECT_FALSE(ended());
     QTest::keyClick(edit(2), Qt::Key_Left, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), edit(1));
     QTest::keyClick(edit(1), Qt::Key_Down, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), edit(2));
-    // Ctrl with a letter stays the edit's: select all, then cut.
+    // Ctrl with a letter stays the edit's: select all.
     QTest::keyClick(edit(2), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(edit(2)->selectedText(), edit(2)->text());
     EXPECT_EQ(QApplication::focusWidget(), edit(2));
-    // Esc does nothing; Enter on a focused OK confirms.
     QTest::keyClick(edit(2), Qt::Key_Escape);
     EXPECT_FALSE(ended());
-    control(inputctl::Ok)->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), control(inputctl::Ok));
-    QTest::keyClick(control(inputctl::Ok), Qt::Key_Return);
+    // A focused button takes Return itself.
+    control(inputctl::Cancel)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control(inputctl::Cancel));
+    QTest::keyClick(control(inputctl::Cancel), Qt::Key_Return);
     EXPECT_TRUE(ended());
-    EXPECT_EQ(dialog->result(), dialogresult::Ok);
+    EXPECT_EQ(dialog->result(), dialogresult::Cancel);
 }
 
 TEST_F(ParameterDialog, RadiosCheckBoxesAndTheFirstFocus) {

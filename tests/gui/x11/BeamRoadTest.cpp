@@ -357,8 +357,9 @@ TEST_F(BeamRoad, TypedThroughTheMenusAndTheirDialogs) {
     for (const int32_t page : {10231, 10232, 10233, 10234}) {
         scripts[page] = [](QDialog& d) {
             for (QAbstractButton* radio : d.findChildren<QAbstractButton*>()) {
-                if (radio->isVisible() && (radio->text() == QStringLiteral("C25/30") ||
-                                           radio->text() == QStringLiteral("B450C"))) {
+                const QString text = QString(radio->text()).remove(u'&'); // the mnemonic's mark
+                if (radio->isVisible() &&
+                    (text == QStringLiteral("C25/30") || text == QStringLiteral("B450C"))) {
                     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
                     settle(150);
                 }
