@@ -92,29 +92,34 @@ QPoint FromScreen(QWindow& parent, const QPoint& global) {
 
 // The keys of the main frame must work wherever the pointer is. Inside the focus window the X
 // server gives a key to the window under the pointer when that window asks for keys, so the
-// slot windows do not ask: a key pressed over them goes on up to the frame's window.
-void PassKeysToTheParent(QWindow& window) {
+// slot windows do not ask: a key pressed over them goes on up to the frame's window. Asked of
+// every window at once, so that the server is waited for once.
+void PassKeysToTheParent(const std::vector<QWindow*>& windows) {
 #if defined(LINEO_WITH_XCB)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) {
+    if (windows.empty() || x11 == nullptr || x11->connection() == nullptr) {
         return;
     }
     xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, id), nullptr);
-    if (attributes == nullptr) {
-        return;
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (QWindow* window : windows) {
+        cookies.push_back(
+            xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window->winId())));
     }
     const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
-    if ((attributes->your_event_mask & keys) != 0) {
-        const uint32_t mask = attributes->your_event_mask & ~keys;
-        xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(connection);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, cookies[i], nullptr);
+        if (attributes != nullptr && (attributes->your_event_mask & keys) != 0) {
+            const uint32_t mask = attributes->your_event_mask & ~keys;
+            xcb_change_window_attributes(connection, static_cast<xcb_window_t>(windows[i]->winId()),
+                                         XCB_CW_EVENT_MASK, &mask);
+        }
+        std::free(attributes);
     }
-    std::free(attributes);
+    xcb_flush(connection);
 #else
-    (void)window;
+    (void)windows;
 #endif
 }
 
@@ -322,41 +327,119 @@ QWindow* LineoProgram::embeddingParent(int32_t hostWindow) {
     return found->second;
 }
 
-void LineoProgram::applyState(int slot, bool repaint) {
-    SlotWindow* window = windows_[static_cast<std::size_t>(slot)].get();
-    if (window == nullptr) {
+void LineoProgram::changed(int slot, bool repaint) {
+    if (slot < 1 || slot > windowCount_) {
         return;
     }
+    const auto at = static_cast<std::size_t>(slot);
+    changed_[at] = true;
+    repaint_[at] = repaint_[at] || repaint;
+    if (!applyQueued_) {
+        applyQueued_ = true;
+        QMetaObject::invokeMethod(this, &LineoProgram::applyChanges, Qt::QueuedConnection);
+    }
+}
+
+void LineoProgram::placeWindow(int slot, Placing& placing) {
+    SlotWindow* window = windows_[static_cast<std::size_t>(slot)].get();
     const SlotState& state = slots_[static_cast<std::size_t>(slot)];
-    if (state.placed) {
-        QPoint topLeft(state.rect.left, state.rect.top);
-        // On X11 the window lives inside its host (the print-data editor, whose client
-        // coordinates the rectangle is in) or else inside the main frame (screen coordinates).
-        if (QWindow* parent = embeddingParent(state.hostWindow)) {
-            window->winId();
-            if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
-                handle->setParent(parent);
-            }
-            if (QWindow* handle = window->windowHandle()) {
-                PassKeysToTheParent(*handle);
-            }
-            if (state.hostWindow == 0) {
-                topLeft = FromScreen(*parent, topLeft);
-            }
+    QPoint topLeft(state.rect.left, state.rect.top);
+    // On X11 the window lives inside its host (the print-data editor, whose client
+    // coordinates the rectangle is in) or else inside the main frame (screen coordinates).
+    if (QWindow* parent = embeddingParent(state.hostWindow)) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle(); handle && handle->parent() != parent) {
+            // A window put into a parent lies above the others there.
+            handle->setParent(parent);
+            stack_.erase(std::remove(stack_.begin(), stack_.end(), slot), stack_.end());
+            stack_.push_back(slot);
+            placing.reparented.push_back(handle);
         }
-        window->setGeometry(topLeft.x(), topLeft.y(),
-                            std::max(1, state.rect.right - state.rect.left),
-                            std::max(1, state.rect.bottom - state.rect.top));
+        if (state.hostWindow == 0) {
+            // The windows placed together mostly share their rectangle: asked once.
+            if (placing.parent != parent || placing.global != topLeft) {
+                placing.parent = parent;
+                placing.global = topLeft;
+                placing.local = FromScreen(*parent, topLeft);
+            }
+            topLeft = placing.local;
+        }
     }
-    window->setVisible(state.placed && state.shown);
-    window->setEnabled(modalDepth_ == 0);
-    if (busyDepth_ > 0) {
-        window->setCursor(Qt::WaitCursor);
-    } else {
-        window->unsetCursor();
+    window->setGeometry(topLeft.x(), topLeft.y(), std::max(1, state.rect.right - state.rect.left),
+                        std::max(1, state.rect.bottom - state.rect.top));
+}
+
+namespace {
+bool Contains(const ruv::CadRect& outer, const ruv::CadRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+} // namespace
+
+// The X work of the ops, done once they are answered, once for all that changed since. A shown
+// window that another one above it covers whole in the same parent is mapped but not painted
+// (its updates are off) until it comes into sight; windows are mapped from the top of their
+// stack down, so that a covered one is not even exposed.
+void LineoProgram::applyChanges() {
+    applyQueued_ = false;
+    Placing placing;
+    for (int slot = 1; slot <= windowCount_; ++slot) {
+        const auto at = static_cast<std::size_t>(slot);
+        SlotWindow* window = windows_[at].get();
+        if (!changed_[at] || window == nullptr) {
+            continue;
+        }
+        changed_[at] = false;
+        const SlotState& state = slots_[at];
+        if (state.placed && placeChanged_[at]) {
+            placeChanged_[at] = false;
+            placeWindow(slot, placing);
+        }
+        if (!(state.placed && state.shown)) {
+            window->setVisible(false);
+        }
+        window->setEnabled(modalDepth_ == 0);
+        if (busyDepth_ > 0) {
+            window->setCursor(Qt::WaitCursor);
+        } else {
+            window->unsetCursor();
+        }
     }
-    if (repaint) {
-        window->update();
+    PassKeysToTheParent(placing.reparented);
+
+    // From the top down: the stack of a foreign parent, else the slots, the last on top.
+    std::vector<int> order;
+    for (int slot = 1; slot <= windowCount_; ++slot) {
+        const SlotState& state = slots_[static_cast<std::size_t>(slot)];
+        if (state.placed && state.shown && windows_[static_cast<std::size_t>(slot)]) {
+            order.push_back(slot);
+        }
+    }
+    auto height = [this](int slot) {
+        const auto found = std::find(stack_.begin(), stack_.end(), slot);
+        return found != stack_.end() ? windowCount_ + 1 + (found - stack_.begin()) : slot;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return height(a) > height(b); });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto at = static_cast<std::size_t>(order[i]);
+        const SlotState& state = slots_[at];
+        bool covered = false;
+        for (std::size_t j = 0; j < i && !covered; ++j) {
+            const SlotState& above = slots_[static_cast<std::size_t>(order[j])];
+            covered = above.hostWindow == state.hostWindow && Contains(above.rect, state.rect);
+        }
+        SlotWindow* window = windows_[at].get();
+        const bool repaint = repaint_[at] && !covered;
+        repaint_[at] = repaint_[at] && covered;
+        // Turned on, updates repaint the window.
+        if (window->updatesEnabled() == covered) {
+            window->setUpdatesEnabled(!covered);
+        } else if (repaint) {
+            window->update();
+        }
+        if (!window->isVisible()) {
+            window->setVisible(true);
+        }
     }
 }
 
@@ -387,13 +470,14 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
             slots_[static_cast<std::size_t>(s)].rect = rect;
             slots_[static_cast<std::size_t>(s)].placed = true;
             slots_[static_cast<std::size_t>(s)].shown = true;
-            applyState(s);
+            placeChanged_[static_cast<std::size_t>(s)] = true;
+            changed(s);
         }
         return 1;
     }
     case CadOp::Redraw:
         for (int s : chosen) {
-            applyState(s);
+            changed(s);
         }
         return 1;
     case CadOp::ModalOn:
@@ -401,7 +485,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         modalDepth_ = code == static_cast<int32_t>(CadOp::ModalOn) ? modalDepth_ + 1
                                                                    : std::max(0, modalDepth_ - 1);
         for (int s : slotsOf(0)) {
-            applyState(s);
+            changed(s);
         }
         return 1;
     case CadOp::BusyOn:
@@ -410,7 +494,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
                                                                  : std::max(0, busyDepth_ - 1);
         // Only the cursor changes.
         for (int s : slotsOf(0)) {
-            applyState(s, false);
+            changed(s, false);
         }
         return 1;
     case CadOp::Host: {
@@ -418,6 +502,8 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
         exchange_.Get(code, &host, sizeof host);
         for (int s : chosen) {
             slots_[static_cast<std::size_t>(s)].hostWindow = host;
+            // Put into its new host at its next place.
+            placeChanged_[static_cast<std::size_t>(s)] = true;
         }
         return 1;
     }
@@ -442,7 +528,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
             } else {
                 state.view = state.previousView;
             }
-            applyState(s);
+            changed(s);
         }
         return 1;
     }
@@ -452,7 +538,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
             slots_[static_cast<std::size_t>(s)].shown =
                 code == static_cast<int32_t>(CadOp::Activate);
             // Only whether the window is shown changes.
-            applyState(s, false);
+            changed(s, false);
         }
         return 1;
     case CadOp::SaveData:
@@ -479,7 +565,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
             SlotState& state = slots_[static_cast<std::size_t>(s)];
             state.previousView = state.view;
             state.view = view;
-            applyState(s);
+            changed(s);
         }
         return 1;
     }
@@ -501,7 +587,7 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
                 state.view = {0.0, 0.0, 1.0};
             }
             state.previousView = before;
-            applyState(s);
+            changed(s);
         }
         return 1;
     default:
@@ -535,7 +621,7 @@ int64_t LineoProgram::loadDrawing(int32_t op, const std::vector<int>& chosen, in
         state.drawing = read ? ruv::drawpaint::FromPens(entities, ruv::drawstyle::KindOfSlot(s))
                              : ruv::drawpaint::Drawing{};
         state.beamDrawing = op == static_cast<int32_t>(CadOp::LoadBeamDrawing);
-        applyState(s);
+        changed(s);
     }
     return read ? 1 : 0;
 }

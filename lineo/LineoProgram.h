@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -90,9 +91,19 @@ private:
     std::string takeFileName(int32_t op);
     // The slots an op names: the one in lparam, or all for 0.
     std::vector<int> slotsOf(int64_t slot) const;
-    // Puts the slot's window where its state says. repaint: its picture may have changed
-    // (a window shown, moved or resized is painted anyway).
-    void applyState(int slot, bool repaint = true);
+    // The slot's window is to be brought to its state once the op is answered. repaint: its
+    // picture may have changed (a window shown, moved or resized is painted anyway).
+    void changed(int slot, bool repaint = true);
+    void applyChanges();
+    // What placing the windows of one apply shares: the windows put into a parent, and the last
+    // screen point translated into a parent's coordinates.
+    struct Placing {
+        std::vector<QWindow*> reparented;
+        QWindow* parent = nullptr;
+        QPoint global, local;
+    };
+    // Puts the window into its parent and on its rectangle.
+    void placeWindow(int slot, Placing& placing);
     // The foreign X window a slot window is embedded in; null where windows are not placed.
     QWindow* embeddingParent(int32_t hostWindow);
     bool writeData(const std::string& file) const;
@@ -107,6 +118,13 @@ private:
     std::unique_ptr<QWidget> mainWindow_;
     std::array<SlotState, ruv::CadWindowCount + 1> slots_{};
     std::array<std::unique_ptr<SlotWindow>, ruv::CadWindowCount + 1> windows_{};
+    // What applyChanges has still to do: per slot, its window, its place, its picture.
+    std::array<bool, ruv::CadWindowCount + 1> changed_{};
+    std::array<bool, ruv::CadWindowCount + 1> placeChanged_{};
+    std::array<bool, ruv::CadWindowCount + 1> repaint_{};
+    bool applyQueued_ = false;
+    // The slots whose windows lie inside a foreign window, bottom to top.
+    std::vector<int> stack_;
     int windowCount_ = ruv::CadWindowCount;
     int modalDepth_ = 0;
     int busyDepth_ = 0;

@@ -2,8 +2,10 @@
 // click on the menu item to the results report painted in the viewer, with the stand-in CAD
 // program, and where the time goes; and how long the program takes from its start to the
 // first frame of its main window, with and without a document on the command line (the
-// start-up probe, run as a process of its own). Offscreen, or under xvfb-run with
-// QT_QPA_PLATFORM=xcb. Prints the figures; asserts nothing about them.
+// start-up probe, run as a process of its own, offscreen and on the X server of DISPLAY, side
+// by side). Offscreen, or on an X server with QT_QPA_PLATFORM=xcb; tools/timing.sh runs it
+// both ways under a virtual X server with a window manager. Prints the figures; asserts
+// nothing about them.
 #include "../RealCadFixture.h"
 
 #include "bench/LargestJob.h"
@@ -14,14 +16,17 @@
 #include "tests/support/ReinforcementRecords.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +49,14 @@ double ms(int64_t ns) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The machine's load over the last minute, as uptime says it.
+std::string loadText() {
+    double load[3] = {};
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 3) > 0 ? load[0] : 0.0);
+    return text;
 }
 
 // The real link, with the start and end of every op it hands over to the CAD program.
@@ -187,6 +200,7 @@ protected:
 };
 
 TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
+    const std::string loadBefore = loadText();
     std::map<std::string, std::vector<double>> parts;
     for (int run = 0; run <= Runs; ++run) {
         const int64_t opening = nowNs();
@@ -242,7 +256,10 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["  viewer shown and painted"].push_back(ms(shownViewer - enteredViewer));
         parts["after the viewer closed"].push_back(ms(returned - shownViewer));
     }
-    std::printf("\"Calcolo + Verifica\" on the largest job, median of %d runs (ms):\n", Runs);
+    std::printf("\"Calcolo + Verifica\" on the largest job, %s, median of %d runs (ms; %s, "
+                "after: %s):\n",
+                QGuiApplication::platformName().toUtf8().constData(), Runs, loadBefore.c_str(),
+                loadText().c_str());
     for (const char* name :
          {"menu opened", "click to report shown", "  data side (analysis, checks, report)",
           "  drawing file", "  CAD load in the stand-in", "  all CAD round trips",
@@ -308,15 +325,24 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
 
 // ---- start-up ------------------------------------------------------------------------------
 
+// One way of starting: a platform and a build (its probe and the stand-in it starts).
+struct StartVariant {
+    std::string name;
+    std::string platform;
+    std::string probe;
+    std::string cadFolder;
+};
+
 // Runs the probe once; its marks (name, ms after the spawn), the last one its first frame.
-std::vector<std::pair<std::string, double>> probeOnce(const std::vector<std::string>& arguments) {
+std::vector<std::pair<std::string, double>> probeOnce(const StartVariant& variant,
+                                                      const std::vector<std::string>& arguments) {
     int out[2];
     if (::pipe(out) != 0) {
         return {};
     }
     std::vector<char*> argv;
-    const std::string probe = std::string(RUV_STARTUP_PROBE);
-    argv.push_back(const_cast<char*>(probe.c_str()));
+    argv.push_back(const_cast<char*>(variant.probe.c_str()));
+    argv.push_back(const_cast<char*>(variant.cadFolder.c_str()));
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
@@ -324,10 +350,11 @@ std::vector<std::pair<std::string, double>> probeOnce(const std::vector<std::str
     const int64_t spawned = nowNs();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", variant.platform.c_str(), 1);
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
-        ::execv(probe.c_str(), argv.data());
+        ::execv(variant.probe.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -340,6 +367,7 @@ std::vector<std::pair<std::string, double>> probeOnce(const std::vector<std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     std::vector<std::pair<std::string, double>> marks;
+    std::map<std::string, int> seen; // a mark met again is numbered: "CAD op 3 (2)"
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
@@ -350,33 +378,82 @@ std::vector<std::pair<std::string, double>> probeOnce(const std::vector<std::str
         }
         const std::size_t space = line.rfind(' ');
         const int64_t when = std::stoll(line.substr(space + 1));
-        marks.emplace_back(line.substr(5, space - 5), ms(when - spawned));
+        std::string name = line.substr(5, space - 5);
+        if (const int count = ++seen[name]; count > 1) {
+            name += " (" + std::to_string(count) + ")";
+        }
+        marks.emplace_back(name, ms(when - spawned));
     }
     return marks;
 }
 
-void probeRuns(const char* title, const std::vector<std::string>& arguments) {
+// The runs of every variant interleaved, so that they meet the same load; the median of each
+// mark per variant, side by side.
+void probeRuns(const char* title, const std::vector<StartVariant>& variants,
+               const std::vector<std::string>& arguments) {
     std::vector<std::string> names;
-    std::map<std::string, std::vector<double>> values;
-    probeOnce(arguments); // warms the caches up
+    std::vector<std::map<std::string, std::vector<double>>> values(variants.size());
+    for (const StartVariant& variant : variants) {
+        probeOnce(variant, arguments); // warms the caches up
+    }
+    const std::string before = loadText();
     for (int run = 0; run < Runs; ++run) {
-        for (const auto& [name, value] : probeOnce(arguments)) {
-            if (values[name].empty()) {
-                names.push_back(name);
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            for (const auto& [name, value] : probeOnce(variants[v], arguments)) {
+                if (std::find(names.begin(), names.end(), name) == names.end()) {
+                    names.push_back(name);
+                }
+                values[v][name].push_back(value);
             }
-            values[name].push_back(value);
         }
     }
-    std::printf("start-up %s, median of %d runs (ms after the spawn):\n", title, Runs);
+    std::printf("start-up %s, median of %d runs (ms after the spawn; %s, after: %s):\n", title,
+                Runs, before.c_str(), loadText().c_str());
+    std::printf("  %-32s", "");
+    for (const StartVariant& variant : variants) {
+        std::printf(" %16s", variant.name.c_str());
+    }
+    std::printf("\n");
     for (const std::string& name : names) {
-        std::printf("  %-42s %8.1f\n", name.c_str(), median(values[name]));
+        std::printf("  %-32s", name.c_str());
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            const auto found = values[v].find(name);
+            if (found == values[v].end()) {
+                std::printf(" %16s", "-");
+            } else {
+                std::printf(" %16.1f", median(found->second));
+            }
+        }
+        std::printf("\n");
     }
 }
 
+// Offscreen, and on the X server of DISPLAY when there is one (with its window manager, if it
+// runs one); with RUV_TIMING_BASE naming the build folder of another version, its probe and
+// stand-in too.
 TEST_F(ClickTiming, StartUpToTheFirstFrame) {
     Stop();
-    probeRuns("without a document", {folder});
-    probeRuns("with the largest job", {folder, document});
+    std::vector<std::string> platforms{"offscreen"};
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+        platforms.push_back("xcb");
+    }
+    std::vector<std::pair<std::string, std::string>> builds{{"", std::string(RUV_STARTUP_PROBE)}};
+    if (const char* base = std::getenv("RUV_TIMING_BASE"); base != nullptr && *base != '\0') {
+        const std::string baseFolder = std::string(base) + "/";
+        const std::string cadFolder = scratch("base-cad");
+        std::filesystem::create_directories(cadFolder);
+        std::ofstream(cadFolder + "/Ruv.CAD", std::ios::binary) << baseFolder + "Ruv/System/lineo";
+        builds.emplace_back(cadFolder, baseFolder + "gui-test/Ruv/System/ruv_startup_probe");
+    }
+    std::vector<StartVariant> variants;
+    for (const auto& [cadFolder, probe] : builds) {
+        for (const std::string& platform : platforms) {
+            variants.push_back({(cadFolder.empty() ? "" : "base ") + platform, platform, probe,
+                                cadFolder.empty() ? folder : cadFolder});
+        }
+    }
+    probeRuns("without a document", variants, {});
+    probeRuns("with the largest job", variants, {document});
 }
 
 } // namespace

@@ -51,8 +51,9 @@ public:
     static inline bool firstFrameDone = false;
 };
 
-// The first paint of the main frame has reached its window once the event that caused it has
-// been handled.
+// The first frame: the main frame painted and its window exposed, once the event that
+// completed both has been handled. On X11 a window is exposed only once the window manager
+// has mapped it, which may come after the first paint.
 class ProbeApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -63,7 +64,8 @@ public:
             painted_ = true;
         }
         const bool answer = QApplication::notify(receiver, event);
-        if (painted_ && !done_ && frame && receiver == frame->windowHandle()) {
+        if (painted_ && !done_ && frame && frame->windowHandle() &&
+            receiver == frame->windowHandle() && frame->windowHandle()->isExposed()) {
             done_ = true;
             mark("first frame");
             TimedLaunchLink::firstFrameDone = true;

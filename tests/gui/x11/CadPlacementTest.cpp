@@ -259,6 +259,47 @@ TEST_F(CadPlacement, CadWindowsLieOverTheirPanesAndShowTheDrawing) {
     }
 }
 
+// The ink of the drawing lines inside rect (inside the window's border) in a picture.
+int InkInside(const QImage& shot, const XRect& rect) {
+    int ink = 0;
+    for (int y = rect.y + 2; y < rect.y + rect.height - 2; ++y) {
+        for (int x = rect.x + 2; x < rect.x + rect.width - 2; ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            ink += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// At start-up the windows lie one over the other; the one on top is what is seen. A window
+// given a drawing while it lies below shows that drawing once the one above it goes.
+TEST_F(CadPlacement, WindowUncoveredShowsItsOwnDrawing) {
+    useLineo();
+    ASSERT_TRUE(startReal());
+    ASSERT_TRUE(app->cadLink().HasWindow());
+    settle(800);
+    const int count = app->cadWindowCount();
+    const std::string file = scratch("trave.dis");
+    std::ofstream(file, std::ios::binary) << BeamLines();
+    EXPECT_EQ(app->cadLink().PutAndSend(cadop::LoadBeamDrawing, count - 1, file.c_str(),
+                                        static_cast<int32_t>(file.size() + 1)),
+              1);
+    settle(600);
+    const std::map<int, XRect> stacked = cadWindowsInside(frameWindow());
+    ASSERT_EQ(stacked.count(count - 1), 1u);
+    const XRect rect = stacked.at(count - 1);
+    QImage shot = frame()->screen()->grabWindow(frame()->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(InkInside(shot, rect), 0) << "the last window lies on top, empty";
+
+    app->cadLink().Send(cadop::Deactivate, count);
+    settle(600);
+    shot = frame()->screen()->grabWindow(frame()->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("cad-window-uncovered.png"))));
+    EXPECT_GT(InkInside(shot, rect), 300);
+}
+
 // An opened document's default view: its beam drawing in slot 1's window over the pane.
 TEST_F(CadPlacement, OpenedDocumentShowsItsBeamDrawing) {
     useLineo();

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The hand-run timings of the user's waits: the start-up to the main window's first frame
+# (with no document and with the largest job) and "Calcolo + Verifica" on the largest job,
+# click to report shown. Each runs offscreen and on a virtual X server with a window manager
+# (openbox), interleaved, so that both meet the same load; the load is printed beside each
+# figure. With BASE, the build folder of another version (say, main's), its runs are
+# interleaved with these.
+# Usage: bash tools/timing.sh [BUILD [BASE]]   (BUILD: build/; RUV_TIMING_ROUNDS: rounds of
+# the click timing, 3)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+base=""
+if [ -n "${2:-}" ]; then
+    base=$(cd "$2" && pwd)
+fi
+if ! command -v openbox > /dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "timing.sh: openbox is missing (apt-get install openbox)" >&2
+        exit 1
+    fi
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq openbox
+fi
+for b in "$build" $base; do
+    if [ ! -x "$b/gui-test/Ruv/System/ruv_click_timing" ]; then
+        echo "timing.sh: build ruv_click_timing in $b first" >&2
+        exit 1
+    fi
+done
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+export RUV_TIMING_BUILD="$build" RUV_TIMING_BASE="$base"
+export RUV_TIMING_ROUNDS="${RUV_TIMING_ROUNDS:-3}"
+
+# Inside the virtual X server: the window manager first, then the runs.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -u
+    openbox > /dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    figures() { grep -E "^(\"|start-up|  )" | grep -v "^\[" || true; }
+    for round in $(seq "$RUV_TIMING_ROUNDS"); do
+        for b in "$RUV_TIMING_BUILD" $RUV_TIMING_BASE; do
+            for platform in offscreen xcb; do
+                echo "== round $round, $b, $platform, $(uptime | sed "s/.*load/load/")"
+                QT_QPA_PLATFORM=$platform "$b/gui-test/Ruv/System/ruv_click_timing" \
+                    --gtest_filter="*CalcoloPiuVerifica*" 2>/dev/null | figures
+            done
+        done
+    done
+    echo "== start-up, $RUV_TIMING_BUILD${RUV_TIMING_BASE:+ and base $RUV_TIMING_BASE}"
+    QT_QPA_PLATFORM=offscreen "$RUV_TIMING_BUILD/gui-test/Ruv/System/ruv_click_timing" \
+        --gtest_filter="*StartUpToTheFirstFrame*" 2>/dev/null | figures
+    kill "$wm"
+'
