@@ -16,6 +16,7 @@
 #include "core/StartUp.h"
 #include "core/UnitsFile.h"
 #include "core/records/ControlSizeType.h"
+#include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
@@ -316,6 +317,29 @@ bool lawsKnown(const StagedDocument& staged) {
     return concrete >= 101 && concrete <= 103 && (steel == 401 || steel == 402);
 }
 
+// The design shapes the stirrups of every kind it is asked for with the type of that kind;
+// a type outside the set would stop the program there. The options page writes none, and
+// the design reads the packet as GetPAM does: zeros past its end.
+bool stirrupTypesKnown(const StagedDocument& staged) {
+    const Packet* packet = staged.store.find(RebarDesignParams::Packet);
+    if (packet == nullptr || packet->data.empty()) {
+        return true;
+    }
+    RebarDesignParams params{};
+    std::memcpy(&params, packet->data.data(), std::min(packet->data.size(), sizeof params));
+    const int32_t bits[RebarDesignParams::StirrupKindCount] = {RebarDesignParams::StirrupOuterWeb,
+                                                               RebarDesignParams::StirrupInnerWeb,
+                                                               RebarDesignParams::StirrupFlange};
+    for (int32_t k = 0; k < RebarDesignParams::StirrupKindCount; ++k) {
+        const int32_t type = params.stirrupTypes[k];
+        if ((params.stirrupsToDesign & bits[k]) != 0 &&
+            (type < StirrupRecord::MinShape || type > StirrupRecord::MaxShape)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The whole file is parsed; nothing of the job changes here but the unit records, which the
 // caller restores on failure.
 bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedDocument& staged) {
@@ -342,7 +366,7 @@ bool readDocument(int32_t document, const std::vector<std::byte>& bytes, StagedD
     } else if (format == OldFormat) {
         read = readOldFormat(in, document, staged);
     }
-    if (!read || in.failed() || !lawsKnown(staged)) {
+    if (!read || in.failed() || !lawsKnown(staged) || !stirrupTypesKnown(staged)) {
         return false;
     }
     staged.drawingFollows = tail == DrawingDataFollow;

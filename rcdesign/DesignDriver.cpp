@@ -197,10 +197,66 @@ void showFindings(const std::vector<DesignFinding>& findings) {
     MessageListFree(list);
 }
 
+// Records of one design group are the same bar in different spans or supports. Where two of
+// them meet in a layer and both hold more bars than its slots leave them (the layout's counts
+// of two spans meeting over a support), those with the most bars lose one each, equal counts
+// alike, until they fit. Run on the layout, so that the count design checks the bars that can
+// be placed, and again before the placement, which goes from the start of the beam and would
+// cut the later record alone: a beam and its mirror image would differ. Any other overflow is
+// left to the placement.
+void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
+                     std::vector<LayerTrim>& trims) {
+    if (count != layers.count) {
+        return;
+    }
+    std::vector<bool> cut(static_cast<std::size_t>(count), false);
+    for (const std::vector<int32_t>& members : layers.members) {
+        for (;;) {
+            std::vector<int32_t> over;
+            for (int32_t r : members) {
+                if (rows[r].barCount > std::max(LayerRoom(layers, rows, r + 1), 1)) {
+                    over.push_back(r);
+                }
+            }
+            std::vector<int32_t> shared;
+            int32_t most = 0;
+            for (int32_t r : over) {
+                const auto& at = layers.covered[static_cast<std::size_t>(r)];
+                const bool partner = std::any_of(over.begin(), over.end(), [&](int32_t q) {
+                    return q != r && rows[q].designGroup == rows[r].designGroup &&
+                           std::any_of(at.begin(), at.end(),
+                                       [&](int32_t s) { return layers.together(r, q, s); });
+                });
+                if (!partner || rows[r].barCount < most) {
+                    continue;
+                }
+                if (rows[r].barCount > most) {
+                    shared.clear();
+                    most = rows[r].barCount;
+                }
+                shared.push_back(r);
+            }
+            if (shared.empty()) {
+                break;
+            }
+            for (int32_t r : shared) {
+                --rows[r].barCount;
+                if (!cut[static_cast<std::size_t>(r)]) {
+                    cut[static_cast<std::size_t>(r)] = true;
+                    const int32_t s = layers.covered[static_cast<std::size_t>(r)].front();
+                    trims.push_back(
+                        {r + 1, s / Stations + 1, s % Stations + 1, LayerFace(rows[r])});
+                }
+            }
+        }
+    }
+}
+
 // The patterns of the faces first, then places for what collides.
 void placeBars(RebarRecord* rows, int32_t count, const LayerMap& layers,
                std::vector<LayerTrim>& trims) {
     trims.clear();
+    shareFullLayers(rows, count, layers, trims);
     PlaceLayerBars(rows, count);
     SeparateLayerBars(rows, count, layers, trims);
 }
@@ -221,15 +277,17 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
             ShearSLU(checks);
         }
         bool grewThisRound = false;
-        for (bool left : {true, false}) {
-            for (int32_t pass = 0; pass < RebarRecord::MaxBars; ++pass) {
+        for (int32_t pass = 0; pass < RebarRecord::MaxBars; ++pass) {
+            // Both ends from the same counts: where their records meet in a layer, neither end
+            // is served first (what the layer cannot hold, the placement shares out).
+            std::vector<std::pair<int32_t, int32_t>> grown; // record number, count
+            for (bool left : {true, false}) {
                 EndBarDemand d;
                 EndBarCheck(checks, left, d);
                 if (!d.insufficient() || !(d.area > 0.0)) {
-                    break;
+                    continue;
                 }
                 const double factor = d.required / d.area;
-                bool grew = false;
                 endBarRecords(rows, count, d, [&](RebarRecord& r, int32_t number) {
                     const double wanted = std::ceil(r.barCount * factor - 1e-9);
                     const int32_t most =
@@ -238,15 +296,18 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                         std::max(r.barCount + 1, static_cast<int32_t>(std::min(wanted, 99.0))),
                         most);
                     if (next > r.barCount) {
-                        r.barCount = next;
-                        grew = true;
+                        grown.emplace_back(number, next);
                     }
                 });
-                if (!grew) {
-                    break;
-                }
-                grewThisRound = changed = true;
             }
+            if (grown.empty()) {
+                break;
+            }
+            for (const auto& [number, bars] : grown) {
+                RebarRecord& r = rows[number - 1];
+                r.barCount = std::max(r.barCount, bars);
+            }
+            grewThisRound = changed = true;
         }
         if (!grewThisRound) {
             break;
@@ -281,10 +342,11 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     RebarRecord* barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
     LayerMap layers;
     CountDesignLog log;
-    std::vector<LayerTrim> trims;
+    std::vector<LayerTrim> trims, layoutCuts;
     if (barRows != nullptr && stored > 0) {
         ArmGeometryBends(barRows, stored);
         BuildLayerMap(barRows, stored, layers);
+        shareFullLayers(barRows, stored, layers, layoutCuts);
         ProjectArmDiams(barRows, stored, records, &log, &layers, memo);
         out.countIterations = log.iterations;
         out.phases = log.phases;
@@ -322,6 +384,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     out.moment = closing.moment;
     out.shear = closing.shear;
     barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    trims.insert(trims.begin(), layoutCuts.begin(), layoutCuts.end());
     out.findings = findingsOf(closing, log, trims, barRows, stored, layers);
     out.success = closing.passes();
     showFindings(out.findings);

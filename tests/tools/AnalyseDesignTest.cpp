@@ -4,7 +4,9 @@
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/PacketRows.h"
+#include "core/PacketStore.h"
 #include "core/Styles.h"
+#include "core/records/RebarDesignParams.h"
 #include "platform/posix/Cp1252.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/tools/AnalyseToolFixture.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace ruv {
@@ -132,6 +135,53 @@ TEST_F(AnalyseDesign, AFailedDesignNamesItsFindings) {
     EXPECT_EQ(d["findings"][0][0].number, d["moment_outcome"][0].number);
     EXPECT_EQ(d["findings"][0][1].number, d["moment_outcome"][1].number);
     EXPECT_EQ(d["findings"][0][2].number, d["moment_outcome"][2].number);
+}
+
+// A stirrup type outside 1-4 for a kind the design is asked for would stop the design: such a
+// document is refused on reading. A type of a kind not asked for is never used.
+TEST_F(AnalyseDesign, StirrupTypesTheDesignCannotShapeRefuseTheDocument) {
+    using P = RebarDesignParams;
+    struct Case {
+        const char* what;
+        int32_t kinds;
+        int32_t kind; // position in the types
+        int32_t type;
+        std::size_t bytes; // of the stored options
+        bool refused;
+    };
+    const Case cases[] = {
+        {"outer web, type 5", P::StirrupOuterWeb, P::KindOuterWeb, 5, sizeof(P), true},
+        {"outer web, type 0", P::StirrupOuterWeb, P::KindOuterWeb, 0, sizeof(P), true},
+        {"inner web, type -1", P::StirrupOuterWeb | P::StirrupInnerWeb, P::KindInnerWeb, -1,
+         sizeof(P), true},
+        {"flange, type 9", P::StirrupFlange, P::KindFlange, 9, sizeof(P), true},
+        // Options that end before the types read as zeros.
+        {"outer web, options cut short", P::StirrupOuterWeb, P::KindOuterWeb, 1,
+         offsetof(P, stirrupTypes), true},
+        {"inner web not asked for, type 5", P::StirrupOuterWeb, P::KindInnerWeb, 5, sizeof(P),
+         false},
+        {"outer web, type 4", P::StirrupOuterWeb, P::KindOuterWeb, 4, sizeof(P), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignBeam beam = test::ThreeSpanDesignBeam();
+        beam.params.stirrupsToDesign = c.kinds;
+        beam.params.stirrupTypes[c.kind] = c.type;
+        const std::string name = test::SaveJobDocument(folder.path("types.ruv"), [&] {
+            test::PutDesignBeam(beam);
+            BoxPacketPut(&beam.params, static_cast<int32_t>(c.bytes), 1, P::Packet, 0);
+        });
+        const test::ToolRun r = run("--design " + name);
+        EXPECT_EQ(r.err.find("Arresto del programma"), std::string::npos) << r.err;
+        if (c.refused) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("File incompatibile."), std::string::npos) << r.err;
+        } else {
+            EXPECT_TRUE(r.parsed) << r.err;
+            EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status << r.err; // designed
+        }
+    }
 }
 
 TEST_F(AnalyseDesign, SaveNeedsAFileName) {
