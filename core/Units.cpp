@@ -9,6 +9,7 @@
 #include "core/WideText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ruv {
@@ -159,6 +160,21 @@ void EncodeUnitRecord(const UnitData& data, std::byte* record, int32_t unitCode)
         FatalStop("EncodeUnitRecord");
     }
     encode(data, record, header);
+}
+
+bool BaseUnitFactorFits(double factor) {
+    return factor >= LeastBaseUnitFactor && factor <= GreatestBaseUnitFactor;
+}
+
+bool UnitFactorsFit(const UnitData& data, int32_t unitCode) {
+    if (IsBaseCodeUdM(unitCode) == 0) {
+        return data.factor >= LeastDerivedUnitFactor && data.factor <= GreatestDerivedUnitFactor;
+    }
+    if (!BaseUnitFactorFits(data.factor) || !std::isfinite(data.secondFactor)) {
+        return false;
+    }
+    return unitCode != ForceCode || !InTechnicalSystem(data) ||
+           BaseUnitFactorFits(data.secondFactor);
 }
 
 void UnitRecordDefaults() {

@@ -101,6 +101,26 @@ int32_t UnitHeaderSize(int32_t unitCode);
 UnitData DecodeUnitRecord(const std::byte* record, int32_t unitCode);
 void EncodeUnitRecord(const UnitData& data, std::byte* record, int32_t unitCode);
 
+// The factors a record may hold. Every one is finite and positive (a negative factor would turn
+// every shown value's sign). A base unit's factor, and the newtons of one kilogram force when
+// the force is in the technical system, lie within 1e-30..1e30, far beyond any real unit; a
+// derived unit's factor within 1e-200..1e200, room for what the base factors compose to (at
+// most 1e150: a force in kilogram force over a cubed length), so that no shown value becomes
+// infinite or not a number.
+constexpr double LeastBaseUnitFactor = 1e-30;
+constexpr double GreatestBaseUnitFactor = 1e30;
+constexpr double LeastDerivedUnitFactor = 1e-200;
+constexpr double GreatestDerivedUnitFactor = 1e200;
+bool BaseUnitFactorFits(double factor);
+// A force record whose factor is in kilogram force (choices 10 to 19), the second factor giving
+// the newtons of one.
+inline bool InTechnicalSystem(const UnitData& force) {
+    return force.choice / 10 == 1;
+}
+// The record of a code with a record, as read from a file: its factors as above, and the second
+// factor finite (the angle's and that of a force in the international system are not used).
+bool UnitFactorsFit(const UnitData& data, int32_t unitCode);
+
 // The 19 records set to their defaults (factor 1, choices, formats, decimals and the
 // string-table symbols and names); done once at start-up.
 void UnitRecordDefaults();

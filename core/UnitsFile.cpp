@@ -145,6 +145,10 @@ bool ReadUnitsSection(int32_t handle) {
         }
         int32_t packedSize = 0;
         UdM(record.data(), code, packedSize, 1);
+        // A factor no unit has would show every value as 0, infinite or not a number.
+        if (!UnitFactorsFit(DecodeUnitRecord(record.data(), code), code)) {
+            return false;
+        }
         const auto offset = static_cast<std::size_t>(target - region.unitRecords.data());
         std::memcpy(records.data() + offset, record.data(), static_cast<std::size_t>(recordSize));
     }

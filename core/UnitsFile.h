@@ -10,8 +10,8 @@ namespace ruv {
 // its packed size and its packed bytes, in the fixed order of the records.
 void WriteUnitsSection(int32_t handle);
 // Reads a units section at the current position. Every count and size is checked against
-// the rest of the file; a damaged section is refused (false) and leaves the records as they
-// were. Items of codes without a record are skipped.
+// the rest of the file, and every factor against UnitFactorsFit; a damaged section is refused
+// (false) and leaves the records as they were. Items of codes without a record are skipped.
 bool ReadUnitsSection(int32_t handle);
 
 // The units file (.UdM): a FileHeader of kind "UdM" and the units section. fileName is

@@ -142,7 +142,7 @@ std::string BuildUnitFormat(int32_t forceSign, int32_t formatKind, int32_t decim
 }
 
 double EffectiveForceFactor(const UnitData& force) {
-    return force.choice / 10 == 1 ? force.factor * force.secondFactor : force.factor;
+    return InTechnicalSystem(force) ? force.factor * force.secondFactor : force.factor;
 }
 
 bool EncodedUnitKind(int32_t kind, double& factor, std::string& unitText) {

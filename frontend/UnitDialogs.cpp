@@ -192,7 +192,8 @@ void UnitDialogBase::showMessage(int32_t textId) {
 }
 
 bool UnitDialogBase::factorRefused(double factor, bool focusFactor) {
-    if (factor > 0) {
+    // What a file may hold: a unit typed here is never one that its document cannot bring back.
+    if (BaseUnitFactorFits(factor)) {
         return false;
     }
     showMessage(BadFactorMessage);
@@ -414,7 +415,7 @@ CUnitaMisuraForza::CUnitaMisuraForza(QWidget* parent, UnitRecordAccess access)
 
 void CUnitaMisuraForza::OnInitDialog() {
     record_ = access_.load(code_);
-    system_ = record_.choice / 10 == 1 ? 1 : 0;
+    system_ = InTechnicalSystem(record_) ? 1 : 0;
     const int32_t index = record_.choice % 10 - 1;
     internationalIndex_ = technicalIndex_ =
         index >= 0 && index <= UserIndexOfForce ? index : UserIndexOfForce;
@@ -518,7 +519,7 @@ void CUnitaMisuraForza::OnOK() {
     if (factorRefused(factor_, true)) {
         return;
     }
-    if (system_ == 1 && !(kgfToNewton_ > 0)) {
+    if (system_ == 1 && !BaseUnitFactorFits(kgfToNewton_)) {
         showMessage(BadKgfMessage);
         FocusItem(unitctl::KgfToNewton);
         return;

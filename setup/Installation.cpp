@@ -424,7 +424,7 @@ std::vector<std::string> CopyMediumFolders() {
     return failed;
 }
 
-bool InstallFiles() {
+Installed InstallFiles() {
     const std::string install = installFolder();
     // Nothing is written into a tree that holds a link where a folder or a file would go:
     // the setup never follows a link it did not make.
@@ -432,7 +432,7 @@ bool InstallFiles() {
     if (!link.empty()) {
         int32_t ignored = 0;
         SetupMessageBoxValue(10504, 1, link.c_str(), PathBytes, ignored);
-        return false;
+        return Installed::Nothing;
     }
     CreateFolderPath(install);
     CreateFolderPath(FieldText(Setup().dataBase) + FieldText(Setup().folderName));
@@ -460,8 +460,9 @@ bool InstallFiles() {
             std::fprintf(stderr, "zelvano: not copied: %s\n", posix::Cp1252ToUtf8(name).c_str());
         }
         SetupMessageBox(10503, 1);
+        return Installed::Partly;
     }
-    return true;
+    return Installed::Whole;
 }
 
 void CheckInstallFolder(const std::string& base, int32_t which, int32_t& repeat) {
@@ -486,7 +487,7 @@ void CheckInstallFolder(const std::string& base, int32_t which, int32_t& repeat)
     }
 }
 
-void RunInstallation() {
+bool RunInstallation() {
     SetupState& state = Setup();
     state.desktopIcon = 1;
     state.startMenuIcon = 1;
@@ -499,21 +500,21 @@ void RunInstallation() {
     SetField(state.dataBase, root + DataBase);
     // Writing below /opt and /var/opt takes the administrator.
     if (System().effectiveUid() != 0 && SetupMessageBoxQuery(10121, 5) == 1) {
-        return;
+        return false;
     }
     state.sameBase = FieldText(state.programBase) == FieldText(state.dataBase) ? 1 : 0;
     if (!FindProgramOnMedium()) {
         SetupMessageBox(10402, 1);
-        return;
+        return false;
     }
     // Before anything is asked or written: the user may stop and install them first.
     if (!CheckRuntimePackages()) {
-        return;
+        return false;
     }
     SetField(state.folderName, SlashAnd(tag()));
     for (;;) {
         if (InputDati() == 0) {
-            return;
+            return false;
         }
         const std::string name = FieldText(state.folderName).substr(1);
         if (startsWith(name, ExpertPrefix)) {
@@ -528,8 +529,9 @@ void RunInstallation() {
             break;
         }
     }
-    if (!InstallFiles()) {
-        return;
+    const Installed installed = InstallFiles();
+    if (installed == Installed::Nothing) {
+        return false;
     }
     std::vector<std::string> failed = InstallDesktopFiles();
     if (state.desktopIcon == 1) {
@@ -540,6 +542,7 @@ void RunInstallation() {
         UpdateMenuDatabase(failed);
     }
     WarnFailedTools(failed);
+    return installed == Installed::Whole;
 }
 
 } // namespace ruv::setup

@@ -13,13 +13,16 @@ namespace ruv::setup {
 constexpr const char* ProgramsBase = "/opt/VelmoraSoftware";
 constexpr const char* DataBase = "/var/opt/VelmoraSoftware";
 
-void RunInstallation();
+// True when the program was installed with every file of the medium; false when the setup was
+// refused or cancelled, or installed nothing or only part of the files (each case told).
+bool RunInstallation();
 // The medium holds <tag>/System/<tag> with or without ".Exe" (any letter case); the name
 // found is kept in SetupState.programFile.
 bool FindProgramOnMedium();
-// False when nothing was installed: the target tree holds a symbolic link where the
-// installation would write (told with 10504).
-bool InstallFiles();
+enum class Installed { Nothing, Partly, Whole };
+// Nothing when the target tree holds a symbolic link where the installation would write (told
+// with 10504); Partly when files of the medium could not be copied (told with 10503).
+Installed InstallFiles();
 // The first symbolic link (or non-folder) in the way of a folder or file the installation
 // writes, below the staging root (or the system's own folder); empty when there is none.
 std::string LinkInTargetTree();

@@ -17,6 +17,9 @@ namespace {
 
 constexpr uint32_t EntryMode = 0755;
 constexpr const char* Group = "VelmoraSoftware";
+// The characters for which the desktop-entry rules want an argument of Exec= quoted (and the
+// carriage return, which no launcher should meet bare).
+constexpr const char* ExecReservedCharacters = " \t\n\r\"'\\><~|&;$*?#`()";
 
 // The entry a medium without its template gets: no icon, no document type.
 constexpr const char* PlainEntry = "[Desktop Entry]\nType=Application\nVersion=1.0\n"
@@ -106,16 +109,21 @@ std::string EscapeValue(const std::string& text) {
 }
 
 std::string ExecValue(const std::string& path) {
-    // Quoted, with the characters that keep a meaning inside the quotes escaped; then the
-    // value's own escaping doubles every backslash, and "%" is no field code.
-    std::string quoted = "\"";
+    // Quoted only when a reserved character asks for it: launchers that split the line at
+    // blanks (xdg-open without a desktop) take a quoted program for its name, quotes and all.
+    // Inside the quotes the characters that keep a meaning there are escaped; then the value's
+    // own escaping doubles every backslash, and "%" is no field code.
+    const bool plain = path.find_first_of(ExecReservedCharacters) == std::string::npos;
+    std::string quoted = plain ? std::string() : "\"";
     for (const char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') {
             quoted += '\\';
         }
         quoted += c;
     }
-    quoted += '"';
+    if (!plain) {
+        quoted += '"';
+    }
     std::string value;
     for (const char c : EscapeValue(quoted)) {
         value += c;

@@ -33,7 +33,8 @@ void UpdateMenuDatabase(std::vector<std::string>& failed);
 std::string DesktopFolder(const EntriesUser& user);
 std::string ApplicationsFolder(const EntriesUser& user);
 
-// The Exec= value that starts the program at path (UTF-8); the template adds the document.
+// The Exec= value that starts the program at path (UTF-8), quoted only when the path holds a
+// character that the desktop-entry rules reserve; the template adds the document.
 std::string ExecValue(const std::string& path);
 // A text as the value of a string key (backslash, line breaks and tabs escaped).
 std::string EscapeValue(const std::string& text);

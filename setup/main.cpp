@@ -80,8 +80,11 @@ int main(int argc, char** argv) {
     ruv::setup::System().root = root;
     ruv::setup::System().showProgress = ruv::setup::ShowProgress;
 
+    // A setup that was refused or cancelled, or did not install everything, does not end
+    // with 0.
+    bool installed = false;
     ruv::setup::CZelvanoDlg window;
-    window.installation = ruv::setup::RunInstallation;
+    window.installation = [&installed] { installed = ruv::setup::RunInstallation(); };
     window.DoModal();
-    return 0;
+    return installed ? 0 : 1;
 }

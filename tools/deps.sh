@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the program need; installed only when missing.
 ruv_packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev xvfb xauth fonts-liberation
-              poppler-utils qt6-translations-l10n desktop-file-utils)
+              poppler-utils qt6-translations-l10n desktop-file-utils xdg-utils)
 
 ruv_install_deps() {
     local missing=()

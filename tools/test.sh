@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian, as root), builds everything and runs every test (those of
-# label x11 under a virtual X server); builds the data layer in Release with GCC (for its -O3
-# diagnostics, without the tests) and with clang (with its tests, which it runs); then builds it
-# with clang, AddressSanitizer and UndefinedBehaviorSanitizer, runs its tests again and the fuzz
-# targets of the document and drawing readers briefly.
+# label x11 under a virtual X server); builds the delivery medium and installs its tree; builds
+# the data layer in Release with GCC (for its -O3 diagnostics, without the tests) and with clang
+# (with its tests, which it runs); then builds it with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs its tests again and the fuzz targets of the document and
+# drawing readers briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
@@ -17,6 +18,11 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 # What needs a real X server (the CAD windows over the panes) runs on a virtual one.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -L x11
+
+# A tree built for the medium alone installs whole with cmake --install, and one that lacks a
+# program the install needs installs nothing.
+bash tools/medium.sh
+bash tests/setup/InstallAfterMedium.sh build-medium
 
 # The optimised build type too, with both compilers: -O3 brings diagnostics of its own. The
 # tests run in one of them; the builds above and below run them with GCC and clang already.

@@ -8,6 +8,7 @@
 #include "core/Regions.h"
 #include "core/StringTable.h"
 #include "core/UnitsFile.h"
+#include "core/UnitsModel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -15,7 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -660,6 +663,59 @@ TEST_F(UnitsSection, ADamagedSectionIsRefusedAndChangesNothing) {
     }
     EXPECT_TRUE(dialogs.fatalStops.empty());
     EXPECT_TRUE(dialogs.messageBoxes.empty());
+}
+
+// A factor no unit has is refused like a damaged section: 0, negatives, NaN, infinities,
+// subnormals and absurd magnitudes, in a base record, in a derived one, and as the kilogram
+// force of the technical system. The records the program itself writes all read back.
+TEST_F(UnitsSection, FactorsOutsideTheirBoundsAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    const auto section = [](int32_t code, const RecordValues& v) { return i32(1) + item(code, v); };
+    const auto length = [](double f) { return RecordValues{f, 0, 4, 1, 2, 0, u"u", u"u"}; };
+    const auto stress = [](double f) { return RecordValues{f, 0, 3, 1, 2, 0, u"s", u"s"}; };
+    const auto kgf = [](double s) { return RecordValues{1.0, s, 11, 1, 2, 0, u"kgf", u"kgf"}; };
+    const auto angle = [](double s) { return RecordValues{1.0, s, 1, 1, 4, 0, u"rad", u"r"}; };
+    for (const double bad : {0.0, -1.0, -0.0, nan, inf, -inf, subnormal, 1e300, 1e31, 1e-31}) {
+        SCOPED_TRACE(bad);
+        const auto before = region.unitRecords;
+        for (const std::string& bytes : {section(1100, length(bad)), section(1400, kgf(bad)),
+                                         section(1000, angle(nan)), section(1000, angle(inf))}) {
+            EXPECT_FALSE(ReadUnitsSection(fileWith(bytes)));
+        }
+        if (bad != 1e31 && bad != 1e-31) {
+            EXPECT_FALSE(ReadUnitsSection(fileWith(section(1410, stress(bad)))));
+        }
+        EXPECT_EQ(region.unitRecords, before);
+    }
+    // The bounds themselves, derived factors beyond a base unit's, a force in the international
+    // system whatever its unused kilogram force holds.
+    const std::string accepted[] = {
+        section(1100, length(1e30)),  section(1100, length(1e-30)),
+        section(1410, stress(1e200)), section(1410, stress(1e-200)),
+        section(1400, kgf(9.81)),     section(1400, {1000.0, 0.0, 2, 1, 2, 0, u"kN", u"kN"}),
+    };
+    for (const std::string& bytes : accepted) {
+        EXPECT_TRUE(ReadUnitsSection(fileWith(bytes)));
+    }
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
+
+    // The largest and the smallest base units compose derived units the reader takes back.
+    for (const auto& [force, metre] : {std::pair{1e30, 1e-30}, std::pair{1e-30, 1e30}}) {
+        SCOPED_TRACE(force);
+        store(1100, {metre, 0, 4, 1, 2, 0, u"L", u"L"});
+        store(1000, {force, 0, 4, 1, 2, 0, u"A", u"A"});
+        store(1400, {force, force, 14, 1, 2, 0, u"F", u"F"});
+        RecomputeDerivedUnits();
+        const auto composed = region.unitRecords;
+        const int32_t handle = fileWith("");
+        WriteUnitsSection(handle);
+        UnitRecordDefaults();
+        SetFilePointer(handle, 1);
+        EXPECT_TRUE(ReadUnitsSection(handle));
+        EXPECT_EQ(region.unitRecords, composed);
+    }
 }
 
 // Units files: a header of kind "UdM", version 100, then the units section.

@@ -23,10 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ruv {
@@ -175,14 +172,7 @@ TEST_F(SaveFailures, AFullTmpfsRefusesTheStylesAndTheDocumentAndKeepsTheOldFiles
     const std::string big(64 * 1024, 's');
     TruncateFile(work.handle, 1);
     WriteFile(work.handle, 1, big.data(), static_cast<int32_t>(big.size()));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("ruv-test", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
-            ::_exit(77);
-        }
+    const int status = test::OnSmallDisk(disk, "16k", [&] {
         const std::string styles = disk + "/stili.STI";
         const std::string old = test::smallFileHeader(test::StylesKind, 100) + "old styles";
         ScratchFolder::put(styles, old);
@@ -191,7 +181,7 @@ TEST_F(SaveFailures, AFullTmpfsRefusesTheStylesAndTheDocumentAndKeepsTheOldFiles
         if (dialogs.messageBoxes.size() != 1 ||
             dialogs.messageBoxes[0].text.find("spazio esaurito sul disco") == std::string::npos ||
             ScratchFolder::get(styles) != old) {
-            ::_exit(1);
+            return 1;
         }
         const std::string document = disk + "/Trave.ruv";
         ScratchFolder::put(document, "old document");
@@ -209,16 +199,12 @@ TEST_F(SaveFailures, AFullTmpfsRefusesTheStylesAndTheDocumentAndKeepsTheOldFiles
         }
         const bool kept = ScratchFolder::get(document) == "old document" &&
                           !fs::exists(document + ".Backup") && dialogs.fatalStops.empty();
-        ::umount(disk.c_str());
-        ::_exit(refused && kept ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
+        return refused && kept ? 0 : 2;
+    });
+    if (status == test::NoTmpfs) {
         GTEST_SKIP() << "no tmpfs can be mounted here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(SaveFailures, ADocumentOfMoreThan2GiBIsRefusedNotAStop) {

@@ -278,7 +278,7 @@ TEST_F(SetupWindows, InstallsFromTheStagedMediumAndTheInstalledProgramStartsItsC
     for (const std::string& path : entries) {
         const std::string entry = ScratchFolder::get(path);
         for (const std::string& line :
-             {"\nExec=\"" + install + "/System/ruv\" %f\n", std::string("\nIcon=ruv\n"),
+             {"\nExec=" + install + "/System/ruv %f\n", std::string("\nIcon=ruv\n"),
               std::string("\nMimeType=application/x-ruv;\n"),
               std::string("\nStartupWMClass=Ruv\n")}) {
             EXPECT_NE(entry.find(line), std::string::npos) << path << " lacks " << line;

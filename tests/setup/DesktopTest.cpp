@@ -164,7 +164,7 @@ protected:
             WritePageRow(page, r);
         });
         dialogs.dialogResults.push_back(1);
-        setup::RunInstallation();
+        EXPECT_TRUE(setup::RunInstallation());
     }
     static std::string desktopEntry(const std::string& home) {
         return home + "/Desktop/Ruv.desktop";
@@ -213,7 +213,7 @@ TEST_F(DesktopTest, InstallationPutsTheIconTheTypeAndEntriesWithTheirKeys) {
         const std::string entry = ScratchFolder::get(path);
         EXPECT_EQ(KeyValue(entry, "Icon"), "ruv") << path;
         EXPECT_EQ(KeyValue(entry, "MimeType"), "application/x-ruv;") << path;
-        EXPECT_EQ(KeyValue(entry, "Exec"), "\"" + program + "\" %f") << path;
+        EXPECT_EQ(KeyValue(entry, "Exec"), program + " %f") << path;
         EXPECT_EQ(KeyValue(entry, "StartupWMClass"), "Ruv") << path;
         EXPECT_EQ(KeyValue(entry, "Name"), "Ruv") << path;
         EXPECT_EQ(KeyValue(entry, "Type"), "Application") << path;
@@ -383,7 +383,7 @@ TEST_F(DesktopTest, MissingPackagesAreNamedAndTheUserChooses) {
               (std::vector<std::string>{"qt6-translations-l10n", "fonts-liberation"}));
     // No: the setup ends before the page, nothing written.
     dialogs.messageBoxAnswers.push_back(mb::IdNo);
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation());
     const std::string expected =
         "Mancano pacchetti necessari al programma:\nqt6-translations-l10n, fonts-liberation\n"
         "Installarli (apt install) prima di avviare il programma.\n"
@@ -449,6 +449,46 @@ TEST_F(DesktopTest, AFailingToolWarnsAndAnAbsentOneIsSkipped) {
     EXPECT_EQ(KeyValue(entry, "Exec"),
               "\"" + scratch.path("staging root") + "/opt/VelmoraSoftware/Ruv/System/ruv\"");
     EXPECT_EQ(KeyValue(entry, "Icon"), "<none>");
+}
+
+// Under a plain window manager xdg-open reads Exec= itself and takes its first word, quotes
+// and all, for the program: the menu entry of an installation whose path needs no quotes opens
+// a document there. The document type is made to name our entry when the type lookup here
+// (file(1), without shared-mime-info's) does not know it.
+TEST_F(DesktopTest, XdgOpenWithoutADesktopStartsTheProgramOnTheDocument) {
+    if (!Executable("/usr/bin/xdg-open") || !Executable("/usr/bin/xdg-mime")) {
+        GTEST_SKIP() << "no xdg-open";
+    }
+    const std::string opened = scratch.path("opened");
+    PutFile(medium + "/Ruv/System/ruv", "#!/bin/sh\nprintf '%s\\n' \"$@\" >'" + opened + "'\n",
+            0755);
+    setup::System().toolFolders = {"/usr/bin", "/bin"};
+    install_();
+    const std::string document = scratch.path("trave.ruv");
+    ScratchFolder::put(document, "trave");
+    // No desktop: no XDG_CURRENT_DESKTOP, no session bus; a display, without which xdg-open
+    // does not look for the document's program at all.
+    const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                                  "HOME=" + home,
+                                                  "XDG_DATA_HOME=" + home + "/.local/share",
+                                                  "XDG_CONFIG_HOME=" + home + "/.config",
+                                                  "XDG_DATA_DIRS=" + root +
+                                                      "/usr/local/share:/usr/share",
+                                                  "DISPLAY=:0"};
+    std::string type;
+    ASSERT_EQ(
+        RunCollecting({"/usr/bin/xdg-mime", "query", "filetype", document}, type, &environment), 0)
+        << type;
+    type = type.substr(0, type.find_first_of(";\n"));
+    std::string program;
+    RunCollecting({"/usr/bin/xdg-mime", "query", "default", type}, program, &environment);
+    if (program != "VelmoraSoftware-Ruv.desktop\n") {
+        PutFile(home + "/.config/mimeapps.list",
+                "[Default Applications]\n" + type + "=VelmoraSoftware-Ruv.desktop\n");
+    }
+    std::string output;
+    EXPECT_EQ(RunCollecting({"/usr/bin/xdg-open", document}, output, &environment), 0) << output;
+    EXPECT_EQ(ScratchFolder::get(opened), document + "\n");
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
         ScratchFolder::get(staged + "/share/applications/VelmoraSoftware/Ruv.desktop");
     for (const std::string& line :
          {std::string("[Desktop Entry]\n"), std::string("Type=Application\n"),
-          std::string("Name=Ruv\n"), "Exec=\"" + std::string(Prefix) + "/Ruv/System/ruv\""}) {
+          std::string("Name=Ruv\n"), "Exec=" + std::string(Prefix) + "/Ruv/System/ruv %f\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line << " in\n" << entry;
     }
     // The icon and MIME type of the source tree are installed where the desktop looks.

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) {
     confirmPage(1);
-    setup::RunInstallation();
+    EXPECT_TRUE(setup::RunInstallation());
 
     const std::string install = program + "/Ruv";
     EXPECT_EQ(ScratchFolder::get(install + "/System/ruv"), "program");
@@ -92,7 +92,7 @@ TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) 
     EXPECT_EQ(cad, program + "/Vettra/vtrlq7.exe" + std::string(1, '\0'));
     EXPECT_EQ(ModeOf(install + "/System/Ruv.Cad"), 0644u);
 
-    EXPECT_NE(ScratchFolder::get(desktopEntry()).find("Exec=\"" + install + "/System/ruv\" %f\n"),
+    EXPECT_NE(ScratchFolder::get(desktopEntry()).find("Exec=" + install + "/System/ruv %f\n"),
               std::string::npos);
     EXPECT_NE(ScratchFolder::get(menuEntry()).find("Comment=Analisi della trave continua\n"),
               std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) 
 TEST_F(InstallationTest, MediumWithoutTheProgramEndsBeforeThePage) {
     fs::remove(medium + "/Ruv/System/ruv");
     PutFile(medium + "/Ruv/System/ruvx", "not it", 0755);
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation());
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10402)});
     EXPECT_TRUE(dialogs.dialogs.empty());
     EXPECT_FALSE(fs::exists(root));
@@ -135,14 +135,13 @@ TEST_F(InstallationTest, ProgramFileWithExtensionInAnyCaseIsFoundAndStarted) {
     fs::rename(medium + "/Ruv/System/ruv", medium + "/Ruv/System/RUV.exe");
     confirmPage(1);
     setup::RunInstallation();
-    EXPECT_NE(ScratchFolder::get(menuEntry()).find("/Ruv/System/RUV.exe\" %f\n"),
-              std::string::npos);
+    EXPECT_NE(ScratchFolder::get(menuEntry()).find("/Ruv/System/RUV.exe %f\n"), std::string::npos);
 }
 
 TEST_F(InstallationTest, NotAdministratorAsksAndCancelEnds) {
     setup::System().effectiveUid = [] { return 1000u; };
     dialogs.messageBoxAnswers.push_back(mb::IdCancel);
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation());
     ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
     EXPECT_EQ(dialogs.messageBoxes[0].text, text(10121));
     EXPECT_EQ(dialogs.messageBoxes[0].caption, "Attenzione");
@@ -160,7 +159,7 @@ TEST_F(InstallationTest, ExistingFoldersAskWithTheFullPathAndNoShowsThePageAgain
         EXPECT_STREQ(ReadPageRow<OptionsRow>(page).folderName, "Prova");
     });
     dialogs.dialogResults.push_back(1);
-    setup::RunInstallation();
+    EXPECT_TRUE(setup::RunInstallation());
     ASSERT_EQ(dialogs.dialogs.size(), 2u);
     const std::vector<std::string> expected = {
         "La directory specificata:\n" + program + "/Prova\n\xE8 esistente.\nSovrascrivere?",
@@ -177,7 +176,7 @@ TEST_F(InstallationTest, ModifyNeedsBothFoldersAndTheSystemFolder) {
     fs::create_directories(program + "/Ruv");
     confirmPage(2);
     cancelPage();
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation()) << "cancelled";
     const std::vector<std::string> expected = {
         "Installazione esistente incompleta: manca la cartella System:\n" + program + "/Ruv/System",
         "La directory specificata:\n" + data + "/Ruv\nnon esiste.",
@@ -233,7 +232,7 @@ TEST_F(InstallationTest, FailedCopiesAreReportedOnceAtTheEnd) {
     fs::create_directories(program + "/Ruv/Manuale/manuale.pdf");
     confirmPage(1, "", 1);
     dialogs.messageBoxAnswers.push_back(mb::IdYes); // the program folder exists
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation()) << "not every file installed";
     const std::vector<std::string> expected = {"La directory specificata:\n" + program +
                                                    "/Ruv\n\xE8 esistente.\nSovrascrivere?",
                                                text(10503)};
@@ -247,7 +246,7 @@ TEST_F(InstallationTest, FailedCopiesAreReportedOnceAtTheEnd) {
 TEST_F(InstallationTest, AFileWhereAFolderGoesIsRefusedBeforeAnythingIsWritten) {
     PutFile(program, "a file where the maker folder goes");
     confirmPage(1);
-    setup::RunInstallation();
+    EXPECT_FALSE(setup::RunInstallation());
     EXPECT_TRUE(dialogs.fatalStops.empty());
     ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
     EXPECT_NE(dialogs.messageBoxes[0].text.find(program), std::string::npos);
@@ -284,7 +283,7 @@ TEST_F(InstallationTest, EntriesFollowTheLastInstallationAndClearedBoxesWriteNon
     setup::RunInstallation();
     for (const std::string& entry : {desktopEntry(), menuEntry()}) {
         const std::string content = ScratchFolder::get(entry);
-        EXPECT_NE(content.find("/Prova/System/ruv\" %f\n"), std::string::npos) << entry;
+        EXPECT_NE(content.find("/Prova/System/ruv %f\n"), std::string::npos) << entry;
         EXPECT_EQ(content.find("/Ruv/System/ruv"), std::string::npos) << entry;
     }
 }
@@ -350,7 +349,7 @@ TEST_F(InstallationTest, PlantedLinksInTheTargetTreeAreRefusedNotFollowed) {
         dialogs.messageBoxAnswers.push_back(mb::IdYes);
         dialogs.messageBoxAnswers.push_back(mb::IdYes);
         confirmPage(1, "", 0);
-        setup::RunInstallation();
+        EXPECT_FALSE(setup::RunInstallation());
 
         // Outside the root: exactly what was planted.
         std::vector<std::string> found;

@@ -1,10 +1,17 @@
 // A disk that fills: the file layer's writes refused with ENOSPC after a number of them, for
-// as long as the guard lives.
+// as long as the guard lives; and a real small disk, a tmpfs in a mount namespace of a child.
 #pragma once
 
 #include "platform/posix/WholeFiles.h"
 
 #include <cerrno>
+#include <functional>
+#include <string>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ruv::test {
 
@@ -27,5 +34,32 @@ private:
     static inline int allowed_ = 0;
     static inline int seen_ = 0;
 };
+
+// Runs body in a child process that sees a tmpfs of the given size ("16k") mounted on folder,
+// in a mount namespace of its own (needs root: CI's case). Answers the child's exit status
+// (body's answer), NoTmpfs when the disk cannot be mounted here, -1 when the child died.
+constexpr int NoTmpfs = 77;
+inline int OnSmallDisk(const std::string& folder, const std::string& size,
+                       const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("ruv-test", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+            ::_exit(NoTmpfs);
+        }
+        const int status = body();
+        ::umount(folder.c_str());
+        ::_exit(status);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
 
 } // namespace ruv::test

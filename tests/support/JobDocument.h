@@ -5,16 +5,26 @@
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
+#include "core/Regions.h"
 #include "core/Styles.h"
+#include "core/Units.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace ruv::test {
 
 inline std::string SaveJobDocument(const std::string& name, const std::function<void()>& putJob) {
+    // A process that never started the data layer (the setup's tests) has no units yet: the
+    // program's own defaults, not a units section of zero factors, which no reader takes.
+    const auto& units = Interface().unitRecords;
+    if (std::all_of(units.begin(), units.end(), [](std::byte b) { return b == std::byte{0}; })) {
+        UnitRecordDefaults();
+    }
     WorkFile work;
     EXPECT_TRUE(MakeWorkFile(work));
     NewDocument(work.handle);

@@ -5,23 +5,32 @@
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
 #include "bench/LargestJob.h"
 #include "core/Regions.h"
+#include "core/Units.h"
+#include "core/UnitsFile.h"
 #include "core/UnitsModel.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "report/ResultsReport.h"
 #include "tests/rcdesign/DesignFixture.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/ReinforcementRecords.h"
 #include "tests/support/ReportGolden.h"
 #include "tests/tools/AnalyseToolFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ruv {
 namespace {
@@ -254,6 +263,107 @@ TEST_F(ReportTool, AUnitsFileThatCannotBeReadStopsTheRun) {
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(run("--units").status, 2);
+}
+
+// A factor that no unit has, in the units a document brings or in a units file laid over
+// them, refuses the run: no report full of "nan" and "inf" with status 0.
+TEST_F(ReportTool, UnitFactorsThatNoUnitHasRefuseTheDocumentAndTheUnitsFile) {
+    const BeamJob job = twoSpansTwoCombinations(2);
+    const std::string good = writeDocument(job, "good.ruv");
+    const std::string results = folder.path("results.txt"), data = folder.path("data.txt");
+    const std::string reports = "--report " + results + " --data-report " + data + " ";
+    const auto badUnits = [](double factor) {
+        for (const int32_t code : {1100, 1410}) {
+            UnitData record = LoadUnitData(code);
+            record.factor = factor;
+            StoreUnitData(code, record);
+        }
+    };
+    const double factors[] = {0.0,
+                              -1.0,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::denorm_min(),
+                              1e300};
+    for (const double factor : factors) {
+        SCOPED_TRACE(factor);
+        const std::string document = writeDocument(job, "bad.ruv", [&] { badUnits(factor); });
+        const std::string units = folder.path("bad.UdM");
+        badUnits(factor);
+        SaveUnitsFile(units.c_str());
+        UnitRecordDefaults();
+        for (const std::string& arguments : {document, "--units " + units + " " + good}) {
+            SCOPED_TRACE(arguments);
+            const test::ToolRun r = run(reports + arguments);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("File incompatibile."), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(results));
+            EXPECT_FALSE(std::filesystem::exists(data));
+        }
+    }
+    // The records' defaults and the shipped units are read as ever.
+    for (const std::string& units : {std::string(), ShippedUnits}) {
+        const test::ToolRun r = run(units + reports + good);
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const std::string& report : {results, data}) {
+            const std::string text = test::ScratchFolder::get(report);
+            EXPECT_FALSE(text.empty());
+            EXPECT_FALSE(std::regex_search(
+                text, std::regex("(^|[^A-Za-z])(nan|inf)([^A-Za-z]|$)", std::regex::icase)));
+        }
+    }
+}
+
+// Reports onto a full disk: a tmpfs in a mount namespace of a child process (run as root in
+// CI; skipped where mounting is not allowed), holding the reports of an earlier run and filled
+// to its last byte. Both old reports stay byte for byte, the run fails with the reason, and
+// nothing of the new ones is left on the disk.
+TEST_F(ReportTool, ReportsOntoAFullDiskKeepTheOldOnes) {
+    namespace fs = std::filesystem;
+    const std::string document = writeDocument(twoSpansTwoCombinations(1));
+    const std::string disk = folder.path("disk"), after = folder.path("after");
+    fs::create_directories(disk);
+    fs::create_directories(after);
+    const std::string oldResults = "old results\r\n", oldData = "old data\r\n";
+    const int status = test::OnSmallDisk(disk, "64k", [&] {
+        test::ScratchFolder::put(disk + "/results.txt", oldResults);
+        test::ScratchFolder::put(disk + "/data.txt", oldData);
+        const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+        }
+        const test::ToolRun r = run("--report " + disk + "/results.txt --data-report " + disk +
+                                    "/data.txt " + document);
+        test::ScratchFolder::put(after + "/status", std::to_string(r.status));
+        test::ScratchFolder::put(after + "/err", r.err);
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            if (entry.path().filename() != "filler") {
+                fs::copy_file(entry.path(), after + "/" + entry.path().filename().string());
+            }
+        }
+        return 0;
+    });
+    if (status == test::NoTmpfs) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(test::ScratchFolder::get(after + "/status"), "1");
+    const std::string err = test::ScratchFolder::get(after + "/err");
+    for (const char* file : {"/results.txt", "/data.txt"}) {
+        EXPECT_NE(err.find(disk + file + "\nImpossibile scrivere il file"), std::string::npos)
+            << err;
+    }
+    EXPECT_NE(err.find("spazio esaurito sul disco"), std::string::npos) << err;
+    EXPECT_EQ(test::ScratchFolder::get(after + "/results.txt"), oldResults);
+    EXPECT_EQ(test::ScratchFolder::get(after + "/data.txt"), oldData);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(after)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"data.txt", "err", "results.txt", "status"}));
 }
 
 TEST_F(ReportTool, PrintedEnvelopeMomentsAgreeWithTheJsonToThePrintedDigits) {

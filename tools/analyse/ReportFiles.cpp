@@ -1,5 +1,6 @@
 // Report files of the command-line analysis, written as the analysis command writes its
-// output file: the ReportFile set to the open file, heading first.
+// output file (the ReportFile set to the open file, heading first), each replacing its file
+// whole as every file the program writes.
 #include "tools/analyse/ReportFiles.h"
 
 #include "core/FileMemory.h"
@@ -15,27 +16,27 @@ namespace ruv::tool {
 
 namespace {
 
+// The report replaces the file whole, or (the disk refusing) the file stays as it was and
+// the user is told why.
 bool writeReport(const std::string& path, void (*write)(int32_t)) {
     if (path.empty()) {
         return true;
     }
     const std::string name = posix::Utf8ToCp1252(path);
-    int32_t handle = 0;
-    if (posix::Cp1252ToUtf8(name) == path && name.size() < 260) {
-        CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
-    }
-    if (handle == 0) {
+    if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
         SayError("impossibile scrivere " + path);
         return false;
     }
     InstallReportWriters(&FrontReportWriters());
-    const int32_t before = Interface().ReportFile;
-    Interface().ReportFile = handle;
-    WriteReportHeading(Interface().banner);
-    write(1);
-    Interface().ReportFile = before;
-    CloseFile(handle, name.c_str(), 0);
-    return true;
+    return WriteWholeFile(name.c_str(), [write](int32_t handle) {
+        struct ReportFileGuard {
+            int32_t before = Interface().ReportFile;
+            ~ReportFileGuard() { Interface().ReportFile = before; }
+        } guard;
+        Interface().ReportFile = handle;
+        WriteReportHeading(Interface().banner);
+        write(1);
+    });
 }
 
 } // namespace

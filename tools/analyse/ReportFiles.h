@@ -6,9 +6,9 @@
 
 namespace ruv::tool {
 
-// Each report replaces the file's contents; an empty path writes nothing, and the results
-// report is written only once the job is analysed. False (after saying why) when a file
-// cannot be opened.
+// Each report replaces its file whole, or leaves it as it was; an empty path writes nothing,
+// and the results report is written only once the job is analysed. False (after saying why)
+// when a file could not be written.
 bool WriteReports(const std::string& resultsPath, const std::string& dataPath);
 
 } // namespace ruv::tool
