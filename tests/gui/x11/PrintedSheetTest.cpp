@@ -6,6 +6,7 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/TitleBlock.h"
 #include "entry/PrintSelection.h"
+#include "frontend/ErrorMessageDlg.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "model/TitleBlockGetters.h"
@@ -53,6 +54,9 @@ protected:
             return;
         }
         answers.onDialog = [this](QDialog& dialog) -> int {
+            if (dynamic_cast<CErrorMessageDlg*>(&dialog) != nullptr) {
+                return QDialog::Accepted; // a report viewer of the analysis
+            }
             if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
                 ++printDialogs;
                 QTimer::singleShot(0, &dialog, [&dialog] {
@@ -90,6 +94,13 @@ protected:
             return dialog.exec();
         };
     }
+    // The start-up state, in which nothing prints, ends as a first dialog ends it: the CAD
+    // windows hidden under it and shown again.
+    void endStartup() {
+        frame()->FrameMessage(framemsg::Deactivate, 0);
+        frame()->FrameMessage(framemsg::Activate, 0);
+        settle(100);
+    }
     void TearDown() override {
         Interface().PrintSelection.fill(0);
         MenuDriverFixture::TearDown();
@@ -122,6 +133,7 @@ protected:
 };
 
 TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
+    endStartup();
     AnalyseJob(DrawingJobs().front());
     PutLargestSheetJob(SpanRecord::MaxSpans);
     Document().block.PagedDrawing = 1;
@@ -168,6 +180,7 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
 }
 
 TEST_F(PrintedSheet, APrintThatCannotBeWrittenIsToldAndNotClaimed) {
+    endStartup();
     Interface().PrintSelection.fill(0);
     Interface().PrintSelection[printword::BeamData] = 1;
     const std::string pdf = scratch("refused.pdf");
