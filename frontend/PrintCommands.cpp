@@ -119,14 +119,8 @@ qt::PrintCallbacks PrintCommands::callbacks(bool prepare) {
 
 bool PrintCommands::Print(bool withDialog) {
     lastPrinted_ = false;
-    // Without the dialog nobody can choose another printer: what to print is not asked
-    // when nothing can be printed.
-    if (!withDialog) {
-        if (const QString unusable = qt::PrinterUnusable(printer()); !unusable.isEmpty()) {
-            tellPrintFailure(unusable);
-            return false;
-        }
-    }
+    // Whether there is a printer is seen once the selection is made: its last page can
+    // choose one, or a file to print to.
     if (!run_.BuildPrintList()) {
         return false;
     }

@@ -666,8 +666,11 @@ bool LineoProgram::exportPage(int slot) {
         // has goes back, so that the page can say it.
         const double unit = ruv::drawpaint::PaintUnit(
             state->drawing, QRectF(page), {state->view.x, state->view.y, state->view.scale}, pixel);
-        record.flags = unit > 0.0 ? 2 : 0;
-        record.view[2] = unit * pageHundredths / 100000.0 / pageWidth;
+        record.flags = 0;
+        if (unit > 0.0) {
+            record.flags = 2;
+            record.view[2] = unit * pageHundredths / 100000.0 / pageWidth;
+        }
     } else {
         record.flags = 0;
     }

@@ -33,15 +33,15 @@ void quietWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
-} // namespace
-
-QString PrinterUnusable(const QPrinter& printer) {
-    // Without a printer Qt falls back on writing a PDF file, which needs its name.
+// Without a printer Qt falls back on writing a PDF file, which needs its name.
+QString printerUnusable(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
         return QString::fromUtf8(texts::NoPrinter);
     }
     return {};
 }
+
+} // namespace
 
 PrintResult RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog) {
     const auto finish = [&](PrintOutcome outcome, const QString& reason = QString()) {
@@ -56,7 +56,7 @@ PrintResult RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool
             return finish(PrintOutcome::Cancelled);
         }
     }
-    if (const QString unusable = PrinterUnusable(printer); !unusable.isEmpty()) {
+    if (const QString unusable = printerUnusable(printer); !unusable.isEmpty()) {
         return finish(PrintOutcome::Failed, unusable);
     }
     QPainter painter;

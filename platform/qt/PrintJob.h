@@ -27,13 +27,9 @@ struct PrintResult {
     QString reason; // Failed: why the print did not start or did not finish, in Italian
 };
 
-// Why the printer cannot print at all, before anything is asked of the user: no printer and
-// no file to print to. Empty when it may print.
-QString PrinterUnusable(const QPrinter& printer);
-
 // Asks with the print dialog first when withDialog is set. Cancelled at the dialog or with no
-// page to print; Failed when the printer could not be opened or reports an error at the end
-// (end runs in every case).
+// page to print; Failed when there is no printer and no file to print to, when the printer
+// could not be opened or reports an error at the end (end runs in every case).
 PrintResult RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog);
 
 } // namespace ruv::qt

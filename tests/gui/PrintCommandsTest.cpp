@@ -127,7 +127,7 @@ TEST_F(PrintCommandsTest, DirectPrintAnswersWhetherItPrinted) {
             if (c.cancelled) {
                 script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
                     .press(dialogresult::Cancel);
-            } else if (!file.empty()) {
+            } else {
                 ExpectConfirmedPrintWizard(script);
             }
             printed = frame()->printing().Print(false);
