@@ -98,7 +98,9 @@ struct CadStartupRecord {
 
 // Block 203: the CAD program writes the window's page as a picture file and answers in place.
 struct CadPageExportRecord {
-    int32_t flags;           // bit 0: the answer carries the window's view triplet
+    // Bit 0: the answer carries the window's view triplet. Bit 1, in an answer without it:
+    // view[2] is the scale the page was drawn at (paper length per drawing length).
+    int32_t flags;
     double view[3];          // two view coordinates and the view scale
     CadRect pageMillimetres; // 0.01 mm
     CadRect pagePixels;      // printer pixels

@@ -52,7 +52,8 @@ template <std::size_t N> void putName(char (&field)[N], const std::string& name)
 
 bool CadLink::ExportPage(double& viewX, double& viewY, int32_t slot, const std::string& pictureFile,
                          const PagePrinter& printer, const CadRect& pageMillimetres,
-                         const CadRect& pagePixels, double& viewScale, int32_t flags) {
+                         const CadRect& pagePixels, double& viewScale, int32_t flags,
+                         double* drawnScale) {
     CadPageExportRecord record{};
     // A cut name would make the CAD program write some other file.
     if (pictureFile.size() >= sizeof record.pictureFile ||
@@ -79,6 +80,8 @@ bool CadLink::ExportPage(double& viewX, double& viewY, int32_t slot, const std::
         viewX = record.view[0];
         viewY = record.view[1];
         viewScale = record.view[2];
+    } else if ((record.flags & 2) != 0 && drawnScale != nullptr && record.view[2] > 0.0) {
+        *drawnScale = record.view[2];
     }
     if (hideWaitCursor) {
         hideWaitCursor();

@@ -89,10 +89,12 @@ public:
     // The page of window slot is written as a picture into pictureFile (op 203), with the
     // view (x, y, scale) and the page rectangles; when the answer carries the window's view
     // (flags bit 0), it comes back into x, y and scale. false, sending nothing, when the
-    // file name does not fit the record.
+    // file name does not fit the record. When the answer says the scale the page was drawn
+    // at (flags bit 1), it goes into drawnScale, which is left as it is otherwise.
     bool ExportPage(double& viewX, double& viewY, int32_t slot, const std::string& pictureFile,
                     const PagePrinter& printer, const CadRect& pageMillimetres,
-                    const CadRect& pagePixels, double& viewScale, int32_t flags);
+                    const CadRect& pagePixels, double& viewScale, int32_t flags,
+                    double* drawnScale = nullptr);
 
     // Busy state and wait cursor of a running command.
     void BeginWait();

@@ -10,6 +10,7 @@
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/PrintPreview.h"
 #include "report/TextHelpers.h"
@@ -59,21 +60,23 @@ print::Margins fromLayout(const QPageLayout& layout) {
 
 } // namespace
 
-PrintCommands::PrintCommands(CZetMainFrame& frame)
-    : frame_(frame) {
+PrintCommands::PrintCommands(CZetMainFrame& frame) : frame_(frame) {
     margins_ = print::ParseMargins(LoadPageMargins());
     run_.exportPage = [](int32_t slot, const std::string& file, const PageGeometry& page,
-                         double& viewX, double& viewY, double& viewScale, int32_t flag) {
+                         double& viewX, double& viewY, double& viewScale, int32_t flag,
+                         double& drawnScale) {
         CZetApp* app = TheApp();
         if (!app) {
             return;
         }
         app->cadLink().ExportPage(viewX, viewY, slot, file, PagePrinter{}, cadRect(page.page001mm),
-                                  cadRect(page.pagePx), viewScale, flag);
+                                  cadRect(page.pagePx), viewScale, flag, &drawnScale);
     };
     run_.slotView = [this](int32_t slot) { return slotView(slot); };
     run_.loadGraphic = [this](int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp) {
-        frame_.LoadGraphic(slot, kind, loadOp, pageFlag);
+        double aspect = 0.0;
+        frame_.LoadGraphic(slot, kind, loadOp, pageFlag, &aspect);
+        return aspect;
     };
 }
 
@@ -114,13 +117,31 @@ qt::PrintCallbacks PrintCommands::callbacks(bool prepare) {
             nullptr};
 }
 
-void PrintCommands::Print(bool withDialog) {
+bool PrintCommands::Print(bool withDialog) {
+    lastPrinted_ = false;
+    // Whether there is a printer is seen once the selection is made: its last page can
+    // choose one, or a file to print to.
     if (!run_.BuildPrintList()) {
-        return;
+        return false;
     }
-    qt::RunPrintJob(printer(), callbacks(true), withDialog);
+    const qt::PrintResult result = qt::RunPrintJob(printer(), callbacks(true), withDialog);
     // Printed or cancelled at the dialog, the list's files are of no further use.
     run_.DeletePageFiles();
+    lastPrinted_ = reported(result);
+    return lastPrinted_;
+}
+
+bool PrintCommands::reported(const qt::PrintResult& result) {
+    if (result.outcome == qt::PrintOutcome::Failed) {
+        tellPrintFailure(result.reason);
+    }
+    return result.outcome == qt::PrintOutcome::Printed;
+}
+
+void PrintCommands::tellPrintFailure(const QString& reason) {
+    if (CZetApp* app = TheApp()) {
+        app->MessageBox(reason, qt::IconStop);
+    }
 }
 
 void PrintCommands::Preview() {
@@ -174,7 +195,7 @@ void PrintCommands::printFromPreview() {
     if (!closeKeepingFiles()) {
         return;
     }
-    qt::RunPrintJob(printer(), callbacks(false), true);
+    reported(qt::RunPrintJob(printer(), callbacks(false), true));
     run_.DeletePageFiles();
     frame_.FrameMessage(framemsg::Activate, 0);
 }
@@ -247,8 +268,10 @@ void PrintCommands::EditPage(int32_t index) {
         editor.slot = entry.slot;
         frame_.SetPreviewSlot(entry.slot);
         editor.printer = &printer;
-        editor.pageRect001mm = cadRect(run_.geometry().page001mm);
-        editor.pageRectPx = cadRect(run_.geometry().pagePx);
+        // On the page its picture was drawn on.
+        const PageGeometry page = run_.pageOf(entry);
+        editor.pageRect001mm = cadRect(page.page001mm);
+        editor.pageRectPx = cadRect(page.pagePx);
         const SlotViewValues view = run_.viewValues(entry.slot);
         editor.viewX = view.x;
         editor.viewY = view.y;

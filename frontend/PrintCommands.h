@@ -25,8 +25,9 @@ public:
     explicit PrintCommands(CZetMainFrame& frame);
     ~PrintCommands();
 
-    // 57607 with the print dialog, 57608 (the shell's direct print) without.
-    void Print(bool withDialog);
+    // 57607 with the print dialog, 57608 (the shell's direct print) without. True when the
+    // pages were printed; a print that cannot start or fails is said so in a message.
+    bool Print(bool withDialog);
     void Preview();
     // The preview's Chiudi: the files go, the CAD windows come back.
     void ClosePreview();
@@ -48,6 +49,8 @@ public:
     // The margins (0.01 mm) for the next print, written to the profile.
     void SetMargins(const print::Margins& margins);
 
+    // Whether the last Print printed its pages.
+    bool lastPrinted() const { return lastPrinted_; }
     bool inPreview() const { return !preview_.isNull(); }
     const print::Margins& margins() const { return margins_; }
     // Made at its first use: a printer costs tens of milliseconds, which start-up need not pay.
@@ -61,6 +64,9 @@ private:
     // false when no preview is open.
     bool closeKeepingFiles();
     void printFromPreview();
+    // True when printed; a failure is told.
+    bool reported(const qt::PrintResult& result);
+    void tellPrintFailure(const QString& reason);
     SlotPrintView slotView(int32_t slot) const;
 
     CZetMainFrame& frame_;
@@ -68,6 +74,7 @@ private:
     PrintRun run_;
     print::Margins margins_;
     QPointer<qt::PrintPreview> preview_;
+    bool lastPrinted_ = false;
 };
 
 } // namespace ruv

@@ -30,6 +30,8 @@ namespace ruv {
 namespace {
 
 constexpr int32_t CaptionGap = 10;
+// A sheet printed within this share of its own scale is printed at it.
+constexpr double OwnScaleTolerance = 0.01;
 constexpr int32_t BeamDrawingFirst = 200;
 constexpr int32_t BeamDrawingLast = 299;
 
@@ -250,36 +252,58 @@ void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& 
         const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
         int32_t kind = shown.kind;
         double scale = shown.printScale;
+        double aspect = 0.0;
         if (entry.kind != 0) {
-            load(entry);
+            aspect = load(entry);
             kind = entry.kind;
             scale = entry.scale;
         }
+        // A drawing wider than high is drawn on the page turned, to fill the paper once turned
+        // back; and one higher than wide on paper wider than high.
+        const int32_t wide = geometry_.pagePx.width() - geometry_.pagePx.height();
+        entry.turned = aspect > 0.0 && wide != 0 && aspect != 1.0 && (aspect > 1.0) != (wide > 0);
         int32_t flag = 1;
         const auto index = static_cast<std::size_t>(entry.slot - 1);
         double& view = viewScale_[index];
+        // A CAD program that does not tell the scale of a beam drawing page drew it at the one
+        // asked for.
+        entry.drawnScale = 0.0;
         if (kind >= BeamDrawingFirst && kind <= BeamDrawingLast) {
             view = scale != 0.0 ? scale : 1.0;
             flag = 0;
+            entry.drawnScale = view;
         }
         removeFile(entry.file);
         entry.file = MakeTempFileName(".EMF");
         if (exportPage && !entry.file.empty()) {
-            exportPage(entry.slot, entry.file, geometry_, viewX_[index], viewY_[index], view, flag);
+            exportPage(entry.slot, entry.file, pageOf(entry), viewX_[index], viewY_[index], view,
+                       flag, entry.drawnScale);
         }
     }
     RestoreSlots();
 }
 
-void PrintRun::load(const PrintEntry& entry) {
+PageGeometry PrintRun::pageOf(const PrintEntry& entry) const {
+    if (!entry.turned) {
+        return geometry_;
+    }
+    PageGeometry turned = geometry_;
+    turned.pagePx = QRect(QPoint(0, 0), geometry_.pagePx.size().transposed());
+    turned.page001mm = QRect(QPoint(0, 0), geometry_.page001mm.size().transposed());
+    return turned;
+}
+
+double PrintRun::load(const PrintEntry& entry) {
     // The beam drawing's own load op (21) only with a print scale: a page of scale 0 goes in
     // as a plain drawing, unlike the refresh, which loads every 200-299 with 21.
     const bool beamPage = entry.kind >= BeamDrawingFirst && entry.kind <= BeamDrawingLast;
     const int32_t op = beamPage && entry.scale != 0.0 ? cadop::LoadBeamDrawing : cadop::LoadDrawing;
+    double aspect = 0.0;
     if (loadGraphic) {
-        loadGraphic(entry.slot, entry.kind, entry.flag, op);
+        aspect = loadGraphic(entry.slot, entry.kind, entry.flag, op);
     }
     loaded_[static_cast<std::size_t>(entry.slot - 1)] = entry.kind;
+    return aspect;
 }
 
 void PrintRun::LoadEntry(int32_t index) {
@@ -394,6 +418,32 @@ int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
     return totalPages();
 }
 
+PrintRun::GraphicLayout PrintRun::layoutGraphic(const PrintEntry& entry,
+                                                const QFontMetrics& metrics) const {
+    const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
+    // The drawing keeps within the margins, as the text does.
+    GraphicLayout layout{geometry_.textArea, {}};
+    bool captioned = (shown.printFlags & 2) != 0;
+    double scale = viewScale(entry.slot);
+    if (entry.drawnScale > 0.0) {
+        // A sheet says the scale it has on the paper when that is not its own.
+        const QSize frame = pageOf(entry).pagePx.size();
+        const double printed =
+            entry.drawnScale * qt::FitOfFrame(frame, layout.target, entry.turned);
+        captioned = captioned || std::abs(printed / scale - 1.0) > OwnScaleTolerance;
+        if (captioned) {
+            // The caption's line is kept clear of the drawing.
+            const int top = geometry_.pagePx.bottom() - metrics.height() - CaptionGap;
+            layout.target.setBottom(std::min(layout.target.bottom(), top - CaptionGap));
+            scale = entry.drawnScale * qt::FitOfFrame(frame, layout.target, entry.turned);
+        }
+    }
+    if (captioned) {
+        layout.caption = print::ScaleCaption(scale);
+    }
+    return layout;
+}
+
 void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
     std::vector<int32_t> pages;
     for (const PrintEntry& entry : entries_) {
@@ -430,15 +480,15 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
         }
     } else {
         const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
-        // The drawing keeps within the margins, as the text does.
-        if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), geometry_.textArea)) {
+        const QFontMetrics metrics(font, painter.device());
+        const GraphicLayout layout = layoutGraphic(entry, metrics);
+        if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), layout.target,
+                                entry.turned)) {
             if ((shown.printFlags & 1) != 0) {
                 painter.drawRect(geometry_.pagePx.adjusted(0, 0, -1, -1));
             }
-            const std::string caption = print::ScaleCaption(viewScale(entry.slot));
-            if ((shown.printFlags & 2) != 0 && !caption.empty()) {
-                const QFontMetrics metrics(font, painter.device());
-                const QString text = QString::fromStdString(caption);
+            if (!layout.caption.empty()) {
+                const QString text = QString::fromStdString(layout.caption);
                 const int x = (geometry_.pagePx.right() - metrics.horizontalAdvance(text)) / 2;
                 const int y = geometry_.pagePx.bottom() - metrics.height() - CaptionGap;
                 painter.drawText(x, y + metrics.ascent(), text);

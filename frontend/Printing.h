@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 class QPrinter;
 
@@ -36,6 +37,11 @@ struct PrintEntry {
     int32_t fontPixels = 0;
     int32_t linesPerPage = 1;
     std::vector<std::streamoff> pageStarts; // text item: where each page begins in its file
+    // Graphic item: its picture drawn on the page turned a quarter (a drawing wider than high
+    // on paper higher than wide, or the other way round), to be turned back on the paper; and
+    // the scale the picture was drawn at (paper length per drawing length, 0 not known).
+    bool turned = false;
+    double drawnScale = 0.0;
 };
 
 // The geometry of the page as the CAD program gets it for a page picture.
@@ -75,15 +81,18 @@ public:
 
     // Writes the page picture of a slot into file (the CAD program's page export); without
     // it the graphic pages stay blank.
-    // The view of the slot goes in and, with flag 1, comes back from the CAD program.
+    // The view of the slot goes in and, with flag 1, comes back from the CAD program; the
+    // scale the page was drawn at comes back into drawnScale when the CAD program tells it.
     std::function<void(int32_t slot, const std::string& file, const PageGeometry& page,
-                       double& viewX, double& viewY, double& viewScale, int32_t flag)>
+                       double& viewX, double& viewY, double& viewScale, int32_t flag,
+                       double& drawnScale)>
         exportPage;
     // The frame's last view request for a slot.
     std::function<SlotPrintView(int32_t slot)> slotView;
     // Writes the graphic kind into a drawing file and loads it into the slot's window with
     // loadOp (20, or 21 for a beam drawing page), sending 400 + pageFlag first when it is > 0.
-    std::function<void(int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp)> loadGraphic;
+    // Answers the drawing's width over its height, 0 when it has none.
+    std::function<double(int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp)> loadGraphic;
 
     // Deletes the files of the present list, then asks the data side for a new one; true
     // when it has pages.
@@ -105,6 +114,8 @@ public:
 
     const std::vector<PrintEntry>& entries() const { return entries_; }
     const PageGeometry& geometry() const { return geometry_; }
+    // The page an item's picture is drawn on: the printer's page, turned for a turned item.
+    PageGeometry pageOf(const PrintEntry& entry) const;
     // The lines on a page in the print font's own size.
     int32_t linesPerPage() const { return linesPerPage_; }
     int32_t totalPages() const;
@@ -123,7 +134,14 @@ private:
     std::array<double, 21> viewX_{};
     std::array<double, 21> viewY_{};
     std::array<int32_t, 21> loaded_{}; // the kind the pages last loaded into each slot
-    void load(const PrintEntry& entry);
+    // Answers the drawing's width over its height (0 not known).
+    double load(const PrintEntry& entry);
+    // Where a graphic page's picture plays and the caption of its scale, empty for none.
+    struct GraphicLayout {
+        QRect target;
+        std::string caption;
+    };
+    GraphicLayout layoutGraphic(const PrintEntry& entry, const QFontMetrics& metrics) const;
 };
 
 } // namespace ruv

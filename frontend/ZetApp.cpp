@@ -9,6 +9,7 @@
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
+#include "frontend/PrintCommands.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/RunningCadLink.h"
 #include "frontend/UnitsMenu.h"
@@ -182,10 +183,12 @@ bool CZetApp::InitInstance() {
         return false;
     }
     // A print command (-p or /p with a document) prints the opened document without the
-    // print dialog; then the program ends, as the framework's shell print does.
+    // print dialog; then the program ends, as the framework's shell print does. Its status
+    // says whether the pages were printed: not when the print could not start or failed
+    // (which was said), was cancelled or had nothing to print.
     if (command.shell == qt::CommandLineInfo::Shell::FilePrint) {
         frame->RunCommand(cmd::FilePrintDirect);
-        shellStatus_ = 0;
+        shellStatus_ = frame->printing().lastPrinted() ? 0 : 1;
         return false;
     }
     return true;

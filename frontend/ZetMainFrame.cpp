@@ -4,6 +4,7 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "drawing/format/EntityBounds.h"
 #include "frontend/CommandIds.h"
 #include "frontend/ErrorMessageDlg.h"
 #include "frontend/FrameCommands.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 
 namespace ruv {
 
@@ -74,6 +77,20 @@ void addToMenu(QMenu& menu, const std::vector<qt::MenuItemSpec>& items, CZetMain
             break;
         }
     }
+}
+
+// The width over the height of the drawing in a drawing file, 0 when it draws nothing.
+double drawingAspect(const std::string& name, int32_t kind) {
+    std::ifstream in(name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<drawfile::Entity> entities;
+    std::string error;
+    if (!in.is_open() || !drawfile::ReadDrawing(bytes, entities, error)) {
+        return 0.0;
+    }
+    const drawfile::Bounds b = drawfile::PenBounds(entities, kind);
+    const double height = b.maxY - b.minY;
+    return b.valid && height > 0.0 ? (b.maxX - b.minX) / height : 0.0;
 }
 } // namespace
 
@@ -334,7 +351,11 @@ void CZetMainFrame::Refresh(const std::string& reportFile, const dataside::ViewR
     }
 }
 
-void CZetMainFrame::LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag) {
+void CZetMainFrame::LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag,
+                                double* aspect) {
+    if (aspect != nullptr) {
+        *aspect = 0.0;
+    }
     const std::string name = MakeTempFileName(".TMP");
     if (name.empty()) {
         return;
@@ -346,6 +367,9 @@ void CZetMainFrame::LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int3
                                    height(), logicalDpiX(), logicalDpiY()};
         dataside::CadFile_Sub(draw);
         CloseFile(handle, name.c_str(), 0);
+        if (aspect != nullptr) {
+            *aspect = drawingAspect(name, kind);
+        }
         CadLink& cad = cadLinkOfApp();
         if (pageFlag > 0) {
             cad.Send(cadop::PageFlagFirst + pageFlag, slot);

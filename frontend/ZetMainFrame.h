@@ -41,7 +41,9 @@ public:
     void Refresh(const std::string& reportFile, const dataside::ViewRequest& request);
     // The graphic written into a drawing file as the screen shows it and loaded into the slot's
     // window with loadOp (20 or 21); a page flag k > 0 sends 400 + k before the load.
-    void LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag = 0);
+    // aspect, when given: the drawing's width over its height, 0 when it has none.
+    void LoadGraphic(int32_t slot, int32_t kind, int32_t loadOp, int32_t pageFlag = 0,
+                     double* aspect = nullptr);
     // Every graphic of the last request drawn again (new units or styles), with no report.
     void RegenerateGraphics();
     CadLink& cad();

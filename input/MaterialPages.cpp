@@ -10,8 +10,10 @@
 #include "input/PageCells.h"
 #include "model/Materials.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ruv {
@@ -232,6 +234,53 @@ void setLimitBlock(const LimitStateValues& block) {
                 sizeof(double) * block.size());
 }
 
+// The chosen class named between the description's square brackets, which the title block
+// prints as the material's characteristic: in place of the bracketed text when there is one
+// ("[" before the first "]"), else after the description, which is cut when it leaves no
+// room. A description typed by hand keeps its words.
+void nameClassInDescription(int32_t captionId) {
+    const std::u16string* name = StringTableText(captionId);
+    if (name == nullptr || name->empty()) {
+        return;
+    }
+    constexpr std::size_t Units = DescriptionBytes / sizeof(char16_t);
+    char16_t* field =
+        reinterpret_cast<char16_t*>(currentBytes() + offsetof(MaterialRecord, description));
+    std::u16string text(field, static_cast<std::size_t>(LengthUCString(field, Units)));
+    const std::size_t open = text.find(u'[');
+    const std::size_t close = text.find(u']');
+    std::u16string after;
+    if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
+        after = text.substr(close + 1);
+        text.resize(open);
+    } else {
+        while (!text.empty() && text.back() == u' ') {
+            text.pop_back();
+        }
+        if (!text.empty()) {
+            text += u' ';
+        }
+    }
+    const std::u16string bracket = u"[" + *name + u"]";
+    if (text.size() + bracket.size() + after.size() > Units - 1) {
+        after.clear();
+        text.resize(std::min(text.size(), Units - 1 - std::min(bracket.size(), Units - 1)));
+    }
+    text = (text + bracket + after).substr(0, Units - 1);
+    std::fill(field, field + Units, u'\0');
+    std::copy(text.begin(), text.end(), field);
+}
+
+int32_t classCaption(int32_t kind, int32_t classIndex) {
+    if (kind == ElementKindConcrete && classIndex >= 1 && classIndex <= ConcreteClassCount) {
+        return ConcreteClasses[static_cast<std::size_t>(classIndex - 1)].captionId;
+    }
+    if (kind == ElementKindSteel && classIndex >= 1 && classIndex <= SteelClassCount) {
+        return SteelClasses[static_cast<std::size_t>(classIndex - 1)].captionId;
+    }
+    return 0;
+}
+
 // Runs the class list from a copy; a cancelled or empty choice unticks the box.
 bool chooseClass(int32_t kind) {
     return InputClassRes(kind) == 1;
@@ -299,6 +348,7 @@ void limitCopy(InputDescriptor& d, int32_t mode, const LimitLayout& layout) {
     if (s.classFlag == 1) {
         if (chooseClass(layout.kind)) {
             layout.init(block, layout.classIndex());
+            nameClassInDescription(classCaption(layout.kind, layout.classIndex()));
         } else {
             s.classFlag = 0;
         }

@@ -676,9 +676,9 @@ bool LineoProgram::exportPage(int slot) {
     const double pixel =
         pageHundredths > 0 ? pageWidth * HundredthsPerInch / pageHundredths / ScreenDpi : 1.0;
     QPicture picture;
+    const QRect page(0, 0, pageWidth, std::max(1, pixels.bottom - pixels.top));
     {
         QPainter painter(&picture);
-        const QRect page(0, 0, pageWidth, std::max(1, pixels.bottom - pixels.top));
         if (state != nullptr) {
             PaintDrawing(painter, *state, page, pixel);
         }
@@ -747,6 +747,16 @@ bool LineoProgram::exportPage(int slot) {
         record.view[0] = state->view.x;
         record.view[1] = state->view.y;
         record.view[2] = state->view.scale;
+    } else if (state != nullptr && pageHundredths > 0) {
+        // The page is drawn to fill the paper, whatever scale was asked for: the scale it
+        // has goes back, so that the page can say it.
+        const double unit = ruv::drawpaint::PaintUnit(
+            state->drawing, QRectF(page), {state->view.x, state->view.y, state->view.scale}, pixel);
+        record.flags = 0;
+        if (unit > 0.0) {
+            record.flags = 2;
+            record.view[2] = unit * pageHundredths / 100000.0 / pageWidth;
+        }
     } else {
         record.flags = 0;
     }

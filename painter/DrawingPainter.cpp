@@ -216,12 +216,25 @@ Drawing FromHandles(std::vector<Entity> entities) {
     return drawing;
 }
 
-void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view,
-           double pixel) {
+namespace {
+
+bool paintable(const Drawing& drawing, const QRectF& area, double& pixel) {
     if (!(pixel > 0.0)) {
         pixel = 1.0;
     }
-    if (!drawing.extents.valid || area.width() < 2 * pixel || area.height() < 2 * pixel) {
+    return drawing.extents.valid && area.width() >= 2 * pixel && area.height() >= 2 * pixel;
+}
+
+} // namespace
+
+double PaintUnit(const Drawing& drawing, const QRectF& area, const View& view, double pixel) {
+    return paintable(drawing, area, pixel) ? Mapper(drawing.extents, area, view, pixel).unit()
+                                           : 0.0;
+}
+
+void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view,
+           double pixel) {
+    if (!paintable(drawing, area, pixel)) {
         return;
     }
     const Mapper map(drawing.extents, area, view, pixel);

@@ -43,6 +43,11 @@ struct View {
 void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const View& view = {},
            double pixel = 1.0);
 
+// The length in the painter's units of one drawing unit, as Paint draws the drawing; 0 when
+// it draws nothing.
+double PaintUnit(const Drawing& drawing, const QRectF& area, const View& view = {},
+                 double pixel = 1.0);
+
 // Text alignment codes: 3 (h - 1) + v, h 1 left, 2 centre, 3 right; v 1 bottom (on the
 // baseline), 2 middle, 3 top. 0 counts as left and bottom.
 int AlignmentColumn(int code); // 1..3

@@ -24,6 +24,13 @@ inline constexpr const char* PreviewZoomIn = "Zoom avanti";
 inline constexpr const char* PreviewZoomOut = "Zoom indietro";
 inline constexpr const char* PreviewClose = "Chiudi";
 inline constexpr const char* PrintSetupTitle = "Imposta stampante";
+// %1 of %2 pages.
+inline constexpr const char* PreviewPageOf = "Pagina %1 di %2";
+
+// A print that cannot start; %1 the printer or the file printed to.
+inline constexpr const char* NoPrinter = "Nessuna stampante disponibile.";
+inline constexpr const char* PrintNotStarted = "Impossibile avviare la stampa.";
+inline constexpr const char* PrintNotStartedOn = "Impossibile stampare su \"%1\".";
 
 inline constexpr const char* AllFiles = "Tutti i file (*.*)";
 inline constexpr const char* OpenTitle = "Apri";

@@ -54,7 +54,16 @@ QByteArray PictureOfMetafile(const QByteArray& bytes) {
     return {};
 }
 
-bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& target) {
+double FitOfFrame(const QSize& frame, const QRect& target, bool turned) {
+    const QSize shown = turned ? frame.transposed() : frame;
+    if (shown.width() <= 0 || shown.height() <= 0 || target.isEmpty()) {
+        return 0.0;
+    }
+    return std::min(static_cast<double>(target.width()) / shown.width(),
+                    static_cast<double>(target.height()) / shown.height());
+}
+
+bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& target, bool turned) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
@@ -73,12 +82,11 @@ bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& ta
     // The header's frame in pixels is the page the picture was drawn on.
     const auto frameWidth = static_cast<qint32>(little32(head, 16) - little32(head, 8));
     const auto frameHeight = static_cast<qint32>(little32(head, 20) - little32(head, 12));
-    if (frameWidth <= 0 || frameHeight <= 0 || target.isEmpty()) {
+    // The frame fills target as far as it can without being distorted, centred in it.
+    const double fit = FitOfFrame(QSize(frameWidth, frameHeight), target, turned);
+    if (fit <= 0.0) {
         return false;
     }
-    // The frame fills target as far as it can without being distorted, centred in it.
-    const double fit = std::min(static_cast<double>(target.width()) / frameWidth,
-                                static_cast<double>(target.height()) / frameHeight);
     // Qt plays a picture magnified by the device's resolution over the picture's own; that is
     // undone, so that the frame alone decides the size.
     const QPaintDevice* device = painter.device();
@@ -89,13 +97,16 @@ bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& ta
                              ? static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY()
                              : 1.0;
     painter.save();
-    painter.translate(target.left() + (target.width() - fit * frameWidth) / 2.0,
-                      target.top() + (target.height() - fit * frameHeight) / 2.0);
+    painter.translate(QRectF(target).center());
+    if (turned) {
+        painter.rotate(-90.0);
+    }
     painter.scale(fit * undoX, fit * undoY);
-    // The frame's corner at target's: in the units the play magnifies.
-    painter.drawPicture(QPointF(-static_cast<qint32>(little32(head, 8)) / undoX,
-                                -static_cast<qint32>(little32(head, 12)) / undoY),
-                        picture);
+    // The frame's centre at target's: in the units the play magnifies.
+    painter.drawPicture(
+        QPointF(-(static_cast<qint32>(little32(head, 8)) + frameWidth / 2.0) / undoX,
+                -(static_cast<qint32>(little32(head, 12)) + frameHeight / 2.0) / undoY),
+        picture);
     painter.restore();
     return true;
 }

@@ -20,7 +20,12 @@ constexpr quint32 PictureSignature = 0x464D4520; // " EMF"
 bool HasPictureSignature(const QByteArray& bytes);
 // The Qt picture inside the file's bytes; empty when the records do not hold one.
 QByteArray PictureOfMetafile(const QByteArray& bytes);
-// Plays the picture file into target; false (nothing drawn) when it cannot.
-bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& target);
+// The factor a frame of that size is scaled by to fill target, undistorted; turned: the frame
+// is turned a quarter first (a landscape page on portrait paper). 0 for an empty frame.
+double FitOfFrame(const QSize& frame, const QRect& target, bool turned);
+// Plays the picture file into target, turned a quarter anticlockwise when turned is set; false
+// (nothing drawn) when it cannot.
+bool PlayPagePicture(QPainter& painter, const QString& fileName, const QRect& target,
+                     bool turned = false);
 
 } // namespace ruv::qt

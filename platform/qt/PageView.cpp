@@ -75,6 +75,9 @@ void PageView::updatePreview() {
         painter.end();
         current_ = std::clamp(current_, 1, std::max(pages_, 1));
         layoutPages();
+        if (onPageChanged) {
+            onPageChanged();
+        }
     }
     rendered_.clear();
     renderAround();
@@ -220,8 +223,17 @@ void PageView::resizeEvent(QResizeEvent* event) {
 }
 
 void PageView::scrollContentsBy(int, int) {
-    current_ = mostVisible();
+    setCurrent(mostVisible());
     viewport()->update();
+}
+
+void PageView::setCurrent(int n) {
+    if (n != current_) {
+        current_ = n;
+        if (onPageChanged) {
+            onPageChanged();
+        }
+    }
 }
 
 void PageView::setCurrentPage(int n) {
@@ -229,7 +241,7 @@ void PageView::setCurrentPage(int n) {
         return;
     }
     verticalScrollBar()->setValue(pageRect(n).top() - Gap);
-    current_ = n;
+    setCurrent(n);
     viewport()->update();
 }
 

@@ -40,6 +40,8 @@ public:
     std::function<int(QPainter& painter)> paginate;
     // Page n (from 1) on such a painter.
     std::function<void(QPainter& painter, int n)> paint;
+    // The current page or the page count changed.
+    std::function<void()> onPageChanged;
 
     int pageCount() const { return pages_; }
     // From 1; 0 without pages.
@@ -76,6 +78,7 @@ private:
     void record(int n, Page& page);
     const QImage& imageOf(int n);
     int mostVisible() const;
+    void setCurrent(int n);
 
     QPrinter& printer_;
     QRect paper_;     // printer pixels

@@ -1,6 +1,7 @@
 // Printing through QPrinter.
 #include "platform/qt/PrintJob.h"
 
+#include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/Modal.h"
 
 #include <QPainter>
@@ -11,22 +12,59 @@
 
 namespace ruv::qt {
 
-bool RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog) {
-    const auto finish = [&](bool printed) {
+namespace {
+
+// The printer's name, or the file it prints to.
+QString targetOf(const QPrinter& printer) {
+    return printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+}
+
+QString failureOf(const QPrinter& printer) {
+    const QString target = targetOf(printer);
+    return target.isEmpty() ? QString::fromUtf8(texts::PrintNotStarted)
+                            : QString::fromUtf8(texts::PrintNotStartedOn).arg(target);
+}
+
+// Qt says in English on the terminal that the painter did not open; the user is told in a
+// message of ours instead.
+void quietWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtWarningMsg) {
+        qt_message_output(type, context, text);
+    }
+}
+
+// Without a printer Qt falls back on writing a PDF file, which needs its name.
+QString printerUnusable(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        return QString::fromUtf8(texts::NoPrinter);
+    }
+    return {};
+}
+
+} // namespace
+
+PrintResult RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog) {
+    const auto finish = [&](PrintOutcome outcome, const QString& reason = QString()) {
         if (callbacks.end) {
             callbacks.end();
         }
-        return printed;
+        return PrintResult{outcome, reason};
     };
     if (withDialog) {
         QPrintDialog dialog(&printer);
         if (RunModal(dialog) != QDialog::Accepted) {
-            return finish(false);
+            return finish(PrintOutcome::Cancelled);
         }
     }
+    if (const QString unusable = printerUnusable(printer); !unusable.isEmpty()) {
+        return finish(PrintOutcome::Failed, unusable);
+    }
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        return finish(false);
+    const QtMessageHandler previous = qInstallMessageHandler(quietWarnings);
+    const bool opened = painter.begin(&printer);
+    qInstallMessageHandler(previous);
+    if (!opened) {
+        return finish(PrintOutcome::Failed, failureOf(printer));
     }
     const int pages = callbacks.begin ? callbacks.begin(painter) : 0;
     int first = 1;
@@ -43,8 +81,11 @@ bool RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDi
             callbacks.paint(painter, n);
         }
     }
-    painter.end();
-    return finish(pages > 0);
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error) {
+        return finish(PrintOutcome::Failed, failureOf(printer));
+    }
+    return finish(pages > 0 ? PrintOutcome::Printed : PrintOutcome::Cancelled);
 }
 
 } // namespace ruv::qt

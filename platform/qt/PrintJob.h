@@ -3,6 +3,8 @@
 // print has none).
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QPainter;
@@ -18,8 +20,16 @@ struct PrintCallbacks {
     std::function<void()> end;
 };
 
-// Asks with the print dialog first when withDialog is set; false when it was cancelled or
-// the printer could not be opened (end runs in every case).
-bool RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog);
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::Cancelled;
+    QString reason; // Failed: why the print did not start or did not finish, in Italian
+};
+
+// Asks with the print dialog first when withDialog is set. Cancelled at the dialog or with no
+// page to print; Failed when there is no printer and no file to print to, when the printer
+// could not be opened or reports an error at the end (end runs in every case).
+PrintResult RunPrintJob(QPrinter& printer, const PrintCallbacks& callbacks, bool withDialog);
 
 } // namespace ruv::qt

@@ -4,12 +4,17 @@
 #include "platform/qt/FrameworkTexts.h"
 #include "platform/qt/PageView.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ruv::qt {
+
+namespace {
+constexpr int PageLabelMargin = 8;
+} // namespace
 
 PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QString& printText,
                            QWidget* parent)
@@ -47,6 +52,18 @@ PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QS
                         [this] { preview_->zoomOut(); });
     closeAction_ = toolbar_->addAction(QString::fromUtf8(texts::PreviewClose), this,
                                        [this] { ClosePreview(); });
+    toolbar_->addSeparator();
+    pageLabel_ = new QLabel(toolbar_);
+    pageLabel_->setContentsMargins(PageLabelMargin, 0, PageLabelMargin, 0);
+    toolbar_->addWidget(pageLabel_);
+    preview_->onPageChanged = [this] { pageLabel_->setText(pageText()); };
+}
+
+QString PrintPreview::pageText() const {
+    return preview_->pageCount() > 0 ? QString::fromUtf8(texts::PreviewPageOf)
+                                           .arg(preview_->currentPage())
+                                           .arg(preview_->pageCount())
+                                     : QString();
 }
 
 PrintPreview::~PrintPreview() {

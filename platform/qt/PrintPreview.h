@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QPrinter;
 class QToolBar;
 class QToolButton;
@@ -37,6 +38,8 @@ public:
 
     int pageCount() const { return pages_; }
     int currentPage() const;
+    // "Pagina k di n" of the page at the top of the view.
+    QString pageText() const;
     PageView* previewWidget() const { return preview_; }
     QToolBar* toolBar() const { return toolbar_; }
 
@@ -50,6 +53,7 @@ private:
     PageView* preview_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
     bool begun_ = false;
     bool ended_ = false;
     int pages_ = 0;

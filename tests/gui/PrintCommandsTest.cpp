@@ -10,6 +10,7 @@
 #include "frontend/ProfileCache.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetView.h"
+#include "platform/qt/PrintPreview.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/gui/PdfTools.h"
 #include "tests/support/PageScript.h"
@@ -18,9 +19,12 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
+#include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +90,61 @@ TEST_F(PrintCommandsTest, DirectPrintBuildsTheListAndPrints) {
     }
 }
 
+// The direct print answers whether its pages were printed (the shell's print ends with it);
+// a print that cannot start is said so, in the program's words, and nothing is claimed done.
+TEST_F(PrintCommandsTest, DirectPrintAnswersWhetherItPrinted) {
+    struct DirectPrint {
+        const char* name;
+        bool chosen;       // a page chosen in the wizard
+        bool cancelled;    // Annulla on the wizard's first page
+        const char* file;  // the printer's file: "" none (no printer), else below scratch
+        bool folderAsFile; // the file's name taken by a folder
+        bool printed;
+        const char* said; // the message, "" none
+    };
+    const DirectPrint cases[] = {
+        {"Printed", true, false, "out.pdf", false, true, ""},
+        {"NothingChosen", false, false, "out.pdf", false, false, ""},
+        {"Cancelled", true, true, "out.pdf", false, false, ""},
+        {"NoPrinter", true, false, "", false, false, "Nessuna stampante disponibile."},
+        {"FileRefused", true, false, "cartella.pdf", true, false, "Impossibile stampare su \""},
+    };
+    for (const DirectPrint& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.boxes.clear();
+        Interface().PrintSelection.fill(0);
+        Interface().PrintSelection[printword::BeamData] = c.chosen ? 1 : 0;
+        const std::string file = *c.file != '\0' ? scratch(c.file) : std::string();
+        std::filesystem::remove(file.empty() ? pdf : file);
+        if (c.folderAsFile) {
+            std::filesystem::create_directories(file);
+        }
+        QPrinter& printer = frame()->printing().printer();
+        printer.setOutputFileName(QString::fromStdString(file));
+        bool printed = !c.printed;
+        {
+            PageScript script;
+            if (c.cancelled) {
+                script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
+                    .press(dialogresult::Cancel);
+            } else {
+                ExpectConfirmedPrintWizard(script);
+            }
+            printed = frame()->printing().Print(false);
+        }
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(frame()->printing().lastPrinted(), c.printed);
+        EXPECT_EQ(std::filesystem::is_regular_file(file), c.printed);
+        if (*c.said == '\0') {
+            EXPECT_TRUE(answers.boxes.empty());
+        } else {
+            ASSERT_EQ(answers.boxes.size(), 1u);
+            EXPECT_TRUE(answers.boxes[0].text.startsWith(QString::fromUtf8(c.said)))
+                << answers.boxes[0].text.toStdString();
+        }
+    }
+}
+
 TEST_F(PrintCommandsTest, EmptyListOpensNoPreview) {
     {
         PageScript script;
@@ -118,6 +177,31 @@ TEST_F(PrintCommandsTest, PreviewUntilChiudi) {
     QApplication::processEvents();
     EXPECT_FALSE(frame()->printing().inPreview());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The preview's toolbar says which page is shown of how many, as its buttons move.
+TEST_F(PrintCommandsTest, PreviewSaysWhichPageOfHowMany) {
+    openPreview();
+    ASSERT_EQ(previewPages(), 2);
+    QToolBar* toolbar = frame()->printing().preview()->toolBar();
+    QLabel* label = toolbar->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Pagina 1 di 2"));
+    const auto press = [&](const char* text) {
+        for (QAction* action : toolbar->actions()) {
+            if (action->text() == QString::fromUtf8(text)) {
+                QWidget* button = toolbar->widgetForAction(action);
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                return;
+            }
+        }
+        ADD_FAILURE() << text;
+    };
+    press("Pagina successiva");
+    EXPECT_EQ(label->text(), QStringLiteral("Pagina 2 di 2"));
+    press("Pagina precedente");
+    EXPECT_EQ(label->text(), QStringLiteral("Pagina 1 di 2"));
 }
 
 // The preview's Stampa prints what a direct print prints, from the same files: neither the

@@ -148,7 +148,7 @@ TEST_F(Printing, TextReportAndGraphicPageToPdf) {
     PrintRun list;
     int exported = 0;
     list.exportPage = [&](int32_t slot, const std::string& file, const PageGeometry& page, double&,
-                          double&, double&, int32_t) {
+                          double&, double&, int32_t, double&) {
         ++exported;
         EXPECT_EQ(slot, 9);
         writePicture(file, page.pagePx);
@@ -325,7 +325,8 @@ TEST_F(Printing, PreviewPagesAreThePagesOfTheWholePrintout) {
         confirmWizard();
         PrintRun list;
         list.exportPage = [&](int32_t, const std::string& file, const PageGeometry& page, double&,
-                              double&, double&, int32_t) { writePicture(file, page.pagePx); };
+                              double&, double&, int32_t,
+                              double&) { writePicture(file, page.pagePx); };
         list.slotView = [](int32_t) { return SlotPrintView{116, 1 | 2, 0.0}; };
         ASSERT_TRUE(list.BuildPrintList());
         QPrinter printer(QPrinter::HighResolution);
@@ -448,9 +449,10 @@ TEST_F(Printing, GraphicPagesLoadedBeforeTheirExport) {
         list.loadGraphic = [&](int32_t slot, int32_t kind, int32_t flag, int32_t op) {
             EXPECT_EQ(exported, static_cast<int>(loaded.size())) << "loaded after its export";
             loaded.push_back({slot, kind, flag, op});
+            return 0.0;
         };
         list.exportPage = [&](int32_t, const std::string&, const PageGeometry&, double&, double&,
-                              double&, int32_t) { ++exported; };
+                              double&, int32_t, double&) { ++exported; };
         ASSERT_TRUE(list.BuildPrintList());
         QPrinter printer(QPrinter::HighResolution);
         list.PreparePrintPages(printer, {});

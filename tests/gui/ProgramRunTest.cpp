@@ -262,6 +262,21 @@ TEST_F(ProgramRun, StopSignalDuringAParameterPageEndsTheProgram) {
     EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
 }
 
+// The shell's print of a document ends with status 0 only when its pages were printed: the
+// selection wizard cancelled (as a screenshot run cancels every dialog) prints nothing and is
+// no success. Qt's English complaint of a printer that did not open never shows.
+TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
+    const QString document = path("Trave.ruv");
+    fs::copy_file(std::string(RUV_EXAMPLES_DIR) + "/Trave due campate.ruv", document.toStdString());
+    const RunResult result =
+        run({QStringLiteral("--screenshot"), path("shot.png"), QStringLiteral("-p"), document});
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.status, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("annullata"))) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("QPainter"))) << result.err.toStdString();
+    EXPECT_FALSE(fs::exists(root + "/shot.png"));
+}
+
 // What a screenshot run meets at start-up, and how it ends.
 struct StartupCase {
     const char* name;

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -184,6 +185,46 @@ TEST_F(StartupTest, PrintCommandPrintsTheDocumentAndEnds) {
         EXPECT_FALSE(printDialog);
         ASSERT_TRUE(std::filesystem::exists(pdf));
         EXPECT_NE(PdfText(pdf).find("TRAVE"), std::string::npos) << PdfText(pdf);
+        Stop();
+    }
+}
+
+// With no printer and no file to print to, the shell's print says so once the selection is
+// made, and ends with status 1; nothing is said when the wizard is cancelled, but it ends with
+// 1 too.
+TEST_F(StartupTest, PrintCommandThatPrintsNothingEndsWithStatusOne) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed here";
+    }
+    ASSERT_TRUE(Start());
+    const std::string path = scratch("Stampa.ruv");
+    PutBeamJob(DrawingJobs()[0].job);
+    ASSERT_TRUE(app->docTemplate()->document()->DoSave(&path));
+    Stop();
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "no printer");
+        int pages = 0;
+        answers.boxes.clear();
+        answers.onDialog = [&](QDialog& dialog) -> int {
+            if (cancelled) {
+                return dialogresult::Cancel;
+            }
+            if (++pages == 1) {
+                if (auto* page = dynamic_cast<CZetDlgInputDlg*>(&dialog)) {
+                    SetCellValue<int32_t>(*page->descriptor, 1, 1); // the beam's data
+                }
+            }
+            return pages < 4 ? dialogresult::Next : dialogresult::Ok;
+        };
+        EXPECT_FALSE(Start({QStringLiteral("-p"), QString::fromStdString(path)}));
+        EXPECT_EQ(app->shellStatus(), 1);
+        if (cancelled) {
+            EXPECT_TRUE(answers.boxes.empty());
+        } else {
+            EXPECT_EQ(pages, 4);
+            ASSERT_EQ(answers.boxes.size(), 1u);
+            EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Nessuna stampante disponibile."));
+        }
         Stop();
     }
 }

@@ -160,7 +160,9 @@ TEST_F(BeamGeometry, SpansPageColumnsStoreIntoTheirSpans) {
             }
             EXPECT_EQ("Lunghezza campata",
                       test::HelpText(d, test::ItemCaptioned(d, column::Length)));
-            EXPECT_EQ("(0) Non disegna sezione, (1) Disegna sezione di campata",
+            // The section's caption is made of the supports' labels: the line says so.
+            EXPECT_EQ("(0) Non disegna sezione, (1) Disegna sezione di campata, titolata con la "
+                      "Sigla appoggio dei suoi due appoggi",
                       test::HelpText(d, test::ItemCaptioned(d, column::Draw)));
             EXPECT_EQ("Nome (codice) sezione associata alla campata",
                       test::HelpText(d, test::ItemCaptioned(d, column::Name)));

@@ -312,6 +312,46 @@ TEST_F(MaterialWizard, ClassChosenFromTheListFillsAndGreys) {
     EXPECT_EQ(BoxPacketControl(size, a1, MaterialRecord::SteelPacket, a2), nullptr);
 }
 
+// The title block prints the bracketed part of each description: a class chosen from the list
+// is named there, in place of the one it held, the words typed around it kept.
+TEST_F(MaterialWizard, ClassChosenIsNamedInTheDescription) {
+    struct Described {
+        std::string typed;
+        std::u16string concrete; // with C25/30 chosen
+        std::u16string steel;    // with B450C chosen
+    };
+    // A description that leaves no room is cut before the class's name (63 units at most).
+    const Described cases[] = {
+        {"", u"[C25/30]", u"[B450C]"},
+        {"Calcestruzzo  ", u"Calcestruzzo [C25/30]", u"Calcestruzzo [B450C]"},
+        {"Classe [C20/25] ordinario", u"Classe [C25/30] ordinario", u"Classe [B450C] ordinario"},
+        {"Classe [] fine", u"Classe [C25/30] fine", u"Classe [B450C] fine"},
+        {std::string(60, 'x'), std::u16string(55, u'x') + u"[C25/30]",
+         std::u16string(56, u'x') + u"[B450C]"},
+    };
+    const auto description = [](const MaterialRecord& m) {
+        return std::u16string(m.description,
+                              std::find(std::begin(m.description), std::end(m.description), 0));
+    };
+    for (const Described& c : cases) {
+        SCOPED_TRACE(c.typed);
+        start(2);
+        script.classChoices = {5, 2}; // C25/30, then B450C (the list shows B450A first)
+        auto& concrete = script.expectParameterPage(10063, 10063, FirstFlags);
+        auto& steel = script.expectParameterPage(10065, 10065, LastFlags);
+        if (!c.typed.empty()) {
+            concrete.type(2, c.typed);
+            steel.type(2, c.typed);
+        }
+        concrete.click(3).answers(2).press(Next);
+        steel.click(3).answers(2).press(Finish);
+        ASSERT_EQ(run(), 1);
+        EXPECT_EQ(description(stored(MaterialRecord::ConcretePacket)), c.concrete);
+        EXPECT_EQ(description(stored(MaterialRecord::SteelPacket)), c.steel);
+        EXPECT_EQ(script.unplayed(), 0);
+    }
+}
+
 TEST_F(MaterialWizard, CancelledClassListUnticksTheBox) {
     start(2);
     int32_t shown = -1, rckControl = -1;

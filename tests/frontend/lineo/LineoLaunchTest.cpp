@@ -220,14 +220,15 @@ TEST_F(LineoLaunch, ExportedPageIsAPictureFileAndTheAnswerCarriesTheView) {
     record.view[2] = 0.05;
     const std::string file = folder.path("page.emf");
     std::memcpy(record.pictureFile, file.c_str(), file.size());
-    // Asked for (flag 1), the window's view comes back; else the program's view stays its own.
+    // Asked for (flag 1), the window's view comes back; else the program's view stays its own
+    // (and a window that draws nothing tells no scale it was drawn at).
     for (const int32_t flags : {1, 0}) {
         record.flags = flags;
         EXPECT_EQ(session.PutAndSend(CadOp::ExportPage, 2, &record, sizeof record), 1);
         CadPageExportRecord answer{};
         ASSERT_TRUE(session.Exchange().Get(static_cast<int32_t>(CadOp::ExportPage), &answer,
                                            sizeof answer));
-        EXPECT_EQ(Value(answer.flags) & 1, flags);
+        EXPECT_EQ(Value(answer.flags), flags);
         EXPECT_EQ(Value(answer.view[0]), flags == 1 ? 3.0 : 0.0);
         EXPECT_EQ(Value(answer.view[1]), flags == 1 ? 4.0 : 0.0);
         EXPECT_EQ(Value(answer.view[2]), flags == 1 ? 0.02 : 0.05);

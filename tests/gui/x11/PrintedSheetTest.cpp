@@ -1,0 +1,204 @@
+// The printout as a user makes it: File > Stampa... from the menu bar, the program's selection
+// wizard and Qt's own print dialog, each run for real. A sheet of the beam drawing fills the
+// paper and says the scale it has there; a print that cannot be written is told, not claimed.
+#include "MenuDriver.h"
+
+#include "core/records/SpanRecord.h"
+#include "core/records/TitleBlock.h"
+#include "entry/PrintSelection.h"
+#include "frontend/ErrorMessageDlg.h"
+#include "frontend/PrintCommands.h"
+#include "frontend/ZetDlgInputDlg.h"
+#include "model/TitleBlockGetters.h"
+#include "platform/qt/Dialog.h"
+#include "tests/drawing/DrawingFixture.h"
+#include "tests/gui/PrintedPages.h"
+#include "tests/support/BeamSheetFixture.h"
+
+#include <QDialogButtonBox>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace ruv::test {
+namespace {
+
+// The box around every inked pixel, in the image's pixels; empty on a blank page.
+QRect InkBox(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+class PrintedSheet : public MenuDriverFixture {
+protected:
+    void SetUp() override {
+        MenuDriverFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        answers.onDialog = [this](QDialog& dialog) -> int {
+            if (dynamic_cast<CErrorMessageDlg*>(&dialog) != nullptr) {
+                return QDialog::Accepted; // a report viewer of the analysis
+            }
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                ++printDialogs;
+                QTimer::singleShot(0, &dialog, [&dialog] {
+                    waitFor([&dialog] { return dialog.isVisible(); });
+                    settle(150);
+                    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                    QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+                    if (!ok) {
+                        ADD_FAILURE() << "no print button on the print dialog";
+                        dialog.reject();
+                        return;
+                    }
+                    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                });
+                const int result = print->exec();
+                if (afterPrintDialog) {
+                    afterPrintDialog();
+                }
+                return result;
+            }
+            // A page of the selection wizard: on as it stands (Avanti, then OK).
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                waitFor([&dialog] { return dialog.isVisible(); });
+                settle(150);
+                for (const int id : {1007, 1008, 1004, 1010}) {
+                    auto* button = dialog.findChild<QWidget*>(qt::Dialog::ObjectNameOf(id));
+                    if (button && button->isVisible() && button->isEnabled()) {
+                        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no button to go on in " << dialog.windowTitle().toStdString();
+                dialog.reject();
+            });
+            return dialog.exec();
+        };
+    }
+    // The start-up state, in which nothing prints, ends as a first dialog ends it: the CAD
+    // windows hidden under it and shown again.
+    void endStartup() {
+        frame()->FrameMessage(framemsg::Deactivate, 0);
+        frame()->FrameMessage(framemsg::Activate, 0);
+        settle(100);
+    }
+    void TearDown() override {
+        Interface().PrintSelection.fill(0);
+        MenuDriverFixture::TearDown();
+    }
+    // A4 upright, no margins of the printer's own, into the PDF file.
+    QPrinter& printerTo(const std::string& pdf) {
+        QPrinter& printer = frame()->printing().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setResolution(300);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        return printer;
+    }
+    // File > Stampa... through the menu bar.
+    void printFromTheMenu() {
+        QMenu* file = clickTop(0);
+        ASSERT_NE(file, nullptr);
+        for (QAction* action : file->actions()) {
+            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
+                clickItem(file, action->text());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Stampa... in the File menu";
+    }
+
+    int printDialogs = 0;
+    std::function<void()> afterPrintDialog;
+};
+
+TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
+    endStartup();
+    AnalyseJob(DrawingJobs().front());
+    PutLargestSheetJob(SpanRecord::MaxSpans);
+    Document().block.PagedDrawing = 1;
+    SheetLayout layout{};
+    GetCartPC(layout);
+    TitleBlockText texts{};
+    GetCartTC(texts);
+    ASSERT_NE(layout.flags & 1, 0) << "the sheets' frames are drawn";
+    ASSERT_GT(layout.width, layout.height); // a landscape sheet on upright paper
+    Interface().PrintSelection.fill(0);
+    Interface().PrintSelection[printword::BeamDrawing] = 1;
+    const std::string pdf = scratch("sheets.pdf");
+    QPrinter& printer = printerTo(pdf);
+    printFromTheMenu();
+    ASSERT_EQ(printDialogs, 1);
+    ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
+    EXPECT_TRUE(frame()->printing().lastPrinted());
+
+    const QPageLayout used = printer.pageLayout();
+    const QRectF paper = used.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = used.paintRect(QPageLayout::Millimeter);
+    const int pages = PdfPages(pdf);
+    ASSERT_GT(pages, 3);
+    constexpr int Dpi = 50;
+    const QRegularExpression caption(QStringLiteral("Scala 1:([0-9.]+)"));
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QImage image = PdfPageImage(pdf, page, Dpi, scratch("sheet-" + std::to_string(page)));
+        ASSERT_FALSE(image.isNull());
+        const double mmPerPixel = paper.width() / image.width();
+        const QRect ink = InkBox(image);
+        ASSERT_FALSE(ink.isEmpty()) << "a blank page";
+        EXPECT_GE(ink.width() * mmPerPixel, 0.8 * printable.width());
+        EXPECT_GE(ink.height() * mmPerPixel, 0.8 * printable.height());
+        // The sheet's frame, W wide on paper at 1:N, is printed smaller: the page says at what.
+        const QString text = QString::fromStdString(PdfPagesText(pdf, page, page));
+        const QRegularExpressionMatch said = caption.match(text);
+        ASSERT_TRUE(said.hasMatch()) << text.toStdString();
+        const double n = said.captured(1).toDouble();
+        EXPECT_GT(n, texts.drawingScale);
+        const double frameMm = layout.width * 1000.0 * texts.drawingScale / n;
+        EXPECT_NEAR(std::max(ink.width(), ink.height()) * mmPerPixel, frameMm, 0.03 * frameMm);
+    }
+}
+
+TEST_F(PrintedSheet, APrintThatCannotBeWrittenIsToldAndNotClaimed) {
+    endStartup();
+    Interface().PrintSelection.fill(0);
+    Interface().PrintSelection[printword::BeamData] = 1;
+    const std::string pdf = scratch("refused.pdf");
+    printerTo(pdf);
+    // The file the dialog accepted is taken by a folder before the print opens it.
+    afterPrintDialog = [&pdf] {
+        std::filesystem::remove(pdf);
+        std::filesystem::create_directory(pdf);
+    };
+    answers.boxes.clear();
+    printFromTheMenu();
+    ASSERT_EQ(printDialogs, 1);
+    EXPECT_FALSE(frame()->printing().lastPrinted());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("Impossibile stampare su \"%1\".").arg(QString::fromStdString(pdf)));
+    EXPECT_TRUE(std::filesystem::is_directory(pdf));
+}
+
+} // namespace
+} // namespace ruv::test
