@@ -3,12 +3,14 @@
 
 #include "cadlink/CadExchange.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "frontend/AboutDlg.h"
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/RunningCadLink.h"
 #include "frontend/UnitsMenu.h"
@@ -19,6 +21,7 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/Document.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
 #include "report/ReportWriters.h"
@@ -30,6 +33,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -193,13 +197,16 @@ bool CZetApp::InitInstance() {
 
 bool CZetApp::createMessageFile() {
     messageFileName_ = MakeTempFileName(".TMP");
+    int error = errno;
     int32_t handle = 0;
     if (!messageFileName_.empty()) {
         CreateFileHandle(handle, messageFileName_.c_str(), file::CreateAlways,
                          file::AccessReadWrite);
+        error = errno;
     }
     if (handle == 0) {
-        TellCannotOpenFile(messageFileName_);
+        TellTempFolderFailure(QString::fromUtf8(fronttexts::MessageFileFailed),
+                              posix::Cp1252ToUtf8(messageFileName_), error);
         return false;
     }
     messageFile_ = handle;
@@ -212,6 +219,18 @@ void CZetApp::TellCannotOpenFile(const std::string& name) {
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
     MessageBox(qt::FromAnsi(text), 0);
+}
+
+void CZetApp::TellTempFolderFailure(const QString& text, const std::string& workFile, int error) {
+    MessageBox(text.arg(qt::TempFolderFailure(workFile, error)), qt::IconExclamation);
+}
+
+void CZetApp::TellWriteFailure(const char* text, const std::string& file, int error) {
+    if (posix::IsInTempFolder(file)) {
+        TellTempFolderFailure(QString::fromUtf8(text), file, error);
+    } else {
+        ::ruv::TellWriteFailure(posix::Utf8ToCp1252(file).c_str(), error);
+    }
 }
 
 int32_t CZetApp::MessageBox(const QString& text, uint32_t type) {

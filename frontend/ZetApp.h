@@ -34,6 +34,13 @@ public:
     int32_t MessageBox(const QString& text, uint32_t type) override;
     // Message 20501 with the file's name.
     void TellCannotOpenFile(const std::string& name);
+    // A work file (UTF-8 name, empty when none could be named) that the temporary folder
+    // refused: text, with %1 for the cause, says what could not be done; the cause names the
+    // folder and the reason.
+    void TellTempFolderFailure(const QString& text, const std::string& workFile, int error);
+    // A write the disk refused while text's command ran: a work file's is told as the
+    // temporary folder's (TellTempFolderFailure), any other file's as that file's.
+    void TellWriteFailure(const char* text, const std::string& file, int error);
 
     CadLink& cadLink() { return *cadLink_; }
     // Tests put a link of their own before InitInstance.
