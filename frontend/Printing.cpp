@@ -209,10 +209,7 @@ bool PrintRun::BuildPrintList() {
             removeFile(name);
             DeletePageFiles();
             entries_.clear();
-            if (CZetApp* app = TheApp()) {
-                app->TellWriteFailure(fronttexts::PrintNotPrepared, failure.path(),
-                                      failure.error());
-            }
+            TellCommandWriteFailure(fronttexts::PrintNotPrepared, failure.path(), failure.error());
             return false;
         }
         bool keep = false;

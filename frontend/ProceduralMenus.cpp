@@ -163,10 +163,8 @@ void CProceduralMenus::RunProceduralCommand(int32_t id) {
             // A report or a list that the disk refused: the command ends here, told.
             CloseFile(handle, name.c_str(), 1);
             cad.EndWait();
-            if (CZetApp* app = TheApp()) {
-                app->TellWriteFailure(fronttexts::CommandNotCompleted, failure.path(),
-                                      failure.error());
-            }
+            TellCommandWriteFailure(fronttexts::CommandNotCompleted, failure.path(),
+                                    failure.error());
             return;
         }
         CloseFile(handle, name.c_str(), 0);

@@ -225,14 +225,6 @@ void CZetApp::TellTempFolderFailure(const QString& text, const std::string& work
     MessageBox(text.arg(qt::TempFolderFailure(workFile, error)), qt::IconExclamation);
 }
 
-void CZetApp::TellWriteFailure(const char* text, const std::string& file, int error) {
-    if (posix::IsInTempFolder(file)) {
-        TellTempFolderFailure(QString::fromUtf8(text), file, error);
-    } else {
-        ::ruv::TellWriteFailure(posix::Utf8ToCp1252(file).c_str(), error);
-    }
-}
-
 int32_t CZetApp::MessageBox(const QString& text, uint32_t type) {
     // The framework's own boxes run inside the modal bracket, as the data side's do.
     CZetMainFrame* frame = mainFrame();
@@ -294,6 +286,15 @@ void CRuvApp::RegisterDocTemplates() {
             }
             return frame;
         }));
+}
+
+void TellCommandWriteFailure(const char* text, const std::string& file, int error) {
+    CZetApp* app = TheApp();
+    if (app && posix::IsInTempFolder(file)) {
+        app->TellTempFolderFailure(QString::fromUtf8(text), file, error);
+    } else {
+        TellWriteFailure(posix::Utf8ToCp1252(file).c_str(), error);
+    }
 }
 
 } // namespace ruv
