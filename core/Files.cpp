@@ -48,7 +48,9 @@ void CloseFile(int32_t handle, const char* name, int32_t mode) {
     if (!posix::CloseDescriptor(handle)) {
         FatalStop("CloseFile");
     }
-    if (mode == 1 && (name == nullptr || !posix::RemoveFile(name))) {
+    // A file to be deleted that is gone already (its temporary folder cleaned away) is what
+    // the caller wanted.
+    if (mode == 1 && (name == nullptr || (!posix::RemoveFile(name) && errno != ENOENT))) {
         FatalStop("CloseFile");
     }
 }

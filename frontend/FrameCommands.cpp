@@ -6,10 +6,12 @@
 #include "frontend/CadLink.h"
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
+#include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/PrintSetup.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 namespace ruv {
@@ -66,10 +69,10 @@ CadCommandState commandState(const CZetMainFrame& frame) {
 }
 
 // The data routines need an open work file: without one nothing is asked of them and the user
-// learns which file (or in which folder a file) could not be made.
-void tellNoWorkFile(const std::string& name) {
+// learns what could not be done and which temporary folder refused the file.
+void tellNoWorkFile(const char* text, const std::string& name, int error) {
     if (CZetApp* app = TheApp()) {
-        app->TellCannotOpenFile(name.empty() ? posix::TempFolderPath() : name);
+        app->TellTempFolderFailure(QString::fromUtf8(text), posix::Cp1252ToUtf8(name), error);
     }
 }
 
@@ -84,7 +87,7 @@ void loadStylesFile(CZetMainFrame& frame) {
     cad.Send(cadop::StylesLoading, StylesBefore);
     WorkFile work;
     if (!MakeWorkFile(work)) {
-        tellNoWorkFile(std::string());
+        tellNoWorkFile(fronttexts::StylesNotLoaded, std::string(), errno);
     } else {
         int32_t cancelled = 1;
         const int32_t previous = frame.SetModalState(1);
@@ -109,7 +112,7 @@ void saveStylesFile(CZetMainFrame& frame) {
     std::string name;
     const int32_t work = document ? document->OpenDrawingDataFile(name) : 0;
     if (work == 0) {
-        tellNoWorkFile(name);
+        tellNoWorkFile(fronttexts::StylesNotSaved, name, errno);
         return;
     }
     const int32_t previous = frame.SetModalState(1);

@@ -1,5 +1,6 @@
 // Texts of the front end that the string table does not hold: indicator names, the
-// message about an exchange file opened as a document.
+// message about an exchange file opened as a document, the documents held by another
+// program, the temporary folder that refused a work file.
 #pragma once
 
 namespace ruv::fronttexts {
@@ -18,6 +19,31 @@ inline constexpr const char* CadPathNotWritten =
     "ATTENZIONE! Manca il file \"%1\", che indica il programma CAD, e la cartella del "
     "programma non si pu\u00f2 scrivere: il file non viene creato e si avvia \"%2\". Per "
     "indicare un altro CAD l'amministratore ripeta l'installazione.";
+// Who holds a document: %1 the user, %2 the computer, %3 the process number.
+inline constexpr const char* LockHolderNamed = "%1 sul computer %2 (processo %3)";
+inline constexpr const char* LockHolderUnknown = "un altro programma";
+// %1 the file's name, %2 who holds it.
+inline constexpr const char* OpenLockedDocument =
+    "Il file \"%1\" \u00e8 gi\u00e0 aperto da %2.\n\nAprirlo in sola lettura?";
+inline constexpr const char* SaveOverLockedDocument =
+    "Il file \"%1\" \u00e8 aperto da %2 e non pu\u00f2 essere sovrascritto.";
+// %1 the file's name.
+inline constexpr const char* ReadOnlyDocument =
+    "Il file \"%1\" \u00e8 aperto in sola lettura e non pu\u00f2 essere salvato con il suo nome.";
+inline constexpr const char* SaveWithAnotherName = "Salvarlo con un altro nome?";
+inline constexpr const char* ReadOnlyTitle = " (sola lettura)";
+// %1 the file's name.
+inline constexpr const char* ChangedBehindTheProgram =
+    "Il file \"%1\" \u00e8 stato modificato da un altro programma dopo l'apertura o "
+    "l'ultimo salvataggio.\n\nSovrascriverlo?";
+// %1 the reason, with the temporary folder that refused the work file.
+inline constexpr const char* NewDocumentFailed = "Impossibile creare il nuovo documento.\n%1";
+inline constexpr const char* StylesNotLoaded = "Impossibile caricare gli stili.\n%1";
+inline constexpr const char* StylesNotSaved = "Impossibile salvare gli stili.\n%1";
+inline constexpr const char* CommandNotCompleted = "Impossibile completare il comando.\n%1";
+inline constexpr const char* PrintNotPrepared = "Impossibile preparare la stampa.\n%1";
+inline constexpr const char* MessageFileFailed =
+    "Impossibile creare il file dei messaggi del programma.\n%1";
 inline constexpr const char* AboutCaption = "Informazioni su Ruv...";
 inline constexpr const char* AboutVersion = "Ruv versione 10.31";
 

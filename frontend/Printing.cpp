@@ -7,6 +7,8 @@
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
+#include "frontend/FrontTexts.h"
+#include "frontend/ZetApp.h"
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
@@ -209,7 +211,7 @@ bool PrintRun::BuildPrintList() {
             removeFile(name);
             DeletePageFiles();
             entries_.clear();
-            TellWriteFailure(posix::Utf8ToCp1252(failure.path()).c_str(), failure.error());
+            TellCommandWriteFailure(fronttexts::PrintNotPrepared, failure.path(), failure.error());
             return false;
         }
         bool keep = false;

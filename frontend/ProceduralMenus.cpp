@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "frontend/CadLink.h"
 #include "frontend/DataSide.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
@@ -162,7 +163,8 @@ void CProceduralMenus::RunProceduralCommand(int32_t id) {
             // A report or a list that the disk refused: the command ends here, told.
             CloseFile(handle, name.c_str(), 1);
             cad.EndWait();
-            TellWriteFailure(posix::Utf8ToCp1252(failure.path()).c_str(), failure.error());
+            TellCommandWriteFailure(fronttexts::CommandNotCompleted, failure.path(),
+                                    failure.error());
             return;
         }
         CloseFile(handle, name.c_str(), 0);

@@ -3,12 +3,14 @@
 
 #include "cadlink/CadExchange.h"
 #include "core/FileMemory.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "frontend/AboutDlg.h"
 #include "frontend/CommandIds.h"
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/RunningCadLink.h"
@@ -20,6 +22,7 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/Document.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
 #include "report/ReportWriters.h"
@@ -31,6 +34,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -196,13 +200,16 @@ bool CZetApp::InitInstance() {
 
 bool CZetApp::createMessageFile() {
     messageFileName_ = MakeTempFileName(".TMP");
+    int error = errno;
     int32_t handle = 0;
     if (!messageFileName_.empty()) {
         CreateFileHandle(handle, messageFileName_.c_str(), file::CreateAlways,
                          file::AccessReadWrite);
+        error = errno;
     }
     if (handle == 0) {
-        TellCannotOpenFile(messageFileName_);
+        TellTempFolderFailure(QString::fromUtf8(fronttexts::MessageFileFailed),
+                              posix::Cp1252ToUtf8(messageFileName_), error);
         return false;
     }
     messageFile_ = handle;
@@ -215,6 +222,10 @@ void CZetApp::TellCannotOpenFile(const std::string& name) {
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
     MessageBox(qt::FromAnsi(text), 0);
+}
+
+void CZetApp::TellTempFolderFailure(const QString& text, const std::string& workFile, int error) {
+    MessageBox(text.arg(qt::TempFolderFailure(workFile, error)), qt::IconExclamation);
 }
 
 int32_t CZetApp::MessageBox(const QString& text, uint32_t type) {
@@ -278,6 +289,15 @@ void CRuvApp::RegisterDocTemplates() {
             }
             return frame;
         }));
+}
+
+void TellCommandWriteFailure(const char* text, const std::string& file, int error) {
+    CZetApp* app = TheApp();
+    if (app && posix::IsInTempFolder(file)) {
+        app->TellTempFolderFailure(QString::fromUtf8(text), file, error);
+    } else {
+        TellWriteFailure(posix::Utf8ToCp1252(file).c_str(), error);
+    }
 }
 
 } // namespace ruv

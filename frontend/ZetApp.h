@@ -34,6 +34,10 @@ public:
     int32_t MessageBox(const QString& text, uint32_t type) override;
     // Message 20501 with the file's name.
     void TellCannotOpenFile(const std::string& name);
+    // A work file (UTF-8 name, empty when none could be named) that the temporary folder
+    // refused: text, with %1 for the cause, says what could not be done; the cause names the
+    // folder and the reason.
+    void TellTempFolderFailure(const QString& text, const std::string& workFile, int error);
 
     CadLink& cadLink() { return *cadLink_; }
     // Tests put a link of their own before InitInstance.
@@ -75,6 +79,11 @@ private:
     int shellStatus_ = 1;
     QStringList arguments_;
 };
+
+// A write the disk refused (file UTF-8) while a command ran: a work file's is told as the
+// temporary folder's, with text (%1 for the cause) saying what could not be done; any other
+// file's, and any without the application, as that file's.
+void TellCommandWriteFailure(const char* text, const std::string& file, int error);
 
 // The program's application class: the document template of CZetDoc, CZetMainFrame and
 // CZetView from resource 128.

@@ -14,6 +14,7 @@
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/DocumentLock.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
@@ -46,8 +47,8 @@ int32_t frameworkBox(const QString& text, uint32_t type) {
                     : qt::RunMessageBox(nullptr, text, QString(), type);
 }
 
-// A work file could not be made: the user is told with its name.
-void tellCannotOpen(const std::string& name) {
+// A file of the user's that cannot be opened: the user is told with its name.
+void tellCannotOpenFile(const std::string& name) {
     if (TheApp()) {
         TheApp()->TellCannotOpenFile(name);
         return;
@@ -57,17 +58,62 @@ void tellCannotOpen(const std::string& name) {
     frameworkBox(qt::FromAnsi(text), 0);
 }
 
-// A new work file (created read-write, exclusive); handle 0 when it cannot be made.
-int32_t makeWorkFile(std::string& name) {
+// A work file could not be made or written: the user learns what could not be done and which
+// temporary folder refused it (the cause).
+QString tempFolderCause(const std::string& workFile, int error) {
+    return qt::TempFolderFailure(posix::Cp1252ToUtf8(workFile), error);
+}
+
+void tellWorkFileFailure(const QString& text) {
+    frameworkBox(text, qt::IconExclamation);
+}
+
+QString cannotSave(const std::string& path, const QString& cause) {
+    return QString::fromUtf8(qt::texts::CannotSave).arg(qt::FromAnsi(path), cause) +
+           QLatin1Char('\n') + QString::fromUtf8(qt::texts::FileKept);
+}
+
+QString cannotOpen(const std::string& path, const QString& cause) {
+    return QString::fromUtf8(qt::texts::CannotOpen).arg(qt::FromAnsi(path), cause);
+}
+
+QString newDocumentFailed(const QString& cause) {
+    return QString::fromUtf8(fronttexts::NewDocumentFailed).arg(cause);
+}
+
+// A new work file (created read-write, exclusive); handle 0 when it cannot be made, with the
+// reason in error.
+int32_t makeWorkFile(std::string& name, int& error) {
     name = MakeTempFileName(".TMP");
+    error = errno;
     int32_t handle = 0;
     if (!name.empty()) {
         CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
         if (handle == 0) {
+            error = errno;
             posix::RemoveFile(name);
         }
     }
     return handle;
+}
+
+QString fileNameOf(const std::string& path) {
+    return QFileInfo(qt::FromAnsi(path)).fileName();
+}
+
+QString holderText(const posix::LockHolder& holder) {
+    if (!holder.known) {
+        return QString::fromUtf8(fronttexts::LockHolderUnknown);
+    }
+    return QString::fromUtf8(fronttexts::LockHolderNamed)
+        .arg(QString::fromStdString(holder.user), QString::fromStdString(holder.host),
+             QString::number(holder.pid));
+}
+
+// The folder of a file (UTF-8).
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 // The CAD program reads or writes its drawing data through the named file.
@@ -130,10 +176,11 @@ bool CZetDoc::OnNewDocument() {
     }
     cad().BeginWait();
     std::string name;
-    const int32_t work = makeWorkFile(name);
+    int error = 0;
+    const int32_t work = makeWorkFile(name, error);
     if (work == 0) {
         cad().EndWait();
-        tellCannotOpen(name);
+        tellWorkFileFailure(newDocumentFailed(tempFolderCause(name, error)));
         return false;
     }
     try {
@@ -142,7 +189,7 @@ bool CZetDoc::OnNewDocument() {
         // The start-up styles could not be written for the CAD program: no new job.
         CloseFile(work, name.c_str(), 1);
         cad().EndWait();
-        TellWriteFailure(name.c_str(), failure.error());
+        tellWorkFileFailure(newDocumentFailed(tempFolderCause(name, failure.error())));
         return false;
     }
     CloseFile(work, name.c_str(), 0);
@@ -153,6 +200,7 @@ bool CZetDoc::OnNewDocument() {
         main->FrameMessage(framemsg::NewDocument, 0);
     }
     dataPresent_ = 1;
+    forgetFile();
     cad().EndWait();
     return true;
 }
@@ -167,6 +215,17 @@ bool CZetDoc::OnOpenDocument(const std::string& path) {
                      qt::IconExclamation);
         return false;
     }
+    // The lock is asked for before the file is read: when another program holds it, the user
+    // chooses to open it read-only or not at all.
+    const std::string target = saveTarget(path);
+    const std::string system = posix::Cp1252ToUtf8(target);
+    posix::DocumentLock candidate;
+    bool readOnly = false;
+    if (!lockFile(system, candidate, true, readOnly)) {
+        return false;
+    }
+    // Taken before the read, so that a change made while it is read counts as a change.
+    const posix::FileVersion version = posix::VersionOf(system);
     if (!qt::Document::OnOpenDocument(path)) {
         if (!workFileName_.empty()) {
             posix::RemoveFile(workFileName_);
@@ -174,6 +233,15 @@ bool CZetDoc::OnOpenDocument(const std::string& path) {
         }
         return false;
     }
+    if (candidate.Holds()) {
+        lock_ = std::move(candidate); // the lock of the document before goes
+    } else if (readOnly || lock_.document() != system) {
+        lock_.Release();
+    }
+    readOnly_ = readOnly;
+    version_ = version;
+    versionPath_ = target;
+    posix::RemoveDeadReplacements(folderOf(system));
     drawingData_ = readWorkFile(workFileName_);
     if (CZetMainFrame* main = frame()) {
         sendFileName(cadop::ReadDrawingData, workFileName_);
@@ -187,9 +255,10 @@ bool CZetDoc::OnOpenDocument(const std::string& path) {
 void CZetDoc::Serialize(qt::Archive& archive) {
     int32_t error = 0;
     if (archive.IsLoading()) {
-        const int32_t work = makeWorkFile(workFileName_);
+        int failure = 0;
+        const int32_t work = makeWorkFile(workFileName_, failure);
         if (work == 0) {
-            tellCannotOpen(workFileName_);
+            tellWorkFileFailure(cannotOpen(archive.path, tempFolderCause(workFileName_, failure)));
             workFileName_.clear();
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
@@ -223,7 +292,7 @@ void CZetDoc::Serialize(qt::Archive& archive) {
         std::string name;
         const int32_t work = OpenDrawingDataFile(name);
         if (work == 0) {
-            tellCannotOpen(name);
+            tellWorkFileFailure(cannotSave(archive.path, tempFolderCause(name, errno)));
             throw qt::ArchiveException(qt::ArchiveException::Generic, archive.path);
         }
         try {
@@ -240,8 +309,10 @@ void CZetDoc::Serialize(qt::Archive& archive) {
 }
 
 int32_t CZetDoc::OpenDrawingDataFile(std::string& name) {
-    int32_t work = makeWorkFile(name);
+    int error = 0;
+    int32_t work = makeWorkFile(name, error);
     if (work == 0) {
+        errno = error;
         return 0;
     }
     // The CAD program writes its drawing data over one zero int32. Without a CAD program
@@ -267,7 +338,9 @@ int32_t CZetDoc::OpenDrawingDataFile(std::string& name) {
     work = 0;
     CreateFileHandle(work, name.c_str(), file::OpenExisting, file::AccessRead);
     if (work == 0) {
+        error = errno;
         posix::RemoveFile(name);
+        errno = error;
     }
     return work;
 }
@@ -311,7 +384,7 @@ bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
     dataside::CheckDocumentFile(-1, path.c_str(), 0, refused);
     if (!forSave) {
         // A vanished recent file, a folder, a FIFO: the open fails, and the user is told.
-        tellCannotOpen(path);
+        tellCannotOpenFile(path);
     }
     return forSave;
 }
@@ -319,6 +392,25 @@ bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
 bool CZetDoc::OnSaveDocument(const std::string& named) {
     saveStarted_ = 0;
     const std::string path = saveTarget(named);
+    const std::string system = posix::Cp1252ToUtf8(path);
+    const bool ownFile = !versionPath_.empty() && path == versionPath_;
+    if (readOnly_ && ownFile) {
+        frameworkBox(QString::fromUtf8(fronttexts::ReadOnlyDocument).arg(fileNameOf(path)),
+                     qt::IconExclamation);
+        return false;
+    }
+    posix::DocumentLock candidate;
+    bool unused = false;
+    if (!lockFile(system, candidate, false, unused)) {
+        return false;
+    }
+    // Another program may have written the file since it was read or last saved here.
+    const posix::FileVersion present = posix::VersionOf(system);
+    if (ownFile && version_.exists && present.exists && present != version_ &&
+        frameworkBox(QString::fromUtf8(fronttexts::ChangedBehindTheProgram).arg(fileNameOf(path)),
+                     qt::YesNo | qt::IconExclamation | qt::DefaultButton2) != qt::IdYes) {
+        return false;
+    }
     if (!CheckFile(path, true)) {
         return false;
     }
@@ -333,8 +425,70 @@ bool CZetDoc::OnSaveDocument(const std::string& named) {
     const bool saved = qt::Document::OnSaveDocument(path);
     if (!saved) {
         ruv::Document().cleanFlag = clean;
+        return false;
     }
-    return saved;
+    version_ = posix::VersionOf(system);
+    versionPath_ = path;
+    readOnly_ = false;
+    if (candidate.Holds()) {
+        lock_ = std::move(candidate); // saved under another name: that one is locked now
+    }
+    return true;
+}
+
+bool CZetDoc::lockFile(const std::string& target, posix::DocumentLock& candidate, bool opening,
+                       bool& readOnly) {
+    readOnly = false;
+    if (lock_.Holds() && lock_.document() == target) {
+        return true;
+    }
+    posix::LockHolder holder;
+    if (candidate.Acquire(target, holder) != posix::LockResult::Held) {
+        return true; // taken, or no lock can be had there (a folder we cannot write in)
+    }
+    const QString name = QFileInfo(QString::fromStdString(target)).fileName();
+    if (!opening) {
+        frameworkBox(
+            QString::fromUtf8(fronttexts::SaveOverLockedDocument).arg(name, holderText(holder)),
+            qt::IconExclamation);
+        return false;
+    }
+    readOnly = frameworkBox(
+                   QString::fromUtf8(fronttexts::OpenLockedDocument).arg(name, holderText(holder)),
+                   qt::YesNo | qt::IconQuestion) == qt::IdYes;
+    return readOnly;
+}
+
+void CZetDoc::forgetFile() {
+    lock_.Release();
+    version_ = posix::FileVersion{};
+    versionPath_.clear();
+    readOnly_ = false;
+}
+
+bool CZetDoc::DoFileSave() {
+    if (readOnly_ && !GetPathName().empty()) {
+        const QString text =
+            QString::fromUtf8(fronttexts::ReadOnlyDocument).arg(fileNameOf(GetPathName())) +
+            QStringLiteral("\n\n") + QString::fromUtf8(fronttexts::SaveWithAnotherName);
+        if (frameworkBox(text, qt::YesNo | qt::IconExclamation) != qt::IdYes) {
+            return false;
+        }
+        return DoSave(nullptr);
+    }
+    return qt::Document::DoFileSave();
+}
+
+void CZetDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
+    qt::Document::SetPathName(path, addToRecentFiles);
+    if (readOnly_) {
+        SetTitle(GetTitle() + QString::fromUtf8(fronttexts::ReadOnlyTitle));
+    }
+}
+
+void CZetDoc::OnCloseDocument() {
+    qt::Document::OnCloseDocument();
+    forgetFile();
 }
 
 std::string CZetDoc::SaveBackupName(const std::string& path) const {

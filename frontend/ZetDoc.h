@@ -4,6 +4,7 @@
 // the previous file as ".Backup" and asks about unsaved changes.
 #pragma once
 
+#include "platform/posix/DocumentLock.h"
 #include "platform/qt/Document.h"
 
 #include <cstdint>
@@ -26,6 +27,11 @@ public:
     void ReportSaveLoadException(const std::string& path, std::exception_ptr failure,
                                  bool saving) override;
     bool SaveModified() override;
+    // A document open read-only (another program holds it) is not saved under its own name:
+    // the user is told and may save it under another.
+    bool DoFileSave() override;
+    void SetPathName(const std::string& path, bool addToRecentFiles = true) override;
+    void OnCloseDocument() override;
     // The data side's header check: mode 2 before a save over the file, 1 before an open,
     // 0 for a file that does not exist yet (a save may create it, an open fails).
     bool CheckFile(const std::string& path, bool forSave);
@@ -38,6 +44,10 @@ public:
     const std::string& drawingData() const { return drawingData_; }
 
     int32_t dataPresent() const { return dataPresent_; }
+    // Open read-only: another program held the document when it was opened.
+    bool readOnly() const { return readOnly_; }
+    // The lock held on the document's file (none for a new or read-only document).
+    const posix::DocumentLock& lock() const { return lock_; }
     int32_t saveStarted() const { return saveStarted_; }
 
 protected:
@@ -52,6 +62,17 @@ private:
     // The CAD program's drawing data as they last came or went: saved as they are while no
     // CAD program runs.
     std::string drawingData_;
+    // Who else has the document open, and what its file was when read or last saved.
+    posix::DocumentLock lock_;
+    posix::FileVersion version_;
+    std::string versionPath_; // the file of version_ (Windows-1252), empty when none
+    bool readOnly_ = false;
+    // Forgets the document's file: no lock, no version, not read-only.
+    void forgetFile();
+    // Takes the lock of target (UTF-8) into candidate unless held already; false after
+    // telling the user (with question, the answer) when another program holds it.
+    bool lockFile(const std::string& target, posix::DocumentLock& candidate, bool opening,
+                  bool& readOnly);
 };
 
 } // namespace ruv

@@ -57,8 +57,17 @@ void removeAtExit() {
     removeLocked(s);
 }
 
+// The folder is still there as this run made it: ours, private, not replaced by a link.
+bool stillOurs(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
 bool makeLocked(State& s) {
-    if (!s.path.empty() && s.owner == ::getpid()) {
+    // A cleaner of old temporary files may remove the folder while the program runs: a new
+    // one is made then, and whatever stands under the old name is left alone.
+    if (!s.path.empty() && s.owner == ::getpid() && stillOurs(s.path)) {
         return true;
     }
     s.path.clear();
@@ -132,6 +141,12 @@ int RemoveDeadRunsTempFolders(const std::string& parent) {
     }
     ::closedir(dir);
     return removed;
+}
+
+bool IsInTempFolder(const std::string& path) {
+    const std::string mark = TempFolderParent(std::getenv("TMPDIR")) + "/" + FolderPrefix;
+    return path.size() > mark.size() + 6 && path.compare(0, mark.size(), mark) == 0 &&
+           path.find('/', mark.size()) != std::string::npos;
 }
 
 std::string TempFolderParent(const char* tmpdir) {

@@ -10,7 +10,8 @@ namespace ruv::posix {
 
 // Makes the folder now (at start-up) unless it exists already; false when it cannot be made.
 bool MakeTempFolder();
-// The folder's path (UTF-8, no trailing '/'), made on first use; empty when it cannot be made.
+// The folder's path (UTF-8, no trailing '/'), made on first use, and made anew when it has
+// gone (or is no longer a private folder of ours); empty when it cannot be made.
 std::string TempFolderPath();
 // Creates a new empty file in the folder, named prefix + six upper-case hexadecimal digits +
 // suffix, with O_EXCL and O_NOFOLLOW and mode 0600, stepping on past names in use. Returns its
@@ -23,6 +24,10 @@ void RemoveTempFolder();
 // the X server gone) left in parent: only folders of this user, of our naming and mode, whose
 // owner mark names a process that no longer runs. Answers how many went.
 int RemoveDeadRunsTempFolders(const std::string& parent);
+
+// True for a path inside a temporary folder of ours (this run's or one made before it was
+// removed): a failure there is the temporary folder's, not the document's disk.
+bool IsInTempFolder(const std::string& path);
 
 // The parent chosen for the folder given the value of TMPDIR (nullptr when unset): TMPDIR
 // when it is an absolute path that Windows-1252 can spell and short enough for the file names

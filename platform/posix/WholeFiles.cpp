@@ -3,12 +3,15 @@
 
 #include "platform/posix/Files.h"
 #include "platform/posix/FolderLookup.h"
+#include "platform/posix/ProcessIdentity.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -22,6 +25,8 @@ namespace ruv::posix {
 namespace {
 std::atomic<FileFault> fileFault{nullptr};
 
+// temp is empty while the new file has no name (made with O_TMPFILE): a kill then leaves
+// nothing behind.
 struct Pending {
     std::string temp;
     std::string target;
@@ -46,12 +51,76 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A fresh name beside path: folder, "~$", the file's name, a dot and six hex digits.
+// The host as eight hexadecimal digits (FNV-1a of its name): folders shared between machines
+// hold files of processes that this one cannot see.
+uint32_t hostMark() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) {
+        host[0] = '\0';
+    }
+    uint32_t hash = 2166136261u;
+    for (const char* c = host; *c != '\0'; ++c) {
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    }
+    return hash;
+}
+
+// What a new file's name says of the process that made it: host, pid and start time, so that
+// a later save can tell the file of a killed run from the file of a run still going.
+std::string ownerTag() {
+    static std::mutex lock;
+    static pid_t taggedPid = 0;
+    static std::string tag;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (taggedPid != ::getpid()) { // a forked child is a process of its own
+        const ProcessIdentity self = CurrentProcess();
+        char text[64];
+        std::snprintf(text, sizeof text, "%08" PRIx32 "-%" PRId32 "-%" PRIu64, hostMark(), self.pid,
+                      self.startTime);
+        tag = text;
+        taggedPid = ::getpid();
+    }
+    return tag;
+}
+
+// A fresh name beside path: folder, "~$", the file's name, a dot, six hex digits and the
+// owner tag ("~$Trave.ruv.1A2B3C-0badcafe-4242-987654").
 std::string siblingName(const std::string& path) {
     static std::mt19937 random{std::random_device{}()};
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(random() & 0xFFFFFFu));
-    return folderOf(path) + "/~$" + nameOf(path) + "." + digits;
+    return folderOf(path) + "/~$" + nameOf(path) + "." + digits + "-" + ownerTag();
+}
+
+// The owner of a name that siblingName made: false for any other name.
+bool ownerOfSibling(const std::string& name, uint32_t& host, ProcessIdentity& owner) {
+    const std::size_t dot = name.rfind('.');
+    if (name.rfind("~$", 0) != 0 || dot == std::string::npos) {
+        return false;
+    }
+    const std::string tag = name.substr(dot + 1);
+    unsigned digits = 0;
+    int used = 0;
+    return tag.size() > 6 && tag.find_first_not_of("0123456789ABCDEF") == 6 &&
+           std::sscanf(tag.c_str(), "%6X-%8" SCNx32 "-%" SCNd32 "-%" SCNu64 "%n", &digits, &host,
+                       &owner.pid, &owner.startTime, &used) == 4 &&
+           static_cast<std::size_t>(used) == tag.size();
+}
+
+// Keeps a new descriptor clear of the standard streams (a write meant for them must never
+// reach a document); -1 when that fails, after removing made (when named).
+int aboveStandardStreams(int fd, const std::string& made) {
+    if (fd < 0 || fd > STDERR_FILENO) {
+        return fd;
+    }
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int saved = errno;
+    ::close(fd);
+    if (moved < 0 && !made.empty()) {
+        ::unlink(made.c_str());
+    }
+    errno = saved;
+    return moved;
 }
 
 // Creates a new file under a fresh sibling name of path; the name goes to made.
@@ -63,19 +132,48 @@ int createSibling(const std::string& path, std::string& made) {
             fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0 || errno != EEXIST) {
-            if (fd >= 0 && fd <= STDERR_FILENO) {
-                const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-                ::close(fd);
-                if (moved < 0) {
-                    ::unlink(made.c_str());
-                }
-                return moved;
-            }
-            return fd;
+            return aboveStandardStreams(fd, made);
         }
     }
     errno = EEXIST;
     return -1;
+}
+
+// A new file without a name in the folder, where the file system can make one; -1 otherwise.
+int createUnnamed(const std::string& folder) {
+    if (InjectedFault(FileStep::Unnamed) != 0) {
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return aboveStandardStreams(fd, std::string());
+}
+
+// Gives the unnamed file of fd a fresh sibling name of path (never following a name planted
+// there); the name goes to made.
+bool nameUnnamed(int fd, const std::string& path, std::string& made) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = siblingName(path);
+        if (InjectedFault(FileStep::Name) != 0) {
+            return false;
+        }
+        if (::linkat(fd, "", AT_FDCWD, made.c_str(), AT_EMPTY_PATH) == 0) {
+            return true;
+        }
+        // Linking a descriptor by itself needs a privilege; its /proc name does not.
+        if (errno != EEXIST &&
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, made.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
 }
 
 // The mode a new file gets from the process's umask.
@@ -164,6 +262,9 @@ bool keepBackup(const std::string& target, const std::string& backup) {
         errno = saved;
         return false;
     }
+    // A rename between two names of one file (the backup already a link to the target, as a
+    // killed save can leave it) leaves both names: the staged one goes.
+    ::unlink(staged.c_str());
     return true;
 }
 
@@ -223,11 +324,15 @@ std::string ErrorReason(int error) {
 }
 
 std::string WrittenPath(int32_t fd) {
-    const std::string path = DescriptorPath(fd);
     // A replacement's file is known by the name it will take.
-    const std::lock_guard<std::mutex> guard(pendingLock);
-    const auto found = pending().find(fd);
-    return found != pending().end() && found->second.temp == path ? found->second.target : path;
+    {
+        const std::lock_guard<std::mutex> guard(pendingLock);
+        const auto found = pending().find(fd);
+        if (found != pending().end()) {
+            return found->second.target;
+        }
+    }
+    return DescriptorPath(fd);
 }
 
 void SetFileFault(FileFault fault) {
@@ -263,8 +368,12 @@ int32_t BeginReplace(const std::string& target) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return 0;
     }
+    RemoveDeadReplacements(folderOf(target));
     std::string temp;
-    const int fd = createSibling(target, temp);
+    int fd = createUnnamed(folderOf(target));
+    if (fd < 0) {
+        fd = createSibling(target, temp);
+    }
     if (fd < 0) {
         return 0;
     }
@@ -275,7 +384,9 @@ int32_t BeginReplace(const std::string& target) {
     if (::fchmod(fd, mode) != 0) {
         const int saved = errno;
         ::close(fd);
-        ::unlink(temp.c_str());
+        if (!temp.empty()) {
+            ::unlink(temp.c_str());
+        }
         errno = saved;
         return 0;
     }
@@ -292,14 +403,26 @@ bool CommitReplace(int32_t fd, const std::string& backup) {
     }
     const auto fail = [&file] {
         const int saved = errno;
-        ::unlink(file.temp.c_str());
+        if (!file.temp.empty()) {
+            ::unlink(file.temp.c_str());
+        }
         errno = saved;
         return false;
     };
-    if (!syncAndClose(fd)) {
-        return fail();
-    }
-    if (!backup.empty() && !keepBackup(file.target, backup)) {
+    if (file.temp.empty()) {
+        // Flushed while it has no name and named only once the backup is in place, just
+        // before it takes the target's name: a kill before that leaves nothing behind.
+        const bool placed = InjectedFault(FileStep::Sync) == 0 && ::fsync(fd) == 0 &&
+                            (backup.empty() || keepBackup(file.target, backup)) &&
+                            nameUnnamed(fd, file.target, file.temp);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        if (!placed) {
+            file.temp.clear();
+            return fail();
+        }
+    } else if (!syncAndClose(fd) || (!backup.empty() && !keepBackup(file.target, backup))) {
         return fail();
     }
     if (!renameStep(file.temp, file.target)) {
@@ -315,7 +438,9 @@ void AbandonReplace(int32_t fd) {
     Pending file;
     if (takePending(fd, file)) {
         ::close(fd);
-        ::unlink(file.temp.c_str());
+        if (!file.temp.empty()) {
+            ::unlink(file.temp.c_str());
+        }
     }
 }
 
@@ -323,9 +448,36 @@ void AbandonAllReplacements() {
     const std::lock_guard<std::mutex> guard(pendingLock);
     for (const auto& [fd, file] : pending()) {
         ::close(fd);
-        ::unlink(file.temp.c_str());
+        if (!file.temp.empty()) {
+            ::unlink(file.temp.c_str());
+        }
     }
     pending().clear();
+}
+
+int RemoveDeadReplacements(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const uint32_t here = hostMark();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        uint32_t host = 0;
+        ProcessIdentity owner;
+        if (!ownerOfSibling(name, host, owner) || host != here || ProcessIsRunning(owner)) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool IsReplacement(int32_t fd) {

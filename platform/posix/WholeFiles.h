@@ -31,8 +31,9 @@ std::string ErrorReason(int error);
 std::string WrittenPath(int32_t fd);
 
 // The steps of the file layer at which a test can make the system's answer a failure (or
-// end the process, to see what a killed save leaves).
-enum class FileStep { Write, Truncate, Sync, Link, Rename, SyncFolder };
+// end the process, to see what a killed save leaves). Unnamed: making the new file without a
+// name (refused, the file gets a name from the start); Name: naming it once whole.
+enum class FileStep { Write, Truncate, Sync, Link, Rename, SyncFolder, Unnamed, Name };
 // Answers 0 to let the step run, or the error number it fails with.
 using FileFault = int (*)(FileStep step);
 void SetFileFault(FileFault fault);
@@ -43,9 +44,11 @@ int InjectedFault(FileStep step);
 // (so that the link stays a link), else path itself. UTF-8.
 std::string SaveTarget(const std::string& path);
 
-// A new file in the folder of target (UTF-8), open for reading and writing: made with
-// O_EXCL and O_NOFOLLOW and mode 0600, then given the mode (and, where allowed, the group) of
-// the existing target, or the mode a new file gets. 0 when it cannot be made (errno set).
+// A new file in the folder of target (UTF-8), open for reading and writing: without a name
+// where the file system allows it (O_TMPFILE), else under a name that says which process made
+// it, with O_EXCL and O_NOFOLLOW; mode 0600, then given the mode (and, where allowed, the
+// group) of the existing target, or the mode a new file gets. The new files that killed
+// processes of this user left in that folder go first. 0 when it cannot be made (errno set).
 int32_t BeginReplace(const std::string& target);
 // Flushes the new file and closes it; when backup is not empty and the target exists, puts a
 // copy of the target under backup (a hard link, or a copy where links are not allowed, moved
@@ -57,6 +60,9 @@ bool CommitReplace(int32_t fd, const std::string& backup);
 void AbandonReplace(int32_t fd);
 // Removes the new files of every replacement under way (a fatal stop is ending the program).
 void AbandonAllReplacements();
+// Removes the new files (of any target) that processes of this user on this host left in
+// folder and that no longer run; answers how many went. Files of runs still going stay.
+int RemoveDeadReplacements(const std::string& folder);
 // True for a descriptor that BeginReplace gave and that is not committed or abandoned yet.
 bool IsReplacement(int32_t fd);
 

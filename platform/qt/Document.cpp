@@ -4,6 +4,7 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/posix/WholeFiles.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/Application.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -39,6 +41,15 @@ QString FailureReason(int error) {
     return error == 0 ? QString()
                       : QString::fromUtf8(texts::Cause)
                             .arg(QString::fromStdString(posix::ErrorReason(error)));
+}
+
+QString TempFolderFailure(const std::string& file, int error) {
+    std::string folder = file.empty() ? posix::TempFolderPath() : file.substr(0, file.rfind('/'));
+    if (folder.empty()) {
+        folder = posix::TempFolderParent(std::getenv("TMPDIR"));
+    }
+    return QString::fromUtf8(texts::TempFolderCause)
+        .arg(QString::fromStdString(folder), QString::fromStdString(posix::ErrorReason(error)));
 }
 
 Document::Document() : title_(QString::fromUtf8(texts::Untitled)) {}
@@ -145,6 +156,7 @@ void Document::Serialize(Archive&) {}
 void Document::ReportSaveLoadException(const std::string& path, std::exception_ptr failure,
                                        bool saving) {
     int error = 0;
+    std::string tempFile;
     try {
         if (failure) {
             std::rethrow_exception(failure);
@@ -153,10 +165,14 @@ void Document::ReportSaveLoadException(const std::string& path, std::exception_p
         error = e.error();
     } catch (const posix::WriteError& e) {
         error = e.error(); // the document's own name is the one the user knows
+        if (posix::IsInTempFolder(e.path())) {
+            tempFile = e.path(); // a work file: the temporary folder is to blame, not the disk
+        }
     } catch (...) {
     }
     QString text = QString::fromUtf8(saving ? texts::CannotSave : texts::CannotOpen)
-                       .arg(FromAnsi(path), FailureReason(error));
+                       .arg(FromAnsi(path), tempFile.empty() ? FailureReason(error)
+                                                             : TempFolderFailure(tempFile, error));
     if (saving) {
         text += QLatin1Char('\n') + QString::fromUtf8(texts::FileKept);
     }

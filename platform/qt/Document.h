@@ -54,6 +54,9 @@ private:
 
 // "Causa: ..." for a system error number, empty for 0.
 QString FailureReason(int error);
+// "Causa: cartella temporanea ...: ..." for a work file that the temporary folder refused:
+// the folder of file (or the run's temporary folder when file is empty) and the reason.
+QString TempFolderFailure(const std::string& file, int error);
 
 class Document {
 public:
@@ -89,7 +92,8 @@ public:
     // Saves to path, or asks for a name when path is null (Save As, or never saved); with
     // replace the document takes the new name.
     virtual bool DoSave(const std::string* path, bool replace = true);
-    bool DoFileSave();
+    // Saves under the document's own name (Save As when it has none or cannot be written).
+    virtual bool DoFileSave();
 
     SingleDocTemplate* docTemplate() const { return template_; }
     void setDocTemplate(SingleDocTemplate* t) { template_ = t; }

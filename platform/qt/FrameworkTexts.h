@@ -46,6 +46,8 @@ inline constexpr const char* CannotOpen = "Impossibile aprire il file \"%1\".\n%
 inline constexpr const char* CannotSave = "Impossibile salvare il file \"%1\".\n%2";
 // %1 the system's reason, in the user's words.
 inline constexpr const char* Cause = "Causa: %1.";
+// %1 the temporary folder, %2 the reason.
+inline constexpr const char* TempFolderCause = "Causa: cartella temporanea \"%1\": %2.";
 inline constexpr const char* FileKept = "Il file su disco \u00e8 rimasto com'era.";
 inline constexpr const char* NameNotUsable =
     "Il nome \"%1\" contiene caratteri che il programma non pu\u00f2 usare nei nomi dei file.";

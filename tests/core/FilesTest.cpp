@@ -167,7 +167,7 @@ TEST_F(Files, CopyMovesCountBytesBetweenCurrentPositions) {
     EXPECT_FATAL_STOP(CopyFileData(target, source, 21), "ReadFile"); // 20 bytes are left
 }
 
-TEST_F(Files, CloseDeletesInModeOneAndStopsOnAnyOtherMode) {
+TEST_F(Files, CloseDeletesInModeOneAndStopsOnAnyOtherModeOrAFailedDelete) {
     const std::string kept = path("kept");
     const std::string gone = path("gone");
     const int32_t a = open(kept, file::CreateNew);
@@ -187,10 +187,18 @@ TEST_F(Files, CloseDeletesInModeOneAndStopsOnAnyOtherMode) {
     close(c);
     EXPECT_FATAL_STOP(CloseFile(c, kept.c_str(), 0), "CloseFile"); // already closed
 
+    // A file to delete that is gone already (its temporary folder cleaned away) is no fault;
+    // one that cannot be deleted is.
     const int32_t d = open(gone, file::CreateNew);
     ASSERT_GT(d, 0);
     fs::remove(gone);
-    EXPECT_FATAL_STOP(close(d, gone, 1), "CloseFile"); // closed, but nothing to delete
+    close(d, gone, 1);
+    const std::string folder = path("folder");
+    fs::create_directories(folder + "/inside");
+    const int32_t e = open(kept, file::OpenExisting);
+    ASSERT_GT(e, 0);
+    EXPECT_FATAL_STOP(close(e, folder, 1), "CloseFile");
+    EXPECT_TRUE(fs::exists(folder + "/inside"));
 }
 
 TEST_F(Files, OpenFailuresGiveHandleZeroAndNeverStop) {

@@ -5,6 +5,7 @@
 
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/TempFolder.h"
 #include "tests/support/BeamJob.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/JobDocument.h"
@@ -12,6 +13,7 @@
 
 #include <QMenu>
 
+#include <filesystem>
 #include <string>
 
 namespace ruv::test {
@@ -52,6 +54,17 @@ protected:
         return text;
     }
 
+    // Two spans under one variable load, allowable stresses, saved and opened as a user does.
+    bool openTwoSpanJob() {
+        BeamJob job;
+        job.calcMethod = 1;
+        job.permanent = {1.0, 0.0};
+        job.variable = {{0.0, 1.0}};
+        job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}};
+        const std::string path = SaveJobDocument(scratch("Trave.ruv"), [&] { PutBeamJob(job); });
+        return app->OpenDocumentFile(path) != nullptr;
+    }
+
     QStringList viewerTitles, viewerTexts;
 };
 
@@ -83,28 +96,34 @@ TEST_F(AnalysisReportTest, CalcoloPiuVerificaShowsTheResultsReportOfTheTool) {
 }
 
 TEST_F(AnalysisReportTest, AFullDiskEndsTheReportWithAMessageAndTheProgramRunsOn) {
-    BeamJob job;
-    job.calcMethod = 1;
-    job.permanent = {1.0, 0.0};
-    job.variable = {{0.0, 1.0}};
-    job.loads = {{1, 1, 10000.0}, {1, 2, 10000.0}};
-    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [&] { PutBeamJob(job); });
-    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(openTwoSpanJob());
     answers.boxes.clear();
 
     {
         FullDisk full(1);
         chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
     }
+    // The report is a work file: the temporary folder that refused it is named, not the file.
     ASSERT_FALSE(answers.boxes.empty());
     const QString told = answers.boxes.back().text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Impossibile scrivere il file")) &&
-                told.contains(QStringLiteral("Causa: spazio esaurito sul disco.")))
+    EXPECT_EQ(told, QStringLiteral("Impossibile completare il comando.\nCausa: cartella temporanea "
+                                   "\"%1\": spazio esaurito sul disco.")
+                        .arg(QString::fromStdString(posix::TempFolderPath())))
         << told.toStdString();
     EXPECT_FALSE(viewerTitles.contains(QStringLiteral("Visualizzazione risultati")));
     EXPECT_EQ(cad->count(cadop::BusyOn), cad->count(cadop::BusyOff)); // the busy state ended
 
     // With room again the same command shows its report.
+    answers.boxes.clear();
+    chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
+    EXPECT_TRUE(viewerTitles.contains(QStringLiteral("Visualizzazione risultati")));
+}
+
+// A cleaner of old temporary files removes the program's folder while a job is open: the save
+// and "Calcolo + Verifica" work as before.
+TEST_F(AnalysisReportTest, CalcoloPiuVerificaRunsAfterTheTemporaryFolderWasRemoved) {
+    ASSERT_TRUE(openTwoSpanJob());
+    std::filesystem::remove_all(posix::TempFolderPath());
     answers.boxes.clear();
     chooseAnalysisItem(QStringLiteral("Calcolo + Verifica"));
     EXPECT_TRUE(viewerTitles.contains(QStringLiteral("Visualizzazione risultati")));

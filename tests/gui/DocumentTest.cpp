@@ -11,9 +11,13 @@
 #include "frontend/DataSide.h"
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ZetDoc.h"
+#include "platform/posix/DocumentLock.h"
+#include "platform/posix/ProcessIdentity.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/JobDocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,10 +28,13 @@
 #include <algorithm>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ruv::test {
 namespace {
@@ -177,10 +184,17 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(readAll(path), before);
     EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
     EXPECT_EQ(strays(), std::vector<std::string>{});
-    // The user was told of the failure; the file was never touched.
+    // The user was told of the failure, and in which folder; the file was never touched.
     ASSERT_EQ(answers.boxes.size(), 1u);
+    const QString& told = answers.boxes[0].text;
     EXPECT_TRUE(
-        answers.boxes[0].text.startsWith(QStringLiteral("ATTENZIONE! Impossibile aprire il file")));
+        told.startsWith(QStringLiteral("Impossibile salvare il file \"%1\".\nCausa: cartella "
+                                       "temporanea \"%2\": il file o la cartella non esiste.")
+                            .arg(QString::fromStdString(path),
+                                 QString::fromStdString(posix::TempFolderPath()))) &&
+        told.contains(QStringLiteral("Il file su disco \u00e8 rimasto com'era.")) &&
+        !told.contains(QStringLiteral("~$")))
+        << told.toStdString();
 
     // A failed Save As to a new name leaves no file behind.
     const std::string other = scratch("Nuova.ruv");
@@ -515,6 +529,192 @@ TEST_F(DocumentTest, TheFirstSaveOffersTheWholeTitleInTheUsersDocuments) {
                   QString::fromStdString(c.offered) + QStringLiteral("/Senza nome.ruv"));
     }
     EXPECT_EQ(doc->GetPathName(), "");
+}
+
+} // namespace
+} // namespace ruv::test
+
+namespace ruv::test {
+namespace {
+
+// Another program's lock on a document: its lock file, naming a user of its own, held under
+// an flock for as long as the guard lives (an flock taken through another open file is
+// another holder, even within this process).
+class OtherProgramsLock {
+public:
+    explicit OtherProgramsLock(const std::string& document) {
+        fd_ = ::open(posix::LockFileName(document).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const posix::ProcessIdentity self = posix::CurrentProcess();
+        const std::string text = "ruv-lock\nuser=anna\nhost=" + posix::CurrentHostName() +
+                                 "\npid=" + std::to_string(self.pid) +
+                                 "\nstart=" + std::to_string(self.startTime) + "\n";
+        [[maybe_unused]] const ssize_t n = ::write(fd_, text.data(), text.size());
+        ::flock(fd_, LOCK_EX);
+    }
+    ~OtherProgramsLock() { ::close(fd_); }
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(DocumentTest, ADocumentAnotherProgramHoldsOpensReadOnlyAndSavesOnlyUnderAnotherName) {
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    const std::string before = readAll(path);
+    OtherProgramsLock theirs(path);
+    const QString heldBy =
+        QStringLiteral("Il file \"Trave.ruv\" \u00e8 gi\u00e0 aperto da anna sul "
+                       "computer %1 (processo %2).\n\nAprirlo in sola lettura?")
+            .arg(QString::fromStdString(posix::CurrentHostName()))
+            .arg(::getpid());
+
+    // Told who has it; No cancels the open.
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdNo};
+    EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, heldBy);
+    EXPECT_TRUE(doc->GetPathName().empty());
+
+    // Yes opens it read-only: said in the title, never saved under its own name.
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdYes};
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_TRUE(doc->readOnly());
+    EXPECT_FALSE(doc->lock().Holds());
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv (sola lettura)"));
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdNo};
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("Il file \"Trave.ruv\" \u00e8 aperto in sola lettura e non pu\u00f2 "
+                             "essere salvato con il suo nome.\n\nSalvarlo con un altro nome?"));
+    // Nor through "Salva con nome" onto its own name.
+    answers.boxes.clear();
+    answers.fileNames.push_back(QString::fromStdString(path));
+    EXPECT_FALSE(doc->DoSave(nullptr));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".Backup"));
+
+    // Yes saves it under another name, which it then holds, writable.
+    const std::string copy = scratch("Copia.ruv");
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdYes};
+    answers.fileNames.push_back(QString::fromStdString(copy));
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(doc->GetPathName(), copy);
+    EXPECT_FALSE(doc->readOnly());
+    EXPECT_TRUE(doc->lock().Holds());
+    EXPECT_TRUE(std::filesystem::exists(posix::LockFileName(copy)));
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Copia.ruv"));
+    EXPECT_EQ(readAll(path), before);
+
+    // A save onto the name the other program holds is refused.
+    answers.boxes.clear();
+    answers.fileNames.push_back(QString::fromStdString(path));
+    EXPECT_FALSE(doc->DoSave(nullptr));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(
+        answers.boxes[0].text.contains(QStringLiteral("e non pu\u00f2 essere sovrascritto")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(DocumentTest, TheLockFollowsTheDocumentAndGoesWithIt) {
+    const std::string first = SaveJobDocument(scratch("Prima.ruv"), [] {});
+    ASSERT_NE(app->OpenDocumentFile(first), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(posix::LockFileName(first)));
+    const std::string second = scratch("Seconda.ruv");
+    ASSERT_TRUE(doc->DoSave(&second));
+    EXPECT_FALSE(std::filesystem::exists(posix::LockFileName(first)));
+    EXPECT_TRUE(std::filesystem::exists(posix::LockFileName(second)));
+    ASSERT_NE(app->OpenDocumentFile(first), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(posix::LockFileName(second)));
+    EXPECT_TRUE(std::filesystem::exists(posix::LockFileName(first)));
+    frame()->RunCommand(cmd::FileNew);
+    EXPECT_FALSE(std::filesystem::exists(posix::LockFileName(first)));
+    ASSERT_NE(app->OpenDocumentFile(first), nullptr);
+    Stop(); // Esci
+    EXPECT_FALSE(std::filesystem::exists(posix::LockFileName(first)));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(DocumentTest, ASaveOverAFileChangedBehindTheProgramsBackAsksFirst) {
+    const std::string path = scratch("Trave.ruv");
+    playCadDrawingData(*cad, "mine");
+    ASSERT_TRUE(doc->DoSave(&path));
+    // Another program writes its version in place: same name, same inode.
+    const std::string theirs = readAll(path) + "theirs";
+    writeAll(path, theirs);
+
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdNo};
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("Il file \"Trave.ruv\" \u00e8 stato modificato da un altro programma "
+                             "dopo l'apertura o l'ultimo salvataggio.\n\nSovrascriverlo?"));
+    EXPECT_EQ(readAll(path), theirs);
+
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdYes};
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(readAll(path + ".Backup"), theirs);
+    EXPECT_NE(readAll(path), theirs);
+    // Its own save is no change: the next save asks nothing.
+    answers.boxes.clear();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_TRUE(answers.boxes.empty());
+
+    // A file replaced by another (a new inode) counts as well, also after an open.
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    writeAll(path + ".new", readAll(path));
+    std::filesystem::rename(path + ".new", path);
+    answers.boxes.clear();
+    answers.boxAnswers = {qt::IdNo};
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+// A cleaner of old temporary files removes the program's folder between two saves: the next
+// save works, and so do the analysis and the end of the program.
+TEST_F(DocumentTest, ATemporaryFolderRemovedWhileRunningIsMadeAgain) {
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string removed = posix::TempFolderPath();
+    std::filesystem::remove_all(removed);
+    answers.boxes.clear();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+    EXPECT_NE(posix::TempFolderPath(), removed);
+    std::filesystem::remove_all(posix::TempFolderPath());
+    started = false;
+    frame()->close();
+    EXPECT_EQ(app->ExitInstance(), 0); // the message file is gone with its folder: no stop
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+    app.reset();
+    cad = nullptr;
+}
+
+// A full temporary folder is named, with what could not be done; the document's disk is not
+// blamed and no internal file is named.
+TEST_F(DocumentTest, AFullTemporaryFolderIsNamedWhenASaveFails) {
+    const std::string path = scratch("Trave.ruv");
+    ASSERT_TRUE(doc->DoSave(&path));
+    const std::string before = readAll(path);
+    answers.boxes.clear();
+    {
+        FullDisk full(0); // the work file of the drawing data is the first write
+        EXPECT_FALSE(doc->DoFileSave());
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(
+        answers.boxes[0].text,
+        QStringLiteral("Impossibile salvare il file \"%1\".\nCausa: cartella temporanea "
+                       "\"%2\": spazio esaurito sul disco.\nIl file su disco \u00e8 rimasto "
+                       "com'era.")
+            .arg(QString::fromStdString(path), QString::fromStdString(posix::TempFolderPath())));
+    EXPECT_EQ(readAll(path), before);
 }
 
 } // namespace

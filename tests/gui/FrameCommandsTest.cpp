@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -230,22 +231,39 @@ TEST_F(FrameCommands, CancelledStylesDialogAndMissingWorkFileLoadNothing) {
     EXPECT_EQ(answers.fileDialogs.size(), 1u);
     EXPECT_EQ(callsOf(watched), (Calls{{11, 0}, {11, 1}}));
 
-    // The work file cannot be made: the data side is not asked, the user is told.
-    // (The private temporary folder is away while the command runs.)
-    cad->calls.clear();
+    // The private temporary folder removed while the command runs is made again.
     const std::string temp = posix::TempFolderPath();
     cad->onCall = [&temp](const CadCall& call) {
         if (call.op == cadop::StylesLoading && call.lparam == 0) {
-            std::filesystem::rename(temp, temp + ".away");
+            std::filesystem::remove_all(temp);
+        }
+    };
+    frame()->RunCommand(cmd::LoadStyles); // no file chosen
+    EXPECT_EQ(answers.fileDialogs.size(), 2u);
+    EXPECT_TRUE(answers.boxes.empty());
+
+    // The work file cannot be made (the folder TMPDIR names is gone too): the data side is
+    // not asked, the user is told what could not be done and which folder failed.
+    cad->calls.clear();
+    const std::string parent = scratch("tmpdir");
+    std::filesystem::create_directories(parent);
+    const std::string tmpdir = std::getenv("TMPDIR");
+    ::setenv("TMPDIR", parent.c_str(), 1);
+    posix::RemoveTempFolder();
+    cad->onCall = [&parent](const CadCall& call) {
+        if (call.op == cadop::StylesLoading && call.lparam == 0) {
+            std::filesystem::remove_all(parent);
         }
     };
     frame()->RunCommand(cmd::LoadStyles);
-    std::filesystem::rename(temp + ".away", temp);
-    EXPECT_EQ(answers.fileDialogs.size(), 1u);
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_EQ(answers.fileDialogs.size(), 2u);
     EXPECT_EQ(callsOf(watched), (Calls{{11, 0}, {11, 1}}));
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_TRUE(answers.boxes[0].text.startsWith(
-        QStringLiteral("ATTENZIONE! Impossibile aprire il file \"")));
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("Impossibile caricare gli stili.\nCausa: cartella temporanea \"%1\": "
+                             "il file o la cartella non esiste.")
+                  .arg(QString::fromStdString(parent)));
 }
 
 TEST_F(FrameCommands, Exports) {

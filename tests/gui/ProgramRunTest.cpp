@@ -1,6 +1,11 @@
 // The program itself, started as a user starts it, in an installation tree of its own: the
 // screenshot run ends, answering each box that start-up can meet on standard error, with the
 // status that says whether the main window was shown; --help and --version need no display.
+#include "core/StartUp.h"
+#include "platform/posix/DocumentLock.h"
+#include "tests/support/JobDocument.h"
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -16,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ruv::test {
@@ -275,6 +282,65 @@ TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
     EXPECT_TRUE(result.err.contains(QStringLiteral("annullata"))) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("QPainter"))) << result.err.toStdString();
     EXPECT_FALSE(fs::exists(root + "/shot.png"));
+}
+
+// Two programs on one document: the second is told who has it and opens it read-only. The
+// first, stopped after a cleaner removed its temporary folder, still ends as "Esci" does and
+// takes its lock with it; a lock left by a program that has gone is taken over without a word.
+TEST_F(ProgramRun, ASecondProgramOnADocumentIsToldWhoHasItAndOpensItReadOnly) {
+    InitProgramFrom(0, "/dev/null/Ruv/System/ruv");
+    SaveJobDocument(root + "/Trave.ruv", [] {});
+    const std::string lock = root + "/.Trave.ruv.Lock";
+    const std::string ops = root + "/ops.log";
+    QProcess first;
+    QProcessEnvironment environment = environmentOfRun();
+    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(QString::fromStdString(root));
+    first.start(QString::fromStdString(program), {path("Trave.ruv")});
+    ASSERT_TRUE(first.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (fileText(ops).find("9 0") == std::string::npos && clock.elapsed() < 30000) {
+        first.waitForFinished(50);
+    }
+    const std::string firstPid = std::to_string(first.processId());
+    ASSERT_NE(fileText(lock).find("\npid=" + firstPid + "\n"), std::string::npos) << fileText(lock);
+
+    const RunResult second =
+        run({QStringLiteral("--screenshot"), path("shot.png"), path("Trave.ruv")});
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(
+        QStringLiteral("Il file \"Trave.ruv\" \u00e8 gi\u00e0 aperto da %1 sul computer %2 "
+                       "(processo %3).\n\nAprirlo in sola lettura?")
+            .arg(QString::fromStdString(posix::CurrentUserName()),
+                 QString::fromStdString(posix::CurrentHostName()),
+                 QString::fromStdString(firstPid))))
+        << second.err.toStdString();
+    EXPECT_NE(fileText(lock).find("\npid=" + firstPid + "\n"), std::string::npos);
+
+    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
+        fs::remove_all(entry.path());
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 128 + SIGTERM) << first.readAllStandardError().toStdString();
+    EXPECT_FALSE(fs::exists(lock));
+
+    // A program that has gone: a pid that no process has now.
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    ScratchFolder::put(lock, "ruv-lock\nuser=anna\nhost=" + posix::CurrentHostName() +
+                                 "\npid=" + std::to_string(gone) + "\nstart=1\n");
+    const RunResult third =
+        run({QStringLiteral("--screenshot"), path("shot.png"), path("Trave.ruv")});
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    EXPECT_FALSE(third.err.contains(QStringLiteral("aperto da"))) << third.err.toStdString();
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 // What a screenshot run meets at start-up, and how it ends.

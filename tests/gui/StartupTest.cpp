@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -239,24 +240,32 @@ TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsTheStart) {
 }
 
 TEST_F(StartupTest, MessageFileThatCannotBeMadeEndsTheStart) {
-    // The private temporary folder vanishes once the first document is made: the message
-    // file that comes next cannot be created.
-    posix::MakeTempFolder();
+    // The private temporary folder vanishes once the first document is made, and with it the
+    // folder TMPDIR names: no folder can be made again, so the message file that comes next
+    // cannot be created. The user learns which folder failed.
+    const std::string parent = scratch("tmpdir");
+    std::filesystem::create_directories(parent);
+    const std::string tmpdir = std::getenv("TMPDIR");
+    posix::RemoveTempFolder();
+    ::setenv("TMPDIR", parent.c_str(), 1);
     cad = nullptr;
     app = std::make_unique<CRuvApp>();
     auto link = std::make_unique<RecordingCadLink>();
-    link->onCall = [](const CadCall& call) {
+    link->onCall = [parent](const CadCall& call) {
         if (call.op == cadop::ReadDrawingData) {
-            std::filesystem::remove_all(posix::TempFolderPath());
+            std::filesystem::remove_all(parent);
         }
     };
     app->SetCadLink(std::move(link));
     started = true;
     EXPECT_FALSE(app->InitInstance());
     app->DestroyMainWindow();
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
     ASSERT_FALSE(answers.boxes.empty());
-    EXPECT_TRUE(answers.boxes.back().text.startsWith(
-        QStringLiteral("ATTENZIONE! Impossibile aprire il file \"")));
+    EXPECT_EQ(answers.boxes.back().text,
+              QStringLiteral("Impossibile creare il file dei messaggi del programma.\nCausa: "
+                             "cartella temporanea \"%1\": il file o la cartella non esiste.")
+                  .arg(QString::fromStdString(parent)));
     EXPECT_EQ(answers.boxes.back().caption, QStringLiteral("Ruv"));
     EXPECT_EQ(app->messageFileOpen(), 0);
     app->ExitInstance(); // finds no message file and deletes nothing

@@ -321,6 +321,31 @@ TEST(TempFolder, RemovalTakesTheContentAndALaterUseMakesANewFolder) {
     RemoveTempFolder();
 }
 
+// A cleaner of old temporary files removes the folder while the program runs: the next file
+// gets a new private folder; a name planted where the folder was is left alone.
+TEST(TempFolder, AFolderRemovedWhileRunningIsMadeAgain) {
+    const std::string first = TempFolderPath();
+    ASSERT_FALSE(first.empty());
+    fs::remove_all(first);
+    const std::string file = CreateTempFile("~$", ".TMP");
+    ASSERT_FALSE(file.empty());
+    const std::string second = TempFolderPath();
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(second));
+    struct stat st {};
+    ASSERT_EQ(::lstat(second.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    fs::remove_all(second);
+    ASSERT_EQ(::mkdir(second.c_str(), 0755), 0); // someone else's folder under the old name
+    const std::string third = TempFolderPath();
+    ASSERT_FALSE(third.empty());
+    EXPECT_NE(third, second);
+    RemoveTempFolder();
+    EXPECT_TRUE(fs::is_directory(second));
+    fs::remove_all(second);
+}
+
 // The line a forked child wrote into the pipe; both ends are closed here.
 std::string lineFromChild(int pipeEnds[2]) {
     ::close(pipeEnds[1]);

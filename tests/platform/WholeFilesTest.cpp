@@ -26,8 +26,12 @@ FileStep faultStep = FileStep::Write;
 int faultOccurrence = 0;
 int faultError = 0;
 int faultSeen = 0;
+bool faultNamed = false; // the file system makes no unnamed files
 
 int playFault(FileStep step) {
+    if (step == FileStep::Unnamed && faultNamed) {
+        return EOPNOTSUPP;
+    }
     if (step != faultStep || ++faultSeen != faultOccurrence) {
         return 0;
     }
@@ -37,7 +41,8 @@ int playFault(FileStep step) {
     return faultError;
 }
 
-void armFault(FileStep step, int occurrence, int error) {
+void armFault(FileStep step, int occurrence, int error, bool named = false) {
+    faultNamed = named;
     faultStep = step;
     faultOccurrence = occurrence;
     faultError = error;
@@ -154,45 +159,84 @@ TEST_F(WholeFiles, ARefusedStepLeavesTheTargetAsItWas) {
     EXPECT_EQ(get(target), NewContent);
 }
 
-// A save killed (SIGKILL) at each step, in a child process: the name is the old file or the
-// new one, whole, and the backup, when there is one, is the old file.
-TEST_F(WholeFiles, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
+// A save killed (SIGKILL) at each step, in a child process, with the new file unnamed until
+// it is whole and, where the file system cannot do that, named from the start: the name is the
+// old file or the new one, whole, the backup, when there is one, is the old file, and the next
+// save removes whatever the killed one left.
+TEST_F(WholeFiles, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWholeAndNothingAfterTheNext) {
     const struct {
         FileStep step;
         int occurrence;
-        bool done; // the new file had taken the name
+        bool done;   // the new file had taken the name
+        bool backup; // the backup had taken its name
     } cases[] = {
-        {FileStep::Write, 1, false},  {FileStep::Write, 2, false},     {FileStep::Write, 3, false},
-        {FileStep::Sync, 1, false},   {FileStep::Link, 1, false},      {FileStep::Rename, 1, false},
-        {FileStep::Rename, 2, false}, {FileStep::SyncFolder, 1, true},
+        {FileStep::Write, 1, false, false},    {FileStep::Write, 2, false, false},
+        {FileStep::Write, 3, false, false},    {FileStep::Sync, 1, false, false},
+        {FileStep::Link, 1, false, false},     {FileStep::Rename, 1, false, false},
+        {FileStep::Name, 1, false, true},      {FileStep::Rename, 2, false, true},
+        {FileStep::SyncFolder, 1, true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.occurrence);
-        const std::string target = path("Trave.ruv");
-        test::ScratchFolder::put(target, OldContent);
-        fs::remove(target + ".Backup");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            armFault(c.step, c.occurrence, 0);
-            replace(target, target + ".Backup");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_EQ(get(target), c.done ? NewContent : OldContent);
-        if (fs::exists(target + ".Backup")) {
-            EXPECT_EQ(get(target + ".Backup"), OldContent);
-        }
-        EXPECT_EQ(c.done || (c.step == FileStep::Rename && c.occurrence == 2),
-                  fs::exists(target + ".Backup"));
-        // What a killed save leaves beside the name is only its own new file.
-        for (const std::string& name : strays({"Trave.ruv", "Trave.ruv.Backup"})) {
-            EXPECT_EQ(name.rfind("~$Trave.ruv", 0), 0u) << name;
-            fs::remove(path(name));
+    for (const bool named : {false, true}) {
+        for (const auto& c : cases) {
+            if (named && c.step == FileStep::Name) {
+                continue; // a named file is never named again
+            }
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.step) * 10 + c.occurrence) +
+                         (named ? " named" : " unnamed"));
+            const std::string target = path("Trave.ruv");
+            test::ScratchFolder::put(target, OldContent);
+            fs::remove(target + ".Backup");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                armFault(c.step, c.occurrence, 0, named);
+                replace(target, target + ".Backup");
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_EQ(get(target), c.done ? NewContent : OldContent);
+            EXPECT_EQ(fs::exists(target + ".Backup"), c.backup);
+            if (fs::exists(target + ".Backup")) {
+                EXPECT_EQ(get(target + ".Backup"), OldContent);
+            }
+            // What a killed save leaves beside the name is only its own new file, and named so
+            // that it tells which process made it; an unnamed file leaves nothing until it is
+            // whole and the backup is in place.
+            const std::string killed = "-" + std::to_string(child) + "-";
+            const std::vector<std::string> left = strays({"Trave.ruv", "Trave.ruv.Backup"});
+            for (const std::string& name : left) {
+                EXPECT_EQ(name.rfind("~$Trave.ruv", 0), 0u) << name;
+                EXPECT_NE(name.find(killed), std::string::npos) << name;
+            }
+            if (!named && !(c.step == FileStep::Rename && c.occurrence <= 2)) {
+                EXPECT_EQ(left, std::vector<std::string>{});
+            }
+            ASSERT_TRUE(replace(target, target + ".Backup"));
+            EXPECT_EQ(strays({"Trave.ruv", "Trave.ruv.Backup"}), std::vector<std::string>{});
         }
     }
+}
+
+// Only the leftovers of processes that are gone are removed; a save under way in another
+// process, and files that merely look alike, stay.
+TEST_F(WholeFiles, TheFilesOfSavesStillUnderWayStay) {
+    const std::string target = path("Trave.ruv");
+    armFault(FileStep::Write, 0, 0, true);
+    const int32_t fd = BeginReplace(target); // this process's own, under way
+    ASSERT_NE(fd, 0);
+    const std::vector<std::string> mine = strays({});
+    ASSERT_EQ(mine.size(), 1u);
+    for (const char* name : {"~$Trave.ruv.1A2B3C", "~$Trave.ruv.1A2B3C-00000000-1-1",
+                             "~$Trave.ruv.Backup.1A2B3C-zz-1-1", "Trave.ruv.1A2B3C"}) {
+        test::ScratchFolder::put(path(name), "not ours to judge");
+    }
+    EXPECT_EQ(RemoveDeadReplacements(scratch_.dir()), 0);
+    EXPECT_EQ(strays({}).size(), 5u);
+    ASSERT_TRUE(WriteFully(fd, "x", 1));
+    EXPECT_TRUE(CommitReplace(fd, ""));
+    EXPECT_EQ(get(target), "x");
 }
 
 TEST_F(WholeFiles, TheReasonIsSaidInItalian) {

@@ -43,6 +43,7 @@
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
@@ -58,6 +59,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string>
@@ -640,9 +642,15 @@ int runTool(int argc, char** argv) {
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);
+    // Folders that killed runs of ours left go first; those of runs still going stay.
+    const std::string tempParent = posix::TempFolderParent(std::getenv("TMPDIR"));
+    posix::RemoveDeadRunsTempFolders(tempParent);
     WorkFile work, messages;
     if (!MakeWorkFile(work) || !MakeWorkFile(messages)) {
-        SayError("impossibile creare i file temporanei");
+        const int error = errno;
+        const std::string folder = posix::TempFolderPath();
+        SayError("impossibile creare i file di lavoro del calcolo nella cartella temporanea " +
+                 (folder.empty() ? tempParent : folder) + ": " + posix::ErrorReason(error));
         return exitstatus::Failed;
     }
     Interface().MessageFile = messages.handle;
@@ -673,8 +681,15 @@ int run(int argc, char** argv) {
     } catch (const posix::WriteError& failure) {
         // A file the disk refused: what was to replace it is gone, the old one is kept.
         posix::AbandonAllReplacements();
-        SayError("impossibile scrivere " + failure.path() + ": " +
-                 posix::ErrorReason(failure.error()));
+        if (posix::IsInTempFolder(failure.path())) {
+            const std::string folder = failure.path().substr(0, failure.path().rfind('/'));
+            SayError("impossibile scrivere i file di lavoro del calcolo nella cartella "
+                     "temporanea " +
+                     folder + ": " + posix::ErrorReason(failure.error()));
+        } else {
+            SayError("impossibile scrivere " + failure.path() + ": " +
+                     posix::ErrorReason(failure.error()));
+        }
         return 1;
     }
 }

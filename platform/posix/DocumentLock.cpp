@@ -1,0 +1,290 @@
+// Document locks: a lock file beside the document naming its holder, kept under an flock for
+// as long as the document is open; versions of a file by device, inode, size and time.
+#include "platform/posix/DocumentLock.h"
+
+#include "platform/posix/ProcessIdentity.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ruv::posix {
+
+namespace {
+constexpr const char* LockMark = "ruv-lock";
+constexpr std::size_t MaxLockBytes = 4096;
+// A lock file that names no holder we can read is one whose maker was killed between making
+// and filling it, once it is older than this; before, it may be one being filled right now.
+constexpr time_t UnfilledLockSeconds = 10;
+constexpr int MaxAttempts = 8;
+
+// The locks of this process, by descriptor, for the exit hook.
+struct Held {
+    std::string path;
+    pid_t owner = 0;
+};
+
+std::mutex heldLock;
+std::map<int, Held>& held() {
+    static std::map<int, Held> locks;
+    return locks;
+}
+bool exitHookSet = false;
+
+// Removes path when it still names the file of fd (nobody has put another file there).
+void removeIfOurs(int fd, const std::string& path) {
+    struct stat mine {};
+    struct stat there {};
+    if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
+        ::unlink(path.c_str());
+    }
+}
+
+void releaseAllAtExit() {
+    const std::lock_guard<std::mutex> guard(heldLock);
+    for (const auto& [fd, lock] : held()) {
+        if (lock.owner == ::getpid()) {
+            removeIfOurs(fd, lock.path);
+        }
+    }
+    held().clear();
+}
+
+std::string lockText() {
+    const ProcessIdentity self = CurrentProcess();
+    return std::string(LockMark) + "\nuser=" + CurrentUserName() + "\nhost=" + CurrentHostName() +
+           "\npid=" + std::to_string(self.pid) + "\nstart=" + std::to_string(self.startTime) + "\n";
+}
+
+// Writes this process as the holder into the (empty or emptied) lock file.
+bool fill(int fd) {
+    const std::string text = lockText();
+    return ::ftruncate(fd, 0) == 0 &&
+           ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
+std::string valueOf(const std::string& text, const std::string& key) {
+    const std::string start = "\n" + key + "=";
+    const std::size_t at = text.find(start);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t from = at + start.size();
+    const std::size_t end = text.find('\n', from);
+    return end == std::string::npos ? std::string() : text.substr(from, end - from);
+}
+
+LockHolder readHolder(int fd) {
+    LockHolder holder;
+    char buffer[MaxLockBytes];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        return holder;
+    }
+    const std::string text(buffer, static_cast<std::size_t>(n));
+    if (text.rfind(std::string(LockMark) + "\n", 0) != 0) {
+        return holder;
+    }
+    holder.user = valueOf(text, "user");
+    holder.host = valueOf(text, "host");
+    const std::string pid = valueOf(text, "pid");
+    const std::string start = valueOf(text, "start");
+    holder.known = !holder.user.empty() && !holder.host.empty() &&
+                   std::sscanf(pid.c_str(), "%" SCNd32, &holder.pid) == 1 &&
+                   std::sscanf(start.c_str(), "%" SCNu64, &holder.startTime) == 1;
+    return holder;
+}
+
+// A lock whose flock this process could take: it belongs to nobody alive when it names a
+// process of this host that has gone (or, naming nobody, was left unfilled long ago).
+bool isStale(int fd, const LockHolder& holder) {
+    if (holder.known) {
+        return holder.host == CurrentHostName() &&
+               !ProcessIsRunning(ProcessIdentity{holder.pid, holder.startTime});
+    }
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && std::time(nullptr) - st.st_mtime > UnfilledLockSeconds;
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat mine {};
+    struct stat there {};
+    return ::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+FileVersion versionOf(const struct stat& st) {
+    FileVersion version;
+    version.exists = true;
+    version.device = st.st_dev;
+    version.inode = st.st_ino;
+    version.size = st.st_size;
+    version.modifiedSeconds = st.st_mtim.tv_sec;
+    version.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return version;
+}
+} // namespace
+
+std::string LockFileName(const std::string& document) {
+    const std::size_t slash = document.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : document.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? document : document.substr(slash + 1);
+    return folder + "." + name + ".Lock";
+}
+
+std::string CurrentUserName() {
+    char buffer[4096];
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name && found->pw_name[0] != '\0') {
+        return found->pw_name;
+    }
+    return std::to_string(::geteuid());
+}
+
+std::string CurrentHostName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
+        return "localhost";
+    }
+    return host;
+}
+
+DocumentLock::~DocumentLock() {
+    Release();
+}
+
+DocumentLock::DocumentLock(DocumentLock&& other) noexcept
+    : fd_(other.fd_), document_(std::move(other.document_)), lockPath_(std::move(other.lockPath_)) {
+    other.fd_ = -1;
+    other.document_.clear();
+    other.lockPath_.clear();
+}
+
+DocumentLock& DocumentLock::operator=(DocumentLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = other.fd_;
+        document_ = std::move(other.document_);
+        lockPath_ = std::move(other.lockPath_);
+        other.fd_ = -1;
+        other.document_.clear();
+        other.lockPath_.clear();
+    }
+    return *this;
+}
+
+LockResult DocumentLock::Acquire(const std::string& document, LockHolder& holder) {
+    holder = LockHolder{};
+    if (Holds() && document == document_) {
+        return LockResult::Taken;
+    }
+    const std::string path = LockFileName(document);
+    int taken = -1;
+    for (int attempt = 0; attempt < MaxAttempts && taken < 0; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Only a program looking at a lock being made can hold its flock, and only for a
+            // moment: this wait ends.
+            if (::flock(fd, LOCK_EX) != 0 || !fill(fd)) {
+                ::unlink(path.c_str());
+                ::close(fd);
+                return LockResult::NotLockable;
+            }
+            taken = fd;
+            break;
+        }
+        if (errno != EEXIST) {
+            return LockResult::NotLockable; // a folder we cannot write in
+        }
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        const bool writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                continue; // released meanwhile
+            }
+            return LockResult::NotLockable; // a planted link, or no rights on it
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return LockResult::NotLockable;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            holder = readHolder(fd); // a live program has it
+            ::close(fd);
+            return LockResult::Held;
+        }
+        if (!sameFile(fd, path)) {
+            ::close(fd); // released (and perhaps made again) while we looked
+            continue;
+        }
+        holder = readHolder(fd);
+        if (!writable || !isStale(fd, holder) || !fill(fd)) {
+            ::close(fd);
+            return LockResult::Held;
+        }
+        holder = LockHolder{};
+        taken = fd; // the lock of a process that has gone, taken over in place
+    }
+    if (taken < 0) {
+        return LockResult::NotLockable;
+    }
+    Release();
+    fd_ = taken;
+    document_ = document;
+    lockPath_ = path;
+    const std::lock_guard<std::mutex> guard(heldLock);
+    held()[fd_] = Held{path, ::getpid()};
+    if (!exitHookSet) {
+        exitHookSet = std::atexit(releaseAllAtExit) == 0;
+    }
+    return LockResult::Taken;
+}
+
+void DocumentLock::Release() {
+    if (fd_ < 0) {
+        return;
+    }
+    bool ours = false;
+    {
+        const std::lock_guard<std::mutex> guard(heldLock);
+        const auto found = held().find(fd_);
+        ours = found != held().end() && found->second.owner == ::getpid();
+        held().erase(fd_);
+    }
+    if (ours) {
+        removeIfOurs(fd_, lockPath_);
+    }
+    ::close(fd_);
+    fd_ = -1;
+    document_.clear();
+    lockPath_.clear();
+}
+
+FileVersion VersionOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? versionOf(st) : FileVersion{};
+}
+
+FileVersion VersionOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? versionOf(st) : FileVersion{};
+}
+
+} // namespace ruv::posix

@@ -1,0 +1,79 @@
+// The safety of a document that two programs may have open at once: an advisory lock that says
+// who holds the document (user, host, process), and the version of the file as it was read or
+// last saved, so that a save over a file another program has changed meanwhile can ask first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace ruv::posix {
+
+// Who holds a document's lock, as its lock file says.
+struct LockHolder {
+    std::string user;
+    std::string host;
+    int32_t pid = 0;
+    uint64_t startTime = 0;
+    bool known = false; // false when the lock file says nothing we can read
+};
+
+enum class LockResult {
+    Taken,       // this process holds the lock now (a lock of a process gone was taken over)
+    Held,        // another program holds it; the holder says who
+    NotLockable, // no lock can be made beside the document (a read-only folder, a planted link)
+};
+
+// The lock file beside a document: ".NAME.Lock" in its folder. It holds the user, the host
+// and the process (pid and start time) of the program that has the document open, and that
+// program keeps an flock on it, so that a lock whose flock is free belongs to no live process
+// of this host: the lock of a process that has gone is taken over in place, with no window in
+// which two programs could both believe they hold it. Made with O_EXCL and O_NOFOLLOW, never
+// followed through a link; released (removed) when the document is closed, at exit, and when
+// the lock is moved to another document.
+class DocumentLock {
+public:
+    DocumentLock() = default;
+    ~DocumentLock();
+    DocumentLock(const DocumentLock&) = delete;
+    DocumentLock& operator=(const DocumentLock&) = delete;
+    DocumentLock(DocumentLock&& other) noexcept;
+    DocumentLock& operator=(DocumentLock&& other) noexcept;
+
+    // Locks document (UTF-8); any lock held before is kept until the new one is taken (then
+    // released). On Held, holder tells who has it.
+    LockResult Acquire(const std::string& document, LockHolder& holder);
+    // Removes the lock file (when it is still ours) and gives up the flock.
+    void Release();
+    bool Holds() const { return fd_ >= 0; }
+    // The document locked (UTF-8), empty when none.
+    const std::string& document() const { return document_; }
+
+private:
+    int fd_ = -1;
+    std::string document_;
+    std::string lockPath_;
+};
+
+// The lock file's name for a document (UTF-8).
+std::string LockFileName(const std::string& document);
+// The name of the user of this process and of this host.
+std::string CurrentUserName();
+std::string CurrentHostName();
+
+// A file as it stands on the disk: the same device, inode, size and modification time mean
+// the same version. A missing file is a version of its own (exists false).
+struct FileVersion {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of the file path names (UTF-8), following links as a save does.
+FileVersion VersionOf(const std::string& path);
+FileVersion VersionOf(int fd);
+
+} // namespace ruv::posix
