@@ -16,8 +16,8 @@
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/DiskFaults.h"
-#include "tests/support/ScopedVariable.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QApplication>
 #include <QDir>
