@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,11 +21,13 @@
 namespace ruv::posix {
 
 namespace {
-// Room left below the parent for "/ruv-XXXXXX/" and a name such as "~$1A2B3C.TMP" within the
-// 259 characters of a file-name field.
+// Room left below the parent for "/ruv-PID-START-XXXXXX/" (at most 42 characters) and a name
+// such as "~$1A2B3C.TMP" within the 259 characters of a file-name field.
 constexpr std::size_t MaxParentLength = 200;
 constexpr const char* FolderPrefix = "ruv-";
-constexpr std::size_t FolderNameLength = 10; // "ruv-" and the six characters of mkdtemp
+// "ruv-" and the six characters of mkdtemp: the name of a folder whose owner only its mark
+// names.
+constexpr std::size_t MarkedFolderNameLength = 10;
 // The mark inside the folder naming the run that made it: "pid start-time".
 constexpr const char* OwnerMark = "owner";
 
@@ -71,14 +74,17 @@ bool makeLocked(State& s) {
         return true;
     }
     s.path.clear();
-    std::string pattern = TempFolderParent(std::getenv("TMPDIR")) + "/ruv-XXXXXX";
+    // The owner is in the name, so that a run killed at any moment leaves a folder that a
+    // later run can judge; the mark inside says it again for runs that read only marks.
+    const ProcessIdentity self = CurrentProcess();
+    std::string pattern = TempFolderParent(std::getenv("TMPDIR")) + "/" + FolderPrefix +
+                          std::to_string(self.pid) + "-" + std::to_string(self.startTime) +
+                          "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         return false;
     }
     s.path = pattern;
     s.owner = ::getpid();
-    // The mark lets a later run tell this folder from the folder of a run still going.
-    const ProcessIdentity self = CurrentProcess();
     const std::string mark = s.path + "/" + OwnerMark;
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -101,6 +107,32 @@ unsigned long tickCount() {
     return static_cast<unsigned long>(ts.tv_sec) * 1000UL +
            static_cast<unsigned long>(ts.tv_nsec / 1000000);
 }
+
+// "ruv-PID-START-XXXXXX": the run that made the folder, from its name.
+bool ownerOfName(const std::string& name, ProcessIdentity& owner) {
+    if (name.rfind(FolderPrefix, 0) != 0) {
+        return false;
+    }
+    char rest[8] = {};
+    int used = 0;
+    return std::sscanf(name.c_str() + std::strlen(FolderPrefix), "%" SCNd32 "-%" SCNu64 "-%6[^/]%n",
+                       &owner.pid, &owner.startTime, rest, &used) == 3 &&
+           std::strlen(rest) == 6 &&
+           static_cast<std::size_t>(used) == name.size() - std::strlen(FolderPrefix) &&
+           owner.pid > 0;
+}
+
+// The mark inside a folder of the older "ruv-XXXXXX" form.
+bool ownerOfMark(const std::string& folder, ProcessIdentity& owner) {
+    const int fd = ::open((folder + "/" + OwnerMark).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[64] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return n > 0 && std::sscanf(text, "%" SCNd32 " %" SCNu64, &owner.pid, &owner.startTime) == 2;
+}
 } // namespace
 
 int RemoveDeadRunsTempFolders(const std::string& parent) {
@@ -112,7 +144,9 @@ int RemoveDeadRunsTempFolders(const std::string& parent) {
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != FolderNameLength || name.rfind(FolderPrefix, 0) != 0) {
+        ProcessIdentity owner;
+        const bool named = ownerOfName(name, owner);
+        if (!named && (name.size() != MarkedFolderNameLength || name.rfind(FolderPrefix, 0) != 0)) {
             continue;
         }
         const std::string folder = parent + "/" + name;
@@ -121,18 +155,10 @@ int RemoveDeadRunsTempFolders(const std::string& parent) {
             st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
             continue;
         }
-        const int fd =
-            ::open((folder + "/" + OwnerMark).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+        if (!named && !ownerOfMark(folder, owner)) {
             continue; // no mark: not ours to judge
         }
-        char text[64] = {};
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        ProcessIdentity owner;
-        if (n <= 0 ||
-            std::sscanf(text, "%" SCNd32 " %" SCNu64, &owner.pid, &owner.startTime) != 2 ||
-            ProcessIsRunning(owner)) {
+        if (ProcessIsRunning(owner)) {
             continue;
         }
         std::error_code ignored;

@@ -422,8 +422,14 @@ TEST(TempFolder, FoldersOfDeadRunsGoAndNothingElse) {
     fs::remove(link);
     fs::create_directory_symlink(dead, link);
 
-    EXPECT_GE(RemoveDeadRunsTempFolders(parent), 1);
+    // Killed before its mark was written: the name alone says whose it was.
+    const std::string unmarkedDead = parent + "/ruv-" + std::to_string(child) + "-1-zzzzz9";
+    fs::remove_all(unmarkedDead);
+    ASSERT_EQ(::mkdir(unmarkedDead.c_str(), 0700), 0);
+
+    EXPECT_GE(RemoveDeadRunsTempFolders(parent), 2);
     EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(unmarkedDead));
     EXPECT_TRUE(fs::is_directory(mine));
     EXPECT_TRUE(fs::is_directory(unmarked));
     EXPECT_TRUE(fs::is_directory(live));
