@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-project='platform|core|model|analysis|rcdesign|input|drawing|report|entry|cadlink|frontend|painter|lineo|setup|tools|tests|bench|resources'
+project='platform|core|model|analysis|rcdesign|input|drawing|report|entry|cadlink|frontend|painter|lineo|setup|tools|tests|bench|resources|jobs'
 files=$(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 for s in $skips; do
     files=$(printf '%s\n' $files | grep -v -e "^$s\$" -e "^$s/" || true)

@@ -7,7 +7,7 @@ set -eu
 tests=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-programs='cadlink painter lineo frontend setup tools bench tests'
+programs='cadlink painter lineo frontend setup tools bench tests jobs'
 above_data="platform/qt $programs"
 refused() {
     case $1 in
@@ -29,6 +29,9 @@ refused() {
     frontend/pagerules/MenuWalk.h) echo "drawing frontend/Planted.h frontend/printplan $above_data" ;;
     frontend/printplan) echo "analysis rcdesign input drawing report entry frontend/Planted.h frontend/pagerules $above_data" ;;
     frontend) echo "lineo painter setup tools bench tests" ;;
+    jobs) echo "input drawing report entry platform/qt cadlink painter lineo frontend setup tools bench tests" ;;
+    tools) echo "cadlink frontend setup lineo bench tests" ;;
+    bench) echo "platform/qt cadlink painter lineo frontend setup tools/Planted.h tests/Planted.h" ;;
     setup) echo "entry drawing input lineo painter frontend/Planted.h tools bench tests" ;;
     *) echo "no table row for $1" >&2; exit 1 ;;
     esac

@@ -6,7 +6,7 @@
 // QT_QPA_PLATFORM=xcb. Prints the figures; asserts nothing about them.
 #include "../RealCadFixture.h"
 
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/BeamSheetFixture.h"
@@ -110,7 +110,7 @@ protected:
         settle();
         // The benchmarks' largest job with its 100 bars, every station printed.
         document = SaveJobDocument(scratch("Grande.ruv"), [] {
-            PutBeamJob(LargestJob());
+            PutBeamJob(jobs::LargestJob());
             PutLargestSheetJob();
             // A label of its own for each bar and stirrup run, as the data check wants.
             RelabelStored<RebarRecord>("b");
