@@ -1,6 +1,6 @@
 // The whole analysis of the largest job the program takes (bench/LargestJob.h).
 #include "analysis/AnalysisDrivers.h"
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
@@ -27,10 +27,10 @@ void WholeAnalysis(benchmark::State& state) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::PutBeamJob(LargestJob());
+    jobs::PutBeamJob(jobs::LargestJob());
     // The analysis command's own steps, up to the envelopes in the station records.
     for (auto _ : state) {
-        if (AnalyseStoredJob() != 0) {
+        if (jobs::AnalyseStoredJob() != 0) {
             state.SkipWithError("the analysis failed");
             break;
         }
@@ -58,7 +58,7 @@ void AnalysisCommand(benchmark::State& state) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::PutBeamJob(LargestJob());
+    jobs::PutBeamJob(jobs::LargestJob());
     for (auto _ : state) {
         ViewRequest request{};
         request[viewrequest::OutputFile] = output.handle;

@@ -9,7 +9,7 @@
 #include "input/Bars.h"
 #include "model/BarGeometry.h"
 #include "rcdesign/BarLists.h"
-#include "tests/support/BeamJob.h"
+#include "jobs/BeamJob.h"
 #include "tests/support/ReinforcementRecords.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
@@ -39,12 +39,12 @@ void checkBars(benchmark::State& state, int32_t outside) {
     InstallDialogServices(&dialogs);
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    test::BeamJob job;
+    jobs::BeamJob job;
     job.spans.clear();
     for (int32_t j = 0; j < SpanRecord::MaxSpans; ++j) {
         job.spans.push_back(4.0 + 0.25 * (j % 5));
     }
-    test::PutBeamJob(job);
+    jobs::PutBeamJob(job);
     const double length = std::accumulate(job.spans.begin(), job.spans.end(), 0.0);
     std::vector<RebarRecord> bars;
     for (int32_t n = 0; n < RebarRecord::MaxRecords; ++n) {

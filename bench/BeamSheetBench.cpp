@@ -1,7 +1,7 @@
 // The beam drawing (kind 200) of the largest job: 20 spans of every section shape, each with
 // its cross section, 100 bars of the bent shapes and 100 stirrup runs of five zones, into a
 // binary drawing file as the frame's refresh writes it. The entity count is reported.
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
@@ -29,7 +29,7 @@ void BeamSheetKind200(benchmark::State& state) {
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
     DocumentRegionDefaults();
-    test::PutBeamJob(LargestJob());
+    jobs::PutBeamJob(jobs::LargestJob());
     DefaultTitlePackets();
     test::PutLargestSheetJob();
     Document().drawingPurpose = 1;

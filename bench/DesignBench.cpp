@@ -6,7 +6,7 @@
 // whose 82 bars the counts then size.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/BeamModel.h"
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
@@ -14,7 +14,7 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
 #include "rcdesign/DesignDriver.h"
-#include "tests/support/BeamJob.h"
+#include "jobs/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@ namespace ruv {
 namespace {
 
 void putJob(bool everyOption) {
-    test::BeamJob job;
+    jobs::BeamJob job;
     job.spans.assign(SpanRecord::MaxSpans, 0.0);
     for (std::size_t j = 0; j < job.spans.size(); ++j) {
         job.spans[j] = 4.0 + 0.25 * static_cast<double>(j % 5);
@@ -49,7 +49,7 @@ void putJob(bool everyOption) {
             job.loads.push_back({k, m, 5000.0 * k});
         }
     }
-    test::PutBeamJob(job);
+    jobs::PutBeamJob(job);
 
     int32_t size = 0, spans = 0, extra = 0;
     std::byte* rows = BoxPacketControl(size, spans, SpanRecord::Packet, extra);
@@ -106,7 +106,7 @@ void WholeDesign(benchmark::State& state) {
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
     putJob(everyOption);
-    const int32_t error = AnalyseStoredJob();
+    const int32_t error = jobs::AnalyseStoredJob();
     if (error != 0) {
         state.SkipWithError("the analysis failed");
     }

@@ -1,7 +1,7 @@
 // The drawing of each diagram kind and of the structure of the largest job, analysed and
 // checked once, into a binary drawing file as the frame's refresh writes it.
 #include "analysis/AnalysisDrivers.h"
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
@@ -27,7 +27,7 @@ void DrawKind(benchmark::State& state) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    PutCheckedLargestJob();
+    jobs::PutCheckedLargestJob();
     Interface().currentCombination = 16;
     const auto kind = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {

@@ -2,7 +2,7 @@
 // and checked once, with every station printed, written into a file as the analysis command
 // writes its output file.
 #include "analysis/AnalysisDrivers.h"
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/FileMemory.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -33,7 +33,7 @@ void report(benchmark::State& state, void (*write)(int32_t)) {
     Interface().MessageFile = messages.handle;
     BoxPacketListInit(TheStore());
     ResetDocumentRegion();
-    PutCheckedLargestJob();
+    jobs::PutCheckedLargestJob();
     Document().block.PrintStationStep = 1;
     Interface().ReportFile = output.handle;
     int32_t size = 0;

@@ -10,10 +10,10 @@
 namespace ruv {
 
 // One mask, parameter page or report table: 176 words, see core/InputDescriptorWords.h
-// and input/InputDescriptor.h.
+// and model/InputDescriptor.h.
 using InputDescriptor = std::array<int32_t, 176>;
 
-// Message-box style bits and answers, with the values the original system used.
+// Message-box style bits and answers, with the values the data side passes as numbers.
 namespace mb {
 constexpr uint32_t Ok = 0x0;
 constexpr uint32_t YesNo = 0x4;

@@ -1,6 +1,6 @@
 // Word indices of the InputDescriptor (176 words, core/DialogServices.h). Core reads a few of
 // them itself (the per-row units); every other reader takes them with the item codes and
-// accessors of input/InputDescriptor.h.
+// accessors of model/InputDescriptor.h.
 #pragma once
 
 #include <cstdint>

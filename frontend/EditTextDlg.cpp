@@ -161,7 +161,8 @@ void CEditTextDlg::borrowWindow() {
     const int32_t host = qt::WindowIdOf(this);
     cad.PutAndSend(cadop::Host, slot, &host, static_cast<int32_t>(sizeof host));
     cad.Send(cadop::Activate, slot);
-    // Asked again as the original does; the answer is not used.
+    // The view is asked for a second time, as the command's fixed sequence of ops has it; the
+    // answer is not used.
     cad.Send(cadop::ViewReport, slot);
     CadViewTriplet unused{};
     cad.TakeBlock(cadop::ViewReport, &unused, static_cast<int32_t>(sizeof unused));

@@ -1,5 +1,6 @@
-// Geometry refresh over bar lists and the byte comparison of two blocks. The bar list of the
-// store is copied out, refreshed and copied back, so no record is ever addressed in place.
+// Geometry refresh over bar lists (the byte comparison of two marks is in model/MarkCompare.h).
+// The bar list of the store is copied out, refreshed and copied back, so no record is ever
+// addressed in place.
 #include "rcdesign/BarLists.h"
 
 #include "core/Messages.h"

@@ -58,7 +58,8 @@ template <typename T> void appendInteger(std::string& text, T value) {
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
-    // Every name matches "*.*", as names without an extension did on the original system.
+    // Every name matches "*.*", names without an extension too: the filters of the file
+    // dialogs are written so.
     if (pattern == "*.*" || pattern == "*") {
         return true;
     }

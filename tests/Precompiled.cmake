@@ -42,10 +42,11 @@ function(ruv_test_pch_tools target)
 endfunction()
 
 # Gives a test program (or the test support library) the precompiled header of its flags.
-# Not with GCC 12 at -O2: with the header first it sees out-of-bounds copies in inlined string
-# concatenations of several tests that compile clean without it (-Werror=array-bounds).
+# Not with GCC 12 when it optimises: with the header first it sees out-of-bounds copies and
+# reads in inlined string code of several tests that compile clean without it
+# (-Werror=array-bounds at -O2, -Werror=stringop-overread at -O3).
 function(ruv_test_pch target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|MinSizeRel")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "Rel|MinSizeRel")
         return()
     endif()
     get_target_property(_libs ${target} LINK_LIBRARIES)

@@ -1,5 +1,5 @@
 // Geometry refresh over bar lists (from a buffer, with default segment codes, and over the
-// store's bar list in place) and the byte comparison of two blocks.
+// store's bar list in place).
 #include "rcdesign/BarLists.h"
 
 #include "tests/support/JobFixture.h"

@@ -5,7 +5,7 @@
 // of the small jobs, per-span sums and extremes of the largest ones. On a mismatch the actual
 // output and text are written to the build's temporary folder ($TMPDIR);
 // RUV_REWRITE_DIGESTS=1 (or RUV_UPDATE_GOLDENS=1) rewrites the digests and texts on purpose.
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/records/LoadRecords.h"
 #include "tests/support/BeamJob.h"
 #include "tests/support/GoldenFile.h"
@@ -443,7 +443,7 @@ MemberLoadRow load(uint8_t direction, uint8_t type, uint8_t mode, double z1, dou
 
 std::vector<GoldenJob> goldenJobs() {
     std::vector<GoldenJob> jobs;
-    const BeamJob largest = LargestJob();
+    const BeamJob largest = jobs::LargestJob();
     jobs.push_back({"largest", largest, false, false});
     jobs.push_back({"largest-checks", largest, true, false});
     BeamJob plain = largest;

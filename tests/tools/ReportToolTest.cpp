@@ -3,7 +3,7 @@
 // methods, in the default units and in the shipped start-up units, the file format of every
 // line, every value readable in the shipped units, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/Regions.h"
 #include "core/Units.h"
 #include "core/UnitsFile.h"
@@ -222,7 +222,7 @@ TEST_F(ReportTool, DesignedJobsAndTheLargestJobAreReadableInTheShippedUnits) {
     };
     test::DesignBeam allowable = test::ThreeSpanDesignBeam();
     allowable.job.calcMethod = 1;
-    BeamJob largestAllowable = LargestJob();
+    BeamJob largestAllowable = jobs::LargestJob();
     largestAllowable.calcMethod = 1;
     BeamJob uniform = twoSpansTwoCombinations(1);
     uniform.uniformLoads = true;
@@ -232,7 +232,7 @@ TEST_F(ReportTool, DesignedJobsAndTheLargestJobAreReadableInTheShippedUnits) {
         {"three spans, limit states", test::ThreeSpanDesignBeam()},
         {"three spans, allowable stresses", allowable},
         {"uniform loads", designed(uniform)},
-        {"largest job", designed(LargestJob())},
+        {"largest job", designed(jobs::LargestJob())},
         {"largest job, allowable stresses", designed(largestAllowable)}};
     for (const auto& [name, beam] : jobs) {
         SCOPED_TRACE(name);

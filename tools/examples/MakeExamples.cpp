@@ -5,7 +5,7 @@
 // bar-design command gives it. Status 0 when every file was written, 1 when not, 2 for wrong
 // arguments.
 #include "analysis/AnalysisDrivers.h"
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/DialogServices.h"
 #include "core/DocumentFile.h"
 #include "core/FileMemory.h"
@@ -22,7 +22,7 @@
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "tests/support/BeamJob.h"
+#include "jobs/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/units/ShippedUnits.h"
 
@@ -40,12 +40,12 @@ struct Example {
     std::u16string name;                    // the document's name
     std::u16string title;                   // first title line of the drawing's title block
     std::vector<std::u16string> conditions; // names of the load conditions
-    test::BeamJob job;
+    jobs::BeamJob job;
 };
 
 // Permanent g and variable q (N/m) on every span, combined span by span at the limit states.
-test::BeamJob uniformJob(std::vector<double> spans, double g, double q) {
-    test::BeamJob job;
+jobs::BeamJob uniformJob(std::vector<double> spans, double g, double q) {
+    jobs::BeamJob job;
     job.spans = std::move(spans);
     job.calcMethod = 2;
     job.combinationKind = 1;
@@ -73,7 +73,7 @@ std::vector<Example> examples() {
                     {u"Carichi permanenti", u"Carichi variabili"},
                     uniformJob({4.5, 6.0, 4.5}, 25e3, 12e3)});
     // The largest job, on a section that takes its bars.
-    test::BeamJob largest = LargestJob();
+    jobs::BeamJob largest = jobs::LargestJob();
     largest.width = 0.4;
     largest.height = 0.7;
     list.push_back({"Trave venti campate.ruv",
@@ -165,7 +165,7 @@ bool writeExample(const Example& example, const std::string& folder) {
     }
     NewDocument(work.handle);
     Document().cleanFlag = 0;
-    test::PutBeamJob(example.job);
+    jobs::PutBeamJob(example.job);
     nameTheJob(example);
     const bool designed = designBars();
     if (!designed) {

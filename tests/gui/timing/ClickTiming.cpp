@@ -8,7 +8,7 @@
 // nothing about them.
 #include "../RealCadFixture.h"
 
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/BeamSheetFixture.h"
@@ -123,7 +123,7 @@ protected:
         settle();
         // The benchmarks' largest job with its 100 bars, every station printed.
         document = SaveJobDocument(scratch("Grande.ruv"), [] {
-            PutBeamJob(LargestJob());
+            PutBeamJob(jobs::LargestJob());
             PutLargestSheetJob();
             // A label of its own for each bar and stirrup run, as the data check wants.
             RelabelStored<RebarRecord>("b");

@@ -4,7 +4,7 @@
 // them.
 #include "../RealCadFixture.h"
 
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/Regions.h"
 #include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
@@ -28,7 +28,7 @@ protected:
         useLineo();
         ASSERT_TRUE(startReal());
         settle();
-        PutCheckedLargestJob();
+        jobs::PutCheckedLargestJob();
         Document().block.PrintStationStep = 1;
         for (int32_t w = 0; w < printword::Count; ++w) {
             Interface().PrintSelection[static_cast<std::size_t>(w)] = 1;

@@ -4,7 +4,7 @@
 // Chiudi ends it. Skipped without a display.
 #include "MenuDriver.h"
 
-#include "bench/LargestJob.h"
+#include "jobs/LargestJob.h"
 #include "core/Regions.h"
 #include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
@@ -27,7 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        PutCheckedLargestJob();
+        jobs::PutCheckedLargestJob();
         Document().block.PrintStationStep = 1;
         Interface().PrintSelection.fill(1);
         // The beam drawing in one pane: the frame's first refresh, after which it prints.

@@ -10,12 +10,12 @@
 #include "core/records/StationCheck.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "tests/support/BeamJob.h"
+#include "jobs/BeamJob.h"
 
-namespace ruv {
+namespace ruv::jobs {
 
-inline test::BeamJob LargestJob() {
-    test::BeamJob job;
+inline BeamJob LargestJob() {
+    BeamJob job;
     job.spans.clear();
     for (int32_t j = 0; j < SpanRecord::MaxSpans; ++j) {
         job.spans.push_back(4.0 + 0.25 * (j % 5));
@@ -60,11 +60,11 @@ inline int32_t AnalyseStoredJob() {
 // The largest job put into the store, analysed and checked by the limit states, as the
 // analysis command leaves it.
 inline void PutCheckedLargestJob() {
-    test::PutBeamJob(LargestJob());
+    PutBeamJob(LargestJob());
     AnalyseStoredJob();
     int32_t error = 0;
     CheckSLU(StoredStationChecks(), error);
     Document().resultsState = 2 | 4;
 }
 
-} // namespace ruv
+} // namespace ruv::jobs
