@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian, as root), builds everything and runs every test (those of
 # label x11 under a virtual X server); builds the delivery medium and installs its tree; builds
-# the data layer in Release with GCC (for its -O3 diagnostics, without the tests) and with clang
+# the data layer in Release with GCC (for its -O3 diagnostics, its tests compiled but not run) and with clang
 # (with its tests, which it runs); then builds it with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs its tests again and the fuzz targets of the document and
 # drawing readers briefly.
@@ -24,10 +24,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failu
 bash tools/medium.sh
 bash tests/setup/InstallAfterMedium.sh build-medium
 
-# The optimised build type too, with both compilers: -O3 brings diagnostics of its own. The
-# tests run in one of them; the builds above and below run them with GCC and clang already.
+# The optimised build type too, with both compilers and the tests compiled: -O3 brings
+# diagnostics of its own. The tests run in one of them; the builds above and below run them
+# with GCC and clang already.
 cmake -S . -B build-release-g++ -DCMAKE_BUILD_TYPE=Release -DRUV_DATA_ONLY=ON \
-    -DCMAKE_CXX_COMPILER=g++ -DRUV_BUILD_TESTS=OFF
+    -DCMAKE_CXX_COMPILER=g++
 cmake --build build-release-g++ -j"$jobs"
 cmake -S . -B build-release-clang++ -DCMAKE_BUILD_TYPE=Release -DRUV_DATA_ONLY=ON \
     -DCMAKE_CXX_COMPILER=clang++
