@@ -111,12 +111,12 @@ void placeStoredBars() {
     if (!data || size <= 0) {
         return;
     }
-    std::vector<std::byte> bars(data,
-                                data + size - size % static_cast<int32_t>(sizeof(RebarRecord)));
     // A packet shorter than one record has no bar to place.
-    if (bars.empty()) {
+    const int32_t whole = size - size % static_cast<int32_t>(sizeof(RebarRecord));
+    if (whole <= 0) {
         return;
     }
+    std::vector<std::byte> bars(data, data + whole);
     CompleteBarRecords(bars);
     // Fetched again: the geometry reads the store but does not change it.
     data = BoxPacketControl(size, attribute1, RebarRecord::Packet, attribute2);
