@@ -14,6 +14,7 @@
 #include "core/records/LoadRecords.h"
 #include "core/records/SpanRecord.h"
 #include "model/DataStops.h"
+#include "model/JobTables.h"
 #include "model/LoadConditions.h"
 
 #include <algorithm>
@@ -57,9 +58,7 @@ std::vector<LoadCoefficients> variableCoefficients() {
 }
 
 int32_t spanCount() {
-    int32_t size = 0, spans = 0, attribute2 = 0;
-    BoxPacketControl(size, spans, SpanRecord::Packet, attribute2);
-    return std::max(spans, 0);
+    return jobtables::spanTable().spans;
 }
 
 // An end span whose outer node is held neither vertically nor against rotation is a
@@ -349,7 +348,7 @@ void MomentiDiGuardiaB() {
     if (Document().block.GuardMoments == 0) {
         return;
     }
-    const auto spans = PacketRows<SpanRecord>::Stored();
+    const auto spans = jobtables::spanTable().records();
     const auto restraints = PacketRows<NodeRestraint>::Stored();
     // The spans that get a guard moment, with their scale and stations.
     struct GuardedSpan {

@@ -13,6 +13,7 @@
 #include "core/records/ModelRecords.h"
 #include "core/records/SpanRecord.h"
 #include "model/DataStops.h"
+#include "model/JobTables.h"
 #include "model/ModelScope.h"
 
 #include <algorithm>
@@ -109,9 +110,7 @@ struct MemberRounding {
 
 // The span table has a record per support: one more than its row count says.
 PacketRows<SpanRecord> supportRecords() {
-    int32_t size = 0, spans = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, spans, SpanRecord::Packet, attribute2);
-    return PacketRows<SpanRecord>(data, size, spans < 0 ? 0 : spans + 1);
+    return jobtables::spanTable().records();
 }
 
 // The model and the force block of the case, read once per call.

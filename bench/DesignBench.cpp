@@ -13,6 +13,7 @@
 #include "core/records/RebarDesignParams.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
+#include "model/JobTables.h"
 #include "rcdesign/DesignDriver.h"
 #include "jobs/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
@@ -51,9 +52,9 @@ void putJob(bool everyOption) {
     }
     jobs::PutBeamJob(job);
 
-    int32_t size = 0, spans = 0, extra = 0;
-    std::byte* rows = BoxPacketControl(size, spans, SpanRecord::Packet, extra);
-    for (int32_t i = 0; i < spans; ++i) {
+    const jobtables::SpanTable table = jobtables::spanTable();
+    std::byte* rows = table.data;
+    for (int32_t i = 0; i < table.spans; ++i) {
         SpanRecord r;
         std::memcpy(&r, rows + static_cast<std::size_t>(i) * sizeof r, sizeof r);
         r.section.SectionType = SectionRecord::TypeT;

@@ -7,6 +7,7 @@
 #include "core/WideText.h"
 #include "drawing/Primitives.h"
 #include "model/JobLists.h"
+#include "model/JobTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +21,11 @@ namespace ruv {
 
 void GetCampate(SpanBuffer& buffer) {
     buffer.fill(std::byte{0});
-    int32_t size = 0;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-    const std::byte* rows = BoxPacketControl(size, attribute1, SpanRecord::Packet, attribute2);
-    if (!rows || size <= 0) {
-        return;
+    const jobtables::SpanTable table = jobtables::spanTable();
+    const int32_t rows = std::min(table.rows, SpanBufferRecords);
+    if (rows > 0) {
+        std::memcpy(buffer.data(), table.data, static_cast<std::size_t>(rows) * sizeof(SpanRecord));
     }
-    std::memcpy(buffer.data(), rows, static_cast<std::size_t>(std::min(size, SpanBufferBytes)));
 }
 
 namespace beamdrawing {

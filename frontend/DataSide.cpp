@@ -58,7 +58,7 @@ void Input(const ruv::MenuItem& item, ViewRequest& request) {
 }
 
 void CadFile_Sub(DrawRequest& request) {
-    ruv::CadFile_Sub(request);
+    ruv::DrawGraphic(request);
 }
 
 } // namespace ruv::dataside

@@ -3,7 +3,7 @@
 // the program runs meanwhile; each becomes a plain call once the routine exists.
 #pragma once
 
-#include "drawing/GraphicDispatch.h"
+#include "entry/GraphicEntry.h"
 #include "entry/InputEntry.h"
 #include "entry/PrintList.h"
 #include "entry/ViewRequest.h"

@@ -11,9 +11,25 @@
 
 namespace ruv::jobtables {
 
+SpanTable spanTable() {
+    int32_t size = 0, claimed = 0, attribute2 = 0;
+    std::byte* data = BoxPacketControl(size, claimed, SpanRecord::Packet, attribute2);
+    SpanTable table;
+    if (data == nullptr || size <= 0 || claimed < 0) {
+        return table;
+    }
+    const int32_t fit = size / static_cast<int32_t>(sizeof(SpanRecord));
+    table.data = data;
+    table.rows = std::min(claimed + 1, fit);
+    table.spans = std::min(claimed, fit);
+    return table;
+}
+
 namespace {
 PacketRows<SpanRecord> spanRows() {
-    return PacketRows<SpanRecord>::Stored();
+    const SpanTable table = spanTable();
+    return PacketRows<SpanRecord>(
+        table.data, table.spans * static_cast<int32_t>(sizeof(SpanRecord)), table.spans);
 }
 } // namespace
 

@@ -4,14 +4,31 @@
 // claims.
 #pragma once
 
+#include "core/PacketRows.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/SectionRecord.h"
+#include "core/records/SpanRecord.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace ruv::jobtables {
+
+// The span table as stored: a row per support, so one more row than spans, of which only the
+// rows lying wholly inside the packet's bytes count. Every reader of the table goes through it.
+struct SpanTable {
+    std::byte* data = nullptr; // nullptr when the packet is absent
+    int32_t rows = 0;          // rows inside the packet, at most the claimed spans + 1
+    int32_t spans = 0;         // spans whose record lies inside the packet (never below 0)
+
+    // The last support row is there too, and there is a span at all.
+    bool complete() const { return data != nullptr && spans >= 1 && rows == spans + 1; }
+    PacketRows<SpanRecord> records() const {
+        return PacketRows<SpanRecord>(data, rows * static_cast<int32_t>(sizeof(SpanRecord)), rows);
+    }
+};
+SpanTable spanTable();
 
 // Spans of packet 5001 whose record lies inside the packet (0 when the packet is absent).
 int32_t spanCount();

@@ -6,6 +6,7 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "model/JobTables.h"
 
 #include <cstring>
 
@@ -13,7 +14,6 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t SpanRecordBytes = static_cast<int32_t>(sizeof(SpanRecord));
 constexpr int32_t StationIntervals = 80;
 
 bool isKnownShape(int32_t type) {
@@ -52,17 +52,15 @@ void range(const SectionRecord& section, bool alongY, double& minimum, double& m
 } // namespace
 
 std::byte* SpanTableRows(int32_t& spans) {
-    int32_t size = 0;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-    std::byte* rows = BoxPacketControl(size, attribute1, SpanRecord::Packet, attribute2);
-    // The table needs its last support row too; a count its bytes cannot hold is refused.
-    if (!rows || attribute1 < 1 || attribute1 >= size / SpanRecordBytes) {
+    // The callers index the rows up to spans + 1: a table without its last support row is
+    // refused whole.
+    const jobtables::SpanTable table = jobtables::spanTable();
+    if (!table.complete()) {
         spans = 0;
         return nullptr;
     }
-    spans = attribute1;
-    return rows;
+    spans = table.spans;
+    return table.data;
 }
 
 SpanRecord ReadSpanRecord(const std::byte* rows, int32_t row) {

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "model/BarGeometry.h"
+#include "model/JobLists.h"
 #include "model/JobTables.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DesignDriver.h"
@@ -61,13 +62,10 @@ void ArmGeometryStore() {
         MessageListFree(list);
     }
     // Fetched again: the address is only good while the store is unchanged.
-    int32_t size = 0;
-    int32_t attribute1 = 0;
-    int32_t attribute2 = 0;
-    std::byte* data = BoxPacketControl(size, attribute1, RebarRecord::Packet, attribute2);
-    const std::size_t bytes = records.size() * sizeof(RebarRecord);
-    if (data != nullptr && size >= 0 && static_cast<std::size_t>(size) >= bytes) {
-        std::memcpy(data, records.data(), bytes);
+    int32_t stored = 0;
+    RebarRecord* rows = GetArmListPtr(stored);
+    if (rows != nullptr && static_cast<std::size_t>(stored) >= records.size()) {
+        std::memcpy(rows, records.data(), records.size() * sizeof(RebarRecord));
     }
 }
 

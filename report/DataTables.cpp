@@ -14,6 +14,7 @@
 #include "core/records/StirrupRecord.h"
 #include "model/InputDescriptor.h"
 #include "model/JobLists.h"
+#include "model/JobTables.h"
 #include "model/LoadModel.h"
 #include "model/PositionCodes.h"
 #include "model/StirrupGeometry.h"
@@ -43,10 +44,9 @@ void heading(int32_t caption, std::initializer_list<int32_t> titles, int32_t fla
 
 // The span rows: spans + 1 rows (the last holds only the last support).
 std::vector<SpanRecord> spanRows(int32_t& spans) {
-    int32_t size = 0, attribute1 = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, attribute1, SpanRecord::Packet, attribute2);
-    const PacketRows<SpanRecord> rows(data, size, attribute1 + 1);
-    spans = std::min(attribute1, rows.count());
+    const jobtables::SpanTable table = jobtables::spanTable();
+    const PacketRows<SpanRecord> rows = table.records();
+    spans = table.spans;
     std::vector<SpanRecord> out;
     for (int32_t r = 1; r <= rows.count(); ++r) {
         out.push_back(*rows.row(r));

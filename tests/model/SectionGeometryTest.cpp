@@ -4,6 +4,7 @@
 
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "model/JobTables.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,41 @@ TEST_F(SectionGeometry, SpanTableWhoseCountDisagreesWithItsSizeIsRefused) {
     putSpanRows(rows, 2);
     EXPECT_NE(SpanTableRows(spans), nullptr);
     EXPECT_EQ(spans, 2);
+}
+
+// The one bounds rule of the span table: rows wholly inside the packet, at most the claimed
+// spans + 1; spans at most the claimed count and never below 0.
+TEST_F(SectionGeometry, SpanTableCountsOnlyRowsInsideThePacket) {
+    constexpr int32_t Row = static_cast<int32_t>(sizeof(SpanRecord));
+    struct Case {
+        int32_t bytes;
+        int32_t claimed;
+        int32_t rows;
+        int32_t spans;
+        bool complete;
+    };
+    const Case cases[] = {
+        {3 * Row, 2, 3, 2, true},   {3 * Row, 3, 3, 3, false},     {3 * Row, 7, 3, 3, false},
+        {3 * Row, -2, 0, 0, false}, {3 * Row - 1, 2, 2, 2, false}, {3 * Row, 0, 1, 0, false},
+        {4 * Row, 1, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << c.claimed << " claimed");
+        std::vector<std::byte> packet(static_cast<std::size_t>(c.bytes), std::byte{0});
+        BoxPacketPut(packet.data(), c.bytes, c.claimed, SpanRecord::Packet, 0);
+        const jobtables::SpanTable table = jobtables::spanTable();
+        EXPECT_EQ(table.rows, c.rows);
+        EXPECT_EQ(table.spans, c.spans);
+        EXPECT_EQ(table.complete(), c.complete);
+        EXPECT_EQ(table.records().count(), c.rows);
+        EXPECT_EQ(jobtables::spanCount(), c.spans);
+    }
+    BoxPacketListFree(TheStore());
+    BoxPacketListInit(TheStore());
+    const jobtables::SpanTable absent = jobtables::spanTable();
+    EXPECT_EQ(absent.data, nullptr);
+    EXPECT_EQ(absent.rows, 0);
+    EXPECT_EQ(absent.spans, 0);
 }
 
 TEST_F(SectionGeometry, HoleReducesTheWidthInsideItsLength) {
