@@ -1,6 +1,5 @@
-// The data layer's entry points the front end calls, gathered in one place. Those the data
-// layer does not provide yet have temporary bodies here (marked in DataSide.cpp), so that
-// the program runs meanwhile; each becomes a plain call once the routine exists.
+// The data layer's entry points the front end calls, gathered in one place: each is a plain
+// call into entry/, so that the front end reaches the data layer through one door.
 #pragma once
 
 #include "entry/GraphicEntry.h"

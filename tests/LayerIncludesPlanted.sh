@@ -28,7 +28,7 @@ refused() {
     frontend/pagerules) echo "entry drawing frontend/Planted.h frontend/printplan $above_data" ;;
     frontend/pagerules/MenuWalk.h) echo "drawing frontend/Planted.h frontend/printplan $above_data" ;;
     frontend/printplan) echo "analysis rcdesign input drawing report entry frontend/Planted.h frontend/pagerules $above_data" ;;
-    frontend) echo "lineo painter setup tools bench tests" ;;
+    frontend) echo "drawing/Planted.h lineo painter setup tools bench tests" ;;
     jobs) echo "input drawing report entry platform/qt cadlink painter lineo frontend setup tools bench tests" ;;
     tools) echo "cadlink frontend setup lineo bench tests" ;;
     bench) echo "platform/qt cadlink painter lineo frontend setup tools/Planted.h tests/Planted.h" ;;
