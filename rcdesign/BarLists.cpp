@@ -6,6 +6,7 @@
 #include "core/PacketStore.h"
 #include "model/BarGeometry.h"
 #include "model/JobTables.h"
+#include "model/TableIds.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DesignDriver.h"
 
@@ -13,9 +14,7 @@
 
 namespace ruv {
 
-namespace {
-constexpr int32_t BarListCaption = 10101; // "ARMATURE TRAVE"
-} // namespace
+namespace {} // namespace
 
 void ArmGeometryList(RebarRecord* records, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -56,7 +55,7 @@ void ArmGeometryStore() {
                                                           : finding::WebBarsDoNotFit;
             MessageListAddValues(list, text, t.span, t.station, msg::Warning);
         }
-        MessageListShow(list, BarListCaption, 0);
+        MessageListShow(list, tableid::Bars, 0);
         MessageListFree(list);
     }
     // Fetched again: the address is only good while the store is unchanged.
