@@ -84,42 +84,42 @@ struct InputStep {
 constexpr std::array<InputStep, 28> InputSteps = {{
     {tableid::DocumentName, [](MessageList&, int32_t, bool&) {}},
     {tableid::TitleBlock, [](MessageList&, int32_t, bool&) {}},
-    {tablecheck::TitleTexts,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::TitleTexts, list); }},
-    {tablecheck::SheetLayout,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::SheetLayout, list); }},
-    {tablecheck::BeamType,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::BeamType, list); }},
-    {tablecheck::Settings,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::Settings, list); }},
-    {tablecheck::Geometry,
+    {tableid::TitleTexts,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::TitleTexts, list); }},
+    {tableid::SheetLayout,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::SheetLayout, list); }},
+    {tableid::BeamType,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::BeamType, list); }},
+    {tableid::CalcSettings,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::CalcSettings, list); }},
+    {tableid::BeamGeometry,
      [](MessageList& list, int32_t, bool&) {
-         RunTableCheck(tablecheck::Geometry, list);
+         RunTableCheck(tableid::BeamGeometry, list);
          checkSections(list);
      }},
-    {tablecheck::Bars,
+    {tableid::Bars,
      [](MessageList& list, int32_t mode, bool&) {
          if (mode != -1) {
-             RunTableCheck(tablecheck::Bars, list);
+             RunTableCheck(tableid::Bars, list);
          }
      }},
-    {tablecheck::Stirrups,
+    {tableid::Stirrups,
      [](MessageList& list, int32_t mode, bool&) {
          if (mode != -1) {
-             RunTableCheck(tablecheck::Stirrups, list);
+             RunTableCheck(tableid::Stirrups, list);
          }
      }},
     {tableid::Nodes, [](MessageList& list, int32_t, bool&) { ControlCN(list); }},
     {tableid::Restraints, [](MessageList& list, int32_t, bool&) { ControlVN(list); }},
     {tableid::Springs, [](MessageList& list, int32_t, bool&) { ControlE0(list); }},
     {tableid::Members, [](MessageList& list, int32_t, bool&) { ControlE2(list); }},
-    {tablecheck::Concrete,
-     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tablecheck::Concrete); }},
-    {tablecheck::Steel,
-     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tablecheck::Steel); }},
-    {tablecheck::UniformLoads,
+    {tableid::Concrete,
+     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tableid::Concrete); }},
+    {tableid::Steel,
+     [](MessageList& list, int32_t, bool&) { CheckMatAssigned(list, tableid::Steel); }},
+    {tableid::UniformLoads,
      [](MessageList& list, int32_t, bool& stop) {
-         RunTableCheck(tablecheck::UniformLoads, list);
+         RunTableCheck(tableid::UniformLoads, list);
          if (uniformLoads() && Document().block.UniformLoadsAssigned == 0) {
              MessageListAdd(list, drivertext::UniformLoadsMissing, msg::Error);
              stop = list.errors == 1;
@@ -155,12 +155,12 @@ constexpr std::array<InputStep, 28> InputSteps = {{
     {tableid::Settlements, [](MessageList& list, int32_t, bool&) { ControlQAN(list); }},
     {tableid::SpringDistortions, [](MessageList& list, int32_t, bool&) { ControlQA0(list); }},
     {tableid::MemberDistortions, [](MessageList& list, int32_t, bool&) { ControlQA2(list); }},
-    {tablecheck::Options,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::Options, list); }},
-    {tablecheck::MaterialLaws,
-     [](MessageList& list, int32_t, bool&) { RunTableCheck(tablecheck::MaterialLaws, list); }},
+    {tableid::Options,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::Options, list); }},
+    {tableid::MaterialLaws,
+     [](MessageList& list, int32_t, bool&) { RunTableCheck(tableid::MaterialLaws, list); }},
 }};
-static_assert(InputSteps[UniformLoadsStep - 1].tableId == tablecheck::UniformLoads);
+static_assert(InputSteps[UniformLoadsStep - 1].tableId == tableid::UniformLoads);
 
 // The coefficients of the permanent association and of the variable ones (one per load
 // combination).
@@ -385,11 +385,11 @@ int32_t recordMembers(StationChecks records) {
 void CheckMatAssigned(MessageList& list, int32_t tableId) {
     int32_t packet = 0, missing = 0;
     switch (tableId) {
-    case tablecheck::Concrete:
+    case tableid::Concrete:
         packet = MaterialRecord::ConcretePacket;
         missing = drivertext::ConcreteMissing;
         break;
-    case tablecheck::Steel:
+    case tableid::Steel:
         packet = MaterialRecord::SteelPacket;
         missing = drivertext::SteelMissing;
         break;

@@ -9,6 +9,7 @@
 #include "core/Regions.h"
 #include "core/records/StationCheck.h"
 #include "input/DesignOptionsPages.h"
+#include "model/TextByCode.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
@@ -33,19 +34,19 @@ struct KindSlot {
 
 constexpr KindSlot KindSlots[] = {
     {graphic::Material, 6, 0},
-    {graphic::Section, 7, 10081},
+    {graphic::Section, 7, textcode::SectionName},
     {graphic::SectionWithBars, 8, 11011},
-    {graphic::Structure, 9, 10050},
-    {graphic::DeformedEnvelope, 10, 10051},
-    {graphic::ShearEnvelope, 11, 10052},
-    {graphic::MomentEnvelope, 12, 10053},
-    {graphic::BeamDrawing, 1, 10012},
+    {graphic::Structure, 9, textcode::StructureGraph},
+    {graphic::DeformedEnvelope, 10, textcode::DeformationEnvelopeGraph},
+    {graphic::ShearEnvelope, 11, textcode::ShearEnvelopeGraph},
+    {graphic::MomentEnvelope, 12, textcode::MomentEnvelopeGraph},
+    {graphic::BeamDrawing, 1, textcode::BeamGraph},
     {graphic::BeamPage1, 2, 0},
     {graphic::BeamPage1 + 1, 3, 0},
     {graphic::BeamPage3, 4, 0},
-    {graphic::DeformedCombination, 13, 10054},
-    {graphic::ShearCombination, 14, 10055},
-    {graphic::MomentCombination, 15, 10056},
+    {graphic::DeformedCombination, 13, textcode::DeformationGraph},
+    {graphic::ShearCombination, 14, textcode::ShearGraph},
+    {graphic::MomentCombination, 15, textcode::MomentGraph},
 };
 
 void putKind(ViewRequest& request, int32_t kind, int32_t pane) {
@@ -169,7 +170,7 @@ void ViewSlotOfKind(int32_t kind, int32_t& slot, int32_t& caption) {
         }
     }
     slot = 1;
-    caption = 10012;
+    caption = textcode::BeamGraph;
 }
 
 void SetViewRequest(ViewRequest& request, int32_t first, int32_t second) {

@@ -18,6 +18,7 @@
 #include "input/TitleBlockFiles.h"
 #include "input/TitleBlockPages.h"
 #include "model/DrawCodes.h"
+#include "model/TableIds.h"
 #include "rcdesign/BarLists.h"
 
 namespace ruv {
@@ -87,7 +88,7 @@ void memberProperties(int32_t, int32_t& changed) {
     InputGE2L(changed);
     if (changed == 1) {
         int32_t answer = 0;
-        InputFlagDati(10009, answer);
+        InputFlagDati(tableid::MemberProperties, answer);
     }
 }
 void sectionAtStation(int32_t, int32_t& changed) {
@@ -139,55 +140,56 @@ constexpr auto Nothing = OnChange::Nothing;
 // Items whose page is the same under every parent. The load pages of one condition and the
 // title-block file commands are looked up by their parent as well (below).
 constexpr Step Steps[] = {
-    {10000, page<InputCN>, Inval, Structure, false, nullptr},
-    {10002, page<InputVN>, Inval, Structure, false, nullptr},
-    {10004, page<InputIE0>, Inval, Structure, false, nullptr},
-    {10005, page<InputGE0L>, Inval, Structure, false, nullptr},
-    {10008, page<InputIE2>, Inval, Structure, false, nullptr},
-    {10009, memberProperties, Inval, Structure, false, nullptr},
-    {10010, sectionAtStation, Nothing, graphic::SectionWithBars, false, nullptr},
-    {10011, settingsWizard, Inval, Beam, true, nullptr},
-    {10016, page<InputDCCS>, Inval, Structure, false, nullptr},
-    {10018, uniformLoads, Inval, NoView, false, nullptr},
-    {10025, page<InputCPAU>, Inval, LastView, false, nullptr},
-    {10028, page<InputCACP>, Inval, Structure, false, nullptr},
-    {10029, page<InputCACV>, Inval, Structure, false, nullptr},
-    {10048, stirrups, Inval, Beam, false, checkStirrupCodes},
-    {10068, laws, Inval, LastView, false, nullptr},
-    {10072, option<10072>, Clean, NoView, false, nullptr},
-    {10073, option<10073>, Clean, LastView, false, nullptr},
-    {10074, option<10074>, Clean, Beam, false, nullptr},
-    {10075, option<10075>, Clean, Beam, false, nullptr},
-    {10102, bars, Inval, Beam, false, storeBars},
-    {10103, barPositions, Inval, Beam, false, nullptr},
-    {10120, beamType, Inval, Beam, false, nullptr},
-    {10201, page<InputTCART>, Clean, Beam, true, nullptr},
-    {10400, beamGeometry, Inval, Beam, false, afterGeometry},
-    {10402, page<InputMAT>, Inval, NoView, false, nullptr},
-    {17511, documentName, Clean, Beam, true, nullptr},
+    {tableid::Nodes, page<InputCN>, Inval, Structure, false, nullptr},
+    {tableid::Restraints, page<InputVN>, Inval, Structure, false, nullptr},
+    {tableid::SpringIncidences, page<InputIE0>, Inval, Structure, false, nullptr},
+    {tableid::SpringConstants, page<InputGE0L>, Inval, Structure, false, nullptr},
+    {tableid::MemberIncidences, page<InputIE2>, Inval, Structure, false, nullptr},
+    {tableid::MemberProperties, memberProperties, Inval, Structure, false, nullptr},
+    {tableid::SectionsWithBars, sectionAtStation, Nothing, graphic::SectionWithBars, false,
+     nullptr},
+    {tableid::CalcSettings, settingsWizard, Inval, Beam, true, nullptr},
+    {tableid::LoadConditions, page<InputDCCS>, Inval, Structure, false, nullptr},
+    {tableid::UniformLoads, uniformLoads, Inval, NoView, false, nullptr},
+    {tableid::PartialCoefficients, page<InputCPAU>, Inval, LastView, false, nullptr},
+    {tableid::PermanentAssociations, page<InputCACP>, Inval, Structure, false, nullptr},
+    {tableid::VariableAssociations, page<InputCACV>, Inval, Structure, false, nullptr},
+    {tableid::Stirrups, stirrups, Inval, Beam, false, checkStirrupCodes},
+    {tableid::MaterialLaws, laws, Inval, LastView, false, nullptr},
+    {tableid::PrintStations, option<tableid::PrintStations>, Clean, NoView, false, nullptr},
+    {tableid::DiagramScales, option<tableid::DiagramScales>, Clean, LastView, false, nullptr},
+    {tableid::StirrupDrawing, option<tableid::StirrupDrawing>, Clean, Beam, false, nullptr},
+    {tableid::PagedDrawing, option<tableid::PagedDrawing>, Clean, Beam, false, nullptr},
+    {tableid::BarData, bars, Inval, Beam, false, storeBars},
+    {tableid::BarPositions, barPositions, Inval, Beam, false, nullptr},
+    {tableid::BeamType, beamType, Inval, Beam, false, nullptr},
+    {tableid::TitleTexts, page<InputTCART>, Clean, Beam, true, nullptr},
+    {tableid::BeamGeometry, beamGeometry, Inval, Beam, false, afterGeometry},
+    {tableid::Materials, page<InputMAT>, Inval, NoView, false, nullptr},
+    {tableid::DocumentName, documentName, Clean, Beam, true, nullptr},
 };
 
 // The six load pages of condition k = parent - 1000.
 constexpr Step ConditionSteps[] = {
-    {10019, conditionPage<InputRA>, Inval, Structure, false, nullptr},
-    {10020, conditionPage<InputQN>, Inval, Structure, false, nullptr},
-    {10021, conditionPage<InputQ2>, Inval, Structure, false, nullptr},
-    {10022, conditionPage<InputQAN>, Inval, Structure, false, nullptr},
-    {10023, conditionPage<InputQA0>, Inval, Structure, false, nullptr},
-    {10024, conditionPage<InputQA2>, Inval, Structure, false, nullptr},
+    {tableid::AccelerationRatios, conditionPage<InputRA>, Inval, Structure, false, nullptr},
+    {tableid::NodeLoads, conditionPage<InputQN>, Inval, Structure, false, nullptr},
+    {tableid::MemberLoads, conditionPage<InputQ2>, Inval, Structure, false, nullptr},
+    {tableid::Settlements, conditionPage<InputQAN>, Inval, Structure, false, nullptr},
+    {tableid::SpringDistortions, conditionPage<InputQA0>, Inval, Structure, false, nullptr},
+    {tableid::MemberDistortions, conditionPage<InputQA2>, Inval, Structure, false, nullptr},
 };
 
-// Edit, load and save of the title-block heading (under 10202) and of the sheet layout
-// (under 10203).
+// Edit, load and save of the title-block heading (under TitleBlock) and of the sheet layout
+// (under SheetLayout).
 constexpr Step HeadingFileSteps[] = {
-    {16651, page<InputICART>, Clean, Beam, false, nullptr},
-    {16654, import <ImportaICA>, Clean, Beam, false, nullptr},
-    {16657, exportFile<EsportaICA>, Nothing, NoView, false, nullptr},
+    {titlefile::Edit, page<InputICART>, Clean, Beam, false, nullptr},
+    {titlefile::Load, import <ImportaICA>, Clean, Beam, false, nullptr},
+    {titlefile::Save, exportFile<EsportaICA>, Nothing, NoView, false, nullptr},
 };
 constexpr Step LayoutFileSteps[] = {
-    {16651, page<InputPCART>, Clean, Beam, false, nullptr},
-    {16654, import <ImportaPCA>, Clean, Beam, false, nullptr},
-    {16657, exportFile<EsportaPCA>, Nothing, NoView, false, nullptr},
+    {titlefile::Edit, page<InputPCART>, Clean, Beam, false, nullptr},
+    {titlefile::Load, import <ImportaPCA>, Clean, Beam, false, nullptr},
+    {titlefile::Save, exportFile<EsportaPCA>, Nothing, NoView, false, nullptr},
 };
 
 template <std::size_t N> const Step* find(const Step (&steps)[N], int32_t code) {
@@ -203,10 +205,10 @@ const Step* stepOf(int32_t code, int32_t parent) {
     if (parent > ConditionBase && parent <= ConditionBase + MaxConditions) {
         return find(ConditionSteps, code);
     }
-    if (parent == 10202) {
+    if (parent == tableid::TitleBlock) {
         return find(HeadingFileSteps, code);
     }
-    if (parent == 10203) {
+    if (parent == tableid::SheetLayout) {
         return find(LayoutFileSteps, code);
     }
     return find(Steps, code);
@@ -243,7 +245,7 @@ void Input(const MenuItem& item, ViewRequest& request) {
     BeginCommand(request);
     const int32_t code = item[menuitem::Code];
     const int32_t parent = item[menuitem::Parent];
-    if (code != 0 && code != 10017) {
+    if (code != 0 && code != tableid::Loads) {
         const Step* step = stepOf(code, parent);
         if (step == nullptr) {
             FatalStop("Input");

@@ -20,6 +20,13 @@ constexpr int Parent = 3;  // the item whose sub-list is walked, 0 the top list
 constexpr int Opens = 4;   // 1 when the item opens a sub-list
 } // namespace menuitem
 
+// The commands under tableid::TitleBlock and tableid::SheetLayout, on the table of their parent.
+namespace titlefile {
+constexpr int32_t Edit = 16651;
+constexpr int32_t Load = 16654;
+constexpr int32_t Save = 16657;
+} // namespace titlefile
+
 namespace menulist {
 constexpr int32_t Input = 1;
 constexpr int32_t Analysis = 2;

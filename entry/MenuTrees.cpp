@@ -11,6 +11,8 @@
 #include "model/LoadConditions.h"
 #include "model/LoadModel.h"
 #include "model/Materials.h"
+#include "model/TableIds.h"
+#include "model/TextByCode.h"
 
 #include <cstring>
 #include <vector>
@@ -26,51 +28,60 @@ struct Item {
     int32_t opens;
 };
 
-constexpr int32_t LoadsOpener = 10017;
 constexpr int32_t ConditionBase = 1000;
-constexpr int32_t ConditionText = 19300; // "Condizione separata [§V]"
-constexpr int32_t EnvelopeText = 19100;  // "Inviluppo risultante"
+constexpr int32_t EnvelopeText = 19100; // "Inviluppo risultante"
 constexpr int32_t EnvelopeCommand = 19101;
-constexpr int32_t CombinationText = 19102; // "Associazione di carico [§V]"
 constexpr int32_t MaxConditions = 8;
 constexpr int32_t AnalysedBit = 2;
 
 constexpr Item InputHead[] = {
-    {17511, 16019, 16020, 0}, {10201, 16201, 16202, 0}, {-1, 0, 0, 0},
-    {10120, 16007, 16008, 0}, {10011, 16009, 16010, 0}, {10400, 16005, 16006, 0},
-    {10402, 16196, 16197, 0},
+    {tableid::DocumentName, 16019, 16020, 0},
+    {tableid::TitleTexts, 16201, 16202, 0},
+    {-1, 0, 0, 0},
+    {tableid::BeamType, 16007, 16008, 0},
+    {tableid::CalcSettings, 16009, 16010, 0},
+    {tableid::BeamGeometry, 16005, 16006, 0},
+    {tableid::Materials, 16196, 16197, 0},
 };
-constexpr Item InputUniform[] = {
-    {-21, 0, 0, 0}, {10018, 16037, 16038, 0}, {10025, 16039, 16040, 0}};
-constexpr Item InputSeparate[] = {
-    {-2, 0, 0, 0}, {10016, 16041, 16042, 0}, {10028, 16045, 16046, 0}, {10029, 16043, 16044, 0}};
+constexpr Item InputUniform[] = {{-21, 0, 0, 0},
+                                 {tableid::UniformLoads, 16037, 16038, 0},
+                                 {tableid::PartialCoefficients, 16039, 16040, 0}};
+constexpr Item InputSeparate[] = {{-2, 0, 0, 0},
+                                  {tableid::LoadConditions, 16041, 16042, 0},
+                                  {tableid::PermanentAssociations, 16045, 16046, 0},
+                                  {tableid::VariableAssociations, 16043, 16044, 0}};
 constexpr Item InputTail[] = {
     {-3, 0, 0, 0},
-    {10000, 16021, 16022, 0},
-    {10002, 16025, 16026, 0},
-    {10003, 16027, 16028, 1},
-    {10007, 16031, 16032, 1},
+    {tableid::Nodes, 16021, 16022, 0},
+    {tableid::Restraints, 16025, 16026, 0},
+    {tableid::Springs, 16027, 16028, 1},
+    {tableid::Members, 16031, 16032, 1},
     {-4, 0, 0, 0},
-    {10101, 16111, 16112, 1},
-    {10048, 16131, 16132, 0},
+    {tableid::Bars, 16111, 16112, 1},
+    {tableid::Stirrups, 16131, 16132, 0},
     {-5, 0, 0, 0},
-    {10202, 16203, 16204, 1},
-    {10203, 16205, 16206, 1},
+    {tableid::TitleBlock, 16203, 16204, 1},
+    {tableid::SheetLayout, 16205, 16206, 1},
     {-6, 0, 0, 0},
-    {10071, 16211, 16212, 1},
+    {tableid::Options, 16211, 16212, 1},
 };
 constexpr Item ConditionItems[] = {
-    {10019, 16091, 16092, 0}, {10020, 16093, 16094, 0}, {10021, 16097, 16098, 0},
-    {10022, 16101, 16102, 0}, {10023, 16103, 16104, 0}, {10024, 16107, 16108, 0},
+    {tableid::AccelerationRatios, 16091, 16092, 0}, {tableid::NodeLoads, 16093, 16094, 0},
+    {tableid::MemberLoads, 16097, 16098, 0},        {tableid::Settlements, 16101, 16102, 0},
+    {tableid::SpringDistortions, 16103, 16104, 0},  {tableid::MemberDistortions, 16107, 16108, 0},
 };
-constexpr Item SpringItems[] = {{10005, 16071, 16072, 0}};
-constexpr Item MemberItems[] = {{10009, 16079, 16080, 0}, {10010, 16146, 16145, 0}};
-constexpr Item BarItems[] = {{10102, 16113, 16114, 0}, {10103, 16115, 16116, 0}};
-constexpr Item TitleFileItems[] = {
-    {16651, 16652, 16653, 0}, {16654, 16655, 16656, 0}, {16657, 16658, 16659, 0}};
+constexpr Item SpringItems[] = {{tableid::SpringConstants, 16071, 16072, 0}};
+constexpr Item MemberItems[] = {{tableid::MemberProperties, 16079, 16080, 0},
+                                {tableid::SectionsWithBars, 16146, 16145, 0}};
+constexpr Item BarItems[] = {{tableid::BarData, 16113, 16114, 0},
+                             {tableid::BarPositions, 16115, 16116, 0}};
+constexpr Item TitleFileItems[] = {{titlefile::Edit, 16652, 16653, 0},
+                                   {titlefile::Load, 16655, 16656, 0},
+                                   {titlefile::Save, 16658, 16659, 0}};
 constexpr Item OptionItems[] = {
-    {10073, 16253, 16254, 0}, {10068, 16125, 16126, 0}, {10072, 16255, 16256, 0},
-    {10075, 16257, 16258, 0}, {10074, 16259, 16260, 0},
+    {tableid::DiagramScales, 16253, 16254, 0},  {tableid::MaterialLaws, 16125, 16126, 0},
+    {tableid::PrintStations, 16255, 16256, 0},  {tableid::PagedDrawing, 16257, 16258, 0},
+    {tableid::StirrupDrawing, 16259, 16260, 0},
 };
 
 constexpr Item AnalysisTop[] = {
@@ -81,7 +92,7 @@ constexpr Item AnalysisTop[] = {
 };
 
 // Load packets of condition k: accelerations, node loads, member loads, settlements, spring
-// distortions, member distortions (items 10019 to 10024).
+// distortions, member distortions (the items from AccelerationRatios to MemberDistortions).
 constexpr int32_t LoadPacketBases[] = {2301000, 2302000, 2321000, 2401000, 2402000, 2421000};
 
 int32_t conditionCount() {
@@ -119,25 +130,26 @@ std::vector<Item> inputList(int32_t parent) {
             append(list, InputUniform);
         } else {
             append(list, InputSeparate);
-            list.push_back({LoadsOpener, 16047, 16048, conditionCount() > 0 ? 1 : 0});
+            list.push_back({tableid::Loads, 16047, 16048, conditionCount() > 0 ? 1 : 0});
         }
         append(list, InputTail);
-    } else if (parent == LoadsOpener) {
+    } else if (parent == tableid::Loads) {
         const int32_t n = conditionCount();
         for (int32_t k = 1; k <= n; ++k) {
-            list.push_back({ConditionBase + k, ConditionText, ConditionText + k, 1});
+            list.push_back(
+                {ConditionBase + k, textcode::ConditionItem, textcode::ConditionItem + k, 1});
         }
     } else if (parent > ConditionBase && parent <= ConditionBase + MaxConditions) {
         append(list, ConditionItems);
-    } else if (parent == 10003) {
+    } else if (parent == tableid::Springs) {
         append(list, SpringItems);
-    } else if (parent == 10007) {
+    } else if (parent == tableid::Members) {
         append(list, MemberItems);
-    } else if (parent == 10101) {
+    } else if (parent == tableid::Bars) {
         append(list, BarItems);
-    } else if (parent == 10202 || parent == 10203) {
+    } else if (parent == tableid::TitleBlock || parent == tableid::SheetLayout) {
         append(list, TitleFileItems);
-    } else if (parent == 10071) {
+    } else if (parent == tableid::Options) {
         append(list, OptionItems);
     }
     return list;
@@ -164,7 +176,7 @@ std::vector<Item> analysisList(int32_t parent) {
         list.push_back({base, EnvelopeText, EnvelopeCommand, 0});
         const int32_t m = combinationCount();
         for (int32_t k = 1; k <= m; ++k) {
-            list.push_back({base + k, CombinationText, CombinationText + k, 0});
+            list.push_back({base + k, textcode::CombinationItem, textcode::CombinationItem + k, 0});
         }
     }
     return list;
@@ -254,12 +266,12 @@ int32_t inputState(int32_t code, int32_t parent) {
 
     bool disabled = false;
     switch (code) {
-    case 10000:
-    case 10002:
-    case 10003:
-    case 10007:
-    case 10048:
-    case 10101:
+    case tableid::Nodes:
+    case tableid::Restraints:
+    case tableid::Springs:
+    case tableid::Members:
+    case tableid::Stirrups:
+    case tableid::Bars:
         disabled = !spans;
         break;
     case 10111:
@@ -270,30 +282,30 @@ int32_t inputState(int32_t code, int32_t parent) {
     case 10142:
         disabled = !spans || !stirrups;
         break;
-    case 10400:
-    case 10402:
+    case tableid::BeamGeometry:
+    case tableid::Materials:
         disabled = !wizard;
         break;
-    case 10016:
+    case tableid::LoadConditions:
         disabled = !wizard || !loadsAllowed;
         break;
-    case LoadsOpener:
+    case tableid::Loads:
         disabled = !spans || conditions == 0 || !loadsAllowed;
         break;
-    case 10018:
+    case tableid::UniformLoads:
         disabled = !uniform || !spans;
         break;
-    case 10025:
+    case tableid::PartialCoefficients:
         disabled = !wizard || block.CalcMethod == 1;
         break;
-    case 10028:
-    case 10029:
+    case tableid::PermanentAssociations:
+    case tableid::VariableAssociations:
         disabled = !wizard || conditions == 0 || !loadsAllowed;
         break;
-    case 10020:
-    case 10022:
-    case 10023:
-    case 10024:
+    case tableid::NodeLoads:
+    case tableid::Settlements:
+    case tableid::SpringDistortions:
+    case tableid::MemberDistortions:
         disabled = uniform;
         break;
     default:
@@ -303,66 +315,66 @@ int32_t inputState(int32_t code, int32_t parent) {
 
     bool checked = false;
     switch (code) {
-    case 17511:
+    case tableid::DocumentName:
         checked = Document().documentName[0] != u'\0';
         break;
-    case 10201:
+    case tableid::TitleTexts:
         checked = packetAttribute2(1002) != 0;
         break;
-    case 10202:
+    case tableid::TitleBlock:
         checked = parent == 0 && packetRows(1001) > 0;
         break;
-    case 10203:
+    case tableid::SheetLayout:
         checked = parent == 0 && packetRows(1003) > 0;
         break;
-    case 10120:
+    case tableid::BeamType:
         checked = block.BeamType != 0;
         break;
-    case 10011:
+    case tableid::CalcSettings:
         checked = block.SettingsConfirmed == 1;
         break;
-    case 10400:
+    case tableid::BeamGeometry:
         checked = spans;
         break;
-    case 10402:
+    case tableid::Materials:
         checked = materialsGiven();
         break;
-    case 10000:
+    case tableid::Nodes:
         checked = packetRows(2101) > 0;
         break;
-    case 10002:
+    case tableid::Restraints:
         checked = packetRows(2103) > 0;
         break;
-    case 10007:
-    case 10009:
+    case tableid::Members:
+    case tableid::MemberProperties:
         checked = packetRows(2222) > 0;
         break;
-    case 10003:
-    case 10005:
+    case tableid::Springs:
+    case tableid::SpringConstants:
         checked = anySpringConstant();
         break;
-    case 10101:
+    case tableid::Bars:
         checked = bars;
         break;
-    case 10048:
+    case tableid::Stirrups:
         checked = stirrups;
         break;
-    case 10016:
+    case tableid::LoadConditions:
         checked = conditions > 0;
         break;
-    case 10028:
+    case tableid::PermanentAssociations:
         checked = packetRows(4130) > 0;
         break;
-    case 10029:
+    case tableid::VariableAssociations:
         checked = packetRows(4131) > 0;
         break;
-    case 10018:
+    case tableid::UniformLoads:
         checked = state != menustate::Disabled && block.UniformLoadsAssigned != 0;
         break;
-    case 10025:
+    case tableid::PartialCoefficients:
         checked = state == menustate::Enabled;
         break;
-    case LoadsOpener:
+    case tableid::Loads:
         for (int32_t k = 1; k <= conditions && !checked; ++k) {
             checked = anyLoadRows(k);
         }
@@ -370,9 +382,10 @@ int32_t inputState(int32_t code, int32_t parent) {
     default:
         if (parent == 0 && code > ConditionBase && code <= ConditionBase + MaxConditions) {
             checked = anyLoadRows(code - ConditionBase);
-        } else if (code >= 10019 && code <= 10024 && parent > ConditionBase &&
-                   parent <= ConditionBase + MaxConditions) {
-            checked = packetRows(LoadPacketBases[code - 10019] + (parent - ConditionBase)) > 0;
+        } else if (code >= tableid::AccelerationRatios && code <= tableid::MemberDistortions &&
+                   parent > ConditionBase && parent <= ConditionBase + MaxConditions) {
+            checked = packetRows(LoadPacketBases[code - tableid::AccelerationRatios] +
+                                 (parent - ConditionBase)) > 0;
         }
         break;
     }
@@ -403,7 +416,7 @@ void NextMenuItem(MenuItem& item, int32_t list) {
         item[menuitem::Text] = 0;
         item[menuitem::Command] = 0;
         item[menuitem::Opens] = 0;
-        if (list == menulist::Input && parent == LoadsOpener) {
+        if (list == menulist::Input && parent == tableid::Loads) {
             Interface().currentCombination = conditionCount() + 1;
         }
         return;
@@ -413,7 +426,7 @@ void NextMenuItem(MenuItem& item, int32_t list) {
     item[menuitem::Text] = found.text;
     item[menuitem::Command] = found.command;
     item[menuitem::Opens] = found.opens;
-    if (list == menulist::Input && parent == LoadsOpener) {
+    if (list == menulist::Input && parent == tableid::Loads) {
         Interface().currentCombination = found.code - ConditionBase;
     } else if (list == menulist::Analysis && parent != 0 && found.code != diagramBase(parent)) {
         Interface().currentCombination = found.code - diagramBase(parent);

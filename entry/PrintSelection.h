@@ -3,13 +3,14 @@
 #pragma once
 
 #include "model/InputDescriptor.h"
+#include "model/TableIds.h"
 
 #include <cstdint>
 
 namespace ruv {
 
 namespace printpage {
-constexpr int32_t Caption = 17514;
+constexpr int32_t Caption = tableid::PrintSelection;
 constexpr int32_t Reports = 15001;
 constexpr int32_t Graphs = 15002;
 constexpr int32_t Sections = 15003;

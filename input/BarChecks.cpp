@@ -14,6 +14,7 @@
 #include "model/JobLists.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <array>
@@ -240,7 +241,7 @@ constexpr std::array<recordlist::PageCheck<RebarRecord>, 7> Pages = {{
 } // namespace
 
 void ControlARM(MessageList& list, int32_t page) {
-    recordlist::CheckPages(list, page, Pages, barpage::Caption, GetArmList, "ControlARM");
+    recordlist::CheckPages(list, page, Pages, tableid::Bars, GetArmList, "ControlARM");
 }
 
 void ReorderArmRows(std::byte* rows, int32_t rowCount, int32_t rowSize) {

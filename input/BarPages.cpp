@@ -8,6 +8,7 @@
 #include "input/RecordListWizard.h"
 #include "model/BarGeometry.h"
 #include "model/PositionCodes.h"
+#include "model/TableIds.h"
 
 #include <array>
 #include <cstddef>
@@ -63,7 +64,7 @@ ItemSpec label(int32_t width = 10, int32_t help = LabelHelp) {
 }
 
 recordlist::PageLayout layout(int32_t page) {
-    const int32_t c = barpage::Caption;
+    const int32_t c = tableid::Bars;
     switch (page) {
     case barpage::Type:
         return {c,
@@ -249,7 +250,7 @@ void InputARM(int32_t mode, int32_t& confirmed) {
 }
 
 void InstallBarPages() {
-    recordlist::InstallListFamily(barpage::Caption, InputARM_Mask, InputARM_Copy, ControlARM);
+    recordlist::InstallListFamily(tableid::Bars, InputARM_Mask, InputARM_Copy, ControlARM);
 }
 
 } // namespace ruv

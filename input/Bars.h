@@ -11,8 +11,8 @@
 namespace ruv {
 
 // Page ids of the bar pages, which are also the ids of their titles.
+// The pages of the bar wizard; the table is tableid::Bars.
 namespace barpage {
-constexpr int32_t Caption = 10101; // "ARMATURE TRAVE"
 constexpr int32_t Type = 10104;
 constexpr int32_t Dimensions = 10105;
 constexpr int32_t SegmentCodes = 10106;

@@ -13,6 +13,7 @@
 #include "input/SectionPage.h"
 #include "model/CheckRegistry.h"
 #include "model/SectionGeometry.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <array>
@@ -732,7 +733,7 @@ void ControlGeoTra(MessageList& list, int32_t page) {
     }
     HeadedFindings findings(list);
     findings.heading(text::Blank);
-    findings.heading(geometrypage::Command);
+    findings.heading(tableid::BeamGeometry);
     const std::vector<SpanRecord> table = spanTable();
     const auto checkPage = [&](int32_t id) {
         switch (id) {
@@ -781,7 +782,7 @@ void InstallBeamGeometry() {
     InstallPageFamily(geometrypage::Supports, family);
     family.initializeRow = InputGeoTra_Row;
     InstallPageFamily(geometrypage::Spans, family);
-    InstallTableCheck(tablecheck::Geometry, [](MessageList& list) { ControlGeoTra(list, 0); });
+    InstallTableCheck(tableid::BeamGeometry, [](MessageList& list) { ControlGeoTra(list, 0); });
 }
 
 } // namespace ruv

@@ -12,7 +12,6 @@
 namespace ruv {
 
 namespace geometrypage {
-constexpr int32_t Command = 10400; // "GEOMETRIA TRAVE"
 constexpr int32_t Spans = 10045;
 constexpr int32_t Supports = 10046;
 constexpr int32_t BeamEnds = 10067;

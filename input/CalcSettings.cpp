@@ -6,6 +6,7 @@
 #include "core/Regions.h"
 #include "input/InputProtocol.h"
 #include "model/CheckRegistry.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <array>
@@ -340,7 +341,7 @@ void checkUnitWeightPage(MessageList& list) {
     }
 }
 
-constexpr std::array<int32_t, 4> WizardPageIds = {settingspage::Wizard, settingspage::ShearCheck,
+constexpr std::array<int32_t, 4> WizardPageIds = {tableid::CalcSettings, settingspage::ShearCheck,
                                                   settingspage::Coefficients,
                                                   settingspage::UnitWeight};
 
@@ -369,24 +370,24 @@ void InputICTRAVE_Mask(InputDescriptor& descriptor, int32_t page) {
     const int32_t shown = page != 0 ? page : descriptor[inputword::PageId];
     if (page != 0) {
         switch (page) {
-        case settingspage::Wizard:
-            startPage(descriptor, settingspage::Wizard, page, 52, {});
+        case tableid::CalcSettings:
+            startPage(descriptor, tableid::CalcSettings, page, 52, {});
             break;
         case settingspage::ShearCheck:
-            startPage(descriptor, settingspage::Wizard, page, 24, {10431, text::Blank, 11311});
+            startPage(descriptor, tableid::CalcSettings, page, 24, {10431, text::Blank, 11311});
             break;
         case settingspage::Coefficients:
-            startPage(descriptor, settingspage::Wizard, page, 24, {11006});
+            startPage(descriptor, tableid::CalcSettings, page, 24, {11006});
             break;
         case settingspage::UnitWeight:
-            startPage(descriptor, settingspage::Wizard, page, 8, {text::Blank});
+            startPage(descriptor, tableid::CalcSettings, page, 8, {text::Blank});
             break;
         default:
             FatalStop("InputICTRAVE_Mask");
         }
     }
     switch (shown) {
-    case settingspage::Wizard:
+    case tableid::CalcSettings:
         buildWizardPage(descriptor);
         break;
     case settingspage::ShearCheck:
@@ -405,7 +406,7 @@ void InputICTRAVE_Mask(InputDescriptor& descriptor, int32_t page) {
 
 void InputICTRAVE_Copy(InputDescriptor& descriptor, int32_t mode) {
     switch (descriptor[inputword::PageId]) {
-    case settingspage::Wizard:
+    case tableid::CalcSettings:
         copyWizardPage(descriptor, mode);
         break;
     case settingspage::ShearCheck:
@@ -450,7 +451,7 @@ void InputICTRAVE(int32_t& answer) {
 void ControlICTRAVE(MessageList& list, int32_t page) {
     const auto checkPage = [&list](int32_t id) {
         switch (id) {
-        case settingspage::Wizard:
+        case tableid::CalcSettings:
             checkWizardPage(list);
             break;
         case settingspage::ShearCheck:
@@ -473,7 +474,7 @@ void ControlICTRAVE(MessageList& list, int32_t page) {
         return;
     }
     checkPage(page);
-    if (page == settingspage::Wizard && block().UniformLoads == 1 && uniformLoadsAtStart() == 0) {
+    if (page == tableid::CalcSettings && block().UniformLoads == 1 && uniformLoadsAtStart() == 0) {
         MessageBoxText(text::UniformLoadsOn, msg::BoxWarning);
     }
 }
@@ -481,7 +482,7 @@ void ControlICTRAVE(MessageList& list, int32_t page) {
 // ---- stress-strain laws ------------------------------------------------------------------
 
 void InputCurMat_Mask(InputDescriptor& descriptor) {
-    startPage(descriptor, settingspage::Laws, 0, 20, {});
+    startPage(descriptor, tableid::MaterialLaws, 0, 20, {});
     line(descriptor, 1, 60021);
     button(descriptor, 2, 17355, 17424, First);
     button(descriptor, 3, 17356, 17425, Next);
@@ -541,7 +542,7 @@ void ControlMaterialSettings(MessageList& list) {
 // ---- uniform loads -----------------------------------------------------------------------
 
 void InputCUD_Mask(InputDescriptor& descriptor) {
-    startPage(descriptor, settingspage::UniformLoads, 0, 16, {11022});
+    startPage(descriptor, tableid::UniformLoads, 0, 16, {11022});
     real(descriptor, 1, 60023, 60025, 12, 1402, 0);
     real(descriptor, 2, 60024, 60026, 12, 1402, 0);
     itemCount(descriptor, 2);
@@ -583,7 +584,7 @@ void ControlCUD(MessageList& list) {
 // ---- beam type ---------------------------------------------------------------------------
 
 void InputTipTra_Mask(InputDescriptor& descriptor) {
-    startPage(descriptor, settingspage::BeamType, 0, 16, {});
+    startPage(descriptor, tableid::BeamType, 0, 16, {});
     for (int32_t k = 0; k < 4; ++k) {
         button(descriptor, k + 1, 12050 + k, 13040 + k, k == 0 ? First : Next);
     }
@@ -614,7 +615,7 @@ void InputTipTra(int32_t& answer) {
 void ControlTipTra(MessageList& list) {
     HeadedFindings findings(list);
     findings.heading(text::Blank);
-    findings.heading(settingspage::BeamType);
+    findings.heading(tableid::BeamType);
     if (block().BeamType < 0 || block().BeamType > 3) {
         AddError(list, text::BeamType);
     }
@@ -625,27 +626,27 @@ void ControlTipTra(MessageList& list) {
 
 void InputOPZ_Mask(InputDescriptor& descriptor, int32_t page) {
     switch (page) {
-    case settingspage::PrintStations:
+    case tableid::PrintStations:
         startPage(descriptor, page, page, 28, {});
         for (int32_t k = 0; k < 7; ++k) {
             button(descriptor, k + 1, 60030 + k, text::Blank, k == 0 ? First : Next);
         }
         itemCount(descriptor, 7);
         break;
-    case settingspage::DiagramScales:
+    case tableid::DiagramScales:
         startPage(descriptor, page, page, 24, {});
         for (int32_t k = 0; k < 3; ++k) {
             real(descriptor, k + 1, 60037 + k, 13621, 16, -2300, 102);
         }
         itemCount(descriptor, 3);
         break;
-    case settingspage::StirrupDrawing:
+    case tableid::StirrupDrawing:
         startPage(descriptor, page, page, 8, {});
         button(descriptor, 1, 60040, text::Blank, First);
         button(descriptor, 2, 60041, text::Blank, Next);
         itemCount(descriptor, 2);
         break;
-    case settingspage::PagedDrawing:
+    case tableid::PagedDrawing:
         startPage(descriptor, page, page, 8, {});
         button(descriptor, 1, 60042, text::Blank, First);
         button(descriptor, 2, 60043, 13622, Next);
@@ -659,7 +660,7 @@ void InputOPZ_Mask(InputDescriptor& descriptor, int32_t page) {
 void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
     DocumentBlock& b = block();
     const int32_t page = optionsPage(descriptor);
-    if (page == settingspage::PrintStations) {
+    if (page == tableid::PrintStations) {
         if (mode == 1) {
             StationRow row{};
             for (std::size_t k = 0; k < StationSteps.size(); ++k) {
@@ -678,7 +679,7 @@ void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
         }
         return;
     }
-    if (page == settingspage::DiagramScales) {
+    if (page == tableid::DiagramScales) {
         if (mode == 1) {
             WritePageRow(descriptor, ScaleRow{{b.DisplacementScale, b.ShearScale, b.MomentScale}});
             return;
@@ -689,17 +690,17 @@ void InputOPZ_Copy(InputDescriptor& descriptor, int32_t mode) {
         b.MomentScale = row.scales[2];
         return;
     }
-    if (page != settingspage::StirrupDrawing && page != settingspage::PagedDrawing) {
+    if (page != tableid::StirrupDrawing && page != tableid::PagedDrawing) {
         FatalStop("InputOPZ_Copy");
     }
     const int32_t field =
-        page == settingspage::StirrupDrawing ? b.StirrupLayoutExtended : b.PagedDrawing;
+        page == tableid::StirrupDrawing ? b.StirrupLayoutExtended : b.PagedDrawing;
     if (mode == 1) {
         WritePageRow(descriptor, PairRow{{field == 1 ? 0 : 1, field == 1 ? 1 : 0}});
         return;
     }
     const int32_t value = ReadPageRow<PairRow>(descriptor).words[1] == 1 ? 1 : 0;
-    if (page == settingspage::StirrupDrawing) {
+    if (page == tableid::StirrupDrawing) {
         b.StirrupLayoutExtended = value;
     } else {
         b.PagedDrawing = value;
@@ -715,12 +716,11 @@ void InputOPZ(int32_t page, int32_t& answer) {
 void ControlOPZ(MessageList& list, int32_t page) {
     const DocumentBlock& b = block();
     const auto checkPage = [&](int32_t id) {
-        if (id == settingspage::PrintStations &&
-            std::find(StationSteps.begin(), StationSteps.end(), b.PrintStationStep) ==
-                StationSteps.end()) {
+        if (id == tableid::PrintStations && std::find(StationSteps.begin(), StationSteps.end(),
+                                                      b.PrintStationStep) == StationSteps.end()) {
             AddError(list, text::PrintStations);
         }
-        if (id == settingspage::DiagramScales &&
+        if (id == tableid::DiagramScales &&
             !(b.DisplacementScale > 0.0 && b.ShearScale > 0.0 && b.MomentScale > 0.0)) {
             AddError(list, text::Scales);
         }
@@ -730,8 +730,8 @@ void ControlOPZ(MessageList& list, int32_t page) {
         return;
     }
     // All pages together: each page's findings under its title.
-    for (const int32_t id : {settingspage::PrintStations, settingspage::DiagramScales,
-                             settingspage::PagedDrawing, settingspage::StirrupDrawing}) {
+    for (const int32_t id : {tableid::PrintStations, tableid::DiagramScales, tableid::PagedDrawing,
+                             tableid::StirrupDrawing}) {
         HeadedFindings findings(list);
         findings.heading(text::Blank);
         findings.heading(id);
@@ -748,32 +748,32 @@ void InstallCalcSettings() {
     wizard.check = [](MessageList& list, const InputDescriptor& d) {
         ControlICTRAVE(list, d[inputword::PageId]);
     };
-    InstallPageFamily(settingspage::Wizard, wizard);
-    InstallPageFamily(settingspage::Laws,
+    InstallPageFamily(tableid::CalcSettings, wizard);
+    InstallPageFamily(tableid::MaterialLaws,
                       {nullptr, InputCurMat_Copy,
                        [](MessageList& list, const InputDescriptor&) { ControlCurMat(list); },
                        nullptr});
-    InstallPageFamily(settingspage::UniformLoads,
+    InstallPageFamily(tableid::UniformLoads,
                       {nullptr, InputCUD_Copy,
                        [](MessageList& list, const InputDescriptor&) { ControlCUD(list); },
                        nullptr});
-    InstallPageFamily(settingspage::BeamType,
+    InstallPageFamily(tableid::BeamType,
                       {nullptr, InputTipTra_Copy,
                        [](MessageList& list, const InputDescriptor&) { ControlTipTra(list); },
                        nullptr});
-    for (const int32_t page : {settingspage::PrintStations, settingspage::DiagramScales,
-                               settingspage::StirrupDrawing, settingspage::PagedDrawing}) {
+    for (const int32_t page : {tableid::PrintStations, tableid::DiagramScales,
+                               tableid::StirrupDrawing, tableid::PagedDrawing}) {
         InstallPageFamily(page, {nullptr, InputOPZ_Copy,
                                  [](MessageList& list, const InputDescriptor& d) {
                                      ControlOPZ(list, d[inputword::PageId]);
                                  },
                                  nullptr});
     }
-    InstallTableCheck(tablecheck::Settings, [](MessageList& list) { ControlICTRAVE(list, 0); });
-    InstallTableCheck(tablecheck::BeamType, ControlTipTra);
-    InstallTableCheck(tablecheck::UniformLoads, ControlCUD);
-    InstallTableCheck(tablecheck::Options, [](MessageList& list) { ControlOPZ(list, 0); });
-    InstallTableCheck(tablecheck::MaterialLaws, ControlMaterialSettings);
+    InstallTableCheck(tableid::CalcSettings, [](MessageList& list) { ControlICTRAVE(list, 0); });
+    InstallTableCheck(tableid::BeamType, ControlTipTra);
+    InstallTableCheck(tableid::UniformLoads, ControlCUD);
+    InstallTableCheck(tableid::Options, [](MessageList& list) { ControlOPZ(list, 0); });
+    InstallTableCheck(tableid::MaterialLaws, ControlMaterialSettings);
 }
 
 } // namespace ruv

@@ -11,19 +11,12 @@
 
 namespace ruv {
 
-// Pages (and captions) of these families.
+// The pages of the wizard after its first (tableid::CalcSettings); the other pages of these
+// families have their ids in model/TableIds.h.
 namespace settingspage {
-constexpr int32_t Wizard = 10011;       // "IMPOSTA CALCOLO TRAVE", also the wizard's caption
 constexpr int32_t ShearCheck = 10431;   // "VERIFICA A FLESSIONE E TAGLIO"
 constexpr int32_t Coefficients = 11006; // "Coefficienti momenti"
 constexpr int32_t UnitWeight = 11022;
-constexpr int32_t Laws = 10068;
-constexpr int32_t UniformLoads = 10018;
-constexpr int32_t BeamType = 10120;
-constexpr int32_t PrintStations = 10072;
-constexpr int32_t DiagramScales = 10073;
-constexpr int32_t StirrupDrawing = 10074;
-constexpr int32_t PagedDrawing = 10075;
 } // namespace settingspage
 
 void InputICTRAVE_Mask(InputDescriptor& descriptor, int32_t page);

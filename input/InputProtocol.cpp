@@ -6,6 +6,11 @@
 #include "core/DialogServices.h"
 #include "core/FileMemory.h"
 #include "core/Regions.h"
+#include "input/BeamGeometry.h"
+#include "input/DesignOptionsPages.h"
+#include "input/SectionAtStation.h"
+#include "input/SectionPage.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <array>
@@ -29,15 +34,35 @@ constexpr int32_t Symmetry = 18438;  // "Simmetria richiesta non ammessa"
 } // namespace text
 
 constexpr int32_t BlueColour = 0xFF0000;
-constexpr int32_t SpansPage = 10045;
-
 // Captions whose pages copy nothing and check nothing on confirmation, unless a family is
 // installed for them.
-constexpr std::array<int32_t, 24> PlainCaptions = {
-    10000, 10002, 10004, 10005, 10008, 10009, 10013, 10014, 10015, 10016, 10019, 10020,
-    10021, 10022, 10023, 10024, 10025, 10028, 10029, 10202, 10231, 10232, 17511, 17514};
+constexpr std::array<int32_t, 24> PlainCaptions = {tableid::Nodes,
+                                                   tableid::Restraints,
+                                                   tableid::SpringIncidences,
+                                                   tableid::SpringConstants,
+                                                   tableid::MemberIncidences,
+                                                   tableid::MemberProperties,
+                                                   stationpage::Section,
+                                                   stationpage::Bars,
+                                                   stationpage::Computed,
+                                                   tableid::LoadConditions,
+                                                   tableid::AccelerationRatios,
+                                                   tableid::NodeLoads,
+                                                   tableid::MemberLoads,
+                                                   tableid::Settlements,
+                                                   tableid::SpringDistortions,
+                                                   tableid::MemberDistortions,
+                                                   tableid::PartialCoefficients,
+                                                   tableid::PermanentAssociations,
+                                                   tableid::VariableAssociations,
+                                                   tableid::TitleBlock,
+                                                   tableid::ConcreteClasses,
+                                                   tableid::SteelClasses,
+                                                   tableid::DocumentName,
+                                                   tableid::PrintSelection};
 
-constexpr std::array<int32_t, 5> RebuiltPages = {10011, 10063, 10065, 10172, 10401};
+constexpr std::array<int32_t, 5> RebuiltPages = {tableid::CalcSettings, tableid::Concrete,
+                                                 tableid::Steel, designpage::Bars, SectionPage};
 
 std::map<int32_t, PageFamily>& families() {
     static std::map<int32_t, PageFamily> installed;
@@ -237,7 +262,7 @@ void InputInitialize(InputDescriptor& descriptor, int32_t row, int32_t mode) {
         }
     }
     const PageFamily* family = FindPageFamily(descriptor[inputword::CaptionId]);
-    if (descriptor[inputword::PageId] == SpansPage && family && family->initializeRow) {
+    if (descriptor[inputword::PageId] == geometrypage::Spans && family && family->initializeRow) {
         const int32_t count = descriptor[inputword::RowCount];
         descriptor[inputword::RowCount] = mode == 2 ? count + 1 : std::max(row, count);
         family->initializeRow(descriptor, row);

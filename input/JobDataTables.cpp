@@ -9,27 +9,28 @@
 #include "input/SectionPage.h"
 #include "input/TitleBlockPages.h"
 #include "model/CheckRegistry.h"
+#include "model/TableIds.h"
 
 namespace ruv {
 
 void InstallJobDataTables() {
     RegisterDocumentReset(ResetMaterialPages);
-    InstallPageFamily(materialpage::Concrete, {InputMAT_Cls_Mask, InputMAT_Cls_Copy,
-                                               [](MessageList& list, const InputDescriptor&) {
-                                                   ControlClsMAT(list, CurrentMaterialRecord());
-                                               },
-                                               nullptr});
-    InstallPageFamily(materialpage::Steel, {InputMAT_Arm_Mask, InputMAT_Arm_Copy,
-                                            [](MessageList& list, const InputDescriptor&) {
-                                                ControlArmMAT(list, CurrentMaterialRecord());
-                                            },
-                                            nullptr});
+    InstallPageFamily(tableid::Concrete, {InputMAT_Cls_Mask, InputMAT_Cls_Copy,
+                                          [](MessageList& list, const InputDescriptor&) {
+                                              ControlClsMAT(list, CurrentMaterialRecord());
+                                          },
+                                          nullptr});
+    InstallPageFamily(tableid::Steel, {InputMAT_Arm_Mask, InputMAT_Arm_Copy,
+                                       [](MessageList& list, const InputDescriptor&) {
+                                           ControlArmMAT(list, CurrentMaterialRecord());
+                                       },
+                                       nullptr});
     InstallPageFamily(designpage::Caption, {InputPAM_Mask, InputPAM_Copy,
                                             [](MessageList& list, const InputDescriptor& d) {
                                                 ControlPAM(list, d[inputword::PageId]);
                                             },
                                             nullptr});
-    InstallPageFamily(titlepage::Texts,
+    InstallPageFamily(tableid::TitleTexts,
                       {[](InputDescriptor& d, int32_t) {
                            const int32_t rows = d[inputword::RowBuffer];
                            InputTCART_Mask(d);
@@ -38,11 +39,11 @@ void InstallJobDataTables() {
                        InputTCART_Copy,
                        [](MessageList& list, const InputDescriptor&) { ControlTCART(list); },
                        nullptr});
-    InstallPageFamily(titlepage::Layout, {InputPCART_Mask, InputPCART_Copy,
-                                          [](MessageList& list, const InputDescriptor& d) {
-                                              ControlPCART(list, d[inputword::PageId]);
-                                          },
-                                          nullptr});
+    InstallPageFamily(tableid::SheetLayout, {InputPCART_Mask, InputPCART_Copy,
+                                             [](MessageList& list, const InputDescriptor& d) {
+                                                 ControlPCART(list, d[inputword::PageId]);
+                                             },
+                                             nullptr});
 
     // The section at a station shows the section page read-only under its own caption.
     InstallSectionView([](InputDescriptor& d, const SectionRecord& section) {
@@ -54,10 +55,10 @@ void InstallJobDataTables() {
         AllocatePageRows(d, InputSezRuv_Copy);
     });
 
-    InstallMaterialCheck(tablecheck::Concrete, ControlClsMAT);
-    InstallMaterialCheck(tablecheck::Steel, ControlArmMAT);
-    InstallTableCheck(tablecheck::TitleTexts, ControlTCART);
-    InstallTableCheck(tablecheck::SheetLayout, [](MessageList& list) { ControlPCART(list, 0); });
+    InstallMaterialCheck(tableid::Concrete, ControlClsMAT);
+    InstallMaterialCheck(tableid::Steel, ControlArmMAT);
+    InstallTableCheck(tableid::TitleTexts, ControlTCART);
+    InstallTableCheck(tableid::SheetLayout, [](MessageList& list) { ControlPCART(list, 0); });
 }
 
 } // namespace ruv

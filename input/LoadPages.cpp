@@ -162,10 +162,13 @@ int32_t runLoadTable(const LoadTable& table, int32_t k, const char* routine, boo
     return RunPacketMask(d, rows, routine);
 }
 
-const LoadTable AccelerationTable = {10019, AccelerationRatioRow::PacketBase,
-                                     16,    16,
-                                     {},    {item(12154, CellType::Real64, 16, 30, -1300, 13454)}};
-const LoadTable NodeLoadTable = {10020,
+const LoadTable AccelerationTable = {tableid::AccelerationRatios,
+                                     AccelerationRatioRow::PacketBase,
+                                     16,
+                                     16,
+                                     {},
+                                     {item(12154, CellType::Real64, 16, 30, -1300, 13454)}};
+const LoadTable NodeLoadTable = {tableid::NodeLoads,
                                  NodeLoadRow::PacketBase,
                                  28,
                                  28,
@@ -174,7 +177,7 @@ const LoadTable NodeLoadTable = {10020,
                                   item(12156, CellType::Real64, 16, 20, 1401, 13457),
                                   item(12159, CellType::Real64, 8, 20, 1403, 13459)}};
 const LoadTable MemberLoadTable = {
-    10021,
+    tableid::MemberLoads,
     MemberLoadRow::PacketBase,
     40,
     MemberMaskRowBytes,
@@ -185,7 +188,7 @@ const LoadTable MemberLoadTable = {
      item(12176, CellType::Real64, 8, 10, 1101, 13476),
      item(12177, CellType::Real64, 8, 18, 2001, 13477),
      item(12178, CellType::Real64, 8, 18, 2001, 13478)}};
-const LoadTable SettlementTable = {10022,
+const LoadTable SettlementTable = {tableid::Settlements,
                                    NodeSettlementRow::PacketBase,
                                    28,
                                    28,
@@ -193,14 +196,14 @@ const LoadTable SettlementTable = {10022,
                                    {item(12096, CellType::Int32, 4, 12, 0, 13400),
                                     item(12162, CellType::Real64, 16, 20, 1106, 13463),
                                     item(12165, CellType::Real64, 8, 20, 1001, 13465)}};
-const LoadTable SpringDistortionTable = {10023,
+const LoadTable SpringDistortionTable = {tableid::SpringDistortions,
                                          SpringDistortionRow::PacketBase,
                                          28,
                                          28,
                                          {},
                                          {item(12096, CellType::Int32, 20, 12, 0, 13400),
                                           item(12165, CellType::Real64, 8, 20, 1001, 13465)}};
-const LoadTable MemberDistortionTable = {10024,
+const LoadTable MemberDistortionTable = {tableid::MemberDistortions,
                                          MemberDistortionRow::PacketBase,
                                          20,
                                          20,

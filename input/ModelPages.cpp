@@ -10,6 +10,7 @@
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
 #include "model/SectionGeometry.h"
+#include "model/TableIds.h"
 #include "model/TextByCode.h"
 
 #include <algorithm>
@@ -63,30 +64,30 @@ int32_t runModelTable(const ModelTable& table, const char* routine) {
 }
 
 const ModelTable NodeTable = {
-    modelpage::Nodes,
+    tableid::Nodes,
     NodeRecord::Packet,
     20,
     {},
     {integer(12096, 4, ReadOnly), real(61080, 8, 1101, ReadOnly), real(61081, 8, 1101, ReadOnly)}};
-const ModelTable RestraintTable = {modelpage::Restraints,
+const ModelTable RestraintTable = {tableid::Restraints,
                                    NodeRestraint::Packet,
                                    16,
                                    {11104, 11105, 11106, 11107},
                                    {integer(12096, 4, ReadOnly),
                                     integer(12118, 8, 131, IntegerWidth, 61097),
                                     integer(12120, 4, 131)}};
-const ModelTable SpringTable = {modelpage::Springs,
+const ModelTable SpringTable = {tableid::SpringIncidences,
                                 SpringRecord::Packet,
                                 20,
                                 {},
                                 {integer(12103, 4, ReadOnly), integer(61082, 8, ReadOnly),
                                  integer(61083, 8, ReadOnly, ConstantsWidth)}};
-const ModelTable SpringConstantTable = {modelpage::SpringConstants,
+const ModelTable SpringConstantTable = {tableid::SpringConstants,
                                         SpringConstants::Packet,
                                         28,
                                         {61095},
                                         {integer(12096, 20, ReadOnly), real(12126, 8, 1408, 101)}};
-const ModelTable MemberTable = {modelpage::Members,
+const ModelTable MemberTable = {tableid::MemberIncidences,
                                 MemberRecord::Packet,
                                 28,
                                 {},
@@ -94,7 +95,7 @@ const ModelTable MemberTable = {modelpage::Members,
                                  integer(61086, 4, ReadOnly), integer(61087, 8, ReadOnly),
                                  integer(61083, 4, ReadOnly, ConstantsWidth),
                                  integer(61088, 4, ReadOnly, ConstantsWidth)}};
-const ModelTable MemberPropsTable = {modelpage::MemberProps,
+const ModelTable MemberPropsTable = {tableid::MemberProperties,
                                      MemberProps::Packet,
                                      60,
                                      {},
@@ -138,7 +139,7 @@ void InputGE2L(int32_t& answer) {
 }
 
 void InputFlagDati(int32_t caption, int32_t& answer) {
-    if (caption != modelpage::MemberProps) {
+    if (caption != tableid::MemberProperties) {
         FatalStop("InputFlagDati");
     }
     InputDescriptor d{};
@@ -169,7 +170,8 @@ void InputSezArmSelect(int32_t& span, int32_t& station, int32_t& answer) {
         }
     }
     int32_t choice = spans; // the list opens on the entry numbered as the spans
-    Dialogs().ShowSelectList(entries.data(), count, EntryUnits * 2, modelpage::Stations, choice);
+    Dialogs().ShowSelectList(entries.data(), count, EntryUnits * 2, tableid::SectionsWithBars,
+                             choice);
     if (choice < 1 || choice > count) {
         return;
     }

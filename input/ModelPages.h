@@ -7,16 +7,6 @@
 
 namespace ruv {
 
-namespace modelpage {
-constexpr int32_t Nodes = 10000;
-constexpr int32_t Restraints = 10002;
-constexpr int32_t Springs = 10004;
-constexpr int32_t SpringConstants = 10005;
-constexpr int32_t Members = 10008;
-constexpr int32_t MemberProps = 10009;
-constexpr int32_t Stations = 10010;
-} // namespace modelpage
-
 // Each answers 1 after OK (the rows put back as the packet), 0 after Annulla; another
 // dialog result stops the program with the routine's name.
 void InputCN(int32_t& answer);
@@ -25,7 +15,7 @@ void InputIE0(int32_t& answer);
 void InputGE0L(int32_t& answer);
 void InputIE2(int32_t& answer);
 void InputGE2L(int32_t& answer);
-// The check box of AutoMemberProps; caption must be 10009.
+// The check box of AutoMemberProps; caption must be tableid::MemberProperties.
 void InputFlagDati(int32_t caption, int32_t& answer);
 // Spans x 81 stations to choose from; a chosen entry sets span and station and opens the
 // section with its bars there, whose answer this one gives (0 when nothing was chosen).

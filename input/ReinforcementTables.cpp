@@ -11,8 +11,8 @@ namespace ruv {
 void InstallReinforcementTables() {
     InstallBarPages();
     InstallStirrupPages();
-    InstallTableCheck(tablecheck::Bars, [](MessageList& list) { ControlARM(list, 0); });
-    InstallTableCheck(tablecheck::Stirrups, [](MessageList& list) { ControlSTA(list, 0); });
+    InstallTableCheck(tableid::Bars, [](MessageList& list) { ControlARM(list, 0); });
+    InstallTableCheck(tableid::Stirrups, [](MessageList& list) { ControlSTA(list, 0); });
 }
 
 } // namespace ruv

@@ -6,6 +6,7 @@
 #include "core/WideText.h"
 #include "input/InputProtocol.h"
 #include "model/CheckRegistry.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,6 @@ namespace {
 namespace text {
 constexpr int32_t Blank = 18100;
 constexpr int32_t Value = 18201; // "[§V]"
-constexpr int32_t SectionNumber = 10081;
 constexpr int32_t EmptyName = 18524;
 constexpr int32_t NoShape = 17052;
 constexpr int32_t UnknownShape = 17055;
@@ -177,7 +177,7 @@ void ControlSezRuv(MessageList& list, const SectionRecord& section, int32_t numb
     findings.heading(text::Blank);
     findings.heading(SectionPage);
     if (number > 0) {
-        findings.heading(text::SectionNumber, number);
+        findings.heading(textcode::SectionName, number);
     }
     char16_t name[64];
     std::memcpy(name, section.name, sizeof name);

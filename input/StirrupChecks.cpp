@@ -9,6 +9,7 @@
 #include "model/JobLists.h"
 #include "model/SectionGeometry.h"
 #include "model/StirrupGeometry.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ constexpr std::array<recordlist::PageCheck<StirrupRecord>, 5> Pages = {{
 } // namespace
 
 void ControlSTA(MessageList& list, int32_t page) {
-    recordlist::CheckPages(list, page, Pages, stirruppage::Caption, GetStaList, "ControlSTA");
+    recordlist::CheckPages(list, page, Pages, tableid::Stirrups, GetStaList, "ControlSTA");
 }
 
 void ReorderStaRows(std::byte* rows, int32_t rowCount, int32_t rowSize) {

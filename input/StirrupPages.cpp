@@ -8,6 +8,7 @@
 #include "input/Stirrups.h"
 #include "model/PositionCodes.h"
 #include "model/StirrupGeometry.h"
+#include "model/TableIds.h"
 
 #include <array>
 #include <cstddef>
@@ -57,7 +58,7 @@ ItemSpec label(int32_t bytes, int32_t help = NoHelp) {
 }
 
 recordlist::PageLayout layout(int32_t page) {
-    const int32_t c = stirruppage::Caption;
+    const int32_t c = tableid::Stirrups;
     constexpr int32_t NonNegative = Code(ControlCode::NonNegative);
     switch (page) {
     case stirruppage::Type:
@@ -200,7 +201,7 @@ void InputSTA(int32_t& confirmed) {
 }
 
 void InstallStirrupPages() {
-    recordlist::InstallListFamily(stirruppage::Caption, InputSTA_Mask, InputSTA_Copy, ControlSTA);
+    recordlist::InstallListFamily(tableid::Stirrups, InputSTA_Mask, InputSTA_Copy, ControlSTA);
 }
 
 } // namespace ruv

@@ -10,8 +10,8 @@
 
 namespace ruv {
 
+// The pages of the stirrup wizard; the table is tableid::Stirrups.
 namespace stirruppage {
-constexpr int32_t Caption = 10048; // "STAFFE TRAVE"
 constexpr int32_t Type = 10131;
 constexpr int32_t Dimensions = 10132;
 constexpr int32_t Position = 10133;

@@ -7,6 +7,7 @@
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
+#include "model/TableIds.h"
 #include "model/TitleBlockGetters.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ ItemSpec length(int32_t caption, int32_t control) {
 
 void InputICART(int32_t& confirmed) {
     InputDescriptor d{};
-    d[inputword::CaptionId] = titlepage::Heading;
+    d[inputword::CaptionId] = tableid::TitleBlock;
     d[inputword::RowCount] = 1;
     d[inputword::RowSize] = static_cast<int32_t>(sizeof(TitleBlockHeading));
     d[inputword::ItemCount] = TitleBlockHeading::TextCount;
@@ -142,7 +143,7 @@ void InputICART(int32_t& confirmed) {
 
 void InputTCART_Mask(InputDescriptor& d) {
     d.fill(0);
-    d[inputword::CaptionId] = titlepage::Texts;
+    d[inputword::CaptionId] = tableid::TitleTexts;
     d[inputword::RowCount] = 1;
     d[inputword::RowSize] = static_cast<int32_t>(sizeof(TitleBlockText));
     d[inputword::ItemCount] = 9;
@@ -187,7 +188,7 @@ void InputPCART_Mask(InputDescriptor& d, int32_t page) {
         d[inputword::RowCount] = 1;
     }
     const int32_t shown = d[inputword::PageId];
-    d[inputword::CaptionId] = titlepage::Layout;
+    d[inputword::CaptionId] = tableid::SheetLayout;
     d[inputword::TitleIds] = shown;
     d[inputword::TitleCount] = 1;
     if (shown == titlepage::Format) {

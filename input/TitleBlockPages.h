@@ -10,11 +10,9 @@
 
 namespace ruv {
 
-// Captions and pages.
+// The pages of the layout wizard after its first; the tables' own ids are in
+// model/TableIds.h.
 namespace titlepage {
-constexpr int32_t Texts = 10201;   // "TESTO CARTIGLIO "
-constexpr int32_t Heading = 10202; // "CARTIGLIO"
-constexpr int32_t Layout = 10203;  // caption of the layout wizard
 constexpr int32_t Format = 10204;
 constexpr int32_t Size = 10205;
 constexpr int32_t FirstBox = 10206; // boxes 1..4 on 10206..10209

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/SectionRecord.h"
+#include "model/TableIds.h"
 
 #include <cstdint>
 
@@ -18,21 +19,9 @@ using SectionCheck = void (*)(MessageList& list, const SectionRecord& section, i
 // The check of the values of one material record.
 using MaterialCheck = void (*)(MessageList& list, const MaterialRecord& record);
 
-// Table ids whose checks are installed by the input modules.
-namespace tablecheck {
-constexpr int32_t TitleTexts = 10201;   // ControlTCART
-constexpr int32_t SheetLayout = 10203;  // ControlPCART with page 0
-constexpr int32_t BeamType = 10120;     // ControlTipTra
-constexpr int32_t Settings = 10011;     // ControlICTRAVE with page 0
-constexpr int32_t Geometry = 10400;     // ControlGeoTra with page 0
-constexpr int32_t Bars = 10101;         // ControlARM with page 0
-constexpr int32_t Stirrups = 10048;     // ControlSTA with page 0
-constexpr int32_t Concrete = 10063;     // ControlClsMAT (a MaterialCheck)
-constexpr int32_t Steel = 10065;        // ControlArmMAT (a MaterialCheck)
-constexpr int32_t UniformLoads = 10018; // ControlCUD
-constexpr int32_t Options = 10071;      // ControlOPZ with page 0
-constexpr int32_t MaterialLaws = 10068; // ControlCurMat
-} // namespace tablecheck
+// The checks are installed under the ids of model/TableIds.h; this name stays for callers
+// written before the one list.
+namespace tablecheck = tableid;
 
 // Installing again replaces the earlier check; nullptr removes it. Installation is explicit
 // (a module's own start-up calls it), never left to static initialisers, which a static

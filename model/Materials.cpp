@@ -8,6 +8,7 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "model/InputDescriptor.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,14 +300,14 @@ void InputClassRes_Mask(InputDescriptor& descriptor, int32_t kind) {
     descriptor.fill(0);
     int32_t items = 0;
     if (kind == ElementKindConcrete) {
-        descriptor[inputword::CaptionId] = 10231;
+        descriptor[inputword::CaptionId] = tableid::ConcreteClasses;
         items = ConcreteClassCount;
         for (int32_t i = 0; i < items; ++i) {
             descriptor[inputword::ItemCaptionIds + i] =
                 ConcreteClasses[static_cast<std::size_t>(i)].captionId;
         }
     } else if (kind == ElementKindSteel) {
-        descriptor[inputword::CaptionId] = 10232;
+        descriptor[inputword::CaptionId] = tableid::SteelClasses;
         items = SteelClassCount;
         for (int32_t i = 0; i < items; ++i) {
             descriptor[inputword::ItemCaptionIds + i] =

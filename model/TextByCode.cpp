@@ -103,13 +103,16 @@ void GetTextByCode(int32_t code, char16_t* text, int32_t capacity) {
         loadWithValue(textcode::EquationCount, document.equationCount, text, capacity);
     } else if (c == textcode::BandWidth) {
         loadWithValue(textcode::BandWidth, document.bandWidth, text, capacity);
-    } else if (c == 10054 || c == 10055 || c == 10056 || c == 19102 || c == 19300) {
+    } else if (c == textcode::DeformationGraph || c == textcode::ShearGraph ||
+               c == textcode::MomentGraph || c == textcode::CombinationItem ||
+               c == textcode::ConditionItem) {
         loadWithValue(static_cast<int32_t>(c), combination, text, capacity);
     } else if (c == textcode::LoadConditionTitle || c == textcode::LoadConditionLine) {
         const int32_t length = loadWithValue(static_cast<int32_t>(c), combination, text, capacity);
         appendDescription(combination, length, text, capacity);
     } else if (c >= textcode::CombinationGraph && c <= LastCombinationGraph) {
-        loadWithValue(textcode::CombinationGraph, static_cast<int32_t>(c) - 19102, text, capacity);
+        loadWithValue(textcode::CombinationGraph,
+                      static_cast<int32_t>(c) - (textcode::CombinationGraph - 1), text, capacity);
     } else if (c > textcode::CoefficientColumn &&
                c <= textcode::CoefficientColumn + LastCoefficientCode) {
         loadWithValue(CoefficientColumnText, static_cast<int32_t>(c - textcode::CoefficientColumn),

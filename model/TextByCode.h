@@ -14,7 +14,19 @@ constexpr int32_t BandWidth = 11016;
 constexpr int32_t LoadConditionTitle = 11018;
 constexpr int32_t LoadConditionLine = 11019;
 constexpr int32_t LoadApplication = 11023; // shown indented by eight blanks
-constexpr int32_t SectionName = 10081;
+constexpr int32_t SectionName = 10081;     // "SEZIONE: [§V]"
+// The captions of the graphics; those of one load combination carry its number.
+constexpr int32_t BeamGraph = 10012; // "DISEGNO TRAVE"
+constexpr int32_t StructureGraph = 10050;
+constexpr int32_t DeformationEnvelopeGraph = 10051;
+constexpr int32_t ShearEnvelopeGraph = 10052;
+constexpr int32_t MomentEnvelopeGraph = 10053;
+constexpr int32_t DeformationGraph = 10054;
+constexpr int32_t ShearGraph = 10055;
+constexpr int32_t MomentGraph = 10056;
+// The menu items of one load combination and of one load condition, with its number.
+constexpr int32_t CombinationItem = 19102; // "Associazione di carico [§V]"
+constexpr int32_t ConditionItem = 19300;   // "Condizione separata [§V]"
 constexpr int32_t SpanStation = 11011;
 constexpr int32_t CombinationGraph = 19103;   // 19103..19118: combination c - 19102
 constexpr int32_t CoefficientColumn = 100100; // + k: "num. k"

@@ -8,6 +8,7 @@
 #include "model/BarGeometry.h"
 #include "model/JobLists.h"
 #include "model/JobTables.h"
+#include "model/TableIds.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DesignDriver.h"
 
@@ -15,9 +16,7 @@
 
 namespace ruv {
 
-namespace {
-constexpr int32_t BarListCaption = 10101; // "ARMATURE TRAVE"
-} // namespace
+namespace {} // namespace
 
 void ArmGeometryList(RebarRecord* records, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -58,7 +57,7 @@ void ArmGeometryStore() {
                                                           : finding::WebBarsDoNotFit;
             MessageListAddValues(list, text, t.span, t.station, msg::Warning);
         }
-        MessageListShow(list, BarListCaption, 0);
+        MessageListShow(list, tableid::Bars, 0);
         MessageListFree(list);
     }
     // Fetched again: the address is only good while the store is unchanged.

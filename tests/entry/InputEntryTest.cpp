@@ -3,8 +3,13 @@
 #include "core/PacketStore.h"
 #include "core/records/ModelRecords.h"
 #include "entry/AnalysisEntry.h"
+#include "input/BeamGeometry.h"
+#include "model/InputDescriptor.h"
+#include "model/TableIds.h"
 #include "model/TextByCode.h"
 #include "tests/entry/EntryFixture.h"
+
+#include <vector>
 
 namespace ruv {
 namespace {
@@ -134,6 +139,74 @@ TEST_F(InputEntryTest, UnknownItemsStop) {
             ADD_FAILURE() << code << " did not stop";
         } catch (const test::FatalStopError& stop) {
             EXPECT_EQ(stop.routine(), "Input") << code;
+        }
+    }
+}
+
+// Every command of the input tree, in both load modes, opens the page of its own id: the first
+// page (or select list) it shows carries the item's code as its caption. The wizards named by
+// a command of their own open on their first page, the title-block file commands act on the
+// table of their parent, and importing and exporting show no page.
+class MenuPagesTest : public InputEntryTest {
+protected:
+    struct Opened {
+        int32_t code;
+        int32_t parent;
+        int32_t caption; // 0 when no page was shown
+    };
+    void walk(int32_t parent, std::vector<Opened>& opened) {
+        MenuItem item{0, 0, 0, parent, 0};
+        for (NextMenuItem(item, menulist::Input); item[menuitem::Code] != 0;
+             NextMenuItem(item, menulist::Input)) {
+            const MenuItem found = item;
+            if (found[menuitem::Code] < 0) {
+                continue;
+            }
+            if (found[menuitem::Opens] != 0) {
+                walk(found[menuitem::Code], opened);
+            } else {
+                dialogs.dialogs.clear();
+                dialogs.selectLists.clear();
+                input(found[menuitem::Code], parent);
+                const int32_t caption =
+                    !dialogs.selectLists.empty() ? dialogs.selectLists.front()
+                    : !dialogs.dialogs.empty()
+                        ? dialogs.dialogs.front().descriptor[inputword::CaptionId]
+                        : 0;
+                opened.push_back({found[menuitem::Code], parent, caption});
+            }
+            item = found; // the walk goes on from the item, whatever the page did
+        }
+    }
+    static int32_t expectedCaption(const Opened& o) {
+        switch (o.code) {
+        case tableid::BeamGeometry:
+            return geometrypage::Spans;
+        case tableid::Materials:
+            return tableid::Concrete;
+        case tableid::BarData:
+        case tableid::BarPositions:
+            return tableid::Bars;
+        case titlefile::Edit:
+            return o.parent;
+        case titlefile::Load:
+        case titlefile::Save:
+            return 0;
+        default:
+            return o.code;
+        }
+    }
+};
+
+TEST_F(MenuPagesTest, EveryItemOpensThePageItsIdNames) {
+    for (const int32_t uniform : {0, 1}) {
+        SCOPED_TRACE(uniform);
+        Document().block.UniformLoads = uniform;
+        std::vector<Opened> opened;
+        walk(0, opened);
+        ASSERT_GT(opened.size(), 20u);
+        for (const Opened& o : opened) {
+            EXPECT_EQ(o.caption, expectedCaption(o)) << o.code << " under " << o.parent;
         }
     }
 }

@@ -108,7 +108,9 @@ void ScriptedDialogs::ShowMaskDialog(InputDescriptor& descriptor, int32_t flags,
     runDialog(true, descriptor, flags, result);
 }
 
-void ScriptedDialogs::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t, int32_t& choice) {
+void ScriptedDialogs::ShowSelectList(const char16_t*, int32_t, int32_t, int32_t captionId,
+                                     int32_t& choice) {
+    selectLists.push_back(captionId);
     choice = takeOr(selectChoices, 0);
 }
 

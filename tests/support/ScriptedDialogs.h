@@ -76,6 +76,7 @@ public:
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<ErrorReportCall> errorReports;
     std::vector<DialogCall> dialogs;
+    std::vector<int32_t> selectLists; // the caption id of every select list shown
     std::vector<FileDialogCall> fileDialogs;
 
     [[noreturn]] void FatalStop(std::string_view routine) override;
