@@ -183,25 +183,26 @@ TEST_F(ProgramRun, StopSignalClosesTheProgramAndLeavesNothingBehind) {
     EXPECT_NE(profile.find("[MainZet]"), std::string::npos) << profile;
 }
 
-// A stop while a box of the start-up waits for its answer ("ruv ''": the empty name cannot be
-// opened) ends the program there, with nothing left behind; it does not go on into an event
-// loop that nobody sees.
-TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
+// Starts the program with ARGUMENTS, waits until it has told the CAD program of a modal run
+// (MARK in the op log OPS), stops it with SIGTERM there and checks that it ends as a stop ends
+// it elsewhere: status 128 + N, its shared memory and temporary folder gone, the CAD program
+// told to close.
+void stopDuringAModalRun(const std::string& program, const std::string& root,
+                         QProcessEnvironment environment, const QStringList& arguments,
+                         const std::string& mark) {
     const std::string ops = root + "/ops.log";
     QProcess process;
-    QProcessEnvironment environment = environmentOfRun();
     environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
     process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(program), {QString()});
+    process.start(QString::fromStdString(program), arguments);
     ASSERT_TRUE(process.waitForStarted());
-    // The box runs inside the modal bracket: the CAD program is told (op 6) once it is up.
     QElapsedTimer clock;
     clock.start();
-    while (fileText(ops).find("\n6 0\n") == std::string::npos && clock.elapsed() < 30000 &&
+    while (fileText(ops).find(mark) == std::string::npos && clock.elapsed() < 30000 &&
            process.state() == QProcess::Running) {
         process.waitForFinished(50);
     }
-    ASSERT_NE(fileText(ops).find("\n6 0\n"), std::string::npos) << fileText(ops);
+    ASSERT_NE(fileText(ops).find(mark), std::string::npos) << fileText(ops);
     const std::vector<std::string> objects = sharedObjectsOf(process.processId());
     ASSERT_EQ(objects.size(), 2u);
     std::vector<std::string> folders;
@@ -218,12 +219,21 @@ TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
     }
     ASSERT_TRUE(ended);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM)
+        << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
     for (const std::string& object : objects) {
         EXPECT_FALSE(fs::exists(object)) << object;
     }
     EXPECT_FALSE(fs::exists(folders.front()));
     EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+}
+
+// A stop while a box of the start-up waits for its answer ("ruv ''": the empty name cannot be
+// opened) ends the program there, with nothing left behind; it does not go on into an event
+// loop that nobody sees.
+TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
+    // The box runs inside the modal bracket: the CAD program is told (op 6) once it is up.
+    stopDuringAModalRun(program, root, environmentOfRun(), {QString()}, "\n6 0\n");
 }
 
 // A stop while a parameter page waits for its answer (the first page of the print selection
@@ -232,41 +242,10 @@ TEST_F(ProgramRun, StopSignalDuringAStartUpBoxEndsTheProgram) {
 TEST_F(ProgramRun, StopSignalDuringAParameterPageEndsTheProgram) {
     const std::string document = root + "/Trave.ruv";
     fs::copy_file(RUV_EXAMPLES_DIR "/Trave due campate.ruv", document);
-    const std::string ops = root + "/ops.log";
-    QProcess process;
-    QProcessEnvironment environment = environmentOfRun();
-    environment.insert(QStringLiteral("LINEO_OP_LOG"), QString::fromStdString(ops));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(program),
-                  {QStringLiteral("-p"), QString::fromStdString(document)});
-    ASSERT_TRUE(process.waitForStarted());
     // The page runs inside the modal bracket: the CAD program is told (op 6, for the window
     // the page belongs to).
-    QElapsedTimer clock;
-    clock.start();
-    while (fileText(ops).find("\n6 ") == std::string::npos && clock.elapsed() < 30000 &&
-           process.state() == QProcess::Running) {
-        process.waitForFinished(50);
-    }
-    ASSERT_NE(fileText(ops).find("\n6 "), std::string::npos) << fileText(ops);
-    std::vector<std::string> folders;
-    for (const auto& entry : fs::directory_iterator(root + "/tmp")) {
-        folders.push_back(entry.path().string());
-    }
-    ASSERT_EQ(folders.size(), 1u);
-
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    const bool ended = process.waitForFinished(30000);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 128 + SIGTERM)
-        << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
-    EXPECT_FALSE(fs::exists(folders.front()));
-    EXPECT_NE(fileText(ops).find("\n4 0\n"), std::string::npos); // the CAD program was closed
+    stopDuringAModalRun(program, root, environmentOfRun(),
+                        {QStringLiteral("-p"), QString::fromStdString(document)}, "\n6 ");
 }
 
 // The shell's print of a document ends with status 0 only when its pages were printed: the
