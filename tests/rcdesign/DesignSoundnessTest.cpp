@@ -623,14 +623,14 @@ TEST_F(DesignSoundness, BarsSideBySideForTheirWholeLengthKeepTheGap) {
         return r.designGroup == 2 && r.designSpan == 2;
     });
     ASSERT_NE(span, bars.end());
+    const auto spanIndex = static_cast<std::size_t>(span - bars.begin()); // before the push
     RebarRecord inside = *span;
     inside.designGroup = 3;                         // over support 2, within the span bar's length
     inside.dimensions[0] = span->dimensions[0] / 4; // clear of the hairpins
     bars.push_back(inside);
     test::PutBars(bars);
     ArmGeometryStore();
-    ASSERT_FALSE(Lap(test::StoredBars()[static_cast<std::size_t>(span - bars.begin())],
-                     test::StoredBars().back()));
+    ASSERT_FALSE(Lap(test::StoredBars()[spanIndex], test::StoredBars().back()));
     expectBuildableLayers();
 }
 
