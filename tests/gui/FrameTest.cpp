@@ -370,15 +370,20 @@ TEST_F(FrameTest, SelectListAnswersTheChosenElement) {
     EXPECT_EQ(choice, 0);
 }
 
-TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
-    // One real item on a page of its own.
+// One real item on a page of its own; its row buffer is BLOCK, which the caller frees.
+InputDescriptor oneItemPage(int32_t& block) {
     InputDescriptor descriptor{};
     descriptor[inputword::ItemCount] = 1;
     descriptor[inputword::RowCount] = 1;
     descriptor[inputword::RowSize] = 4;
-    int32_t block = 0;
     Allocate(block, 4);
     descriptor[inputword::RowBuffer] = block;
+    return descriptor;
+}
+
+TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
+    int32_t block = 0;
+    InputDescriptor descriptor = oneItemPage(block);
     struct Case {
         int32_t flags, answer, wizard, back, next, finish;
     };
@@ -417,13 +422,8 @@ TEST_F(FrameTest, ParameterDialogRunsOnTheDescriptorInsideTheBracket) {
 // of its buttons: the page answers as cancelled, since the data side takes any answer but its
 // buttons' for a state it cannot reach and stops the program with status 1.
 TEST_F(FrameTest, APageEndedFromOutsideAnswersAsCancelled) {
-    InputDescriptor descriptor{};
-    descriptor[inputword::ItemCount] = 1;
-    descriptor[inputword::RowCount] = 1;
-    descriptor[inputword::RowSize] = 4;
     int32_t block = 0;
-    Allocate(block, 4);
-    descriptor[inputword::RowBuffer] = block;
+    InputDescriptor descriptor = oneItemPage(block);
     answers.onDialog = [](QDialog&) { return int(QDialog::Rejected); };
     for (const bool mask : {false, true}) {
         SCOPED_TRACE(mask ? "mask" : "parameter page");
