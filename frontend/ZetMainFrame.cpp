@@ -118,6 +118,17 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     if (!buildPanes(1)) {
         return false;
     }
+    // At three quarters of the screen, placed before the CAD program takes the frame's
+    // rectangle from its start-up record, and before the X window is made: a window made first
+    // is moved only when shown, and the CAD program, asking the server where the frame lies,
+    // would until then put its windows off their panes by the move.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(std::max(800, area.width() * 3 / 4), std::max(600, area.height() * 3 / 4));
+        resize(size.boundedTo(area.size()));
+        move(area.center() - rect().center());
+    }
+
     // 2: the owner of the data side's message boxes and file dialogs.
     int32_t window = qt::WindowIdOf(this);
     StoreValueGV(&window, gv::OwnerWindow);
@@ -134,15 +145,6 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     }
     // The input and analysis popups are filled from the data side's menu trees each time they
     // open; their placeholder keeps them openable until then and is removed at the first fill.
-
-    // At three quarters of the screen, placed before the CAD program takes the frame's
-    // rectangle from its start-up record.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize size(std::max(800, area.width() * 3 / 4), std::max(600, area.height() * 3 / 4));
-        resize(size.boundedTo(area.size()));
-        move(area.center() - rect().center());
-    }
 
     // 6-7: the number of graphic windows, then the CAD program.
     int32_t count = 0;
