@@ -246,6 +246,12 @@ void CadSession::abandon() {
 CadLaunchResult CadSession::Launch(const std::string& executable, const CadRect& frameRect,
                                    int32_t frameWindow, const std::string& documentPath,
                                    int32_t windowCount) {
+    return FinishLaunch(Start(executable, frameRect, frameWindow, documentPath, windowCount));
+}
+
+CadLaunchResult CadSession::Start(const std::string& executable, const CadRect& frameRect,
+                                  int32_t frameWindow, const std::string& documentPath,
+                                  int32_t windowCount) {
     CadLaunchResult result;
     result.executable = executable;
     if (IsRunning()) {
@@ -307,7 +313,14 @@ CadLaunchResult CadSession::Launch(const std::string& executable, const CadRect&
         return result;
     }
     channel_.watchPeerExit(child_.exitDescriptor());
+    result.outcome = CadLaunchResult::Outcome::Started;
+    return result;
+}
 
+CadLaunchResult CadSession::FinishLaunch(CadLaunchResult result) {
+    if (result.outcome != CadLaunchResult::Outcome::Started) {
+        return result;
+    }
     if (!posix::WaitForInputIdle(child_, channel_, -1)) {
         child_.kill();
         result.outcome = CadLaunchResult::Outcome::NoWindow;

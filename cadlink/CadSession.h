@@ -20,6 +20,7 @@ constexpr const char* DefaultCadRelativePath = "lineo";
 struct CadLaunchResult {
     enum class Outcome {
         Running,        // the CAD program reported its window
+        Started,        // Start: the process was created, FinishLaunch waits for its window
         AlreadyRunning, // nothing was done
         NotStarted,     // exchange or start-up record failed: no message
         StartFailed,    // the process could not be created: show message 20248
@@ -74,6 +75,13 @@ public:
     CadLaunchResult Launch(const std::string& executable, const CadRect& frameRect,
                            int32_t frameWindow, const std::string& documentPath,
                            int32_t windowCount);
+    // Launch in two halves, so that the caller can go on with its own start while the CAD
+    // program starts: Start creates the process (outcome Started; any other outcome is final),
+    // FinishLaunch waits for its window as Launch does.
+    CadLaunchResult Start(const std::string& executable, const CadRect& frameRect,
+                          int32_t frameWindow, const std::string& documentPath,
+                          int32_t windowCount);
+    CadLaunchResult FinishLaunch(CadLaunchResult started);
 
     // Whether the CAD program reported its window and is still there.
     bool IsRunning() const;

@@ -116,6 +116,8 @@ void CadLink::Launch(int32_t, const std::string&, int32_t) {
     // skipped, as when the CAD program could not be started.
 }
 
+void CadLink::BeginLaunch(int32_t, const std::string&, int32_t) {}
+
 void CadLink::Teardown() {
     if (tornDown_) {
         return;

@@ -104,6 +104,11 @@ public:
     // Starts the CAD program for the frame window owner with the start-up document and the
     // number of graphic windows. Here nothing is started: the program runs without graphics.
     virtual void Launch(int32_t owner, const std::string& startupDocument, int32_t windowCount);
+    // The first half of Launch, taken earlier so that the CAD program starts while the caller
+    // goes on: the process is created and nothing waited for; the Launch that follows (with the
+    // same arguments) waits for its window and tells what went wrong. Here nothing is done.
+    virtual void BeginLaunch(int32_t owner, const std::string& startupDocument,
+                             int32_t windowCount);
     // What the application's destructor runs: close when a window is still known, delete the
     // start-up document's copy, release the transport.
     void Teardown();

@@ -38,8 +38,8 @@ RunningCadLink::~RunningCadLink() {
     dropNotifier();
 }
 
-void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
-                            int32_t windowCount) {
+void RunningCadLink::BeginLaunch(int32_t owner, const std::string& startupDocument,
+                                 int32_t windowCount) {
     if (HasWindow() || session_) {
         return; // the CAD program is started once per run
     }
@@ -79,10 +79,23 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
         executable = dialog.path().toStdString();
         session_->WriteCadPath(executable);
     }
+    started_ =
+        session_->Start(executable, rect, owner, posix::Cp1252ToUtf8(startupDocument), windowCount);
+}
+
+void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
+                            int32_t windowCount) {
+    if (!started_) {
+        BeginLaunch(owner, startupDocument, windowCount);
+    }
+    if (!started_) {
+        return; // started before, or no CAD program chosen for this run
+    }
+    const CadLaunchResult begun = *started_;
+    started_.reset();
     launching_ = true;
     ++depth_;
-    const CadLaunchResult result = session_->Launch(
-        executable, rect, owner, posix::Cp1252ToUtf8(startupDocument), windowCount);
+    const CadLaunchResult result = session_->FinishLaunch(begun);
     --depth_;
     launching_ = false;
     initDocCopy = session_->StartupCopy();

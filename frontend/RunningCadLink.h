@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSocketNotifier;
@@ -26,6 +27,8 @@ public:
     ~RunningCadLink() override;
 
     void Launch(int32_t owner, const std::string& startupDocument, int32_t windowCount) override;
+    void BeginLaunch(int32_t owner, const std::string& startupDocument,
+                     int32_t windowCount) override;
 
     CadSession* session() { return session_.get(); }
     // Whether SHIFT is held at the launch (tests replace it).
@@ -60,6 +63,8 @@ private:
     bool closing_ = false;     // we told the CAD program to close (or let go of it)
     bool endReported_ = false; // its unexpected end has been said
     int closeTimeoutMs_ = CadCloseTimeoutMs;
+    // What BeginLaunch's start gave, until Launch finishes it.
+    std::optional<CadLaunchResult> started_;
 };
 
 } // namespace ruv

@@ -133,6 +133,17 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     int32_t window = qt::WindowIdOf(this);
     StoreValueGV(&window, gv::OwnerWindow);
 
+    // 6-7, first half: the CAD program starts on the number of graphic windows while the
+    // menus are built; it is waited for below, where its failure is told.
+    int32_t count = 0;
+    LoadValueGV(&count, gv::GraphicWindowCount);
+    CZetApp* app = TheApp();
+    const std::string cadDocument = app ? app->programFolder() + "Ruv.GRC" : std::string();
+    if (app) {
+        app->setCadWindowCount(count);
+        app->cadLink().BeginLaunch(window, cadDocument, count);
+    }
+
     // 4-5: menus, keys, toolbar and status bar.
     LoadMenu(MainMenu());
     LoadAccelerators(MainAccelerators());
@@ -140,18 +151,15 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     CreateStatusBar({QString::fromUtf8(fronttexts::IndicatorCaps),
                      QString::fromUtf8(fronttexts::IndicatorNum),
                      QString::fromUtf8(fronttexts::IndicatorScroll)});
-    if (TheApp()) {
-        SetRecentFiles(TheApp()->recentFiles().entries(), cmd::FileRecentFirst);
+    if (app) {
+        SetRecentFiles(app->recentFiles().entries(), cmd::FileRecentFirst);
     }
     // The input and analysis popups are filled from the data side's menu trees each time they
     // open; their placeholder keeps them openable until then and is removed at the first fill.
 
-    // 6-7: the number of graphic windows, then the CAD program.
-    int32_t count = 0;
-    LoadValueGV(&count, gv::GraphicWindowCount);
-    if (CZetApp* app = TheApp()) {
-        app->setCadWindowCount(count);
-        app->cadLink().Launch(window, app->programFolder() + "Ruv.GRC", count);
+    // 6-7: the CAD program, waited for.
+    if (app) {
+        app->cadLink().Launch(window, cadDocument, count);
     }
 
     // 8: shown.

@@ -30,8 +30,12 @@ void mark(const char* name) {
 class TimedLaunchLink : public ruv::RunningCadLink {
 public:
     using RunningCadLink::RunningCadLink;
-    void Launch(int32_t owner, const std::string& document, int32_t windows) override {
+    void BeginLaunch(int32_t owner, const std::string& document, int32_t windows) override {
         mark("CAD launch begun");
+        RunningCadLink::BeginLaunch(owner, document, windows);
+    }
+    void Launch(int32_t owner, const std::string& document, int32_t windows) override {
+        mark("CAD waited for");
         RunningCadLink::Launch(owner, document, windows);
         mark("CAD launch returned");
     }
