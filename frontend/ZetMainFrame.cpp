@@ -47,6 +47,8 @@ namespace {
 constexpr int32_t DefaultViewCode = 10;
 constexpr int32_t StartupDocumentFailedText = 20247;
 constexpr const char* MainSection = "MainZet";
+// How long the start waits for the window manager to put the frame on the screen.
+constexpr int FirstFrameLimitMs = 200;
 constexpr int32_t BeamKindFirst = 200;
 constexpr int32_t BeamKindLast = 299;
 constexpr int32_t RasterDisplay = 1;
@@ -157,17 +159,19 @@ bool CZetMainFrame::Create(CZetDoc& document) {
     // The input and analysis popups are filled from the data side's menu trees each time they
     // open; their placeholder keeps them openable until then and is removed at the first fill.
 
-    // 6-7: the CAD program, waited for.
+    // 8-9: shown, the single pane of the start without its caption strip, and on the screen
+    // while the CAD program still starts.
+    views_[0]->SetCaptionHidden(1);
+    OnUpdateFrameTitle();
+    ShowFirstFrame(FirstFrameLimitMs);
+
+    // 6-7: the CAD program, waited for. The showing's move and resize came before it was there:
+    // its windows are placed now as those would have placed them.
     if (app) {
         app->cadLink().Launch(window, cadDocument, count);
     }
-
-    // 8: shown.
-    OnUpdateFrameTitle();
-    show();
-
-    // 9: the single pane of the start shows no caption strip.
-    views_[0]->SetCaptionHidden(1);
+    OnMoveFrame();
+    FrameMessageView(framemsg::Reposition, views_[0]);
     return true;
 }
 

@@ -9,14 +9,17 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 
 #include <iterator>
 
@@ -392,6 +395,23 @@ void FrameWindow::destroyFrame() {
 void FrameWindow::DestroyWindow() {
     destroyFrame();
     hide();
+}
+
+void FrameWindow::ShowFirstFrame(int limitMs) {
+    show();
+    QWindow* handle = windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    // The window is painted as it is first exposed; the timer wakes the wait when the window
+    // manager takes longer than the limit to map it.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(limitMs);
+    while (!handle->isExposed() && limit.isActive() && !destroyed_) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void FrameWindow::moveEvent(QMoveEvent* event) {

@@ -97,6 +97,11 @@ protected:
     virtual void OnDestroyFrame();
     virtual void OnMoveFrame();
 
+    // Shows the window and lets events other than the user's run until its first frame is on
+    // the screen (exposed, and so painted), for at most limitMs: what follows can then take
+    // its time with the window already there.
+    void ShowFirstFrame(int limitMs);
+
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

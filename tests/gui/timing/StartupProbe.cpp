@@ -41,10 +41,11 @@ public:
     }
 
 protected:
-    // The ops of the start-up, each when answered.
+    // The ops of the start-up, each when answered, until both the start-up and the first frame
+    // are over.
     int32_t Deliver(const Message& message) override {
         const int32_t answer = RunningCadLink::Deliver(message);
-        if (!firstFrameDone) {
+        if (!firstFrameDone || !startupOver) {
             const std::string name = "CAD op " + std::to_string(message.op);
             mark(name.c_str());
         }
@@ -53,6 +54,7 @@ protected:
 
 public:
     static inline bool firstFrameDone = false;
+    static inline bool startupOver = false;
 };
 
 // The first frame: the main frame painted and its window exposed, once the event that
@@ -62,23 +64,35 @@ class ProbeApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        ruv::CZetApp* app = ruv::TheApp();
-        ruv::CZetMainFrame* frame = app ? app->mainFrame() : nullptr;
-        if (frame && receiver == frame && event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
+        // The frame is known by its class: it paints before the application holds it.
+        if (event->type() == QEvent::Paint && !painted_) {
+            if (auto* painted = dynamic_cast<ruv::CZetMainFrame*>(receiver)) {
+                frame_ = painted;
+                painted_ = true;
+            }
         }
+        ruv::CZetMainFrame* frame = frame_;
         const bool answer = QApplication::notify(receiver, event);
         if (painted_ && !done_ && frame && frame->windowHandle() &&
             receiver == frame->windowHandle() && frame->windowHandle()->isExposed()) {
             done_ = true;
             mark("first frame");
             TimedLaunchLink::firstFrameDone = true;
-            QTimer::singleShot(0, frame, [frame] { frame->close(); });
+            if (TimedLaunchLink::startupOver) {
+                CloseLater(frame);
+            }
         }
         return answer;
     }
 
 private:
+public:
+    // The frame is closed, as a user would close it, once the start-up is over (the first
+    // frame may come while it still runs).
+    static void CloseLater(ruv::CZetMainFrame* frame) {
+        QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    }
+    ruv::CZetMainFrame* frame_ = nullptr;
     bool painted_ = false;
     bool done_ = false;
 };
@@ -107,6 +121,10 @@ int main(int argc, char** argv) {
     mark("start-up begun");
     const bool started = app.InitInstance();
     mark("start-up returned");
+    TimedLaunchLink::startupOver = true;
+    if (TimedLaunchLink::firstFrameDone && qapp.frame_ != nullptr) {
+        ProbeApplication::CloseLater(qapp.frame_);
+    }
     if (!started) {
         app.DestroyMainWindow();
         app.ExitInstance();
