@@ -19,6 +19,60 @@ constexpr double RowHeight = 0.25;
 constexpr double BoundaryTolerance = 0.01;
 constexpr int32_t MaxOrder = 100;
 
+// A sheet showing a stretch of the beam gives rows only to the stirrups found in it.
+bool shownOnSheet(const StirrupRecord& stirrup, double x0) {
+    double start = 0.0;
+    StaZoneStartX(stirrup, start);
+    double end = start;
+    const int32_t zoneCount = stirrup.zoneCount;
+    for (int32_t k = 0; k < std::clamp(zoneCount, 0, StirrupRecord::MaxZones); ++k) {
+        end += stirrup.zoneLengths[k];
+    }
+    return beamdrawing::DrawableStirrup(stirrup) &&
+           beamdrawing::TheElevationWindow().overlaps(x0 + start, x0 + end);
+}
+
+// The zone boundaries of the shown stirrups, those with code errors included, ascending; a
+// boundary closer than the tolerance to the one kept before it is dropped.
+std::vector<double> zoneBoundaries(const std::vector<const StirrupRecord*>& kept, double x0) {
+    std::vector<double> values;
+    for (const StirrupRecord* stirrup : kept) {
+        if (!shownOnSheet(*stirrup, x0)) {
+            continue;
+        }
+        double at = 0.0;
+        StaZoneStartX(*stirrup, at);
+        values.push_back(at);
+        const int32_t zoneCount = stirrup->zoneCount;
+        const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
+        for (int32_t k = 0; k < zones; ++k) {
+            at += stirrup->zoneLengths[k];
+            values.push_back(at);
+        }
+    }
+    std::sort(values.begin(), values.end());
+    std::vector<double> boundaries;
+    for (double v : values) {
+        if (boundaries.empty() || v - boundaries.back() >= BoundaryTolerance - 1e-9) {
+            boundaries.push_back(v);
+        }
+    }
+    return boundaries;
+}
+
+void drawBoundaryChain(double x0, double y, const std::vector<double>& boundaries) {
+    if (boundaries.size() < 2) {
+        return;
+    }
+    std::vector<double> distances;
+    for (std::size_t k = 1; k < boundaries.size(); ++k) {
+        distances.push_back(boundaries[k] - boundaries[k - 1]);
+    }
+    TheDrawState().dimensionStylePen = 1;
+    DrawDimension(x0 + boundaries.front(), y - 0.25, 0.0, distances.data(),
+                  static_cast<int32_t>(distances.size()));
+}
+
 } // namespace
 
 void DrawBarsElevation(double x0, double y0) {
@@ -99,21 +153,9 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
     }
     const std::size_t count = kept.size();
     std::vector<bool> drawn(count, false);
-    // A sheet showing a stretch of the beam gives rows only to the stirrups found in it.
-    const beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
-    const auto shown = [&](std::size_t i) {
-        double start = 0.0;
-        StaZoneStartX(*kept[i], start);
-        double end = start;
-        const int32_t zoneCount = kept[i]->zoneCount;
-        for (int32_t k = 0; k < std::clamp(zoneCount, 0, StirrupRecord::MaxZones); ++k) {
-            end += kept[i]->zoneLengths[k];
-        }
-        return beamdrawing::DrawableStirrup(*kept[i]) && window.overlaps(x0 + start, x0 + end);
-    };
     // A shape the program cannot draw gets no row, as a code error does.
     const auto waiting = [&](std::size_t i) {
-        return !drawn[i] && codes[i].error == 0 && shown(i);
+        return !drawn[i] && codes[i].error == 0 && shownOnSheet(*kept[i], x0);
     };
     const auto drawRowOf = [&](std::size_t i) {
         y -= RowStep;
@@ -140,37 +182,8 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
         }
     }
 
-    std::vector<double> values;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!shown(i)) {
-            continue;
-        }
-        double at = 0.0;
-        StaZoneStartX(*kept[i], at);
-        values.push_back(at);
-        const int32_t zoneCount = kept[i]->zoneCount;
-        const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
-        for (int32_t k = 0; k < zones; ++k) {
-            at += kept[i]->zoneLengths[k];
-            values.push_back(at);
-        }
-    }
-    std::sort(values.begin(), values.end());
-    std::vector<double> boundaries;
-    for (double v : values) {
-        if (boundaries.empty() || v - boundaries.back() >= BoundaryTolerance - 1e-9) {
-            boundaries.push_back(v);
-        }
-    }
-    if (boundaries.size() >= 2) {
-        std::vector<double> distances;
-        for (std::size_t k = 1; k < boundaries.size(); ++k) {
-            distances.push_back(boundaries[k] - boundaries[k - 1]);
-        }
-        TheDrawState().dimensionStylePen = 1;
-        DrawDimension(x0 + boundaries.front(), y - 0.25, 0.0, distances.data(),
-                      static_cast<int32_t>(distances.size()));
-    }
+    const std::vector<double> boundaries = zoneBoundaries(kept, x0);
+    drawBoundaryChain(x0, y, boundaries);
     box.bottom = y - 0.5;
     // Without a boundary the box keeps its right end.
     if (!boundaries.empty()) {

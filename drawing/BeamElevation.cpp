@@ -116,26 +116,26 @@ void drawCuts(const std::vector<PlacedPoint>& top, const std::vector<PlacedPoint
     }
 }
 
-} // namespace
+// The outline's points, four per support on each edge, in drawing coordinates, and the
+// supports that are columns (their stubs break the bottom edge).
+struct Outline {
+    std::vector<PlacedPoint> top;
+    std::vector<PlacedPoint> bottom;
+    std::vector<int32_t> columns;
+};
 
-void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans, int32_t n) {
-    DrawState& s = TheDrawState();
-    // Copies: the block is packed, and the chains take references.
-    const double beamEndLeft = Document().block.BeamEndLeft;
-    const double beamEndRight = Document().block.BeamEndRight;
-    s.colourPen = 25;
-    s.textStylePen = 1;
-    s.textAlignment = 3;
-    beamdrawing::DrawWide(x0, y0, 0.0, Document().documentName, 128);
-
+Outline outlinePoints(double x0, double y0, const SpanBuffer& spans, int32_t n, double beamEndLeft,
+                      double beamEndRight) {
     std::vector<SectionLevels> levels(static_cast<std::size_t>(n) + 1);
     for (int32_t k = 1; k <= n; ++k) {
         levels[static_cast<std::size_t>(k)] = sectionLevels(k);
     }
     const std::size_t points = 4 * (static_cast<std::size_t>(n) + 1);
-    std::vector<PlacedPoint> top(points);
-    std::vector<PlacedPoint> bottom(points);
-    std::vector<int32_t> columns;
+    Outline outline;
+    std::vector<PlacedPoint>& top = outline.top;
+    std::vector<PlacedPoint>& bottom = outline.bottom;
+    top.resize(points);
+    bottom.resize(points);
     double axis = 0.0;
     for (int32_t i = 1; i <= n + 1; ++i) {
         const SpanRecord record = spanRow(spans, i);
@@ -151,7 +151,7 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
         if (kind == SpanRecord::SupportColumn) {
             bottoms[1] -= ColumnStub;
             bottoms[2] -= ColumnStub;
-            columns.push_back(i);
+            outline.columns.push_back(i);
         } else if (kind == SpanRecord::SupportBeam) {
             const double h = record.supportHeight;
             if (h < 0) {
@@ -185,14 +185,22 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
         bottom[p].x += x0;
         bottom[p].y += y0 - TitleToTopEdge;
     }
+    return outline;
+}
 
+// The top edge, the bottom edge broken at every column and the outlines of the beam's ends.
+void drawOutline(const Outline& outline, double beamEndLeft, double beamEndRight) {
+    DrawState& s = TheDrawState();
+    const std::vector<PlacedPoint>& top = outline.top;
+    const std::vector<PlacedPoint>& bottom = outline.bottom;
+    const std::size_t points = top.size();
     s.colourPen = 22;
     s.lineStylePen = 2;
     DrawPolylineXY(top.data(), static_cast<int32_t>(points), sizeof(PlacedPoint), 0);
     // The bottom edge breaks at every column: a piece runs down the left face of the stub, the
     // next one starts up its right face, and a break line crosses the cut.
     std::size_t start = 0;
-    for (int32_t c : columns) {
+    for (int32_t c : outline.columns) {
         const std::size_t left = 4 * static_cast<std::size_t>(c - 1) + 1;
         DrawPolylineXY(&bottom[start], static_cast<int32_t>(left - start + 1), sizeof(PlacedPoint),
                        0);
@@ -213,15 +221,11 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     const PlacedPoint& br = bottom[points - 1];
     const PlacedPoint rightEnd[4] = {tr, {tr.x + endRight, tr.y}, {tr.x + endRight, br.y}, br};
     DrawPolylineXY(rightEnd, 4, sizeof(PlacedPoint), 0);
+}
 
-    drawCuts(top, bottom);
-
-    double lowest = bottom[0].y;
-    for (const PlacedPoint& p : bottom) {
-        lowest = std::min(lowest, p.y);
-    }
-    const double w1 = spanRow(spans, 1).supportWidth;
-    const double wLast = spanRow(spans, n + 1).supportWidth;
+// The distances of the face chain: beam ends, supports and clear spans.
+std::vector<double> faceChain(const SpanBuffer& spans, int32_t n, double beamEndLeft,
+                              double beamEndRight) {
     std::vector<double> faces;
     if (beamEndLeft > 0) {
         faces.push_back(beamEndLeft);
@@ -233,7 +237,7 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
         faces.push_back(width);
         faces.push_back(record.length - (width + next) / 2);
     }
-    faces.push_back(wLast);
+    faces.push_back(spanRow(spans, n + 1).supportWidth);
     if (beamEndRight > 0) {
         faces.push_back(beamEndRight);
     }
@@ -243,17 +247,49 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     if (beamEndRight < 0) {
         faces.back() += beamEndRight;
     }
-    const double y1 = lowest - 0.5;
-    s.dimensionStylePen = 1;
-    drawChain(x0 - w1 / 2 - beamEndLeft, y1, faces);
+    return faces;
+}
 
+// The distances of the axis chain: from the beam's left end to the first axis, the spans,
+// and from the last axis to the right end.
+std::vector<double> axisChain(const SpanBuffer& spans, int32_t n, double beamEndLeft,
+                              double beamEndRight) {
     std::vector<double> axes;
-    axes.push_back(w1 / 2 + endLeft);
+    axes.push_back(spanRow(spans, 1).supportWidth / 2 + std::max(beamEndLeft, 0.0));
     for (int32_t k = 1; k <= n; ++k) {
         const double length = spanRow(spans, k).length;
         axes.push_back(length);
     }
-    axes.push_back(wLast / 2 + endRight);
+    axes.push_back(spanRow(spans, n + 1).supportWidth / 2 + std::max(beamEndRight, 0.0));
+    return axes;
+}
+
+} // namespace
+
+void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans, int32_t n) {
+    DrawState& s = TheDrawState();
+    // Copies: the block is packed, and the chains take references.
+    const double beamEndLeft = Document().block.BeamEndLeft;
+    const double beamEndRight = Document().block.BeamEndRight;
+    s.colourPen = 25;
+    s.textStylePen = 1;
+    s.textAlignment = 3;
+    beamdrawing::DrawWide(x0, y0, 0.0, Document().documentName, 128);
+
+    const Outline outline = outlinePoints(x0, y0, spans, n, beamEndLeft, beamEndRight);
+    drawOutline(outline, beamEndLeft, beamEndRight);
+    drawCuts(outline.top, outline.bottom);
+
+    double lowest = outline.bottom[0].y;
+    for (const PlacedPoint& p : outline.bottom) {
+        lowest = std::min(lowest, p.y);
+    }
+    const double w1 = spanRow(spans, 1).supportWidth;
+    const double y1 = lowest - 0.5;
+    s.dimensionStylePen = 1;
+    drawChain(x0 - w1 / 2 - beamEndLeft, y1, faceChain(spans, n, beamEndLeft, beamEndRight));
+
+    const std::vector<double> axes = axisChain(spans, n, beamEndLeft, beamEndRight);
     const double y2 = y1 - 0.5;
     drawChain(x0 - axes.front(), y2, axes);
 

@@ -203,72 +203,82 @@ void DrawStirrupDimTexts(const StirrupRecord& stirrup, const PlacedPoint* points
     }
 }
 
-void DrawSteelSchedule(double x0, double y0, double& width) {
-    width = TableWidth;
-    const beamdrawing::BarList bars = beamdrawing::ReadBarList();
-    const beamdrawing::StirrupList stirrups = beamdrawing::ReadStirrupList();
-    std::vector<const RebarRecord*> keptBars;
-    std::vector<int32_t> barMerge;
+namespace {
+
+// A row of the schedule: a kept mark not merged into another, with its pieces and those of
+// the marks merged into it.
+template <typename Record> struct Row {
+    const Record* record;
+    int32_t pieces;
+};
+
+template <typename Record, typename Pieces>
+std::vector<Row<Record>> rowsOf(const std::vector<const Record*>& kept,
+                                const std::vector<int32_t>& merge, Pieces pieces) {
+    std::vector<Row<Record>> rows;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (merge[i] != 0) {
+            continue;
+        }
+        int32_t n = pieces(*kept[i]);
+        for (std::size_t j = 0; j < kept.size(); ++j) {
+            if (merge[j] == static_cast<int32_t>(i) + 1) {
+                n += pieces(*kept[j]);
+            }
+        }
+        rows.push_back({kept[i], n});
+    }
+    return rows;
+}
+
+std::vector<Row<RebarRecord>> barRows(const beamdrawing::BarList& bars) {
+    std::vector<const RebarRecord*> kept;
+    std::vector<int32_t> merge;
     for (std::size_t i = 0; i < bars.records.size(); ++i) {
         const RebarRecord& bar = bars.records[i];
         const int32_t kind = beamdrawing::BarKind(bar);
         if ((kind == 1 || kind == 2) && beamdrawing::DrawableBar(bar)) {
-            keptBars.push_back(&bar);
-            barMerge.push_back(bars.codes[i].mergeBar);
+            kept.push_back(&bar);
+            merge.push_back(bars.codes[i].mergeBar);
         }
     }
-    std::vector<const StirrupRecord*> keptStirrups;
-    std::vector<int32_t> stirrupMerge;
+    return rowsOf(kept, merge, [](const RebarRecord& bar) { return bar.barCount; });
+}
+
+std::vector<Row<StirrupRecord>> stirrupRows(const beamdrawing::StirrupList& stirrups) {
+    std::vector<const StirrupRecord*> kept;
+    std::vector<int32_t> merge;
     for (std::size_t i = 0; i < stirrups.records.size(); ++i) {
         const StirrupRecord& stirrup = stirrups.records[i];
         const int32_t kind = beamdrawing::StirrupKind(stirrup);
         if ((kind == 1 || kind == 2) && beamdrawing::DrawableStirrup(stirrup)) {
-            keptStirrups.push_back(&stirrup);
-            stirrupMerge.push_back(stirrups.codes[i].mergeStirrup);
+            kept.push_back(&stirrup);
+            merge.push_back(stirrups.codes[i].mergeStirrup);
         }
     }
-    // Rows: the kept marks not merged into another, each with its pieces.
-    std::vector<std::size_t> barRows;
-    std::vector<int32_t> barPieces;
-    for (std::size_t i = 0; i < keptBars.size(); ++i) {
-        if (barMerge[i] != 0) {
-            continue;
-        }
-        int32_t n = keptBars[i]->barCount;
-        for (std::size_t j = 0; j < keptBars.size(); ++j) {
-            if (barMerge[j] == static_cast<int32_t>(i) + 1) {
-                n += keptBars[j]->barCount;
-            }
-        }
-        barRows.push_back(i);
-        barPieces.push_back(n);
-    }
-    std::vector<std::size_t> stirrupRows;
-    std::vector<int32_t> stirrupPieces;
-    for (std::size_t i = 0; i < keptStirrups.size(); ++i) {
-        if (stirrupMerge[i] != 0) {
-            continue;
-        }
-        int32_t n = beamdrawing::StirrupPieces(*keptStirrups[i]);
-        for (std::size_t j = 0; j < keptStirrups.size(); ++j) {
-            if (stirrupMerge[j] == static_cast<int32_t>(i) + 1) {
-                n += beamdrawing::StirrupPieces(*keptStirrups[j]);
-            }
-        }
-        stirrupRows.push_back(i);
-        stirrupPieces.push_back(n);
-    }
-    const auto J = static_cast<double>(barRows.size());
-    const auto K = static_cast<double>(stirrupRows.size());
+    return rowsOf(kept, merge,
+                  [](const StirrupRecord& stirrup) { return beamdrawing::StirrupPieces(stirrup); });
+}
 
+// Where the mark and the sketch of a row sit: the middle of bar row j, of stirrup row k.
+double barRowLevel(double y0, std::size_t j) {
+    return y0 - 1.5 - static_cast<double>(j + 1);
+}
+double stirrupRowLevel(double y0, double J, std::size_t k) {
+    return y0 - 2.0 - J - 1.5 * static_cast<double>(k + 1) + 0.75;
+}
+
+void drawGrid(double x0, double y0, std::size_t barCount, std::size_t stirrupCount) {
+    const auto J = static_cast<double>(barCount);
+    const auto K = static_cast<double>(stirrupCount);
     DrawState& s = TheDrawState();
     s.colourPen = 22;
     s.lineStylePen = 1;
     std::vector<double> lines{y0, y0 - 1.1, y0 - 2.0};
-    for (std::size_t j = 0; j < barRows.size(); ++j) {
+    for (std::size_t j = 0; j < barCount; ++j) {
         lines.push_back(lines.back() - 1.0);
     }
-    for (std::size_t k = 0; k < stirrupRows.size(); ++k) {
+    for (std::size_t k = 0; k < stirrupCount; ++k) {
         lines.push_back(lines.back() - 1.5);
     }
     lines.push_back(lines.back() - 1.0);
@@ -283,18 +293,22 @@ void DrawSteelSchedule(double x0, double y0, double& width) {
     for (double cx : {0.7, 5.4, 6.2, 7.0, 8.0}) {
         DrawLine(x0 + cx, y0 - 1.1, x0 + cx, totalsTop);
     }
+}
 
-    for (std::size_t j = 0; j < barRows.size(); ++j) {
-        const beamdrawing::FieldText<16> label(*keptBars[barRows[j]], offsetof(RebarRecord, label));
-        DrawMarkBubble(x0 + 0.35, y0 - 1.5 - static_cast<double>(j + 1), 0.5, 1.0, label.text, 16);
+void drawPositionMarks(double x0, double y0, const std::vector<Row<RebarRecord>>& bars,
+                       const std::vector<Row<StirrupRecord>>& stirrups, double J) {
+    for (std::size_t j = 0; j < bars.size(); ++j) {
+        const beamdrawing::FieldText<16> label(*bars[j].record, offsetof(RebarRecord, label));
+        DrawMarkBubble(x0 + 0.35, barRowLevel(y0, j), 0.5, 1.0, label.text, 16);
     }
-    for (std::size_t k = 0; k < stirrupRows.size(); ++k) {
-        const beamdrawing::FieldText<16> label(*keptStirrups[stirrupRows[k]],
-                                               offsetof(StirrupRecord, label));
-        DrawMarkBubble(x0 + 0.35, y0 - 2.0 - J - 1.5 * static_cast<double>(k + 1) + 0.75, 0.5, 1.0,
-                       label.text, 16);
+    for (std::size_t k = 0; k < stirrups.size(); ++k) {
+        const beamdrawing::FieldText<16> label(*stirrups[k].record, offsetof(StirrupRecord, label));
+        DrawMarkBubble(x0 + 0.35, stirrupRowLevel(y0, J, k), 0.5, 1.0, label.text, 16);
     }
+}
 
+void drawTitleAndHeaders(double x0, double y0) {
+    DrawState& s = TheDrawState();
     s.colourPen = 25;
     s.textStylePen = 3;
     s.textAlignment = 2;
@@ -309,35 +323,43 @@ void DrawSteelSchedule(double x0, double y0, double& width) {
     drawHeader(x0 + 6.6, y0 - 1.7, 15076, 0.6);
     drawHeader(x0 + 7.5, y0 - 1.7, 15078, 0.6);
     drawHeader(x0 + 8.5, y0 - 1.7, 15080, 0.6);
+}
 
-    // A row of no pieces keeps its slot, blank, so that every value stays beside its mark.
+// The values of every row; gives the total of the rounded masses. A row of no pieces keeps
+// its slot, blank, so that every value stays beside its mark.
+double drawRowValues(double x0, double y0, const std::vector<Row<RebarRecord>>& bars,
+                     const std::vector<Row<StirrupRecord>>& stirrups, double J) {
+    DrawState& s = TheDrawState();
     s.colourPen = 24;
     s.textStylePen = 3;
     s.textAlignment = 5;
     double total = 0.0;
-    for (std::size_t j = 0; j < barRows.size(); ++j) {
-        if (barPieces[j] == 0) {
+    for (std::size_t j = 0; j < bars.size(); ++j) {
+        if (bars[j].pieces == 0) {
             continue;
         }
-        const RebarRecord& bar = *keptBars[barRows[j]];
+        const RebarRecord& bar = *bars[j].record;
         double length = 0.0;
         ArmLength(bar, length);
-        total += drawValues(x0, y0 - 1.5 - static_cast<double>(j + 1), barPieces[j], bar.diameter,
-                            length);
+        total += drawValues(x0, barRowLevel(y0, j), bars[j].pieces, bar.diameter, length);
     }
-    for (std::size_t k = 0; k < stirrupRows.size(); ++k) {
-        if (stirrupPieces[k] == 0) {
+    for (std::size_t k = 0; k < stirrups.size(); ++k) {
+        if (stirrups[k].pieces == 0) {
             continue;
         }
-        const StirrupRecord& stirrup = *keptStirrups[stirrupRows[k]];
+        const StirrupRecord& stirrup = *stirrups[k].record;
         double length = 0.0;
         StaLength(stirrup, length);
-        total += drawValues(x0, y0 - 1.25 - J - 1.5 * static_cast<double>(k + 1), stirrupPieces[k],
-                            stirrup.diameter, length);
+        total += drawValues(x0, y0 - 1.25 - J - 1.5 * static_cast<double>(k + 1),
+                            stirrups[k].pieces, stirrup.diameter, length);
     }
+    return total;
+}
 
+void drawTotals(double x0, double y0, double J, double K, double total) {
     double volume = 0.0;
     ConcreteVolume(volume);
+    DrawState& s = TheDrawState();
     s.colourPen = 25;
     s.textStylePen = 3;
     s.textSize = 0.8;
@@ -351,61 +373,86 @@ void DrawSteelSchedule(double x0, double y0, double& width) {
     LoadUCString(15082, text, TextRoom);
     InsertRValuesToUCString(text, TextRoom, steel, 2, 1, 0);
     beamdrawing::DrawWide(x0 + 4.0, totalsY, 0.0, text, TextRoom);
+}
 
-    // Sketches, one common scale for the bars and one for the stirrups, each mark drawn no
-    // more than twice (bars) or one and a half times (stirrups) that scale.
-    s.colourPen = 23;
-    s.lineStylePen = 4;
-    std::vector<PlacedPoint> placed;
+// Sketches: one common scale for the rows of one kind with pieces, each mark drawn no larger
+// than a given multiple of it.
+template <typename Record, typename Local>
+double commonScale(const std::vector<Row<Record>>& rows, Local local, double height) {
     Extent all;
-    for (std::size_t j = 0; j < barRows.size(); ++j) {
-        if (barPieces[j] != 0) {
-            for (const PlacedPoint& p : barLocal(*keptBars[barRows[j]])) {
+    for (const Row<Record>& row : rows) {
+        if (row.pieces != 0) {
+            for (const PlacedPoint& p : local(*row.record)) {
                 all.add(p.x, p.y);
             }
         }
     }
-    const double common = std::min(fit(4.1, all.xmax - all.xmin), fit(0.7, all.ymax - all.ymin));
-    for (std::size_t j = 0; j < barRows.size(); ++j) {
-        const RebarRecord& bar = *keptBars[barRows[j]];
-        if (barPieces[j] == 0 || bar.barCount == 0) {
+    return std::min(fit(4.1, all.xmax - all.xmin), fit(height, all.ymax - all.ymin));
+}
+
+double sketchScale(const std::vector<PlacedPoint>& local, double height, double largest) {
+    const Extent e = extentOf(local);
+    return std::min({fit(4.1, e.xmax - e.xmin), fit(height, e.ymax - e.ymin), largest});
+}
+
+void drawBarSketches(double x0, double y0, const std::vector<Row<RebarRecord>>& bars) {
+    DrawState& s = TheDrawState();
+    s.colourPen = 23;
+    s.lineStylePen = 4;
+    std::vector<PlacedPoint> placed;
+    const double common = commonScale(bars, barLocal, 0.7);
+    for (std::size_t j = 0; j < bars.size(); ++j) {
+        const RebarRecord& bar = *bars[j].record;
+        if (bars[j].pieces == 0 || bar.barCount == 0) {
             continue;
         }
         const std::vector<PlacedPoint> local = barLocal(bar);
-        const Extent e = extentOf(local);
-        const double scale =
-            std::min({fit(4.1, e.xmax - e.xmin), fit(0.7, e.ymax - e.ymin), 2 * common});
-        drawSketch(local, scale, x0 + 3.05, y0 - 1.5 - static_cast<double>(j + 1), placed);
+        drawSketch(local, sketchScale(local, 0.7, 2 * common), x0 + 3.05, barRowLevel(y0, j),
+                   placed);
         s.colourPen = 23;
         s.lineStylePen = 4;
         DrawBarDimTexts(bar, placed.data());
     }
-    Extent allStirrups;
-    for (std::size_t k = 0; k < stirrupRows.size(); ++k) {
-        if (stirrupPieces[k] != 0) {
-            for (const PlacedPoint& p : stirrupLocal(*keptStirrups[stirrupRows[k]])) {
-                allStirrups.add(p.x, p.y);
-            }
-        }
-    }
-    const double stirrupCommon = std::min(fit(4.1, allStirrups.xmax - allStirrups.xmin),
-                                          fit(1.1, allStirrups.ymax - allStirrups.ymin));
-    for (std::size_t k = 0; k < stirrupRows.size(); ++k) {
-        if (stirrupPieces[k] == 0) {
+}
+
+void drawStirrupSketches(double x0, double y0, const std::vector<Row<StirrupRecord>>& stirrups,
+                         double J) {
+    DrawState& s = TheDrawState();
+    std::vector<PlacedPoint> placed;
+    const double common = commonScale(stirrups, stirrupLocal, 1.1);
+    for (std::size_t k = 0; k < stirrups.size(); ++k) {
+        if (stirrups[k].pieces == 0) {
             continue;
         }
-        const StirrupRecord& stirrup = *keptStirrups[stirrupRows[k]];
+        const StirrupRecord& stirrup = *stirrups[k].record;
         const std::vector<PlacedPoint> local = stirrupLocal(stirrup);
-        const Extent e = extentOf(local);
-        const double scale =
-            std::min({fit(4.1, e.xmax - e.xmin), fit(1.1, e.ymax - e.ymin), 1.5 * stirrupCommon});
-        drawSketch(local, scale, x0 + 3.05, y0 - 2.0 - J - 1.5 * static_cast<double>(k + 1) + 0.75,
-                   placed);
+        drawSketch(local, sketchScale(local, 1.1, 1.5 * common), x0 + 3.05,
+                   stirrupRowLevel(y0, J, k), placed);
         s.colourPen = 23;
         s.lineStylePen = 4;
         DrawStirrupDimTexts(stirrup, placed.data());
     }
-    s.textSize = 1.0;
+}
+
+} // namespace
+
+void DrawSteelSchedule(double x0, double y0, double& width) {
+    width = TableWidth;
+    const beamdrawing::BarList barList = beamdrawing::ReadBarList();
+    const beamdrawing::StirrupList stirrupList = beamdrawing::ReadStirrupList();
+    const std::vector<Row<RebarRecord>> bars = barRows(barList);
+    const std::vector<Row<StirrupRecord>> stirrups = stirrupRows(stirrupList);
+    const auto J = static_cast<double>(bars.size());
+    const auto K = static_cast<double>(stirrups.size());
+
+    drawGrid(x0, y0, bars.size(), stirrups.size());
+    drawPositionMarks(x0, y0, bars, stirrups, J);
+    drawTitleAndHeaders(x0, y0);
+    const double total = drawRowValues(x0, y0, bars, stirrups, J);
+    drawTotals(x0, y0, J, K, total);
+    drawBarSketches(x0, y0, bars);
+    drawStirrupSketches(x0, y0, stirrups, J);
+    TheDrawState().textSize = 1.0;
 }
 
 } // namespace ruv

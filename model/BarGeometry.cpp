@@ -79,6 +79,123 @@ struct ProfilePoint {
     double u; // effectiveness
 };
 
+using ProfilePoints = std::array<ProfilePoint, RebarRecord::MaxPlacedPoints>;
+
+// The placed vertices with their codes and their developed lengths along the bar.
+void developedLengths(const RebarRecord& record, int32_t n, ProfilePoints& points) {
+    for (int32_t k = 0; k < n; ++k) {
+        ProfilePoint& p = points[static_cast<std::size_t>(k)];
+        p.code = record.placedSegmentCodes[k];
+        p.y = record.placedY[k];
+        p.z = record.placedZ[k];
+        if (k > 0) {
+            const ProfilePoint& q = points[static_cast<std::size_t>(k - 1)];
+            const double dy = p.y - q.y;
+            const double dz = p.z - q.z;
+            p.s = q.s + std::sqrt(dy * dy + dz * dz);
+        }
+    }
+}
+
+// Breakpoints: effectiveness rises from 0 at A to r at B, stays r up to C and falls back to
+// 0 at E.
+struct Breakpoints {
+    double r = 0.0;
+    double pA = 0.0;
+    double pB = 0.0;
+    double pC = 0.0;
+    double pE = 0.0;
+};
+
+Breakpoints breakpointsOf(const RebarRecord& record, double total) {
+    const double p1 = record.startNotCounted;
+    const double p2 = record.endNotCounted;
+    const double a1 = record.startAnchorage == 0.0 ? 0.002 : record.startAnchorage;
+    const double a2 = record.endAnchorage == 0.0 ? 0.002 : record.endAnchorage;
+    Breakpoints b;
+    b.pC = total;
+    b.pE = total;
+    if (p1 + p2 < total) {
+        b.pA = p1;
+        b.pE = total - p2;
+        if (p1 + a1 + p2 + a2 > total) {
+            b.r = (total - p1 - p2) / (a1 + a2);
+            b.pB = p1 + a1 * b.r;
+            b.pC = b.pB;
+        } else {
+            b.r = 1.0;
+            b.pB = p1 + a1;
+            b.pC = b.pE - a2;
+        }
+    }
+    return b;
+}
+
+double effectiveness(const Breakpoints& b, double s) {
+    if (s <= b.pA) {
+        return 0.0;
+    }
+    if (s < b.pB) {
+        return b.pB == b.pA ? 0.0 : (s - b.pA) * b.r / (b.pB - b.pA);
+    }
+    if (s < b.pC) {
+        return b.r;
+    }
+    if (s < b.pE) {
+        return b.pE == b.pC ? 0.0 : b.r - (s - b.pC) * b.r / (b.pE - b.pC);
+    }
+    return 0.0;
+}
+
+// Appends each breakpoint that lies strictly inside one of the first n points' segments;
+// gives the new point count.
+int32_t insertBreakpoints(const Breakpoints& b, double total, int32_t n, ProfilePoints& points) {
+    struct Breakpoint {
+        double s;
+        double u;
+        bool used;
+    };
+    const Breakpoint breakpoints[] = {{b.pA, 0.0, b.pA != 0.0},
+                                      {b.pB, b.r, b.pB != 0.0},
+                                      {b.pC, b.r, b.pC != total},
+                                      {b.pE, 0.0, b.pE != total}};
+    int32_t count = n;
+    for (const Breakpoint& bp : breakpoints) {
+        if (!bp.used) {
+            continue;
+        }
+        for (int32_t j = 1; j < n; ++j) {
+            const ProfilePoint& from = points[static_cast<std::size_t>(j - 1)];
+            const ProfilePoint& to = points[static_cast<std::size_t>(j)];
+            if (from.s < bp.s && bp.s < to.s) {
+                const double t = (bp.s - from.s) / (to.s - from.s);
+                points[static_cast<std::size_t>(count)] = {from.code, from.y + t * (to.y - from.y),
+                                                           from.z + t * (to.z - from.z), bp.s,
+                                                           bp.u};
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// Of two points less than a millimetre apart along the bar, the later one stays; gives the
+// number kept.
+int32_t mergeClosePoints(int32_t count, ProfilePoints& points) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const bool last = i == count - 1;
+        if (last ||
+            points[static_cast<std::size_t>(i + 1)].s - points[static_cast<std::size_t>(i)].s >=
+                0.001) {
+            points[static_cast<std::size_t>(kept)] = points[static_cast<std::size_t>(i)];
+            ++kept;
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 BarDimensions RebarDimensions(const RebarRecord& record) {
@@ -272,110 +389,22 @@ void ArmProfile(RebarRecord& record) {
         record.placedSegmentCodes[i] = record.segmentCodes[i];
     }
     const int32_t n = usableVertexCount(record);
-    std::array<ProfilePoint, RebarRecord::MaxPlacedPoints> points{};
-    int32_t count = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        ProfilePoint& p = points[static_cast<std::size_t>(k)];
-        p.code = record.placedSegmentCodes[k];
-        p.y = record.placedY[k];
-        p.z = record.placedZ[k];
-        if (k > 0) {
-            const ProfilePoint& q = points[static_cast<std::size_t>(k - 1)];
-            const double dy = p.y - q.y;
-            const double dz = p.z - q.z;
-            p.s = q.s + std::sqrt(dy * dy + dz * dz);
-        }
-        ++count;
-    }
+    ProfilePoints points{};
+    developedLengths(record, n, points);
+    int32_t count = n;
 
     if (n > 0) {
         const double total = points[static_cast<std::size_t>(n - 1)].s;
-        const double p1 = record.startNotCounted;
-        const double p2 = record.endNotCounted;
-        const double a1 = record.startAnchorage == 0.0 ? 0.002 : record.startAnchorage;
-        const double a2 = record.endAnchorage == 0.0 ? 0.002 : record.endAnchorage;
-
-        // Breakpoints: effectiveness rises from 0 at A to r at B, stays r up to C and falls
-        // back to 0 at E.
-        double r = 0.0;
-        double pA = 0.0;
-        double pB = 0.0;
-        double pC = total;
-        double pE = total;
-        if (p1 + p2 < total) {
-            pA = p1;
-            pE = total - p2;
-            if (p1 + a1 + p2 + a2 > total) {
-                r = (total - p1 - p2) / (a1 + a2);
-                pB = p1 + a1 * r;
-                pC = pB;
-            } else {
-                r = 1.0;
-                pB = p1 + a1;
-                pC = pE - a2;
-            }
-        }
-        const auto effectiveness = [&](double s) {
-            if (s <= pA) {
-                return 0.0;
-            }
-            if (s < pB) {
-                return pB == pA ? 0.0 : (s - pA) * r / (pB - pA);
-            }
-            if (s < pC) {
-                return r;
-            }
-            if (s < pE) {
-                return pE == pC ? 0.0 : r - (s - pC) * r / (pE - pC);
-            }
-            return 0.0;
-        };
+        const Breakpoints breakpoints = breakpointsOf(record, total);
         for (int32_t k = 0; k < n; ++k) {
             points[static_cast<std::size_t>(k)].u =
-                effectiveness(points[static_cast<std::size_t>(k)].s);
+                effectiveness(breakpoints, points[static_cast<std::size_t>(k)].s);
         }
-
-        struct Breakpoint {
-            double s;
-            double u;
-            bool used;
-        };
-        const Breakpoint breakpoints[] = {
-            {pA, 0.0, pA != 0.0}, {pB, r, pB != 0.0}, {pC, r, pC != total}, {pE, 0.0, pE != total}};
-        for (const Breakpoint& bp : breakpoints) {
-            if (!bp.used) {
-                continue;
-            }
-            for (int32_t j = 1; j < n; ++j) {
-                const ProfilePoint& from = points[static_cast<std::size_t>(j - 1)];
-                const ProfilePoint& to = points[static_cast<std::size_t>(j)];
-                if (from.s < bp.s && bp.s < to.s) {
-                    const double t = (bp.s - from.s) / (to.s - from.s);
-                    points[static_cast<std::size_t>(count)] = {
-                        from.code, from.y + t * (to.y - from.y), from.z + t * (to.z - from.z), bp.s,
-                        bp.u};
-                    ++count;
-                    break;
-                }
-            }
-        }
-
+        count = insertBreakpoints(breakpoints, total, n, points);
         // Ascending developed length; equal lengths keep their order.
         std::stable_sort(points.begin(), points.begin() + count,
                          [](const ProfilePoint& a, const ProfilePoint& b) { return a.s < b.s; });
-
-        // Of two points less than a millimetre apart along the bar, the later one stays.
-        int32_t kept = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            const bool last = i == count - 1;
-            if (last ||
-                points[static_cast<std::size_t>(i + 1)].s - points[static_cast<std::size_t>(i)].s >=
-                    0.001) {
-                points[static_cast<std::size_t>(kept)] = points[static_cast<std::size_t>(i)];
-                ++kept;
-            }
-        }
-        count = kept;
+        count = mergeClosePoints(count, points);
     }
 
     // The slots after the last point are cleared so that no stale point survives.

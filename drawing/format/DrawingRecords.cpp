@@ -107,6 +107,94 @@ bool readTail(Reader& in, int32_t count, int32_t tailBytes, bool typesAreSegment
     return true;
 }
 
+// The fixed part after the kind code and base point of a POINT or a LINE (whose end is its
+// tail).
+bool readPointOrLine(Reader& in, Entity& e, std::string& error) {
+    const double third = in.f64();
+    const double fourth = in.f64();
+    in.u8(); // flags
+    in.u8(); // layer
+    in.u8();
+    in.u8();
+    e.colour = in.i32();
+    e.style = in.i32();
+    if (e.kind == EntityKind::Point) {
+        e.angle = third;
+        e.size = fourth;
+    } else {
+        e.tail = {{third, fourth}};
+    }
+    if (!finite(third, fourth)) {
+        error = "a coordinate is not a finite number";
+        return false;
+    }
+    return true;
+}
+
+bool readPolyline(Reader& in, Entity& e, std::string& error) {
+    const int32_t segments = in.i32();
+    const int32_t tailBytes = in.i32();
+    in.u8();
+    e.closed = in.u8();
+    in.u8();
+    in.u8();
+    e.colour = in.i32();
+    e.style = in.i32();
+    return readTail(in, segments, tailBytes, true, e.tail, error);
+}
+
+bool readDimension(Reader& in, Entity& e, std::string& error) {
+    e.angle = in.f64();
+    e.dimensionScale = in.f64();
+    e.size = in.f64();
+    const int32_t points = in.i32();
+    const int32_t tailBytes = in.i32();
+    const uint8_t mark = in.u8();
+    in.u8();
+    in.u8();
+    in.u8();
+    e.style = in.i32();
+    if (mark != DimensionMark) {
+        error = "dimension without its mark";
+        return false;
+    }
+    if (!finite(e.angle, e.size) || !std::isfinite(e.dimensionScale)) {
+        error = "a value is not a finite number";
+        return false;
+    }
+    return readTail(in, points, tailBytes, false, e.tail, error);
+}
+
+bool readText(Reader& in, Entity& e, std::string& error) {
+    e.angle = in.f64();
+    e.size = in.f64();
+    in.u8();
+    e.alignment = in.u8();
+    const uint8_t characters = in.u8();
+    in.u8();
+    e.colour = in.i32();
+    e.style = in.i32();
+    if (characters < 1) {
+        error = "text without characters";
+        return false;
+    }
+    if (!finite(e.angle, e.size)) {
+        error = "a value is not a finite number";
+        return false;
+    }
+    if (!in.has(2u * characters)) {
+        error = "record cut short";
+        return false;
+    }
+    e.text.resize(characters);
+    for (char16_t& c : e.text) {
+        const uint8_t low = in.u8();
+        const uint8_t high = in.u8();
+        c = static_cast<char16_t>(low | (high << 8));
+    }
+    return true;
+}
+
 bool readEntity(Reader& in, Entity& e, std::string& error) {
     if (!in.has(4)) {
         error = "record cut short";
@@ -126,96 +214,24 @@ bool readEntity(Reader& in, Entity& e, std::string& error) {
     e.kind = kind;
     e.x = in.f64();
     e.y = in.f64();
+    bool read = true;
     switch (kind) {
     case EntityKind::Point:
-    case EntityKind::Line: {
-        const double third = in.f64();
-        const double fourth = in.f64();
-        in.u8(); // flags
-        in.u8(); // layer
-        in.u8();
-        in.u8();
-        e.colour = in.i32();
-        e.style = in.i32();
-        if (kind == EntityKind::Point) {
-            e.angle = third;
-            e.size = fourth;
-        } else {
-            e.tail = {{third, fourth}};
-        }
-        if (!finite(third, fourth)) {
-            error = "a coordinate is not a finite number";
-            return false;
-        }
+    case EntityKind::Line:
+        read = readPointOrLine(in, e, error);
+        break;
+    case EntityKind::Polyline:
+        read = readPolyline(in, e, error);
+        break;
+    case EntityKind::Dimension:
+        read = readDimension(in, e, error);
+        break;
+    case EntityKind::Text:
+        read = readText(in, e, error);
         break;
     }
-    case EntityKind::Polyline: {
-        const int32_t segments = in.i32();
-        const int32_t tailBytes = in.i32();
-        in.u8();
-        e.closed = in.u8();
-        in.u8();
-        in.u8();
-        e.colour = in.i32();
-        e.style = in.i32();
-        if (!readTail(in, segments, tailBytes, true, e.tail, error)) {
-            return false;
-        }
-        break;
-    }
-    case EntityKind::Dimension: {
-        e.angle = in.f64();
-        e.dimensionScale = in.f64();
-        e.size = in.f64();
-        const int32_t points = in.i32();
-        const int32_t tailBytes = in.i32();
-        const uint8_t mark = in.u8();
-        in.u8();
-        in.u8();
-        in.u8();
-        e.style = in.i32();
-        if (mark != DimensionMark) {
-            error = "dimension without its mark";
-            return false;
-        }
-        if (!finite(e.angle, e.size) || !std::isfinite(e.dimensionScale)) {
-            error = "a value is not a finite number";
-            return false;
-        }
-        if (!readTail(in, points, tailBytes, false, e.tail, error)) {
-            return false;
-        }
-        break;
-    }
-    case EntityKind::Text: {
-        e.angle = in.f64();
-        e.size = in.f64();
-        in.u8();
-        e.alignment = in.u8();
-        const uint8_t characters = in.u8();
-        in.u8();
-        e.colour = in.i32();
-        e.style = in.i32();
-        if (characters < 1) {
-            error = "text without characters";
-            return false;
-        }
-        if (!finite(e.angle, e.size)) {
-            error = "a value is not a finite number";
-            return false;
-        }
-        if (!in.has(2u * characters)) {
-            error = "record cut short";
-            return false;
-        }
-        e.text.resize(characters);
-        for (char16_t& c : e.text) {
-            const uint8_t low = in.u8();
-            const uint8_t high = in.u8();
-            c = static_cast<char16_t>(low | (high << 8));
-        }
-        break;
-    }
+    if (!read) {
+        return false;
     }
     if (!finite(e.x, e.y)) {
         error = "a coordinate is not a finite number";
