@@ -28,11 +28,11 @@ refused() {
     frontend/pagerules) echo "entry drawing frontend/Planted.h frontend/printplan $above_data" ;;
     frontend/pagerules/MenuWalk.h) echo "drawing frontend/Planted.h frontend/printplan $above_data" ;;
     frontend/printplan) echo "analysis rcdesign input drawing report entry frontend/Planted.h frontend/pagerules $above_data" ;;
-    frontend) echo "drawing/Planted.h lineo painter setup tools bench tests" ;;
+    frontend) echo "analysis rcdesign model/Planted.h input/Planted.h drawing/Planted.h drawing/format/Planted.h report/Planted.h lineo painter setup tools bench tests" ;;
     jobs) echo "input drawing report entry platform/qt cadlink painter lineo frontend setup tools bench tests" ;;
     tools) echo "cadlink frontend setup lineo bench tests" ;;
     bench) echo "platform/qt cadlink painter lineo frontend setup tools/Planted.h tests/Planted.h" ;;
-    setup) echo "entry drawing input lineo painter frontend/Planted.h tools bench tests" ;;
+    setup) echo "entry analysis rcdesign model/Planted.h drawing input report/Planted.h lineo painter frontend/Planted.h tools bench tests" ;;
     *) echo "no table row for $1" >&2; exit 1 ;;
     esac
 }
