@@ -36,6 +36,8 @@ using ruv::CadOp;
 namespace {
 
 constexpr int NotifyTimeoutMs = 20000;
+// How long the X work waits after a change for the ops that follow it.
+constexpr int ApplyDelayMs = 2;
 constexpr char StartupMark[] = "LINEO-GRC 1";
 constexpr double ZoomStep = 1.25;
 // The screen the painter sizes its pens for, and 0.01 mm in an inch.
@@ -138,6 +140,15 @@ SlotWindow::SlotWindow(LineoProgram& program, int slot) : program_(program), slo
     setFocusPolicy(Qt::NoFocus);
 }
 
+void SlotWindow::changeEvent(QEvent* event) {
+    // The picture is the same enabled or not: a modal bracket around every dialog of the main
+    // program must not repaint the drawing twice.
+    if (event->type() == QEvent::EnabledChange) {
+        return;
+    }
+    QWidget::changeEvent(event);
+}
+
 void SlotWindow::paintEvent(QPaintEvent*) {
     const SlotState& state = program_.slotState(slot_);
     QPainter painter(this);
@@ -156,6 +167,10 @@ void SlotWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 LineoProgram::LineoProgram() : mode_(ModeFromEnvironment()) {
+    applyTimer_.setSingleShot(true);
+    applyTimer_.setTimerType(Qt::PreciseTimer);
+    applyTimer_.setInterval(ApplyDelayMs);
+    connect(&applyTimer_, &QTimer::timeout, this, &LineoProgram::applyChanges);
     if (const char* file = std::getenv("LINEO_OP_LOG"); file != nullptr && *file != '\0') {
         opLog_ = std::fopen(file, "a");
     }
@@ -334,9 +349,8 @@ void LineoProgram::changed(int slot, bool repaint) {
     const auto at = static_cast<std::size_t>(slot);
     changed_[at] = true;
     repaint_[at] = repaint_[at] || repaint;
-    if (!applyQueued_) {
-        applyQueued_ = true;
-        QMetaObject::invokeMethod(this, &LineoProgram::applyChanges, Qt::QueuedConnection);
+    if (!applyTimer_.isActive()) {
+        applyTimer_.start();
     }
 }
 
@@ -381,7 +395,6 @@ bool Contains(const ruv::CadRect& outer, const ruv::CadRect& inner) {
 // (its updates are off) until it comes into sight; windows are mapped from the top of their
 // stack down, so that a covered one is not even exposed.
 void LineoProgram::applyChanges() {
-    applyQueued_ = false;
     Placing placing;
     for (int slot = 1; slot <= windowCount_; ++slot) {
         const auto at = static_cast<std::size_t>(slot);
@@ -484,8 +497,9 @@ int64_t LineoProgram::handleOp(int64_t op, int64_t slot) {
     case CadOp::ModalOff:
         modalDepth_ = code == static_cast<int32_t>(CadOp::ModalOn) ? modalDepth_ + 1
                                                                    : std::max(0, modalDepth_ - 1);
+        // Only whether the windows take input changes, not their picture.
         for (int s : slotsOf(0)) {
-            changed(s);
+            changed(s, false);
         }
         return 1;
     case CadOp::BusyOn:

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -57,6 +58,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     LineoProgram& program_;
@@ -122,7 +124,9 @@ private:
     std::array<bool, ruv::CadWindowCount + 1> changed_{};
     std::array<bool, ruv::CadWindowCount + 1> placeChanged_{};
     std::array<bool, ruv::CadWindowCount + 1> repaint_{};
-    bool applyQueued_ = false;
+    // Started by the first change after the last apply: the ops that the main program sends
+    // close together are all answered before the X work and the painting begin.
+    QTimer applyTimer_;
     // The slots whose windows lie inside a foreign window, bottom to top.
     std::vector<int> stack_;
     int windowCount_ = ruv::CadWindowCount;
