@@ -3,6 +3,8 @@
 // one finding as a box, several as a report in the front end's text viewer.
 #pragma once
 
+#include "core/TextCodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace ruv {
 namespace msg {
 constexpr int32_t TitleError = 18400;   // "Errore"
 constexpr int32_t TitleWarning = 18402; // "Attenzione"
-constexpr int32_t TitlePlain = 18100;   // a single blank
+constexpr int32_t TitlePlain = textcode::Blank;
 constexpr int32_t ErrorSummary = 18431; // "Riscontrati [§I] errori nei dati"
 
 // Severities of the boxes: 2 warning, anything else error; MessageBoxText also knows plain.

@@ -6,6 +6,7 @@
 
 #include "core/DialogServices.h"
 #include "core/Messages.h"
+#include "core/TextCodes.h"
 #include "input/InputProtocol.h"
 #include "model/JobLists.h"
 
@@ -145,7 +146,7 @@ template <class Record, std::size_t Pages>
 void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Record>, Pages>& pages,
                 int32_t caption, void (*getList)(std::span<Record>, int32_t&),
                 const char* routine) {
-    constexpr int32_t BlankLine = 18100;
+    constexpr int32_t BlankLine = textcode::Blank;
     if (page != 0 && std::none_of(pages.begin(), pages.end(),
                                   [page](const PageCheck<Record>& p) { return p.page == page; })) {
         FatalStop(routine);

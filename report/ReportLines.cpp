@@ -16,7 +16,7 @@ namespace ruv {
 
 namespace {
 constexpr int32_t LineUnits = 260;
-constexpr int32_t SpacingText = 18100;
+constexpr int32_t SpacingText = textcode::Blank;
 constexpr int32_t MarkerTexts = 18900;
 
 int32_t reportFile() {
@@ -117,7 +117,8 @@ void WriteTableHeading(int32_t caption, std::initializer_list<int32_t> titles, i
         if (++k > MaxItems) {
             break;
         }
-        SetItem(d, k, {c.caption, 18100, c.width, CellType::Int32, 4, c.unit, c.alignment});
+        SetItem(d, k,
+                {c.caption, textcode::Blank, c.width, CellType::Int32, 4, c.unit, c.alignment});
     }
     d[ItemCount] = k;
     WriteTableReport(d);
