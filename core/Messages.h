@@ -18,6 +18,8 @@ constexpr int32_t TitleError = 18400;   // "Errore"
 constexpr int32_t TitleWarning = 18402; // "Attenzione"
 constexpr int32_t TitlePlain = textcode::Blank;
 constexpr int32_t ErrorSummary = 18431; // "Riscontrati [§I] errori nei dati"
+// A file whose header this program does not read.
+constexpr int32_t IncompatibleFile = 18511; // "[§V]\nFile incompatibile."
 
 // Severities of the boxes: 2 warning, anything else error; MessageBoxText also knows plain.
 constexpr int32_t BoxWarning = 2;

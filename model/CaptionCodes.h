@@ -65,7 +65,9 @@ constexpr int32_t UniformPermanent = 60023;       // " p = [§V] [§UdM], carico
 constexpr int32_t UniformVariable = 60024;        // " q = [§V] [§UdM], carico variabile"
 constexpr int32_t BeamEndLeft = 60069;            // "Bst = [§V] [§UdM], bordo sinistro trave"
 constexpr int32_t BeamEndRight = 60070;           // "Bdt = [§V] [§UdM], bordo destro trave"
-constexpr int32_t MaterialSafetyFactor = 17384;   // "cs  = [§V] [§UdM], coefficiente di ..."
+
+// The materials.
+constexpr int32_t MaterialSafetyFactor = 17384; // "cs  = [§V] [§UdM], coefficiente di ..."
 
 // The sections.
 constexpr int32_t SectionName = 60050;        // "Nome: [§V]"

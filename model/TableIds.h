@@ -29,12 +29,6 @@ constexpr int32_t MemberDistortions = 10024;
 constexpr int32_t PartialCoefficients = 10025;
 constexpr int32_t PermanentAssociations = 10028;
 constexpr int32_t VariableAssociations = 10029;
-// The pages of the beam geometry wizard.
-constexpr int32_t Spans = 10045;          // "CAMPATE TRAVE"
-constexpr int32_t Supports = 10046;       // "APPOGGI TRAVE"
-constexpr int32_t BeamEnds = 10067;       // "BORDI ESTREMI TRAVE"
-constexpr int32_t HoleGeometry = 10121;   // "DATI GEOMETRICI AGGIUNTIVI PER TRAVI"
-constexpr int32_t JoistGeometry = 10122;  // "DATI GEOMETRICI AGGIUNTIVI PER TRAVETTI"
 constexpr int32_t Stirrups = 10048;       // "STAFFE TRAVE"
 constexpr int32_t Concrete = 10063;       // "MATERIALE CALCESTRUZZO"
 constexpr int32_t Steel = 10065;          // "MATERIALE ACCIAIO"
@@ -47,6 +41,24 @@ constexpr int32_t PagedDrawing = 10075;   // "MODALITA' DISEGNO"
 constexpr int32_t Bars = 10101;           // "ARMATURE TRAVE", the menu of the bars
 constexpr int32_t BarData = 10102;        // "ARMATURE TRAVE", the page of the bars
 constexpr int32_t BarPositions = 10103;
+constexpr int32_t BeamType = 10120;        // "TIPO TRAVE"
+constexpr int32_t TitleTexts = 10201;      // "TESTO CARTIGLIO "
+constexpr int32_t TitleBlock = 10202;      // "CARTIGLIO"
+constexpr int32_t SheetLayout = 10203;     // "IPOSTAZIONE DISEGNO TRAVE"
+constexpr int32_t ConcreteClasses = 10231; // "CLASSE DI RESISTENZA CALCESTRUZZO"
+constexpr int32_t SteelClasses = 10232;    // "CLASSE DI RESISTENZA ACCIAIO PER ARMATURE"
+constexpr int32_t BeamGeometry = 10400;    // "GEOMETRIA TRAVE"
+constexpr int32_t Materials = 10402;       // "GRANDEZZE MATERIALI"
+constexpr int32_t DocumentName = 17511;    // "NOME DOCUMENTO"
+constexpr int32_t PrintSelection = 17514;  // "SELEZIONE PER LA STAMPA"
+
+// The pages of the beam geometry wizard (BeamGeometry is its command).
+constexpr int32_t Spans = 10045;         // "CAMPATE TRAVE"
+constexpr int32_t Supports = 10046;      // "APPOGGI TRAVE"
+constexpr int32_t BeamEnds = 10067;      // "BORDI ESTREMI TRAVE"
+constexpr int32_t HoleGeometry = 10121;  // "DATI GEOMETRICI AGGIUNTIVI PER TRAVI"
+constexpr int32_t JoistGeometry = 10122; // "DATI GEOMETRICI AGGIUNTIVI PER TRAVETTI"
+
 // The pages of the bar wizard (Bars is its table).
 constexpr int32_t BarType = 10104;         // "TIPO ARMATURA"
 constexpr int32_t BarDimensions = 10105;   // "DIMENSIONI ARMATURA"
@@ -55,21 +67,12 @@ constexpr int32_t BarPlacement = 10107;    // "POSIZIONE ARMATURA"
 constexpr int32_t BarAnchorage = 10108;    // "ANCORAGGIO ARMATURA"
 constexpr int32_t BarTransverse = 10110;   // "POSIZIONE TRASVERSALE ARMATURA"
 constexpr int32_t BarDrawingCodes = 10112; // "CODICI DISEGNO ARMATURE"
+
 // The pages of the stirrup wizard (Stirrups is its table).
 constexpr int32_t StirrupType = 10131;         // "TIPO STAFFA"
 constexpr int32_t StirrupDimensions = 10132;   // "DIMENSIONI STAFFA"
 constexpr int32_t StirrupPlacement = 10133;    // "POSIZIONE STAFFE"
 constexpr int32_t StirrupZones = 10134;        // "CAMPITURA STAFFE"
 constexpr int32_t StirrupDrawingCodes = 10142; // "CODICI DISEGNO STAFFE"
-constexpr int32_t BeamType = 10120;            // "TIPO TRAVE"
-constexpr int32_t TitleTexts = 10201;          // "TESTO CARTIGLIO "
-constexpr int32_t TitleBlock = 10202;          // "CARTIGLIO"
-constexpr int32_t SheetLayout = 10203;         // "IPOSTAZIONE DISEGNO TRAVE"
-constexpr int32_t ConcreteClasses = 10231;     // "CLASSE DI RESISTENZA CALCESTRUZZO"
-constexpr int32_t SteelClasses = 10232;        // "CLASSE DI RESISTENZA ACCIAIO PER ARMATURE"
-constexpr int32_t BeamGeometry = 10400;        // "GEOMETRIA TRAVE"
-constexpr int32_t Materials = 10402;           // "GRANDEZZE MATERIALI"
-constexpr int32_t DocumentName = 17511;        // "NOME DOCUMENTO"
-constexpr int32_t PrintSelection = 17514;      // "SELEZIONE PER LA STAMPA"
 
 } // namespace ruv::tableid

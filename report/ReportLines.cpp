@@ -17,7 +17,6 @@ namespace ruv {
 namespace {
 constexpr int32_t LineUnits = 260;
 constexpr int32_t SpacingText = textcode::Blank;
-constexpr int32_t MarkerTexts = 18900;
 
 int32_t reportFile() {
     return Interface().ReportFile;
@@ -166,8 +165,9 @@ void ReportRow::blank(int32_t width) {
 }
 
 void ReportRow::write(int32_t textCode) {
-    WriteValueLine(textCode != 0 ? textCode : MarkerTexts + count(), values_.data(), widths_.data(),
-                   types_.data(), sizes_.data(), units_.data(), alignments_.data(), count());
+    WriteValueLine(textCode != 0 ? textCode : textcode::MarkerTexts + count(), values_.data(),
+                   widths_.data(), types_.data(), sizes_.data(), units_.data(), alignments_.data(),
+                   count());
     clear();
 }
 
