@@ -28,6 +28,8 @@
 #include "model/ModelScope.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
+#include "model/TableIds.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -207,7 +209,7 @@ void numberEquations() {
 // and the heights have become addresses.
 bool checkProfile(MessageList& list) {
     const int32_t before = MessageListCount(list);
-    MessageListAdd(list, drivertext::ProfileHeading, msg::Heading);
+    MessageListAdd(list, textcode::ProfileHeading, msg::Heading);
     const std::span<int32_t> heights = StoredProfileAddresses();
     if (heights.empty()) {
         MessageListTruncate(list, before);
@@ -428,7 +430,7 @@ void CheckInput(int32_t mode, int32_t& error) {
             }
         }
     }
-    error = MessageListShow(list, drivertext::InputTitle, 1);
+    error = MessageListShow(list, textcode::CheckTitle, 1);
     MessageListFree(list);
 }
 
@@ -579,12 +581,12 @@ void solveLoadSet(MessageList& list, std::span<const int32_t> addresses, int32_t
         // Numbers that mean nothing never reach the combinations.
         if (!CaseResultsFinite()) {
             listHeading();
-            MessageListAdd(list, drivertext::ResultsNotFinite, msg::Error);
+            MessageListAdd(list, datastop::ResultsNotFinite, msg::Error);
         }
     } else if (solverError == AssemblyRefused) {
         // The solver's own codes were shown in their box; a refused element has no box.
         listHeading();
-        MessageListAdd(list, drivertext::ElementRefused, msg::Error);
+        MessageListAdd(list, datastop::ElementRefused, msg::Error);
     }
     const bool failed = refused || solverError != 0 || MessageListCount(list) > withHeading;
     if (heading) {

@@ -16,9 +16,7 @@ namespace ruv {
 
 // Texts of the drivers.
 namespace drivertext {
-constexpr int32_t InputTitle = 18111;        // "CONTROLLO DATI"
 constexpr int32_t ErrorTitle = 14000;        // "ERRORE!"
-constexpr int32_t ProfileHeading = 10030;    // "MAPPA DEGLI SPOSTAMENTI"
 constexpr int32_t ZeroBand = 14012;          // "Larghezza di banda nulla: Equazione [§V]"
 constexpr int32_t ZeroBandNode = 14013;      // "Nodo [§V] componente [§V]"
 constexpr int32_t CaseHeading = 11031;       // "ASSOCIAZIONE DI CARICO NUMERO [§V]"
@@ -27,8 +25,6 @@ constexpr int32_t MemberCaseHeading = 11034; // "..., carichi asta [§V]"
 constexpr int32_t ConcreteMissing = 14131;
 constexpr int32_t SteelMissing = 14132;
 constexpr int32_t UniformLoadsMissing = 14082;
-constexpr int32_t ElementRefused = 14702; // an element the assembly cannot take
-constexpr int32_t ResultsNotFinite = 14703;
 constexpr int32_t ProfileTooLarge = 14704; // "... [§V]" with the number of equations
 } // namespace drivertext
 

@@ -14,6 +14,7 @@
 #include "core/records/LoadRecords.h"
 #include "core/records/ModelRecords.h"
 #include "model/ModelTables.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +26,12 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t EmptyLine = 18100;
+constexpr int32_t EmptyLine = textcode::Blank;
 constexpr int32_t LoadCondition = 14029; // "CONDIZIONE DI CARICO SEPARATA NUMERO [§V]"
 
 constexpr int32_t Duplicate = 14014;
 constexpr int32_t NoNodes = 14015;
-constexpr int32_t WrongCode = 14016;
+constexpr int32_t WrongCode = textcode::WrongCode;
 constexpr int32_t NodeNotFound = 14019;
 constexpr int32_t RestrainedNodeNotFound = 14020;
 constexpr int32_t PropertyNotFound = 14021;
@@ -71,7 +72,7 @@ constexpr int32_t LoadConditionCount = 14221;
 constexpr int32_t PermanentRows = 14222;
 constexpr int32_t VariableRows = 14223;
 constexpr int32_t VariableCoefficients = 14224;
-constexpr int32_t InnerSupportFree = 14308;
+constexpr int32_t InnerSupportFree = textcode::InnerSupportFree;
 } // namespace text
 
 namespace title = tableid;

@@ -6,6 +6,7 @@
 
 #include "core/DialogServices.h"
 #include "core/Messages.h"
+#include "model/DataStops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int32_t GivenDiagonalText = 14700;
 constexpr int32_t ComputedPivotText = 14701;
-// "Risultati del calcolo non numerici: controllare i dati della struttura e dei carichi"
-constexpr int32_t NotFiniteText = 14703;
 constexpr int32_t BoxError = 1; // any severity but the warning one shows an error box
 
 // The profile seen with 1-based equations.
@@ -168,7 +167,7 @@ void ShowProfileSolveError(int32_t error, int32_t equation) {
     } else if (error == solve::ComputedPivot) {
         MessageBoxValue(ComputedPivotText, BoxError, equation);
     } else if (error == solve::ValuesNotFinite) {
-        MessageBoxText(NotFiniteText, BoxError);
+        MessageBoxText(datastop::ResultsNotFinite, BoxError);
     }
 }
 

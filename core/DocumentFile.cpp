@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t CurrentFormat = 101;
 constexpr int32_t OldFormat = 100;
 constexpr int32_t DrawingDataFollow = 100;
-constexpr int32_t IncompatibleFile = 18511;
 constexpr std::size_t HeaderBytes = sizeof(FileHeader);
 constexpr std::size_t BlockBytes = sizeof(DocumentBlock);
 constexpr std::size_t SettingsBytes = BlockBytes - HeaderBytes; // read after the header
@@ -130,7 +129,7 @@ std::string documentName(int32_t document) {
 
 void showIncompatible(int32_t document) {
     const std::string name = documentName(document);
-    MessageBoxString(IncompatibleFile, 1, name.c_str(),
+    MessageBoxString(msg::IncompatibleFile, 1, name.c_str(),
                      static_cast<int32_t>(std::min<std::size_t>(name.size(), 260)));
 }
 

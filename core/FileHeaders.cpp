@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t HeaderBytes = static_cast<int32_t>(sizeof(FileHeader));
 constexpr int32_t FileNameBytes = 260;
 
-constexpr int32_t Incompatible = 18511;
 constexpr int32_t OlderRefused = 18512;
 constexpr int32_t Newer = 18514;
 constexpr int32_t OverwriteQuestion = 18515;
@@ -138,7 +137,7 @@ void CheckFileHeader(const FileHeader& fileHeader, const FileHeader& expected, c
     const int32_t version = fileHeader.version;
     const int32_t expectedVersion = expected.version;
     if (fileSize < HeaderBytes || !sameKind(fileHeader, expected)) {
-        showError(Incompatible, fileName);
+        showError(msg::IncompatibleFile, fileName);
         refused = 1;
     } else if (version > expectedVersion) {
         showError(Newer, fileName);
@@ -199,7 +198,7 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
     // before any size of it has to fit 32 bits.
     const int64_t length = posix::FileLength(handle);
     if (length > std::numeric_limits<int32_t>::max()) {
-        showError(Incompatible, fileName);
+        showError(msg::IncompatibleFile, fileName);
         region.FileState = filestate::Refused;
         refused = 1;
         return;
@@ -241,7 +240,7 @@ void CheckDocumentFile(int32_t handle, const char* fileName, int32_t mode, int32
             return;
         }
         if (size > 0) {
-            showError(Incompatible, fileName);
+            showError(msg::IncompatibleFile, fileName);
         }
         refused = 1;
     }

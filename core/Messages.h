@@ -3,6 +3,8 @@
 // one finding as a box, several as a report in the front end's text viewer.
 #pragma once
 
+#include "core/TextCodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +16,10 @@ namespace ruv {
 namespace msg {
 constexpr int32_t TitleError = 18400;   // "Errore"
 constexpr int32_t TitleWarning = 18402; // "Attenzione"
-constexpr int32_t TitlePlain = 18100;   // a single blank
+constexpr int32_t TitlePlain = textcode::Blank;
 constexpr int32_t ErrorSummary = 18431; // "Riscontrati [§I] errori nei dati"
+// A file whose header this program does not read.
+constexpr int32_t IncompatibleFile = 18511; // "[§V]\nFile incompatibile."
 
 // Severities of the boxes: 2 warning, anything else error; MessageBoxText also knows plain.
 constexpr int32_t BoxWarning = 2;

@@ -5,6 +5,7 @@
 #include "core/FileMemory.h"
 #include "core/InputDescriptorWords.h"
 #include "core/Regions.h"
+#include "core/TextCodes.h"
 #include "core/UnitsModel.h"
 #include "core/WideText.h"
 
@@ -20,14 +21,12 @@ constexpr int32_t AngleCode = 1000;
 constexpr int32_t LengthCode = 1100;
 constexpr int32_t ForceCode = 1400;
 
-constexpr int32_t ValueMarkId = 18201; // "[§V]"
-constexpr int32_t UnitMarkId = 18202;  // "[§UdM]"
+constexpr int32_t ValueMarkId = textcode::Value;
+constexpr int32_t UnitMarkId = 18202; // "[§UdM]"
 constexpr int32_t ValueMarkLength = 4;
 constexpr int32_t UnitMarkLength = 6;
 constexpr int32_t MarkRoom = 16;
-constexpr int32_t RowFieldUnits = 80;         // a field of a printed row is narrower than this
-constexpr int32_t DirectionCaptionId = 12172; // "Dire-[§n]zione"
-constexpr int32_t LoadTypeCaptionId = 12171;  // "Tipo"
+constexpr int32_t RowFieldUnits = 80; // a field of a printed row is narrower than this
 
 // Words of the InputDescriptor read here (core does not include input/, which names them all).
 namespace word {
@@ -329,9 +328,9 @@ void GetCodeUdMspeciali(const InputDescriptor& descriptor, int32_t row, int32_t 
             break; // no later item has a place in the row
         }
         const int32_t caption = descriptor[word::ItemCaptionIds + index];
-        const int32_t table = caption == DirectionCaptionId  ? -2
-                              : caption == LoadTypeCaptionId ? -3
-                                                             : 0;
+        const int32_t table = caption == captioncode::LoadDirection ? -2
+                              : caption == captioncode::LoadType    ? -3
+                                                                    : 0;
         // An item that does not lie inside the row buffer counts as missing.
         const int64_t start = rowStart + offset;
         if (table != 0 && rows != nullptr && row >= 1 && start >= 0 && start + size <= blockSize) {

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int32_t LargestUnitRecord = 120;
 constexpr int32_t FileNameBytes = 260;
-constexpr int32_t IncompatibleFile = 18511; // "[§V]\nFile incompatibile."
-constexpr int32_t ErrorBox = 1;             // severity of an error box (2 would be a warning)
+constexpr int32_t ErrorBox = 1; // severity of an error box (2 would be a warning)
 constexpr int32_t ReadMode = 1;
 constexpr int32_t OverwriteMode = 2;
 constexpr int32_t SectionPosition = 25; // right after the 24-byte header
@@ -213,7 +212,7 @@ void LoadUdMFile(int32_t handle, const char* fileName) {
     }
     SetFilePointer(handle, SectionPosition);
     if (!ReadUnitsSection(handle)) {
-        MessageBoxString(IncompatibleFile, ErrorBox, name.data(), FileNameBytes);
+        MessageBoxString(msg::IncompatibleFile, ErrorBox, name.data(), FileNameBytes);
         return;
     }
     Document().cleanFlag = 0;

@@ -3,6 +3,7 @@
 // comparing, the Windows-1252 conversions, grid-cell letter codes and small number routines.
 #include "core/WideText.h"
 #include "core/DialogServices.h"
+#include "core/TextCodes.h"
 #include "platform/posix/Cp1252.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t ValueMarkId = 18201;   // "[§V]"
-constexpr int32_t IntegerMarkId = 18200; // "[§I]"
+constexpr int32_t ValueMarkId = textcode::Value; // "[§V]"
+constexpr int32_t IntegerMarkId = 18200;         // "[§I]"
 constexpr int32_t MarkLength = 4;
 // Room for loading a placeholder: larger than any placeholder, so a wrong text is noticed.
 constexpr int32_t MarkRoom = 16;

@@ -9,6 +9,7 @@
 #include "core/records/ModelRecords.h"
 #include "drawing/DrawState.h"
 #include "drawing/Primitives.h"
+#include "model/CaptionCodes.h"
 #include "model/JobLists.h"
 #include "model/Materials.h"
 #include "model/ModelTables.h"
@@ -115,12 +116,12 @@ void DrawSectionText(double ox, double oy, const SectionRecord& section,
     double unused[5] = {};
     std::vector<PolygonVertex> polygon(vertices, vertices + std::max(vertexCount, 0));
     PolygonProps(area, unused[0], unused[1], unused[2], unused[3], unused[4], polygon, vertexCount);
-    drawAreaLine(x, lineY(4), 11624, std::fabs(area));
+    drawAreaLine(x, lineY(4), captioncode::ConcreteArea, std::fabs(area));
     double steelArea = 0.0;
     for (int32_t i = 0; i < areaBarCount; ++i) {
         steelArea += areaBars[i].area;
     }
-    drawAreaLine(x, lineY(5), 11625, steelArea);
+    drawAreaLine(x, lineY(5), captioncode::SteelArea, steelArea);
 }
 
 void DrawSection(int32_t span, int32_t station) {

@@ -9,6 +9,7 @@
 #include "core/Regions.h"
 #include "core/records/StationCheck.h"
 #include "input/DesignOptionsPages.h"
+#include "model/DataStops.h"
 #include "model/TextByCode.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
@@ -35,7 +36,7 @@ struct KindSlot {
 constexpr KindSlot KindSlots[] = {
     {graphic::Material, 6, 0},
     {graphic::Section, 7, textcode::SectionName},
-    {graphic::SectionWithBars, 8, 11011},
+    {graphic::SectionWithBars, 8, textcode::SpanStation},
     {graphic::Structure, 9, textcode::StructureGraph},
     {graphic::DeformedEnvelope, 10, textcode::DeformationEnvelopeGraph},
     {graphic::ShearEnvelope, 11, textcode::ShearEnvelopeGraph},
@@ -240,7 +241,7 @@ void AnalisiRun(int32_t code, ViewRequest& request) {
         return;
     case analysiscode::ResultsReport:
         if (Document().resultsState == 0) {
-            MessageBoxText(ResultsMissingText, 1);
+            MessageBoxText(datastop::NotComputed, 1);
             return;
         }
         heading();

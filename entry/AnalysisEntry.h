@@ -20,9 +20,6 @@ constexpr int32_t DefaultView = 10;
 constexpr int32_t MaxCombination = 16;
 } // namespace analysiscode
 
-// "Risultati non calcolati"
-constexpr int32_t ResultsMissingText = 14705;
-
 // Word 1 of the request (the output file) is kept and becomes the report file; every other
 // word is cleared before the command fills them. An unknown code stops with "Analisi".
 void Analisi(int32_t code, ViewRequest& request);

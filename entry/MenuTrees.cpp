@@ -275,11 +275,11 @@ int32_t inputState(int32_t code, int32_t parent) {
         disabled = !spans;
         break;
     case 10111:
-    case 10112:
+    case tableid::BarDrawingCodes:
         disabled = !spans || !bars;
         break;
     case 10141:
-    case 10142:
+    case tableid::StirrupDrawingCodes:
         disabled = !spans || !stirrups;
         break;
     case tableid::BeamGeometry:

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Regions.h"
 #include "core/records/TitleBlock.h"
+#include "entry/PrintSelection.h"
 #include "model/TextByCode.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ PrintListServices& services() {
 }
 
 namespace title {
-constexpr int32_t DataReport = 15001;
-constexpr int32_t ResultsReport = 15002;
+// The captions of the reports page and of the graphs page.
+constexpr int32_t DataReport = printpage::Reports;
+constexpr int32_t ResultsReport = printpage::Graphs;
 constexpr int32_t BeamDrawing = 15060;
 constexpr int32_t FirstSheet = 15061;                 // sheet p: 15060 + p
 constexpr int32_t FurtherSheet = textcode::BeamSheet; // further sheet n: its code + n
@@ -33,9 +35,6 @@ constexpr int32_t MomentEnvelope = textcode::MomentEnvelopeGraph;
 constexpr int32_t Deformation = textcode::DeformationGraph;
 constexpr int32_t Shear = textcode::ShearGraph;
 constexpr int32_t Moment = textcode::MomentGraph;
-constexpr int32_t Material = 15051;
-constexpr int32_t Section = 15053;
-constexpr int32_t SectionWithBars = 15055;
 } // namespace title
 
 constexpr int32_t NotAvailable = 18411;
@@ -155,16 +154,17 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
         return combinationPage(printword::Moment,
                                {15, graphickind::MomentCombination, 0, title::Moment});
     case 14:
-        return graphPage(printword::Material, {6, graphickind::Material, 0, title::Material});
+        return graphPage(printword::Material, {6, graphickind::Material, 0, printtitle::Material});
     case 15:
-        if (!graphPage(printword::Section, {7, graphickind::GeometricSection, 0, title::Section})) {
+        if (!graphPage(printword::Section,
+                       {7, graphickind::GeometricSection, 0, printtitle::Section})) {
             return false;
         }
         Interface().currentCombination = Document().printListCombination;
         return true;
     case 16:
         if (!graphPage(printword::SectionWithBars,
-                       {8, graphickind::SectionWithBars, 0, title::SectionWithBars})) {
+                       {8, graphickind::SectionWithBars, 0, printtitle::SectionWithBars})) {
             return false;
         }
         Interface().currentSpan = Document().printListSpan;

@@ -44,9 +44,23 @@ constexpr std::array<PageWords, 4> Pages = {{
 }};
 
 // Captions of the items, word by word; the section words reuse the print list's titles.
-constexpr std::array<int32_t, printword::Count> ItemCaptions = {
-    65200, 65201, 65202, 65203, 65204, 65205, 65206, 65207, 65208,
-    65209, 65210, 65211, 65212, 65213, 15051, 15053, 15055};
+constexpr std::array<int32_t, printword::Count> ItemCaptions = {65200,
+                                                                65201,
+                                                                65202,
+                                                                65203,
+                                                                65204,
+                                                                65205,
+                                                                65206,
+                                                                65207,
+                                                                65208,
+                                                                65209,
+                                                                65210,
+                                                                65211,
+                                                                65212,
+                                                                65213,
+                                                                printtitle::Material,
+                                                                printtitle::Section,
+                                                                printtitle::SectionWithBars};
 constexpr std::array<int32_t, printword::Count> ItemHelps = {
     15010, 15012, 15014, 15016, 15018, 15024, 15020, 15022, 15026,
     15032, 15034, 15036, 15040, 15042, 15052, 15054, 15056};

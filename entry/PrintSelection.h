@@ -17,6 +17,13 @@ constexpr int32_t Sections = 15003;
 constexpr int32_t Printer = 15005;
 } // namespace printpage
 
+// The titles of the section graphics in the print list, also the captions of their items.
+namespace printtitle {
+constexpr int32_t Material = 15051;        // "Materiale"
+constexpr int32_t Section = 15053;         // "Sezione geometrica (Data Base)"
+constexpr int32_t SectionWithBars = 15055; // "Sezione+Armatura (Trave)"
+} // namespace printtitle
+
 // answer 1 after the last page's OK, 0 after Annulla (the selection as it was before).
 void InputStampa(int32_t& answer);
 // Builds the descriptor of a page and applies the state rules of the results to the words.

@@ -27,24 +27,25 @@ namespace ruv {
 namespace {
 
 constexpr std::array<std::pair<int32_t, int32_t>, 19> CommandOps{{
-    {cmd::Redraw, 2}, {21159, 300}, // pan dynamic
-    {21148, 301},                   // zoom dynamic
-    {21143, 302},                   // zoom window
-    {21141, 303},                   // zoom in
-    {21142, 304},                   // zoom out
-    {21145, 305},                   // zoom previous
-    {21146, 306},                   // zoom scale
-    {21147, 307},                   // zoom extents
-    {21144, 308},                   // zoom all
-    {21149, 309},                   // move objects
-    {21155, 310},                   // rotate objects
-    {21156, 311},                   // scale objects
-    {21150, 100},                   // colour styles
-    {21151, 101},                   // line styles
-    {21152, 102},                   // text styles
-    {21154, 103},                   // hatch styles
-    {21153, 104},                   // point styles
-    {21180, 105},                   // dimension styles
+    {cmd::Redraw, 2},
+    {cmd::PanDynamic, 300},
+    {cmd::ZoomDynamic, 301},
+    {cmd::ZoomWindow, 302},
+    {cmd::ZoomIn, 303},
+    {cmd::ZoomOut, 304},
+    {cmd::ZoomPrevious, 305},
+    {cmd::ZoomScale, 306},
+    {cmd::ZoomExtents, 307},
+    {cmd::ZoomAll, 308},
+    {cmd::MoveObjects, 309},
+    {cmd::RotateObjects, 310},
+    {cmd::ScaleObjects, 311},
+    {cmd::ColourStyles, 100},
+    {cmd::LineStyles, 101},
+    {cmd::TextStyles, 102},
+    {cmd::HatchStyles, 103},
+    {cmd::PointStyles, 104},
+    {cmd::DimensionStyles, 105},
 }};
 
 constexpr int32_t StyleOpFirst = 100;

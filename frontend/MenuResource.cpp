@@ -13,15 +13,15 @@ using qt::Separator;
 
 namespace {
 MenuItemSpec zoomPopup() {
-    return Popup("&Zoom",
-                 {Command("&In", 21141), Command("&Out", 21142), Separator(),
-                  Command("&Tutto", 21144), Command("&Esteso", 21147), Command("&Finestra", 21143),
-                  Command("&Scala", 21146), Command("&Precedente", 21145), Separator(),
-                  Command("&Dinamico", 21148)});
+    return Popup("&Zoom", {Command("&In", cmd::ZoomIn), Command("&Out", cmd::ZoomOut), Separator(),
+                           Command("&Tutto", cmd::ZoomAll), Command("&Esteso", cmd::ZoomExtents),
+                           Command("&Finestra", cmd::ZoomWindow), Command("&Scala", cmd::ZoomScale),
+                           Command("&Precedente", cmd::ZoomPrevious), Separator(),
+                           Command("&Dinamico", cmd::ZoomDynamic)});
 }
 
 MenuItemSpec panPopup() {
-    return Popup("&Pan", {Command("&Dinamico", 21159)});
+    return Popup("&Pan", {Command("&Dinamico", cmd::PanDynamic)});
 }
 } // namespace
 
@@ -49,13 +49,16 @@ std::vector<MenuItemSpec> MainMenu() {
                              Popup("Stili", {Command("Carica stili...", cmd::LoadStyles),
                                              Command("Salva stili...", cmd::SaveStyles)})}),
         Popup("&Disegno",
-              {Command("&Trasla", 21149), Command("&Ruota", 21155), Command("&Scala", 21156),
-               Separator(), zoomPopup(), panPopup(), Command("Ri&disegna", cmd::Redraw),
-               Separator(), Command("&Opzioni...", 21157), Separator(),
-               Popup("Stili",
-                     {Command("Stile &Colore", 21150), Command("Stile &Linea", 21151),
-                      Command("Stile &Testo", 21152), Command("Stile &Quota", 21180),
-                      Command("Stile T&ratteggio", 21154), Command("Stile &Punto", 21153)})}),
+              {Command("&Trasla", cmd::MoveObjects), Command("&Ruota", cmd::RotateObjects),
+               Command("&Scala", cmd::ScaleObjects), Separator(), zoomPopup(), panPopup(),
+               Command("Ri&disegna", cmd::Redraw), Separator(),
+               Command("&Opzioni...", cmd::DrawingOptions), Separator(),
+               Popup("Stili", {Command("Stile &Colore", cmd::ColourStyles),
+                               Command("Stile &Linea", cmd::LineStyles),
+                               Command("Stile &Testo", cmd::TextStyles),
+                               Command("Stile &Quota", cmd::DimensionStyles),
+                               Command("Stile T&ratteggio", cmd::HatchStyles),
+                               Command("Stile &Punto", cmd::PointStyles)})}),
         Popup("&Strumenti", {Command("Barra degli st&rumenti", cmd::ViewToolBar),
                              Command("Barra di st&ato", cmd::ViewStatusBar)}),
         Popup("&?", {Command("Informazioni su Ruv", cmd::AppAbout)}),
@@ -91,9 +94,9 @@ std::vector<int32_t> MainToolBar() {
 }
 
 std::vector<MenuItemSpec> CadContextMenu() {
-    return {
-        Popup("", {Command("&Trasla", 21149), Command("&Ruota", 21155), Command("&Scala", 21156),
-                   zoomPopup(), panPopup(), Command("Ri&disegna", cmd::Redraw)})};
+    return {Popup("", {Command("&Trasla", cmd::MoveObjects), Command("&Ruota", cmd::RotateObjects),
+                       Command("&Scala", cmd::ScaleObjects), zoomPopup(), panPopup(),
+                       Command("Ri&disegna", cmd::Redraw)})};
 }
 
 } // namespace ruv

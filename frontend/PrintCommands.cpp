@@ -3,6 +3,7 @@
 
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
+#include "frontend/CommandIds.h"
 #include "frontend/EditTextDlg.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
@@ -30,8 +31,8 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t PrintButtonText = 58116; // "Stampa"
-constexpr int32_t PageMenuCommand = 21162; // "Modifica preview"
+constexpr int32_t PrintButtonText = cmd::PreviewPrint; // its text: "Stampa"
+constexpr int32_t PageMenuCommand = 21162;             // "Modifica preview"
 constexpr int32_t PrintFontCommand = 21163;
 constexpr int32_t PrintFontText = 20500; // "&Carattere..."
 constexpr int32_t EditPageFirst = 21164;

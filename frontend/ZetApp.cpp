@@ -45,7 +45,6 @@ namespace {
 CZetApp* theApp = nullptr;
 constexpr const char* Organisation = "Velmora Software";
 constexpr int32_t RecentFileCount = 4;
-constexpr int32_t CannotOpenFileText = 20501; // ATTENZIONE! Impossibile aprire il file "%s".
 constexpr int32_t InstanceHandle = 1;
 
 // Folder of the running program file with its trailing '/'.

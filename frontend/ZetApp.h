@@ -14,6 +14,9 @@
 
 namespace ruv {
 
+// ATTENZIONE! Impossibile aprire il file "%s".
+constexpr int32_t CannotOpenFileText = 20501;
+
 class CZetMainFrame;
 class QtDialogServices;
 
@@ -32,7 +35,7 @@ public:
     void OnAppAbout();
     // The framework's message box, inside the main frame's modal bracket.
     int32_t MessageBox(const QString& text, uint32_t type) override;
-    // Message 20501 with the file's name.
+    // Message CannotOpenFileText with the file's name.
     void TellCannotOpenFile(const std::string& name);
     // A work file (UTF-8 name, empty when none could be named) that the temporary folder
     // refused: text, with %1 for the cause, says what could not be done; the cause names the

@@ -30,7 +30,6 @@
 namespace ruv {
 
 namespace {
-constexpr int32_t CannotOpenFileText = 20501; // ATTENZIONE! Impossibile aprire il file "%s".
 constexpr const char* BackupSuffix = ".Backup";
 
 CadLink& cad() {

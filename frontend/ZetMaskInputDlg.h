@@ -6,6 +6,7 @@
 // the block that word 64 holds after the run.
 #pragma once
 
+#include "frontend/CommandIds.h"
 #include "frontend/LVGridWnd.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/pagerules/MaskCommands.h"
@@ -45,8 +46,8 @@ constexpr int InterleavedSeries = 21109;
 constexpr int SymmetryX = 21135;
 constexpr int SymmetryY = 21136;
 constexpr int SymmetryXY = 21137;
-constexpr int Copy = 57634;
-constexpr int Paste = 57637;
+constexpr int Copy = cmd::EditCopy;
+constexpr int Paste = cmd::EditPaste;
 constexpr int AppendRow = 5;
 } // namespace maskcmd
 

@@ -229,13 +229,13 @@ void checkDrawingCodes(MessageList& list, const Bars& bars) {
 }
 
 constexpr std::array<recordlist::PageCheck<RebarRecord>, 7> Pages = {{
-    {barpage::Type, checkType},
-    {barpage::Dimensions, checkDimensions},
-    {barpage::SegmentCodes, checkSegmentCodes},
-    {barpage::Position, checkPosition},
-    {barpage::Anchorage, checkAnchorage},
-    {barpage::Transverse, checkTransverse},
-    {barpage::DrawingCodes, checkDrawingCodes},
+    {tableid::BarType, checkType},
+    {tableid::BarDimensions, checkDimensions},
+    {tableid::BarSegmentCodes, checkSegmentCodes},
+    {tableid::BarPlacement, checkPosition},
+    {tableid::BarAnchorage, checkAnchorage},
+    {tableid::BarTransverse, checkTransverse},
+    {tableid::BarDrawingCodes, checkDrawingCodes},
 }};
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "input/RecordList.h"
 #include "input/RecordListWizard.h"
 #include "model/BarGeometry.h"
+#include "model/CaptionCodes.h"
 #include "model/PositionCodes.h"
 #include "model/TableIds.h"
 
@@ -23,16 +24,16 @@ using recordlist::RowValue;
 using recordlist::SetRowValue;
 
 constexpr int32_t LengthUnit = 1101;
-constexpr int32_t NoHelp = 18100;
-constexpr int32_t LabelCaption = 12234; // "Etichetta"
+constexpr int32_t NoHelp = textcode::Blank;
+constexpr int32_t LabelCaption = captioncode::BarLabel; // "Etichetta"
 constexpr int32_t LabelHelp = 13234;
 constexpr int32_t Records = RebarRecord::MaxRecords;
 constexpr int32_t SecondTitleAnchorage = 11062;
 
-constexpr std::array<int32_t, 6> BarWizardPages = {barpage::Type,         barpage::Dimensions,
-                                                   barpage::SegmentCodes, barpage::Position,
-                                                   barpage::Anchorage,    barpage::DrawingCodes};
-constexpr std::array<int32_t, 1> TransversePages = {barpage::Transverse};
+constexpr std::array<int32_t, 6> BarWizardPages = {
+    tableid::BarType,      tableid::BarDimensions, tableid::BarSegmentCodes,
+    tableid::BarPlacement, tableid::BarAnchorage,  tableid::BarDrawingCodes};
+constexpr std::array<int32_t, 1> TransversePages = {tableid::BarTransverse};
 
 // Row offsets of the type page; the label's 32 bytes and the record number lie outside the
 // items after the first 16 bytes of the label.
@@ -66,60 +67,64 @@ ItemSpec label(int32_t width = 10, int32_t help = LabelHelp) {
 recordlist::PageLayout layout(int32_t page) {
     const int32_t c = tableid::Bars;
     switch (page) {
-    case barpage::Type:
+    case tableid::BarType:
         return {c,
                 page,
                 {},
                 maskflag::OpenTable,
                 typerow::Size,
-                {integer(12231, 13231),
-                 integer(12230, 13229),
-                 integer(12232, 13232),
-                 integer(12233, 13233),
-                 {18100, NoHelp, 1, CellType::Int32, 0, 0, Code(ControlCode::Disabled)},
+                {integer(captioncode::BarType, 13231),
+                 integer(captioncode::StructuralBar, 13229),
+                 integer(captioncode::BarCount, 13232),
+                 integer(captioncode::BarDiameter, 13233),
+                 {textcode::Blank, NoHelp, 1, CellType::Int32, 0, 0, Code(ControlCode::Disabled)},
                  {LabelCaption, LabelHelp, 12, CellType::Text16, 16, 0, 0}}};
-    case barpage::Dimensions: {
+    case tableid::BarDimensions: {
         std::vector<ItemSpec> items{label()};
         for (int32_t d = 0; d < RebarRecord::MaxDimensions; ++d) {
-            items.push_back(length(12251 + d, 13251, 10, Code(ControlCode::NonNegative)));
+            items.push_back(
+                length(captioncode::BarDimension + d, 13251, 10, Code(ControlCode::NonNegative)));
         }
         return {c, page, {page}, maskflag::FixedTable, 104, items};
     }
-    case barpage::SegmentCodes: {
-        std::vector<ItemSpec> items{label(8),
-                                    integer(12231, 13231, 8, Code(ControlCode::ReadOnly))};
+    case tableid::BarSegmentCodes: {
+        std::vector<ItemSpec> items{
+            label(8), integer(captioncode::BarType, 13231, 8, Code(ControlCode::ReadOnly))};
         for (int32_t s = 0; s < RebarRecord::MaxShapeSegments; ++s) {
             items.push_back(integer(12281 + s, 13230, 5));
         }
         return {c, page, {page}, maskflag::FixedTable, 100, items};
     }
-    case barpage::Position:
+    case tableid::BarPlacement:
         return {c,
                 page,
                 {page},
                 37,
                 80,
-                {label(), integer(12236, 13235), integer(12237, 13236), code(12238, 13237),
-                 code(12239, 13238), code(12240, 13239), length(12241, 13240, 12, 0),
-                 length(12242, 13241, 12, 0)}};
-    case barpage::Anchorage:
+                {label(), integer(captioncode::BarSpanY, 13235),
+                 integer(captioncode::BarSpanZ, 13236), code(captioncode::BarOriginY, 13237),
+                 code(captioncode::BarOriginZ, 13238), code(captioncode::BarShapeOrigin, 13239),
+                 length(captioncode::BarDistanceY, 13240, 12, 0),
+                 length(captioncode::BarDistanceZ, 13241, 12, 0)}};
+    case tableid::BarAnchorage:
         return {c,
                 page,
                 {page, SecondTitleAnchorage},
                 maskflag::FixedTable,
                 64,
-                {label(), length(12245, 13244, 12, Code(ControlCode::NonNegative)),
-                 length(12246, 13246, 12, Code(ControlCode::NonNegative)),
-                 length(12245, 13245, 12, Code(ControlCode::NonNegative)),
-                 length(12246, 13247, 12, Code(ControlCode::NonNegative))}};
-    case barpage::Transverse: {
+                {label(),
+                 length(captioncode::UnanchoredLength, 13244, 12, Code(ControlCode::NonNegative)),
+                 length(captioncode::AnchorageLength, 13246, 12, Code(ControlCode::NonNegative)),
+                 length(captioncode::UnanchoredLength, 13245, 12, Code(ControlCode::NonNegative)),
+                 length(captioncode::AnchorageLength, 13247, 12, Code(ControlCode::NonNegative))}};
+    case tableid::BarTransverse: {
         std::vector<ItemSpec> items{label()};
         for (int32_t k = 0; k < RebarRecord::MaxBars; ++k) {
-            items.push_back(length(12261 + k, 13252, 8, 0));
+            items.push_back(length(captioncode::BarAbscissa + k, 13252, 8, 0));
         }
         return {c, page, {page}, maskflag::FixedTable, 184, items};
     }
-    case barpage::DrawingCodes:
+    case tableid::BarDrawingCodes:
         return {c,      page,
                 {page}, maskflag::FixedTable,
                 160,    {label(12, NoHelp), {12081, NoHelp, 64, CellType::Text16, 128, 0, 0}}};
@@ -190,7 +195,7 @@ void copyPosition(std::byte* row, RebarRecord& r, int32_t mode) {
 }
 
 void copyRecord(int32_t page, std::byte* row, RebarRecord& r, int32_t n, int32_t mode) {
-    if (page == barpage::Type) {
+    if (page == tableid::BarType) {
         copyType(row, r, n, mode);
         return;
     }
@@ -198,24 +203,24 @@ void copyRecord(int32_t page, std::byte* row, RebarRecord& r, int32_t n, int32_t
         MoveBytes(row, 0, r, offsetof(RebarRecord, label), LabelBytes, 1);
     }
     switch (page) {
-    case barpage::Dimensions:
+    case tableid::BarDimensions:
         copyValues(row, r, offsetof(RebarRecord, dimensions), RebarRecord::MaxDimensions,
                    dimensionCount(r), mode);
         break;
-    case barpage::SegmentCodes:
+    case tableid::BarSegmentCodes:
         if (mode == 1) {
             SetRowValue(row, 32, r.shape);
         }
         MoveBytes(row, 36, r, offsetof(RebarRecord, segmentCodes),
                   4 * RebarRecord::MaxShapeSegments, mode);
         break;
-    case barpage::Position:
+    case tableid::BarPlacement:
         copyPosition(row, r, mode);
         break;
-    case barpage::Anchorage:
+    case tableid::BarAnchorage:
         MoveBytes(row, 32, r, offsetof(RebarRecord, startNotCounted), 32, mode);
         break;
-    case barpage::Transverse:
+    case tableid::BarTransverse:
         copyValues(row, r, offsetof(RebarRecord, transversePositions), RebarRecord::MaxBars,
                    barCount(r), mode);
         break;
@@ -229,11 +234,11 @@ void copyRecord(int32_t page, std::byte* row, RebarRecord& r, int32_t n, int32_t
 
 void InputARM_Mask(InputDescriptor& descriptor, int32_t page) {
     const int32_t rows = recordlist::StoredRecordCount<RebarRecord>();
-    BuildGridPage(descriptor, layout(page), rows, page == barpage::Type ? Records : rows);
+    BuildGridPage(descriptor, layout(page), rows, page == tableid::BarType ? Records : rows);
 }
 
 void InputARM_Copy(InputDescriptor& descriptor, int32_t mode) {
-    recordlist::CopyListRows<RebarRecord>(descriptor, mode, barpage::Type, ReorderArmRows,
+    recordlist::CopyListRows<RebarRecord>(descriptor, mode, tableid::BarType, ReorderArmRows,
                                           copyRecord);
 }
 

@@ -10,18 +10,6 @@
 
 namespace ruv {
 
-// Page ids of the bar pages, which are also the ids of their titles.
-// The pages of the bar wizard; the table is tableid::Bars.
-namespace barpage {
-constexpr int32_t Type = 10104;
-constexpr int32_t Dimensions = 10105;
-constexpr int32_t SegmentCodes = 10106;
-constexpr int32_t Position = 10107;
-constexpr int32_t Anchorage = 10108;
-constexpr int32_t Transverse = 10110;
-constexpr int32_t DrawingCodes = 10112;
-} // namespace barpage
-
 // The bar commands: mode 1 the wizard of pages 10104, 10105, 10106, 10107, 10108, 10112,
 // mode 2 page 10110 alone. confirmed 1 when the user finished, 0 when cancelled.
 void InputARM(int32_t mode, int32_t& confirmed);

@@ -11,9 +11,11 @@
 #include "core/records/SpanRecord.h"
 #include "input/InputProtocol.h"
 #include "input/SectionPage.h"
+#include "model/CaptionCodes.h"
 #include "model/CheckRegistry.h"
 #include "model/SectionGeometry.h"
 #include "model/TableIds.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -26,14 +28,14 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t Blank = 18100;
-constexpr int32_t Value = 18201;
+constexpr int32_t Blank = textcode::Blank;
+constexpr int32_t Value = textcode::Value;
 constexpr int32_t SpanCount = 14305;
 constexpr int32_t Length = 14306;
 constexpr int32_t GuardCoefficient = 14302;
 constexpr int32_t SectionName = 14298;
 constexpr int32_t SupportType = 14307;
-constexpr int32_t InnerFree = 14308;
+constexpr int32_t InnerFree = textcode::InnerSupportFree;
 constexpr int32_t Reduction = 14301;
 constexpr int32_t TransverseWidth = 14292;
 constexpr int32_t SupportWidth = 14309;
@@ -182,7 +184,7 @@ void startMask(InputDescriptor& d, int32_t page, int32_t flags, int32_t rows, in
 
 void buildSpans(InputDescriptor& d) {
     const DocumentBlock& b = block();
-    startMask(d, geometrypage::Spans, maskflag::OpenTable, d[inputword::RowCount], MaxSpans,
+    startMask(d, tableid::Spans, maskflag::OpenTable, d[inputword::RowCount], MaxSpans,
               SpanRowBytes);
     SetItem(d, 1, {60060, 13060, 12, CellType::Real64, 8, 1101, 102});
     if (b.GuardMoments == 1) {
@@ -201,7 +203,7 @@ void buildSpans(InputDescriptor& d) {
 void buildSupports(InputDescriptor& d) {
     const DocumentBlock& b = block();
     const int32_t rows = spanCount() + 1;
-    startMask(d, geometrypage::Supports, maskflag::FixedTable, rows, rows, SupportRowBytes);
+    startMask(d, tableid::Supports, maskflag::FixedTable, rows, rows, SupportRowBytes);
     SetItem(d, 1, {60064, 13071, 8, CellType::Int32, 4, 0, 131});
     if (b.SupportMomentReduction == 1) {
         SetItem(d, 2,
@@ -218,14 +220,14 @@ void buildSupports(InputDescriptor& d) {
 }
 
 void buildEnds(InputDescriptor& d) {
-    d[inputword::CaptionId] = geometrypage::BeamEnds;
-    d[inputword::PageId] = geometrypage::BeamEnds;
+    d[inputword::CaptionId] = tableid::BeamEnds;
+    d[inputword::PageId] = tableid::BeamEnds;
     d[inputword::TitleIds] = text::Blank;
     d[inputword::TitleCount] = 1;
     d[inputword::RowCount] = 1;
     d[inputword::RowSize] = 16;
-    SetItem(d, 1, {60069, 13078, 12, CellType::Real64, 8, 1101, 0});
-    SetItem(d, 2, {60070, 13079, 12, CellType::Real64, 8, 1101, 0});
+    SetItem(d, 1, {captioncode::BeamEndLeft, 13078, 12, CellType::Real64, 8, 1101, 0});
+    SetItem(d, 2, {captioncode::BeamEndRight, 13079, 12, CellType::Real64, 8, 1101, 0});
     SetItem(d, 3, {text::Value, text::Blank, 0, CellType::Text16, 0, 0, 0});
     d[inputword::ItemCount] = 3;
 }
@@ -233,8 +235,8 @@ void buildEnds(InputDescriptor& d) {
 void buildExtra(InputDescriptor& d, int32_t page) {
     const int32_t rows = spanCount();
     startMask(d, page, maskflag::FixedTable, rows, rows, 48);
-    const int32_t caption = page == geometrypage::Holes ? 12661 : 12667;
-    const int32_t help = page == geometrypage::Holes ? 13661 : 13667;
+    const int32_t caption = page == tableid::HoleGeometry ? 12661 : 12667;
+    const int32_t help = page == tableid::HoleGeometry ? 13661 : 13667;
     for (int32_t k = 0; k < 6; ++k) {
         SetItem(d, k + 1, {caption + k, help + k, 12, CellType::Real64, 8, 1101, 101});
     }
@@ -479,8 +481,8 @@ void checkWidenings(MessageList& list, const std::vector<SpanRecord>& table, int
 }
 
 bool isMaskPage(int32_t page) {
-    return page == geometrypage::Spans || page == geometrypage::Supports ||
-           page == geometrypage::Holes || page == geometrypage::Joists;
+    return page == tableid::Spans || page == tableid::Supports || page == tableid::HoleGeometry ||
+           page == tableid::JoistGeometry;
 }
 
 } // namespace
@@ -496,17 +498,17 @@ void InputGeoTra_Mask(InputDescriptor& descriptor, int32_t page) {
         descriptor[inputword::RowCount] = spanCount();
     }
     switch (shown) {
-    case geometrypage::Spans:
+    case tableid::Spans:
         buildSpans(descriptor);
         break;
-    case geometrypage::Supports:
+    case tableid::Supports:
         buildSupports(descriptor);
         break;
-    case geometrypage::BeamEnds:
+    case tableid::BeamEnds:
         buildEnds(descriptor);
         break;
-    case geometrypage::Holes:
-    case geometrypage::Joists:
+    case tableid::HoleGeometry:
+    case tableid::JoistGeometry:
         buildExtra(descriptor, shown);
         break;
     case SectionPage:
@@ -519,17 +521,17 @@ void InputGeoTra_Mask(InputDescriptor& descriptor, int32_t page) {
 
 void InputGeoTra_Copy(InputDescriptor& descriptor, int32_t section, int32_t mode) {
     switch (descriptor[inputword::PageId]) {
-    case geometrypage::Spans:
+    case tableid::Spans:
         copySpans(descriptor, mode);
         break;
-    case geometrypage::Supports:
+    case tableid::Supports:
         copySupports(descriptor, mode);
         break;
-    case geometrypage::BeamEnds:
+    case tableid::BeamEnds:
         copyEnds(descriptor, mode);
         break;
-    case geometrypage::Holes:
-    case geometrypage::Joists:
+    case tableid::HoleGeometry:
+    case tableid::JoistGeometry:
         copyExtra(descriptor, mode);
         break;
     case SectionPage: {
@@ -660,8 +662,7 @@ void InputGeoTra(int32_t& answer) {
     // The beam ends live in the settings block, which the packet copies do not cover.
     const double endLeft = block().BeamEndLeft, endRight = block().BeamEndRight;
 
-    std::vector<int32_t> pages = {geometrypage::Spans, geometrypage::Supports,
-                                  geometrypage::BeamEnds};
+    std::vector<int32_t> pages = {tableid::Spans, tableid::Supports, tableid::BeamEnds};
     const auto rebuildList = [&pages] {
         int32_t count = 0;
         InputGeoTra_Sez(count, 1);
@@ -669,9 +670,9 @@ void InputGeoTra(int32_t& answer) {
         pages.insert(pages.end(), static_cast<std::size_t>(count), SectionPage);
         const int32_t type = block().BeamType;
         if (type == 1) {
-            pages.push_back(geometrypage::Holes);
+            pages.push_back(tableid::HoleGeometry);
         } else if (type == 2 || type == 3) {
-            pages.push_back(geometrypage::Joists);
+            pages.push_back(tableid::JoistGeometry);
         }
     };
     const auto sectionOf = [](int32_t index) { return index - 2; };
@@ -698,18 +699,18 @@ void InputGeoTra(int32_t& answer) {
         AllocatePageRows(d, [&](InputDescriptor& rows, int32_t mode) {
             InputGeoTra_Copy(rows, sectionOf(index), mode);
         });
-        if (page == geometrypage::Spans) {
+        if (page == tableid::Spans) {
             for (int32_t r = 1; r <= d[inputword::RowCount]; ++r) {
                 InputGeoTra_Row(d, r);
             }
-        } else if (page == geometrypage::Supports) {
+        } else if (page == tableid::Supports) {
             supportRowRule(d);
         }
     };
     wizard.close = [&](InputDescriptor& d, int32_t index) {
         const int32_t page = pages[static_cast<std::size_t>(index)];
         InputGeoTra_Copy(d, sectionOf(index), 2);
-        if (page == geometrypage::Spans) {
+        if (page == tableid::Spans) {
             rebuildList();
         } else if (page == SectionPage) {
             int32_t count = 0;
@@ -737,16 +738,16 @@ void ControlGeoTra(MessageList& list, int32_t page) {
     const std::vector<SpanRecord> table = spanTable();
     const auto checkPage = [&](int32_t id) {
         switch (id) {
-        case geometrypage::Spans:
+        case tableid::Spans:
             checkSpans(list, table, spans);
             break;
-        case geometrypage::Supports:
+        case tableid::Supports:
             checkSupports(list, table, spans);
             break;
-        case geometrypage::Holes:
+        case tableid::HoleGeometry:
             checkHoles(list, table, spans);
             break;
-        case geometrypage::Joists:
+        case tableid::JoistGeometry:
             checkWidenings(list, table, spans);
             break;
         default:
@@ -754,13 +755,13 @@ void ControlGeoTra(MessageList& list, int32_t page) {
         }
     };
     if (page == 0) {
-        checkPage(geometrypage::Spans);
-        checkPage(geometrypage::Supports);
+        checkPage(tableid::Spans);
+        checkPage(tableid::Supports);
         const int32_t type = block().BeamType;
         if (type == 1) {
-            checkPage(geometrypage::Holes);
+            checkPage(tableid::HoleGeometry);
         } else if (type == 2 || type == 3) {
-            checkPage(geometrypage::Joists);
+            checkPage(tableid::JoistGeometry);
         }
     } else {
         checkPage(page);
@@ -776,12 +777,12 @@ void InstallBeamGeometry() {
     family.check = [](MessageList& list, const InputDescriptor& d) {
         ControlGeoTra(list, d[inputword::PageId]);
     };
-    InstallPageFamily(geometrypage::BeamEnds, family);
-    InstallPageFamily(geometrypage::Holes, family);
-    InstallPageFamily(geometrypage::Joists, family);
-    InstallPageFamily(geometrypage::Supports, family);
+    InstallPageFamily(tableid::BeamEnds, family);
+    InstallPageFamily(tableid::HoleGeometry, family);
+    InstallPageFamily(tableid::JoistGeometry, family);
+    InstallPageFamily(tableid::Supports, family);
     family.initializeRow = InputGeoTra_Row;
-    InstallPageFamily(geometrypage::Spans, family);
+    InstallPageFamily(tableid::Spans, family);
     InstallTableCheck(tableid::BeamGeometry, [](MessageList& list) { ControlGeoTra(list, 0); });
 }
 

@@ -11,14 +11,6 @@
 
 namespace ruv {
 
-namespace geometrypage {
-constexpr int32_t Spans = 10045;
-constexpr int32_t Supports = 10046;
-constexpr int32_t BeamEnds = 10067;
-constexpr int32_t Holes = 10121;
-constexpr int32_t Joists = 10122;
-} // namespace geometrypage
-
 // Rows of the spans page: the span's number before editing sits after the visible cells.
 constexpr int32_t SpanRowBytes = 152;
 constexpr int32_t SpanRowNumberOffset = 148;

@@ -5,7 +5,10 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "input/InputProtocol.h"
+#include "model/CaptionCodes.h"
 #include "model/CheckRegistry.h"
+#include "model/Materials.h"
+#include "model/SectionGeometry.h"
 #include "model/TableIds.h"
 
 #include <algorithm>
@@ -17,7 +20,7 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t Blank = 18100;
+constexpr int32_t Blank = textcode::Blank;
 constexpr int32_t WrongMethod = 14004;
 constexpr int32_t WrongAnalysis = 14005;
 constexpr int32_t WrongCombination = 14008;
@@ -181,9 +184,25 @@ void buildWizardPage(InputDescriptor& d) {
         control[17] = Shown;
         b.ReductionCoeffAssigned = 0;
     }
-    constexpr std::array<int32_t, 19> caption = {0,     60001, 12003, 12004, 60002, 12005, 12006,
-                                                 60003, 12007, 12008, 60004, 12009, 12010, 12011,
-                                                 12012, 60004, 60005, 60006, 60007};
+    constexpr std::array<int32_t, 19> caption = {0,
+                                                 60001,
+                                                 captioncode::AllowableStresses,
+                                                 captioncode::LimitStates,
+                                                 60002,
+                                                 captioncode::LinearAnalysis,
+                                                 captioncode::NonLinearAnalysis,
+                                                 60003,
+                                                 captioncode::CombineBySpan,
+                                                 captioncode::UserCombinations,
+                                                 60004,
+                                                 captioncode::GuardMoments,
+                                                 captioncode::SupportMomentReduction,
+                                                 captioncode::SupportSmoothing,
+                                                 captioncode::ShearMomentShift,
+                                                 60004,
+                                                 60005,
+                                                 60006,
+                                                 60007};
     constexpr std::array<int32_t, 19> help = {0,     0,     13001, 13002, 0,     13003, 13004,
                                               0,     13005, 13006, 0,     13010, 13011, 13012,
                                               13013, 0,     13014, 13015, 13016};
@@ -220,7 +239,7 @@ void buildCoefficientPage(InputDescriptor& d) {
 }
 
 void buildUnitWeightPage(InputDescriptor& d) {
-    real(d, 1, 60020, 13309, 12, 1405, 0);
+    real(d, 1, captioncode::BeamUnitWeight, 13309, 12, 1405, 0);
     itemCount(d, 1);
 }
 
@@ -374,10 +393,11 @@ void InputICTRAVE_Mask(InputDescriptor& descriptor, int32_t page) {
             startPage(descriptor, tableid::CalcSettings, page, 52, {});
             break;
         case settingspage::ShearCheck:
-            startPage(descriptor, tableid::CalcSettings, page, 24, {10431, text::Blank, 11311});
+            startPage(descriptor, tableid::CalcSettings, page, 24,
+                      {settingspage::ShearCheck, text::Blank, 11311});
             break;
         case settingspage::Coefficients:
-            startPage(descriptor, tableid::CalcSettings, page, 24, {11006});
+            startPage(descriptor, tableid::CalcSettings, page, 24, {settingspage::Coefficients});
             break;
         case settingspage::UnitWeight:
             startPage(descriptor, tableid::CalcSettings, page, 8, {text::Blank});
@@ -484,12 +504,12 @@ void ControlICTRAVE(MessageList& list, int32_t page) {
 void InputCurMat_Mask(InputDescriptor& descriptor) {
     startPage(descriptor, tableid::MaterialLaws, 0, 20, {});
     line(descriptor, 1, 60021);
-    button(descriptor, 2, 17355, 17424, First);
-    button(descriptor, 3, 17356, 17425, Next);
-    button(descriptor, 4, 17357, 17426, Next);
+    button(descriptor, 2, ConcreteLawCaption(ConcreteLaw::ParabolaRectangle), 17424, First);
+    button(descriptor, 3, ConcreteLawCaption(ConcreteLaw::ParabolaRectangleExponent), 17425, Next);
+    button(descriptor, 4, ConcreteLawCaption(ConcreteLaw::TriangleRectangle), 17426, Next);
     line(descriptor, 5, 60022);
-    button(descriptor, 6, 17359, 17428, First);
-    button(descriptor, 7, 17360, 17429, Next);
+    button(descriptor, 6, SteelLawCaption(SteelLaw::HorizontalTop), 17428, First);
+    button(descriptor, 7, SteelLawCaption(SteelLaw::InclinedTop), 17429, Next);
     itemCount(descriptor, 7);
 }
 
@@ -542,9 +562,10 @@ void ControlMaterialSettings(MessageList& list) {
 // ---- uniform loads -----------------------------------------------------------------------
 
 void InputCUD_Mask(InputDescriptor& descriptor) {
-    startPage(descriptor, tableid::UniformLoads, 0, 16, {11022});
-    real(descriptor, 1, 60023, 60025, 12, 1402, 0);
-    real(descriptor, 2, 60024, 60026, 12, 1402, 0);
+    // Titled as the unit weight page: "Carichi uniformemente distribuiti".
+    startPage(descriptor, tableid::UniformLoads, 0, 16, {settingspage::UnitWeight});
+    real(descriptor, 1, captioncode::UniformPermanent, 60025, 12, 1402, 0);
+    real(descriptor, 2, captioncode::UniformVariable, 60026, 12, 1402, 0);
     itemCount(descriptor, 2);
 }
 
@@ -586,7 +607,8 @@ void ControlCUD(MessageList& list) {
 void InputTipTra_Mask(InputDescriptor& descriptor) {
     startPage(descriptor, tableid::BeamType, 0, 16, {});
     for (int32_t k = 0; k < 4; ++k) {
-        button(descriptor, k + 1, 12050 + k, 13040 + k, k == 0 ? First : Next);
+        button(descriptor, k + 1, BeamTypeCaption(static_cast<BeamType>(k)), 13040 + k,
+               k == 0 ? First : Next);
     }
     itemCount(descriptor, 4);
 }

@@ -4,6 +4,7 @@
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/TextCodes.h"
 #include "core/records/RebarDesignParams.h"
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
@@ -40,7 +41,7 @@ constexpr int32_t FirstMinimum = 61069;
 } // namespace caption
 
 namespace help {
-constexpr int32_t None = 18100;
+constexpr int32_t None = textcode::Blank;
 constexpr int32_t FirstBarBox = 13121; // the boxes of the bar page in item order
 constexpr int32_t TopDiameter = 13132, BottomDiameter = 13133, HairpinDiameter = 13134;
 constexpr int32_t WebDiameter = 13135, SupportDiameter = 13136, LongBarDiameter = 13137;

@@ -3,7 +3,9 @@
 #include "input/DocumentName.h"
 
 #include "core/Regions.h"
+#include "core/TextCodes.h"
 #include "input/InputProtocol.h"
+#include "model/TableIds.h"
 
 #include <cstring>
 
@@ -16,13 +18,13 @@ static_assert(NameBytes == 256);
 
 void InputNZet_Mask(InputDescriptor& descriptor) {
     descriptor.fill(0);
-    descriptor[inputword::CaptionId] = DocumentNamePage;
+    descriptor[inputword::CaptionId] = tableid::DocumentName;
     descriptor[inputword::TitleIds] = 17512; // "Nome documento (Titolo)"
     descriptor[inputword::TitleCount] = 1;
     descriptor[inputword::RowCount] = 1;
     descriptor[inputword::RowSize] = NameBytes;
     descriptor[inputword::ItemCount] = 1;
-    SetItem(descriptor, 1, {18201, 17513, 60, CellType::Text16, NameBytes, 0, 0});
+    SetItem(descriptor, 1, {textcode::Value, 17513, 60, CellType::Text16, NameBytes, 0, 0});
 }
 
 void InputNZet_Copy(InputDescriptor& descriptor, int32_t mode) {

@@ -7,8 +7,6 @@
 
 namespace ruv {
 
-constexpr int32_t DocumentNamePage = 17511; // "NOME DOCUMENTO"
-
 void InputNZet_Mask(InputDescriptor& descriptor);
 // mode 1 name to row, mode 2 row to name: a straight copy of the 256 bytes.
 void InputNZet_Copy(InputDescriptor& descriptor, int32_t mode);

@@ -11,6 +11,7 @@
 #include "input/SectionAtStation.h"
 #include "input/SectionPage.h"
 #include "model/TableIds.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -22,15 +23,15 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t CheckTitle = 18111; // "CONTROLLO DATI"
+constexpr int32_t CheckTitle = textcode::CheckTitle; // "CONTROLLO DATI"
 constexpr int32_t NotZero = 18471;
 constexpr int32_t NotNegative = 18472;
 constexpr int32_t Positive = 18473;
 constexpr int32_t NotPositive = 18474;
 constexpr int32_t Negative = 18475;
-constexpr int32_t WrongCode = 14016; // "Riga [§V]: codice [§V] errato"
-constexpr int32_t Unknown = 18401;   // "Errore (sconosciuto)"
-constexpr int32_t Symmetry = 18438;  // "Simmetria richiesta non ammessa"
+constexpr int32_t WrongCode = textcode::WrongCode;
+constexpr int32_t Unknown = 18401;  // "Errore (sconosciuto)"
+constexpr int32_t Symmetry = 18438; // "Simmetria richiesta non ammessa"
 } // namespace text
 
 constexpr int32_t BlueColour = 0xFF0000;
@@ -262,7 +263,7 @@ void InputInitialize(InputDescriptor& descriptor, int32_t row, int32_t mode) {
         }
     }
     const PageFamily* family = FindPageFamily(descriptor[inputword::CaptionId]);
-    if (descriptor[inputword::PageId] == geometrypage::Spans && family && family->initializeRow) {
+    if (descriptor[inputword::PageId] == tableid::Spans && family && family->initializeRow) {
         const int32_t count = descriptor[inputword::RowCount];
         descriptor[inputword::RowCount] = mode == 2 ? count + 1 : std::max(row, count);
         family->initializeRow(descriptor, row);

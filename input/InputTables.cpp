@@ -8,12 +8,13 @@
 #include "input/JobDataTables.h"
 #include "input/ReinforcementTables.h"
 #include "input/SectionPage.h"
+#include "model/TableIds.h"
 
 namespace ruv {
 
 void InstallInputTables() {
     // The name page copies nothing on confirmation and checks nothing.
-    InstallPageFamily(DocumentNamePage, PageFamily{});
+    InstallPageFamily(tableid::DocumentName, PageFamily{});
     InstallCalcSettings();
     InstallSectionPage();
     InstallBeamGeometry();

@@ -2,6 +2,7 @@
 #include "input/JobDataTables.h"
 
 #include "core/Regions.h"
+#include "core/TextCodes.h"
 #include "input/DesignOptionsPages.h"
 #include "input/InputProtocol.h"
 #include "input/MaterialPages.h"
@@ -48,7 +49,7 @@ void InstallJobDataTables() {
     // The section at a station shows the section page read-only under its own caption.
     InstallSectionView([](InputDescriptor& d, const SectionRecord& section) {
         SectionPageMode() = sectionmode::ReadOnly;
-        SectionPageTitle() = 18100;
+        SectionPageTitle() = textcode::Blank;
         CurrentSection() = section;
         InputSezRuv_Mask(d, 1);
         d[inputword::CaptionId] = stationpage::Section;

@@ -11,7 +11,10 @@
 #include "input/InputProtocol.h"
 #include "input/PacketMasks.h"
 #include "input/PageCells.h"
+#include "model/CaptionCodes.h"
 #include "model/LoadModel.h"
+#include "model/TableIds.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -23,15 +26,15 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t Blank = 18100;
-constexpr int32_t ConditionTitle = 11018;
-constexpr int32_t Description = 12101;
+constexpr int32_t Blank = textcode::Blank;
+constexpr int32_t ConditionTitle = textcode::LoadConditionTitle;
+constexpr int32_t Description = captioncode::Description;
 constexpr int32_t NotEmpty = 14227;
 constexpr int32_t CoefficientColumn = 100100; // + k, filled by the text provider
 constexpr int32_t CoefficientHelp = 100200;   // + k
 constexpr int32_t PermanentHelp = 13019;
 constexpr int32_t VariableHelp = 13018;
-constexpr int32_t LoadApplication = 11023;
+constexpr int32_t LoadApplication = textcode::LoadApplication;
 constexpr int32_t FirstCombinationLine = 11024; // 11024..11029
 } // namespace text
 
@@ -162,54 +165,62 @@ int32_t runLoadTable(const LoadTable& table, int32_t k, const char* routine, boo
     return RunPacketMask(d, rows, routine);
 }
 
-const LoadTable AccelerationTable = {tableid::AccelerationRatios,
-                                     AccelerationRatioRow::PacketBase,
-                                     16,
-                                     16,
-                                     {},
-                                     {item(12154, CellType::Real64, 16, 30, -1300, 13454)}};
-const LoadTable NodeLoadTable = {tableid::NodeLoads,
-                                 NodeLoadRow::PacketBase,
-                                 28,
-                                 28,
-                                 {},
-                                 {item(12096, CellType::Int32, 4, 12, 0, 13400),
-                                  item(12156, CellType::Real64, 16, 20, 1401, 13457),
-                                  item(12159, CellType::Real64, 8, 20, 1403, 13459)}};
+const LoadTable AccelerationTable = {
+    tableid::AccelerationRatios,
+    AccelerationRatioRow::PacketBase,
+    16,
+    16,
+    {},
+    {item(captioncode::AccelerationRatio, CellType::Real64, 16, 30, -1300, 13454)}};
+const LoadTable NodeLoadTable = {
+    tableid::NodeLoads,
+    NodeLoadRow::PacketBase,
+    28,
+    28,
+    {},
+    {item(captioncode::NodeNumber, CellType::Int32, 4, 12, 0, 13400),
+     item(captioncode::NodeForce, CellType::Real64, 16, 20, 1401, 13457),
+     item(captioncode::NodeMoment, CellType::Real64, 8, 20, 1403, 13459)}};
 const LoadTable MemberLoadTable = {
     tableid::MemberLoads,
     MemberLoadRow::PacketBase,
     40,
     MemberMaskRowBytes,
-    {11210, 11220, 11230, 11141, 11142},
-    {item(12097, CellType::Int32, 12, 8, 0, 13401), item(12172, CellType::Text16, 8, 5, 0, 13472),
-     item(12171, CellType::Text16, 8, 5, 0, 13471), item(12173, CellType::Text16, 8, 5, 0, 13473),
-     item(12175, CellType::Real64, 8, 10, 1101, 13475),
-     item(12176, CellType::Real64, 8, 10, 1101, 13476),
-     item(12177, CellType::Real64, 8, 18, 2001, 13477),
-     item(12178, CellType::Real64, 8, 18, 2001, 13478)}};
-const LoadTable SettlementTable = {tableid::Settlements,
-                                   NodeSettlementRow::PacketBase,
-                                   28,
-                                   28,
-                                   {},
-                                   {item(12096, CellType::Int32, 4, 12, 0, 13400),
-                                    item(12162, CellType::Real64, 16, 20, 1106, 13463),
-                                    item(12165, CellType::Real64, 8, 20, 1001, 13465)}};
-const LoadTable SpringDistortionTable = {tableid::SpringDistortions,
-                                         SpringDistortionRow::PacketBase,
-                                         28,
-                                         28,
-                                         {},
-                                         {item(12096, CellType::Int32, 20, 12, 0, 13400),
-                                          item(12165, CellType::Real64, 8, 20, 1001, 13465)}};
-const LoadTable MemberDistortionTable = {tableid::MemberDistortions,
-                                         MemberDistortionRow::PacketBase,
-                                         20,
-                                         20,
-                                         {},
-                                         {item(12097, CellType::Int32, 12, 12, 0, 13401),
-                                          item(12170, CellType::Real64, 8, 40, -2451, 13470)}};
+    {captioncode::LoadDirectionLegend, captioncode::LoadTypeLegend, captioncode::LoadModeLegend,
+     captioncode::ForceSign, captioncode::MomentSign},
+    {item(captioncode::MemberNumber, CellType::Int32, 12, 8, 0, 13401),
+     item(captioncode::LoadDirection, CellType::Text16, 8, 5, 0, 13472),
+     item(captioncode::LoadType, CellType::Text16, 8, 5, 0, 13471),
+     item(captioncode::LoadMode, CellType::Text16, 8, 5, 0, 13473),
+     item(captioncode::LoadStart, CellType::Real64, 8, 10, 1101, 13475),
+     item(captioncode::LoadEnd, CellType::Real64, 8, 10, 1101, 13476),
+     item(captioncode::LoadValueStart, CellType::Real64, 8, 18, 2001, 13477),
+     item(captioncode::LoadValueEnd, CellType::Real64, 8, 18, 2001, 13478)}};
+const LoadTable SettlementTable = {
+    tableid::Settlements,
+    NodeSettlementRow::PacketBase,
+    28,
+    28,
+    {},
+    {item(captioncode::NodeNumber, CellType::Int32, 4, 12, 0, 13400),
+     item(captioncode::Settlement, CellType::Real64, 16, 20, 1106, 13463),
+     item(captioncode::Rotation, CellType::Real64, 8, 20, 1001, 13465)}};
+const LoadTable SpringDistortionTable = {
+    tableid::SpringDistortions,
+    SpringDistortionRow::PacketBase,
+    28,
+    28,
+    {},
+    {item(captioncode::NodeNumber, CellType::Int32, 20, 12, 0, 13400),
+     item(captioncode::Rotation, CellType::Real64, 8, 20, 1001, 13465)}};
+const LoadTable MemberDistortionTable = {
+    tableid::MemberDistortions,
+    MemberDistortionRow::PacketBase,
+    20,
+    20,
+    {},
+    {item(captioncode::MemberNumber, CellType::Int32, 12, 12, 0, 13401),
+     item(captioncode::Curvature, CellType::Real64, 8, 40, -2451, 13470)}};
 
 // Rows of packet 4111 that its bytes hold, never more than a job can have (a damaged table's
 // further rows name no load packets).
@@ -360,7 +371,8 @@ void buildConditions(InputDescriptor& d) {
     d[inputword::MaxRows] = MaxLoadConditions;
     d[inputword::RowSize] = ConditionRowBytes;
     d[inputword::ItemCount] = 1;
-    SetItem(d, 1, item(text::Description, CellType::Text16, DescriptionBytes, 60, 0, 18100));
+    SetItem(d, 1,
+            item(text::Description, CellType::Text16, DescriptionBytes, 60, 0, textcode::Blank));
 }
 
 void conditionsToRows(InputDescriptor& d) {
@@ -491,12 +503,12 @@ void InputCPAU(int32_t& answer) {
     const auto value = [](int32_t caption, int32_t control) {
         return ItemSpec{caption, text::Blank, 8, CellType::Real64, 8, -1200, control};
     };
-    SetItem(d, 1, {12611, text::Blank, 0, CellType::Text16, 0, 0, 0});
-    SetItem(d, 2, value(12612, 102));
-    SetItem(d, 3, value(12613, 102));
-    SetItem(d, 4, {12614, text::Blank, 0, CellType::Text16, 0, 0, 0});
-    SetItem(d, 5, value(12615, 200));
-    SetItem(d, 6, value(12616, 102));
+    SetItem(d, 1, {captioncode::PermanentCoefficients, text::Blank, 0, CellType::Text16, 0, 0, 0});
+    SetItem(d, 2, value(captioncode::PermanentFavourable, 102));
+    SetItem(d, 3, value(captioncode::PermanentUnfavourable, 102));
+    SetItem(d, 4, {captioncode::VariableCoefficients, text::Blank, 0, CellType::Text16, 0, 0, 0});
+    SetItem(d, 5, value(captioncode::VariableFavourable, 200));
+    SetItem(d, 6, value(captioncode::VariableUnfavourable, 102));
     answer = RunSimplePage(d, false, partialToRows, "InputCPAU");
 }
 

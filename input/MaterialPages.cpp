@@ -8,7 +8,9 @@
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
+#include "model/CaptionCodes.h"
 #include "model/Materials.h"
+#include "model/TableIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +41,8 @@ constexpr int32_t HomogenisationOutOfRange = 17256;
 constexpr int32_t ModulusOutOfRange = 17259;
 constexpr int32_t SafetyFactorOutOfRange = 17260;
 
-constexpr int32_t Blank = 18100;
-constexpr int32_t Name = 61001, NameHelp = 17019;
+constexpr int32_t Blank = textcode::Blank;
+constexpr int32_t Name = 61001, NameHelp = captioncode::NameHelp;
 constexpr int32_t Description = 61002, DescriptionHelp = 11039;
 constexpr int32_t Derive = 61003, DeriveHelp = 17096;
 constexpr int32_t ClassChoice = 61009, ClassChoiceHelp = 17098;
@@ -50,7 +52,7 @@ constexpr int32_t Homogenisation = 61006, HomogenisationHelp = 17189;
 constexpr int32_t Compression = 61007, CompressionHelp = 17185;
 constexpr int32_t Tension = 61008, TensionHelp = 17187;
 constexpr int32_t Fck = 61010, FckHelp = 17403;
-constexpr int32_t SafetyFactor = 17384, SafetyFactorHelp = 17454;
+constexpr int32_t SafetyFactor = captioncode::MaterialSafetyFactor, SafetyFactorHelp = 17454;
 constexpr int32_t EpsC2 = 61011, EpsCu2 = 61012, EpsC3 = 61013, EpsCu3 = 61014;
 constexpr int32_t Fyk = 61015, FykHelp = 61019;
 constexpr int32_t Ftk = 61016, FtkHelp = 61020;
@@ -378,12 +380,12 @@ void ResetMaterialPages() {
 }
 
 void InputMAT_Cls_Mask(InputDescriptor& d, int32_t page) {
-    if (page != 0 && page != materialpage::Concrete) {
+    if (page != 0 && page != tableid::Concrete) {
         FatalStop("InputMAT_Cls_Mask");
     }
     const int32_t flag = state().derivationFlag;
     if (method() == LimitStates) {
-        startPage(d, page, materialpage::Concrete, 242);
+        startPage(d, page, tableid::Concrete, 242);
         d[inputword::ItemCount] = 12;
         nameItems(d);
         SetItem(d, 3, box(text::ClassChoice, text::ClassChoiceHelp));
@@ -404,7 +406,7 @@ void InputMAT_Cls_Mask(InputDescriptor& d, int32_t page) {
         }
         return;
     }
-    startPage(d, page, materialpage::Concrete, 214);
+    startPage(d, page, tableid::Concrete, 214);
     d[inputword::ItemCount] = 8;
     nameItems(d);
     SetItem(d, 3, box(text::Derive, text::DeriveHelp));
@@ -417,12 +419,12 @@ void InputMAT_Cls_Mask(InputDescriptor& d, int32_t page) {
 }
 
 void InputMAT_Arm_Mask(InputDescriptor& d, int32_t page) {
-    if (page != 0 && page != materialpage::Steel) {
+    if (page != 0 && page != tableid::Steel) {
         FatalStop("InputMAT_Arm_Mask");
     }
     const int32_t flag = state().derivationFlag;
     if (method() == LimitStates) {
-        startPage(d, page, materialpage::Steel, 226);
+        startPage(d, page, tableid::Steel, 226);
         d[inputword::ItemCount] = 10;
         nameItems(d);
         SetItem(d, 3, box(text::ClassChoice, text::ClassChoiceHelp));
@@ -437,7 +439,7 @@ void InputMAT_Arm_Mask(InputDescriptor& d, int32_t page) {
         SetItem(d, 10, value(text::EpsUk, text::EpsUkHelp, ThreeDecimals, control));
         return;
     }
-    startPage(d, page, materialpage::Steel, 214);
+    startPage(d, page, tableid::Steel, 214);
     d[inputword::ItemCount] = 8;
     nameItems(d);
     SetItem(d, 3, box(text::Derive, text::DeriveHelp));
@@ -520,9 +522,9 @@ void InputMAT(int32_t& answer) {
     pages.open = [&](InputDescriptor& d, int32_t index) {
         s.derivationFlag = 0;
         if (index == 0) {
-            InputMAT_Cls_Mask(d, materialpage::Concrete);
+            InputMAT_Cls_Mask(d, tableid::Concrete);
         } else {
-            InputMAT_Arm_Mask(d, materialpage::Steel);
+            InputMAT_Arm_Mask(d, tableid::Steel);
         }
         GetMatRecord(s.current, packetOf(index));
         AllocatePageRows(d, index == 0 ? InputMAT_Cls_Copy : InputMAT_Arm_Copy);

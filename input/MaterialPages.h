@@ -7,18 +7,10 @@
 #include "core/Messages.h"
 #include "core/records/MaterialRecord.h"
 #include "model/InputDescriptor.h"
-#include "model/TableIds.h"
 
 #include <cstdint>
 
 namespace ruv {
-
-// The ids of model/TableIds.h under the names the material pages use.
-namespace materialpage {
-constexpr int32_t Command = tableid::Materials;
-constexpr int32_t Concrete = tableid::Concrete;
-constexpr int32_t Steel = tableid::Steel;
-} // namespace materialpage
 
 // The wizard: answer 1 after Fine, 0 after Annulla (both packets as they were, a packet that
 // was absent stays absent).

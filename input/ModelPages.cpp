@@ -9,6 +9,7 @@
 #include "input/PacketMasks.h"
 #include "input/PageCells.h"
 #include "input/SectionAtStation.h"
+#include "model/CaptionCodes.h"
 #include "model/SectionGeometry.h"
 #include "model/TableIds.h"
 #include "model/TextByCode.h"
@@ -20,7 +21,7 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t Blank = 18100;
+constexpr int32_t Blank = textcode::Blank;
 constexpr int32_t IntegerWidth = 8;
 constexpr int32_t ConstantsWidth = 10;
 constexpr int32_t RealWidth = 12;
@@ -63,30 +64,33 @@ int32_t runModelTable(const ModelTable& table, const char* routine) {
     return RunPacketMask(d, rows, routine);
 }
 
-const ModelTable NodeTable = {
-    tableid::Nodes,
-    NodeRecord::Packet,
-    20,
-    {},
-    {integer(12096, 4, ReadOnly), real(61080, 8, 1101, ReadOnly), real(61081, 8, 1101, ReadOnly)}};
+const ModelTable NodeTable = {tableid::Nodes,
+                              NodeRecord::Packet,
+                              20,
+                              {},
+                              {integer(captioncode::NodeNumber, 4, ReadOnly),
+                               real(61080, 8, 1101, ReadOnly), real(61081, 8, 1101, ReadOnly)}};
 const ModelTable RestraintTable = {tableid::Restraints,
                                    NodeRestraint::Packet,
                                    16,
-                                   {11104, 11105, 11106, 11107},
-                                   {integer(12096, 4, ReadOnly),
-                                    integer(12118, 8, 131, IntegerWidth, 61097),
-                                    integer(12120, 4, 131)}};
+                                   {captioncode::RestraintLegend, captioncode::RestraintFree,
+                                    captioncode::RestraintFixed, captioncode::RestraintYielding},
+                                   {integer(captioncode::NodeNumber, 4, ReadOnly),
+                                    integer(captioncode::ComponentY, 8, 131, IntegerWidth, 61097),
+                                    integer(captioncode::ComponentXX, 4, 131)}};
 const ModelTable SpringTable = {tableid::SpringIncidences,
                                 SpringRecord::Packet,
                                 20,
                                 {},
-                                {integer(12103, 4, ReadOnly), integer(61082, 8, ReadOnly),
+                                {integer(captioncode::SpringCode, 4, ReadOnly),
+                                 integer(61082, 8, ReadOnly),
                                  integer(61083, 8, ReadOnly, ConstantsWidth)}};
 const ModelTable SpringConstantTable = {tableid::SpringConstants,
                                         SpringConstants::Packet,
                                         28,
                                         {61095},
-                                        {integer(12096, 20, ReadOnly), real(12126, 8, 1408, 101)}};
+                                        {integer(captioncode::NodeNumber, 20, ReadOnly),
+                                         real(captioncode::SpringStiffness, 8, 1408, 101)}};
 const ModelTable MemberTable = {tableid::MemberIncidences,
                                 MemberRecord::Packet,
                                 28,
@@ -99,10 +103,10 @@ const ModelTable MemberPropsTable = {tableid::MemberProperties,
                                      MemberProps::Packet,
                                      60,
                                      {},
-                                     {integer(12097, 4, ReadOnly), real(61089, 8, 1102, 102),
-                                      real(61090, 8, 1105, 102), real(61091, 8, -1300, 101),
-                                      real(61092, 8, 1406, 102), real(61093, 8, 1406, 102),
-                                      real(61094, 16, 1405, 101)}};
+                                     {integer(captioncode::MemberNumber, 4, ReadOnly),
+                                      real(61089, 8, 1102, 102), real(61090, 8, 1105, 102),
+                                      real(61091, 8, -1300, 101), real(61092, 8, 1406, 102),
+                                      real(61093, 8, 1406, 102), real(61094, 16, 1405, 101)}};
 
 void flagCopy(InputDescriptor& d, int32_t mode) {
     if (mode == 1) {
@@ -151,7 +155,7 @@ void InputFlagDati(int32_t caption, int32_t& answer) {
     d[inputword::RowSize] = 4;
     d[inputword::ItemCount] = 2;
     SetItem(d, 1, {61096, 13631, 0, CellType::Bool32, 4, 0, Code(ControlCode::CheckBox)});
-    SetItem(d, 2, {18201, Blank, 0, CellType::Text16, 0, 0, 0});
+    SetItem(d, 2, {textcode::Value, Blank, 0, CellType::Text16, 0, 0, 0});
     answer = RunSimplePage(d, false, flagCopy, "InputFlagDati", false);
 }
 

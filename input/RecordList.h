@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "input/InputProtocol.h"
 #include "model/JobLists.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <array>
@@ -145,12 +146,11 @@ template <class Record, std::size_t Pages>
 void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Record>, Pages>& pages,
                 int32_t caption, void (*getList)(std::span<Record>, int32_t&),
                 const char* routine) {
-    constexpr int32_t BlankLine = 18100;
+    constexpr int32_t BlankLine = textcode::Blank;
     if (page != 0 && std::none_of(pages.begin(), pages.end(),
                                   [page](const PageCheck<Record>& p) { return p.page == page; })) {
         FatalStop(routine);
     }
-    constexpr int32_t TooManyRecords = 20339; // "Numero di righe oltre il massimo consentito."
     std::vector<Record> records(static_cast<std::size_t>(Record::MaxRecords));
     int32_t count = 0;
     getList(records, count);
@@ -161,7 +161,7 @@ void CheckPages(MessageList& list, int32_t page, const std::array<PageCheck<Reco
     // Every reader takes the first MaxRecords records: a longer list is refused whole.
     if (StoredListCount(Record::Packet, static_cast<int32_t>(sizeof(Record))) >
         Record::MaxRecords) {
-        AddError(list, TooManyRecords);
+        AddError(list, textcode::TooManyRows);
     }
     for (const PageCheck<Record>& p : pages) {
         if (page == 0 || page == p.page) {

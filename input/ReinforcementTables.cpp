@@ -5,6 +5,7 @@
 #include "input/Bars.h"
 #include "input/Stirrups.h"
 #include "model/CheckRegistry.h"
+#include "model/TableIds.h"
 
 namespace ruv {
 

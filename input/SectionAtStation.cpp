@@ -6,6 +6,7 @@
 #include "core/records/ModelRecords.h"
 #include "input/InputProtocol.h"
 #include "input/PageCells.h"
+#include "model/CaptionCodes.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 
@@ -76,10 +77,11 @@ void InputSezArm_Mask(InputDescriptor& d, int32_t page, int32_t barCount) {
         d[inputword::RowCount] = 1;
         d[inputword::RowSize] = 48;
         d[inputword::ItemCount] = 6;
-        const int32_t captions[6] = {11624, 11630, 11625, 11626, 11627, 11628};
+        const int32_t captions[6] = {
+            captioncode::ConcreteArea, 11630, captioncode::SteelArea, 11626, 11627, 11628};
         const int32_t units[6] = {1102, 1101, 1102, 1102, 1102, 1102};
         for (int32_t i = 0; i < 6; ++i) {
-            SetItem(d, i + 1, shown(captions[i], 18100, units[i]));
+            SetItem(d, i + 1, shown(captions[i], textcode::Blank, units[i]));
         }
     } else if (page != stationpage::Section || !sectionView()) {
         FatalStop("*");

@@ -5,6 +5,7 @@
 #include "core/Regions.h"
 #include "core/WideText.h"
 #include "input/InputProtocol.h"
+#include "model/CaptionCodes.h"
 #include "model/CheckRegistry.h"
 #include "model/TextByCode.h"
 
@@ -18,8 +19,8 @@ namespace ruv {
 namespace {
 
 namespace text {
-constexpr int32_t Blank = 18100;
-constexpr int32_t Value = 18201; // "[§V]"
+constexpr int32_t Blank = textcode::Blank;
+constexpr int32_t Value = textcode::Value; // "[§V]"
 constexpr int32_t EmptyName = 18524;
 constexpr int32_t NoShape = 17052;
 constexpr int32_t UnknownShape = 17055;
@@ -101,11 +102,17 @@ void InputSezRuv_Mask(InputDescriptor& d, int32_t start) {
     const int32_t shape = expectedValues(type);
     const int32_t text = readOnly ? 200 : 0;
     SetItem(d, 1,
-            {60050, 17019, 40, CellType::Text16, NameBytes, 0,
+            {captioncode::SectionName, captioncode::NameHelp, 40, CellType::Text16, NameBytes, 0,
              mode == sectionmode::Geometry ? 200 : text});
-    SetItem(d, 2, {60051, text::Blank, 40, CellType::Text16, NameBytes, 0, text});
-    constexpr std::array<int32_t, 5> captions = {16509, 16513, 16515, 16517, 16519};
-    constexpr std::array<int32_t, 5> helps = {60052, 16513, 16515, 16517, 16519};
+    SetItem(
+        d, 2,
+        {captioncode::SectionDescription, text::Blank, 40, CellType::Text16, NameBytes, 0, text});
+    constexpr std::array<int32_t, 5> captions = {
+        captioncode::RectangularSection, captioncode::TSection, captioncode::InvertedTSection,
+        captioncode::LSection, captioncode::InvertedLSection};
+    constexpr std::array<int32_t, 5> helps = {60052, captioncode::TSection,
+                                              captioncode::InvertedTSection, captioncode::LSection,
+                                              captioncode::InvertedLSection};
     for (int32_t k = 0; k < 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         SetItem(d, 3 + k,
@@ -117,13 +124,13 @@ void InputSezRuv_Mask(InputDescriptor& d, int32_t start) {
     const auto dimension = [&](int32_t item, int32_t caption, int32_t help, int32_t control) {
         SetItem(d, item, {caption, help, 12, CellType::Real64, 8, 1101, dims < 0 ? control : dims});
     };
-    dimension(8, 18211, 60053, 0);
-    dimension(9, 18212, 60053, 0);
-    dimension(10, 18213, 60054, 102);
-    dimension(11, 18214, 60055, 102);
+    dimension(8, captioncode::OriginX, 60053, 0);
+    dimension(9, captioncode::OriginY, 60053, 0);
+    dimension(10, captioncode::SectionWidth, 60054, 102);
+    dimension(11, captioncode::SectionHeight, 60055, 102);
     if (shape == SectionRecord::FlangedValueCount) {
-        dimension(12, 18215, 60056, 102);
-        dimension(13, 18219, 60057, 102);
+        dimension(12, captioncode::WebWidth, 60056, 102);
+        dimension(13, captioncode::FlangeHeight, 60057, 102);
     } else {
         const int32_t caption = shape == 0 ? text::Blank : text::Value;
         const int32_t control = readOnly ? 200 : 300;

@@ -102,11 +102,11 @@ void checkDrawingCodes(MessageList& list, const Stirrups& stirrups) {
 }
 
 constexpr std::array<recordlist::PageCheck<StirrupRecord>, 5> Pages = {{
-    {stirruppage::Type, checkType},
-    {stirruppage::Dimensions, checkDimensions},
-    {stirruppage::Position, checkPosition},
-    {stirruppage::Zones, checkZones},
-    {stirruppage::DrawingCodes, checkDrawingCodes},
+    {tableid::StirrupType, checkType},
+    {tableid::StirrupDimensions, checkDimensions},
+    {tableid::StirrupPlacement, checkPosition},
+    {tableid::StirrupZones, checkZones},
+    {tableid::StirrupDrawingCodes, checkDrawingCodes},
 }};
 
 } // namespace

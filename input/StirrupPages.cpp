@@ -6,6 +6,7 @@
 #include "input/RecordList.h"
 #include "input/RecordListWizard.h"
 #include "input/Stirrups.h"
+#include "model/CaptionCodes.h"
 #include "model/PositionCodes.h"
 #include "model/StirrupGeometry.h"
 #include "model/TableIds.h"
@@ -23,13 +24,13 @@ using recordlist::RowValue;
 using recordlist::SetRowValue;
 
 constexpr int32_t LengthUnit = 1101;
-constexpr int32_t NoHelp = 18100;
-constexpr int32_t LabelCaption = 12434; // "Etichetta"
+constexpr int32_t NoHelp = textcode::Blank;
+constexpr int32_t LabelCaption = captioncode::StirrupLabel; // "Etichetta"
 constexpr int32_t Records = StirrupRecord::MaxRecords;
 
-constexpr std::array<int32_t, 5> StirrupWizardPages = {stirruppage::Type, stirruppage::Dimensions,
-                                                       stirruppage::Position, stirruppage::Zones,
-                                                       stirruppage::DrawingCodes};
+constexpr std::array<int32_t, 5> StirrupWizardPages = {
+    tableid::StirrupType, tableid::StirrupDimensions, tableid::StirrupPlacement,
+    tableid::StirrupZones, tableid::StirrupDrawingCodes};
 
 // Row offsets of the type page; the label's last 16 bytes and the record number lie outside
 // the items.
@@ -61,46 +62,50 @@ recordlist::PageLayout layout(int32_t page) {
     const int32_t c = tableid::Stirrups;
     constexpr int32_t NonNegative = Code(ControlCode::NonNegative);
     switch (page) {
-    case stirruppage::Type:
+    case tableid::StirrupType:
         return {c,
                 page,
                 {},
                 maskflag::OpenTable,
                 typerow::Size,
-                {integer(12431, 13331),
-                 integer(12432, 13332),
-                 integer(12433, 13333),
-                 {18100, NoHelp, 1, CellType::Int32, 0, 0, Code(ControlCode::Disabled)},
+                {integer(captioncode::StirrupType, 13331),
+                 integer(captioncode::StructuralStirrup, 13332),
+                 integer(captioncode::StirrupDiameter, 13333),
+                 {textcode::Blank, NoHelp, 1, CellType::Int32, 0, 0, Code(ControlCode::Disabled)},
                  {LabelCaption, 13334, 12, CellType::Text16, 16, 0, 0}}};
-    case stirruppage::Dimensions:
+    case tableid::StirrupDimensions:
         return {c,
                 page,
                 {page},
                 maskflag::FixedTable,
                 40,
-                {label(16), length(12443, 13343, NonNegative), length(12444, 13343, NonNegative),
-                 length(12445, 13343, NonNegative)}};
-    case stirruppage::Position:
+                {label(16), length(captioncode::StirrupDimension, 13343, NonNegative),
+                 length(12444, 13343, NonNegative), length(12445, 13343, NonNegative)}};
+    case tableid::StirrupPlacement:
         return {c,
                 page,
                 {},
                 maskflag::FixedTable,
                 88,
-                {label(32), integer(12435, 13335), integer(12436, 13336), code(12437, 13337),
-                 code(12438, 13338), code(12439, 13339), length(12440, 13340, 0),
-                 length(12441, 13341, 0), length(12442, 13342, 0)}};
-    case stirruppage::Zones: {
+                {label(32), integer(captioncode::StirrupSpanXY, 13335),
+                 integer(captioncode::StirrupSpanZ, 13336),
+                 code(captioncode::StirrupPositionXY, 13337),
+                 code(captioncode::StirrupOriginZ, 13338), code(captioncode::ZoningOrigin, 13339),
+                 length(captioncode::StirrupX, 13340, 0), length(captioncode::StirrupY, 13341, 0),
+                 length(captioncode::StirrupDistanceZ, 13342, 0)}};
+    case tableid::StirrupZones: {
         std::vector<ItemSpec> items{label(16)};
         for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-            items.push_back(length(12451 + z, 13351 + z, NonNegative));
+            items.push_back(length(captioncode::ZoneLength + z, 13351 + z, NonNegative));
         }
-        items.push_back({18100, NoHelp, 0, CellType::Text16, 0, 0, Code(ControlCode::Disabled)});
+        items.push_back(
+            {textcode::Blank, NoHelp, 0, CellType::Text16, 0, 0, Code(ControlCode::Disabled)});
         for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-            items.push_back(length(12456 + z, 13356 + z, NonNegative));
+            items.push_back(length(captioncode::ZoneSpacing + z, 13356 + z, NonNegative));
         }
         return {c, page, {}, maskflag::FixedTable, 96, items};
     }
-    case stirruppage::DrawingCodes:
+    case tableid::StirrupDrawingCodes:
         return {c,   page,
                 {},  maskflag::FixedTable,
                 160, {label(32), {12091, NoHelp, 64, CellType::Text16, 128, 0, 0}}};
@@ -158,22 +163,22 @@ void copyZones(std::byte* row, StirrupRecord& s, int32_t mode) {
 }
 
 void copyRecord(int32_t page, std::byte* row, StirrupRecord& s, int32_t n, int32_t mode) {
-    if (page == stirruppage::Type) {
+    if (page == tableid::StirrupType) {
         copyType(row, s, n, mode);
         return;
     }
-    const bool shortLabel = page == stirruppage::Dimensions || page == stirruppage::Zones;
+    const bool shortLabel = page == tableid::StirrupDimensions || page == tableid::StirrupZones;
     if (mode == 1) {
         MoveBytes(row, 0, s, offsetof(StirrupRecord, label), shortLabel ? 16 : 32, 1);
     }
     switch (page) {
-    case stirruppage::Dimensions:
+    case tableid::StirrupDimensions:
         copyDimensions(row, s, mode);
         break;
-    case stirruppage::Position:
+    case tableid::StirrupPlacement:
         copyPosition(row, s, mode);
         break;
-    case stirruppage::Zones:
+    case tableid::StirrupZones:
         copyZones(row, s, mode);
         break;
     default:
@@ -186,11 +191,11 @@ void copyRecord(int32_t page, std::byte* row, StirrupRecord& s, int32_t n, int32
 
 void InputSTA_Mask(InputDescriptor& descriptor, int32_t page) {
     const int32_t rows = recordlist::StoredRecordCount<StirrupRecord>();
-    BuildGridPage(descriptor, layout(page), rows, page == stirruppage::Type ? Records : rows);
+    BuildGridPage(descriptor, layout(page), rows, page == tableid::StirrupType ? Records : rows);
 }
 
 void InputSTA_Copy(InputDescriptor& descriptor, int32_t mode) {
-    recordlist::CopyListRows<StirrupRecord>(descriptor, mode, stirruppage::Type, ReorderStaRows,
+    recordlist::CopyListRows<StirrupRecord>(descriptor, mode, tableid::StirrupType, ReorderStaRows,
                                             copyRecord);
 }
 

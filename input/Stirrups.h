@@ -10,15 +10,6 @@
 
 namespace ruv {
 
-// The pages of the stirrup wizard; the table is tableid::Stirrups.
-namespace stirruppage {
-constexpr int32_t Type = 10131;
-constexpr int32_t Dimensions = 10132;
-constexpr int32_t Position = 10133;
-constexpr int32_t Zones = 10134;
-constexpr int32_t DrawingCodes = 10142;
-} // namespace stirruppage
-
 // The stirrup wizard: pages 10131, 10132, 10133, 10134, 10142. confirmed 1 when the user
 // finished, 0 when cancelled.
 void InputSTA(int32_t& confirmed);

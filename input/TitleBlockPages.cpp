@@ -7,6 +7,7 @@
 #include "input/InputProtocol.h"
 #include "input/PacketSnapshot.h"
 #include "input/PageCells.h"
+#include "model/CaptionCodes.h"
 #include "model/TableIds.h"
 #include "model/TitleBlockGetters.h"
 
@@ -62,8 +63,8 @@ void checkBox(MessageList& list, const SheetLayout& layout, int32_t box) {
     }
 }
 
-constexpr int32_t Blank = 18100;
-constexpr int32_t TextItem = 18201; // "[§V]"
+constexpr int32_t Blank = textcode::Blank;
+constexpr int32_t TextItem = textcode::Value; // "[§V]"
 constexpr double Millimetres = 1000.0;
 constexpr double Degrees = 180.0 / std::numbers::pi;
 constexpr double StandardMargin = 0.005;
@@ -150,14 +151,14 @@ void InputTCART_Mask(InputDescriptor& d) {
     const auto line = [](int32_t caption, int32_t bytes, int32_t width) {
         return ItemSpec{caption, Blank, width, CellType::Text16, bytes, 0, 0};
     };
-    SetItem(d, 1, line(12701, 128, 64));
+    SetItem(d, 1, line(captioncode::Project, 128, 64));
     SetItem(d, 2, line(TextItem, 128, 64));
-    SetItem(d, 3, line(12702, 128, 64));
+    SetItem(d, 3, line(captioncode::Title, 128, 64));
     SetItem(d, 4, line(TextItem, 128, 64));
     for (int32_t k = 0; k < 4; ++k) {
-        SetItem(d, 5 + k, line(12703 + k, 48, 40));
+        SetItem(d, 5 + k, line(captioncode::JobNumber + k, 48, 40));
     }
-    SetItem(d, 9, {12707, Blank, 10, CellType::Real64, 8, -1000, 102});
+    SetItem(d, 9, {captioncode::DrawingScale, Blank, 10, CellType::Real64, 8, -1000, 102});
 }
 
 void InputTCART_Copy(InputDescriptor& d, int32_t mode) {

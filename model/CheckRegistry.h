@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/SectionRecord.h"
-#include "model/TableIds.h"
 
 #include <cstdint>
 
@@ -18,10 +17,6 @@ using TableCheck = void (*)(MessageList& list);
 using SectionCheck = void (*)(MessageList& list, const SectionRecord& section, int32_t span);
 // The check of the values of one material record.
 using MaterialCheck = void (*)(MessageList& list, const MaterialRecord& record);
-
-// The checks are installed under the ids of model/TableIds.h; this name stays for callers
-// written before the one list.
-namespace tablecheck = tableid;
 
 // Installing again replaces the earlier check; nullptr removes it. Installation is explicit
 // (a module's own start-up calls it), never left to static initialisers, which a static

@@ -9,6 +9,7 @@
 #include "model/JobLists.h"
 #include "model/ReinforcementText.h"
 #include "model/SectionGeometry.h"
+#include "model/TextByCode.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,9 +20,9 @@ namespace {
 
 constexpr int32_t LineUnits = 64;
 constexpr int32_t WorkingUnits = 2048;
-constexpr int32_t RecordHeading = 11061; // "ARMATURA NUMERO [§V]"
-constexpr int32_t CheckTitle = 18111;    // "CONTROLLO DATI"
-constexpr int32_t MaxListNumber = 100;   // of ORDINA, ALLINEA, UNISCI and the mark diameter
+constexpr int32_t RecordHeading = 11061;             // "ARMATURA NUMERO [§V]"
+constexpr int32_t CheckTitle = textcode::CheckTitle; // "CONTROLLO DATI"
+constexpr int32_t MaxListNumber = 100; // of ORDINA, ALLINEA, UNISCI and the mark diameter
 
 // What one line gives, before it goes into a bar or a stirrup entry.
 struct ParsedLine {

@@ -7,6 +7,7 @@
 #include "core/DialogServices.h"
 #include "core/FileMemory.h"
 #include "core/InputDescriptorWords.h"
+#include "core/TextCodes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -220,7 +221,7 @@ void WritePageRow(const InputDescriptor& d, const Row& value, int32_t row = 1) {
 // One item as a builder writes it (item 1-based).
 struct ItemSpec {
     int32_t caption = 0;
-    int32_t help = 18100;
+    int32_t help = textcode::Blank;
     int32_t width = 0;
     CellType type = CellType::Text16;
     int32_t size = 0;

@@ -4,6 +4,7 @@
 // Texts are UTF-16 with explicit lengths; positions are 1-based.
 #pragma once
 
+#include "core/Expression.h"
 #include "core/Messages.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ constexpr int32_t BarVariables = 7111;     // HSZ(n), HAL(n)
 constexpr int32_t StirrupVariables = 7121; // none
 
 // Message and detail texts of the parse.
-constexpr int32_t Syntax = 14500;             // "Sintassi errata"
+constexpr int32_t Syntax = expr::Syntax;      // "Sintassi errata"
 constexpr int32_t BadExpression = 14501;      // "Espressione algebrica errata"
 constexpr int32_t UnknownCode = 14505;        // "Codice sconosciuto"
 constexpr int32_t SpanOutOfRange = 14506;     // "Numero campata oltre i limiti"

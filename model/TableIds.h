@@ -52,4 +52,27 @@ constexpr int32_t Materials = 10402;       // "GRANDEZZE MATERIALI"
 constexpr int32_t DocumentName = 17511;    // "NOME DOCUMENTO"
 constexpr int32_t PrintSelection = 17514;  // "SELEZIONE PER LA STAMPA"
 
+// The pages of the beam geometry wizard (BeamGeometry is its command).
+constexpr int32_t Spans = 10045;         // "CAMPATE TRAVE"
+constexpr int32_t Supports = 10046;      // "APPOGGI TRAVE"
+constexpr int32_t BeamEnds = 10067;      // "BORDI ESTREMI TRAVE"
+constexpr int32_t HoleGeometry = 10121;  // "DATI GEOMETRICI AGGIUNTIVI PER TRAVI"
+constexpr int32_t JoistGeometry = 10122; // "DATI GEOMETRICI AGGIUNTIVI PER TRAVETTI"
+
+// The pages of the bar wizard (Bars is its table).
+constexpr int32_t BarType = 10104;         // "TIPO ARMATURA"
+constexpr int32_t BarDimensions = 10105;   // "DIMENSIONI ARMATURA"
+constexpr int32_t BarSegmentCodes = 10106; // "CODICI SEGMENTI ARMATURA"
+constexpr int32_t BarPlacement = 10107;    // "POSIZIONE ARMATURA"
+constexpr int32_t BarAnchorage = 10108;    // "ANCORAGGIO ARMATURA"
+constexpr int32_t BarTransverse = 10110;   // "POSIZIONE TRASVERSALE ARMATURA"
+constexpr int32_t BarDrawingCodes = 10112; // "CODICI DISEGNO ARMATURE"
+
+// The pages of the stirrup wizard (Stirrups is its table).
+constexpr int32_t StirrupType = 10131;         // "TIPO STAFFA"
+constexpr int32_t StirrupDimensions = 10132;   // "DIMENSIONI STAFFA"
+constexpr int32_t StirrupPlacement = 10133;    // "POSIZIONE STAFFE"
+constexpr int32_t StirrupZones = 10134;        // "CAMPITURA STAFFE"
+constexpr int32_t StirrupDrawingCodes = 10142; // "CODICI DISEGNO STAFFE"
+
 } // namespace ruv::tableid

@@ -3,6 +3,8 @@
 // side hands it.
 #pragma once
 
+#include "core/TextCodes.h"
+
 #include <cstdint>
 
 namespace ruv {
@@ -15,6 +17,18 @@ constexpr int32_t LoadConditionTitle = 11018;
 constexpr int32_t LoadConditionLine = 11019;
 constexpr int32_t LoadApplication = 11023; // shown indented by eight blanks
 constexpr int32_t SectionName = 10081;     // "SEZIONE: [§V]"
+constexpr int32_t CheckTitle = 18111;      // "CONTROLLO DATI", the title of the input checks
+constexpr int32_t ProfileHeading = 10030;  // "MAPPA DEGLI SPOSTAMENTI"
+// Findings of the input checks that the pages and the analysis both report.
+constexpr int32_t WrongCode = 14016;        // "Riga [§V]: codice [§V] errato"
+constexpr int32_t InnerSupportFree = 14308; // "Tipo appoggio [§V]: i "nodi" interni ..."
+// The findings of the design checks.
+constexpr int32_t CheckResultsTitle = 14026; // "CONTROLLO RISULTATI DELLA VERIFICA"
+constexpr int32_t MomentFailed = 14709;      // the resisting moment of a section failed
+constexpr int32_t StressFailed = 14710;      // the stresses of a section failed
+// + n: a text of n value markers and nothing else.
+constexpr int32_t MarkerTexts = 18900;
+constexpr int32_t TooManyRows = 20339; // "Numero di righe oltre il massimo consentito."
 // The captions of the graphics; those of one load combination carry its number.
 constexpr int32_t BeamGraph = 10012; // "DISEGNO TRAVE"
 constexpr int32_t StructureGraph = 10050;

@@ -13,6 +13,7 @@
 #include "model/BarsAtStation.h"
 #include "model/DrawCodes.h"
 #include "model/ModelTables.h"
+#include "model/TextByCode.h"
 #include "rcdesign/BarCounts.h"
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
@@ -28,9 +29,6 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t TitleCheckResults = 14026; // "CONTROLLO RISULTATI DELLA VERIFICA"
-constexpr int32_t TextMomentFailed = 14709;  // the section analysis failed
-constexpr int32_t TextStressFailed = 14710;
 constexpr int32_t Stations = StationCheck::PerMember;
 
 template <class Record> Record* storedRows(int32_t id, int32_t& count) {
@@ -134,8 +132,9 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
                                       int32_t count, const LayerMap& layers) {
     std::vector<DesignFinding> out;
     if (closing.failed != 0) {
-        out.push_back({Document().block.CalcMethod == 1 ? TextStressFailed : TextMomentFailed,
-                       closing.failedSpan, closing.failedStation});
+        out.push_back(
+            {Document().block.CalcMethod == 1 ? textcode::StressFailed : textcode::MomentFailed,
+             closing.failedSpan, closing.failedStation});
     }
     for (const CheckOutcome* found : {&closing.moment, &closing.shear}) {
         if (found->message != 0) {
@@ -193,7 +192,7 @@ void showFindings(const std::vector<DesignFinding>& findings) {
             MessageListAddValues(list, f.message, f.span, f.station, msg::Warning);
         }
     }
-    MessageListShow(list, TitleCheckResults, 0);
+    MessageListShow(list, textcode::CheckResultsTitle, 0);
     MessageListFree(list);
 }
 

@@ -14,6 +14,7 @@
 #include "model/Materials.h"
 #include "model/ModelTables.h"
 #include "model/StirrupGeometry.h"
+#include "model/TextByCode.h"
 #include "rcdesign/CheckOutcomes.h"
 #include "rcdesign/SectionSLU.h"
 
@@ -29,9 +30,6 @@ namespace ruv {
 namespace {
 
 constexpr int32_t Stations = StationCheck::PerMember;
-constexpr int32_t TitleCheckResults = 14026; // "CONTROLLO RISULTATI DELLA VERIFICA"
-constexpr int32_t TextMomentFailed = 14709;
-constexpr int32_t TextStressFailed = 14710;
 
 int32_t spanCountOf(StationChecks records) {
     return static_cast<int32_t>(records.size() / Stations);
@@ -115,7 +113,7 @@ double relativeChange(double now, double before) {
 
 // Shows the list, raises error when it held an error entry, and empties it.
 void showAndEmpty(MessageList& list, int32_t summary, int32_t& error) {
-    if (MessageListShow(list, TitleCheckResults, summary) == 1) {
+    if (MessageListShow(list, textcode::CheckResultsTitle, summary) == 1) {
         error = 1;
     }
     MessageListFree(list);
@@ -859,11 +857,11 @@ void checkStations(StationChecks records, Bending bending, Shear shear, int32_t 
 } // namespace
 
 void CheckSLU(StationChecks records, int32_t& error) {
-    checkStations(records, BendingSLU, ShearSLU, TextMomentFailed, error);
+    checkStations(records, BendingSLU, ShearSLU, textcode::MomentFailed, error);
 }
 
 void CheckTA(StationChecks records, int32_t& error) {
-    checkStations(records, BendingTA, ShearTA, TextStressFailed, error);
+    checkStations(records, BendingTA, ShearTA, textcode::StressFailed, error);
 }
 
 } // namespace ruv

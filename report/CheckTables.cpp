@@ -5,6 +5,7 @@
 #include "core/Regions.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/StationCheck.h"
+#include "model/CaptionCodes.h"
 #include "model/ModelTables.h"
 #include "rcdesign/StationChecks.h"
 #include "report/ReportLines.h"
@@ -98,8 +99,8 @@ void WriteResBendingTA() {
         return;
     }
     writeCheckTable({10307,
-                     {11621, 18100, 11337},
-                     {{12188, 12, 1101},
+                     {11621, textcode::Blank, 11337},
+                     {{captioncode::Abscissa, 12, 1101},
                       {12541, 13, 1403},
                       {12542, 13, 1403},
                       {12543, 13, 1410},
@@ -107,9 +108,9 @@ void WriteResBendingTA() {
                       {12544, 13, 1410},
                       {12546, 11, 1410},
                       {12547, 13, 1403},
-                      {18100, 2},
+                      {textcode::Blank, 2},
                       {12548, 13, 1403},
-                      {18100, 2}}},
+                      {textcode::Blank, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
                         const double hogging = printedNegative(r.resistingHogging);
                         row.real(r.momentMin, 13, 1403);
@@ -130,19 +131,19 @@ void WriteResShearTA() {
         return;
     }
     writeCheckTable({10308,
-                     {11621, 18100, 11338},
-                     {{12188, 12, 1101},
+                     {11621, textcode::Blank, 11338},
+                     {{captioncode::Abscissa, 12, 1101},
                       {12561, 13, 1401},
                       {12562, 13, 1401},
                       {12563, 13, 1410},
                       {12564, 11, 1410},
                       {12565, 13, 1401},
-                      {18100, 2},
+                      {textcode::Blank, 2},
                       {12566, 13, 1401},
-                      {18100, 2},
+                      {textcode::Blank, 2},
                       {12567, 13, 1401},
                       {12568, 13, 1401},
-                      {18100, 2}}},
+                      {textcode::Blank, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
                         const double negative = printedNegative(r.resistingShearMin);
                         row.real(r.shearMin, 13, 1401);
@@ -164,18 +165,18 @@ void WriteResBendingSLU() {
         return;
     }
     writeCheckTable({10307,
-                     {11620, 18100, 11339},
-                     {{12188, 12, 1101},
+                     {11620, textcode::Blank, 11339},
+                     {{captioncode::Abscissa, 12, 1101},
                       {12541, 16, 1403},
                       {12542, 13, 1403},
                       {12547, 16, 1403},
                       {12549, 3},
                       {12551, 8, Ratio},
-                      {18100, 2},
+                      {textcode::Blank, 2},
                       {12548, 16, 1403},
                       {12550, 3},
                       {12552, 8, Ratio},
-                      {18100, 2}}},
+                      {textcode::Blank, 2}}},
                     12, [](ReportRow& row, const StationCheck& r) {
                         const double hogging = printedNegative(r.resistingHogging);
                         row.real(r.momentMin, 16, 1403);
@@ -194,8 +195,8 @@ void WriteResShearSLU() {
         return;
     }
     writeCheckTable({10308,
-                     {11620, 18100, 11340},
-                     {{12188, 10, 1101},
+                     {11620, textcode::Blank, 11340},
+                     {{captioncode::Abscissa, 10, 1101},
                       {12561, 12, 1401},
                       {12562, 12, 1401},
                       {12569, 12, 1401},
@@ -204,10 +205,10 @@ void WriteResShearSLU() {
                       {12573, 12, 1401},
                       {12574, 12, 1401},
                       {12576, 6, Ratio},
-                      {18100, 2},
+                      {textcode::Blank, 2},
                       {12575, 12, 1401},
                       {12577, 6, Ratio},
-                      {18100, 2}}},
+                      {textcode::Blank, 2}}},
                     10, [](ReportRow& row, const StationCheck& r) {
                         const double negative = printedNegative(r.resistingShearMin);
                         row.real(r.shearMin, 12, 1401);
@@ -222,8 +223,8 @@ void WriteResShearSLU() {
                         ratio(row, !(r.shearMax < 0.0), r.shearMax, r.resistingShearMax, 6);
                     });
     writeCheckTable({10309,
-                     {18100},
-                     {{12188, 10, 1101},
+                     {textcode::Blank},
+                     {{captioncode::Abscissa, 10, 1101},
                       {12342, 12, 1101},
                       {12343, 12, 1101},
                       {12345, 12, 1101},

@@ -6,8 +6,11 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "core/ReportFile.h"
+#include "model/CaptionCodes.h"
 #include "model/LoadModel.h"
 #include "model/Materials.h"
+#include "model/TableIds.h"
+#include "model/TextByCode.h"
 #include "model/TitleBlockGetters.h"
 #include "report/DataTables.h"
 #include "report/ReportLines.h"
@@ -72,7 +75,7 @@ void WriteDaMAT() {
     valueLine(17303, c[concrete::Rck], Stress);
     valueLine(17304, c[concrete::Fck], Stress);
     valueLine(17383, c[concrete::Ecm], Modulus);
-    valueLine(17384, c[concrete::GammaC], Plain);
+    valueLine(captioncode::MaterialSafetyFactor, c[concrete::GammaC], Plain);
     valueLine(17373, 100.0 * c[concrete::EpsC2], Percent);
     valueLine(17374, 100.0 * c[concrete::EpsCu2], Percent);
     valueLine(17375, 100.0 * c[concrete::EpsC3], Percent);
@@ -89,7 +92,7 @@ void WriteDaMAT() {
     valueLine(17305, s[steel::Fyk], Stress);
     valueLine(17306, s[steel::Ftk], Stress);
     valueLine(17383, s[steel::Es], Modulus);
-    valueLine(17384, s[steel::GammaS], Plain);
+    valueLine(captioncode::MaterialSafetyFactor, s[steel::GammaS], Plain);
     valueLine(17378, 100.0 * s[steel::EpsUd], Percent);
     valueLine(17379, 100.0 * s[steel::EpsUk], Percent);
     valueLine(15156, s[steel::Fyd], Stress);
@@ -114,17 +117,17 @@ void WriteDaCartTC() {
     std::memcpy(sheet, t.sheet, sizeof sheet);
     std::memcpy(drawnBy, t.drawnBy, sizeof drawnBy);
     std::memcpy(date, t.date, sizeof date);
-    line(12701, project1, 64);
-    line(12701, project2, 64);
+    line(captioncode::Project, project1, 64);
+    line(captioncode::Project, project2, 64);
     WriteTextIdSpaced(0, 1, 0);
-    line(12702, title1, 64);
-    line(12702, title2, 64);
+    line(captioncode::Title, title1, 64);
+    line(captioncode::Title, title2, 64);
     WriteTextIdSpaced(0, 1, 0);
-    line(12703, job, 24);
+    line(captioncode::JobNumber, job, 24);
     line(12704, sheet, 24);
     line(12706, drawnBy, 24);
     line(12705, date, 24);
-    valueLine(12707, t.drawingScale, -1000, 10, align::Left);
+    valueLine(captioncode::DrawingScale, t.drawingScale, -1000, 10, align::Left);
 }
 
 void WriteDataReport(int32_t argument) {
@@ -138,18 +141,22 @@ void WriteDataReport(int32_t argument) {
     if (beam) {
         WriteTextIdSpaced(0, 1, 0);
         if (b.CalcMethod == 1 || b.CalcMethod == 2) {
-            WriteTextIdReport(b.CalcMethod == 1 ? 12003 : 12004);
+            WriteTextIdReport(b.CalcMethod == 1 ? captioncode::AllowableStresses
+                                                : captioncode::LimitStates);
         }
         if (b.AnalysisKind == 1 || b.AnalysisKind == 2) {
-            WriteTextIdReport(b.AnalysisKind == 1 ? 12005 : 12006);
+            WriteTextIdReport(b.AnalysisKind == 1 ? captioncode::LinearAnalysis
+                                                  : captioncode::NonLinearAnalysis);
         }
         if (b.CombinationKind == 1 || b.CombinationKind == 2) {
-            WriteTextIdReport(b.CombinationKind == 1 ? 12007 : 12008);
+            WriteTextIdReport(b.CombinationKind == 1 ? captioncode::CombineBySpan
+                                                     : captioncode::UserCombinations);
         }
-        const int32_t options[4][2] = {{b.GuardMoments, 12009},
-                                       {b.SupportMomentReduction, 12010},
-                                       {b.SupportSmoothing, 12011},
-                                       {b.ShearMomentShift, 12012}};
+        const int32_t options[4][2] = {
+            {b.GuardMoments, captioncode::GuardMoments},
+            {b.SupportMomentReduction, captioncode::SupportMomentReduction},
+            {b.SupportSmoothing, captioncode::SupportSmoothing},
+            {b.ShearMomentShift, captioncode::ShearMomentShift}};
         for (const auto& option : options) {
             if (option[0] != 0) {
                 WriteTextIdReport(option[1]);
@@ -163,8 +170,8 @@ void WriteDataReport(int32_t argument) {
         WriteDaCampate();
         WriteDaAppoggi();
         WriteTextIdSpaced(0, 1, 0);
-        valueLine(datatext::BeamEndLeft, b.BeamEndLeft, 1101, 10);
-        valueLine(datatext::BeamEndRight, b.BeamEndRight, 1101, 10);
+        valueLine(captioncode::BeamEndLeft, b.BeamEndLeft, 1101, 10);
+        valueLine(captioncode::BeamEndRight, b.BeamEndRight, 1101, 10);
         WriteDaSezioni();
     }
     if (bars) {
@@ -180,11 +187,11 @@ void WriteDataReport(int32_t argument) {
         WriteDaGE2L();
     }
     if (beam) {
-        WriteTextIdSpaced(10017, 1, 1);
-        valueLine(datatext::BeamUnitWeight, b.BeamUnitWeight, 1405, 16);
+        WriteTextIdSpaced(tableid::Loads, 1, 1);
+        valueLine(captioncode::BeamUnitWeight, b.BeamUnitWeight, 1405, 16);
         if (b.UniformLoads != 0) {
-            valueLine(datatext::UniformPermanent, b.UniformPermanentLoad, 1402, 16);
-            valueLine(datatext::UniformVariable, b.UniformVariableLoad, 1402, 16);
+            valueLine(captioncode::UniformPermanent, b.UniformPermanentLoad, 1402, 16);
+            valueLine(captioncode::UniformVariable, b.UniformVariableLoad, 1402, 16);
         }
     }
     if (structure) {
@@ -200,7 +207,7 @@ void WriteDataReport(int32_t argument) {
         for (int32_t k = 1; k <= conditions; ++k) {
             WriteTextIdSpaced(0, 2, 0);
             Interface().currentCombination = k;
-            WriteTextByCode(11019);
+            WriteTextByCode(textcode::LoadConditionLine);
             WriteDaRA(k);
             WriteDaQN(k);
             WriteDaQ(k);

@@ -12,12 +12,15 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/CaptionCodes.h"
 #include "model/InputDescriptor.h"
 #include "model/JobLists.h"
 #include "model/JobTables.h"
 #include "model/LoadModel.h"
 #include "model/PositionCodes.h"
 #include "model/StirrupGeometry.h"
+#include "model/TableIds.h"
+#include "model/TextByCode.h"
 #include "report/DataReport.h"
 #include "report/ReportLines.h"
 
@@ -34,7 +37,7 @@ namespace {
 constexpr int32_t Length = 1101;
 constexpr int32_t Plain = -1200;
 constexpr int32_t Percent = -1300;
-constexpr ReportColumn Position{18100, 4};
+constexpr ReportColumn Position{textcode::Blank, 4};
 
 void heading(int32_t caption, std::initializer_list<int32_t> titles, int32_t flags,
              const std::vector<ReportColumn>& columns) {
@@ -191,9 +194,9 @@ void coefficientTable(int32_t packet, int32_t caption, int32_t firstCaption, int
     for (int32_t k = 1; k <= conditions; ++k) {
         columns.push_back({100100 + k, 8, Percent});
     }
-    columns.push_back({18100, 2});
-    columns.push_back({18100, 128, 0, align::Left});
-    heading(caption, {18100, 11023}, flags, columns);
+    columns.push_back({textcode::Blank, 2});
+    columns.push_back({textcode::Blank, 128, 0, align::Left});
+    heading(caption, {textcode::Blank, textcode::LoadApplication}, flags, columns);
     ReportRow row;
     for (int32_t r = 1; r <= rows && int64_t{r} * rowSize <= size; ++r) {
         const std::byte* at = data + static_cast<std::size_t>(r - 1) * rowSize;
@@ -220,11 +223,11 @@ void WriteDaCampate() {
         return;
     }
     rows.resize(static_cast<std::size_t>(spans)); // the last row holds only the last support
-    listTable(10045, {},
+    listTable(tableid::Spans, {},
               {Position,
                {12061, 14, Length},
                {12062, 14, Plain},
-               {18100, 4},
+               {textcode::Blank, 4},
                {12064, 64, 0, align::Left}},
               rows, [](ReportRow& row, const SpanRecord& r) {
                   char16_t name[64];
@@ -242,13 +245,13 @@ void WriteDaAppoggi() {
     if (rows.empty()) {
         return;
     }
-    listTable(10046, {},
+    listTable(tableid::Supports, {},
               {Position,
                {12071, 8},
                {12072, 16, Plain},
                {12073, 14, Length},
                {12075, 12, Length},
-               {18100, 4},
+               {textcode::Blank, 4},
                {12076, 20, 0, align::Left}},
               rows, [](ReportRow& row, const SpanRecord& r) {
                   char16_t label[64];
@@ -267,7 +270,9 @@ void WriteDaSezioni() {
     int32_t spans = 0;
     const std::vector<SpanRecord> rows = spanRows(spans);
     WriteTextIdSpaced(10080, 2, 0);
-    constexpr int32_t valueTexts[6] = {18211, 18212, 18213, 18214, 18215, 18219};
+    constexpr int32_t valueTexts[6] = {captioncode::OriginX,      captioncode::OriginY,
+                                       captioncode::SectionWidth, captioncode::SectionHeight,
+                                       captioncode::WebWidth,     captioncode::FlangeHeight};
     for (int32_t s = 1; s <= spans; ++s) {
         const SectionRecord section = rows[s - 1u].section;
         bool seen = false;
@@ -288,17 +293,18 @@ void WriteDaSezioni() {
         ReportRow row;
         std::memcpy(text, section.name, sizeof text);
         row.wide(text, 64, 64, align::Left);
-        row.writeStd(datatext::SectionName);
+        row.writeStd(captioncode::SectionName);
         std::memcpy(text, section.description, sizeof text);
         row.wide(text, 64, 64, align::Left);
-        row.writeStd(datatext::SectionDescription);
+        row.writeStd(captioncode::SectionDescription);
         const int32_t shape = section.SectionType;
-        const int32_t shapeText = shape == SectionRecord::TypeRectangle   ? 16509
-                                  : shape == SectionRecord::TypeT         ? 16513
-                                  : shape == SectionRecord::TypeInvertedT ? 16515
-                                  : shape == SectionRecord::TypeL         ? 16517
-                                  : shape == SectionRecord::TypeInvertedL ? 16519
-                                                                          : 0;
+        const int32_t shapeText =
+            shape == SectionRecord::TypeRectangle   ? captioncode::RectangularSection
+            : shape == SectionRecord::TypeT         ? captioncode::TSection
+            : shape == SectionRecord::TypeInvertedT ? captioncode::InvertedTSection
+            : shape == SectionRecord::TypeL         ? captioncode::LSection
+            : shape == SectionRecord::TypeInvertedL ? captioncode::InvertedLSection
+                                                    : 0;
         if (shapeText != 0) {
             WriteTextIdReport(shapeText);
         }
@@ -315,34 +321,35 @@ void WriteDaARM() {
     if (list.empty()) {
         return;
     }
-    listTable(10101, {18100},
+    listTable(tableid::Bars, {textcode::Blank},
               {Position,
-               {12231, 14},
-               {12230, 14},
-               {12232, 14},
-               {12233, 14},
-               {18100, 4},
-               {12234, 20, 0, align::Left}},
+               {captioncode::BarType, 14},
+               {captioncode::StructuralBar, 14},
+               {captioncode::BarCount, 14},
+               {captioncode::BarDiameter, 14},
+               {textcode::Blank, 4},
+               {captioncode::BarLabel, 20, 0, align::Left}},
               list, [](ReportRow& row, const RebarRecord& r) {
                   kindColumns(row, r, RebarRecord::KindShift, RebarRecord::KindStructural);
                   row.wide(label(r).data(), 16, 20, align::Left);
               });
-    listTable(10105, {18100}, numberedColumns(12251, RebarRecord::MaxDimensions, 10), list,
+    listTable(tableid::BarDimensions, {textcode::Blank},
+              numberedColumns(captioncode::BarDimension, RebarRecord::MaxDimensions, 10), list,
               [](ReportRow& row, const RebarRecord& r) {
                   for (int32_t d = 0;
                        d < std::clamp(r.dimensionCount, 0, RebarRecord::MaxDimensions); ++d) {
                       row.real(r.dimensions[d], 10, Length);
                   }
               });
-    listTable(10107, {18100},
+    listTable(tableid::BarPlacement, {textcode::Blank},
               {Position,
-               {12236, 14},
-               {12237, 14},
-               {12238, 14},
-               {12239, 14},
-               {12240, 14},
-               {12241, 14, Length},
-               {12242, 14, Length}},
+               {captioncode::BarSpanY, 14},
+               {captioncode::BarSpanZ, 14},
+               {captioncode::BarOriginY, 14},
+               {captioncode::BarOriginZ, 14},
+               {captioncode::BarShapeOrigin, 14},
+               {captioncode::BarDistanceY, 14, Length},
+               {captioncode::BarDistanceZ, 14, Length}},
               list, [](ReportRow& row, const RebarRecord& r) {
                   referenceColumns(row, r, ArmNumToCode,
                                    {RebarRecord::VerticalOriginShift,
@@ -351,13 +358,13 @@ void WriteDaARM() {
                   row.real(r.verticalDistance, 14, Length);
                   row.real(r.longitudinalDistance, 14, Length);
               });
-    listTable(10108, {18100, 11063},
+    listTable(tableid::BarAnchorage, {textcode::Blank, 11063},
               {Position,
-               {12234, 16},
-               {12245, 12, Length},
-               {12246, 12, Length},
-               {12245, 12, Length},
-               {12246, 12, Length}},
+               {captioncode::BarLabel, 16},
+               {captioncode::UnanchoredLength, 12, Length},
+               {captioncode::AnchorageLength, 12, Length},
+               {captioncode::UnanchoredLength, 12, Length},
+               {captioncode::AnchorageLength, 12, Length}},
               list, [](ReportRow& row, const RebarRecord& r) {
                   row.wide(label(r).data(), 16, 16);
                   row.real(r.startNotCounted, 12, Length);
@@ -365,7 +372,8 @@ void WriteDaARM() {
                   row.real(r.endNotCounted, 12, Length);
                   row.real(r.endAnchorage, 12, Length);
               });
-    listTable(10110, {18100}, numberedColumns(12261, RebarRecord::MaxBars, 8), list,
+    listTable(tableid::BarTransverse, {textcode::Blank},
+              numberedColumns(captioncode::BarAbscissa, RebarRecord::MaxBars, 8), list,
               [](ReportRow& row, const RebarRecord& r) {
                   for (int32_t x = 0; x < std::clamp(r.barCount, 0, RebarRecord::MaxBars); ++x) {
                       row.real(r.transversePositions[x], 8, Length);
@@ -374,7 +382,7 @@ void WriteDaARM() {
 }
 
 void WriteDaCodARM() {
-    drawingCodes(10112, bars());
+    drawingCodes(tableid::BarDrawingCodes, bars());
 }
 
 void WriteDaSTA() {
@@ -382,15 +390,20 @@ void WriteDaSTA() {
     if (list.empty()) {
         return;
     }
-    listTable(
-        10048, {18100},
-        {Position, {12431, 14}, {12432, 14}, {12433, 14}, {18100, 4}, {12434, 12, 0, align::Left}},
-        list, [](ReportRow& row, const StirrupRecord& r) {
-            kindColumns(row, r, StirrupRecord::KindShift, StirrupRecord::KindStructural);
-            row.wide(label(r).data(), 16, 12, align::Left);
-        });
-    listTable(10132, {18100}, numberedColumns(12443, StirrupRecord::MaxDimensions, 12), list,
-              [](ReportRow& row, const StirrupRecord& r) {
+    listTable(tableid::Stirrups, {textcode::Blank},
+              {Position,
+               {captioncode::StirrupType, 14},
+               {captioncode::StructuralStirrup, 14},
+               {captioncode::StirrupDiameter, 14},
+               {textcode::Blank, 4},
+               {captioncode::StirrupLabel, 12, 0, align::Left}},
+              list, [](ReportRow& row, const StirrupRecord& r) {
+                  kindColumns(row, r, StirrupRecord::KindShift, StirrupRecord::KindStructural);
+                  row.wide(label(r).data(), 16, 12, align::Left);
+              });
+    listTable(tableid::StirrupDimensions, {textcode::Blank},
+              numberedColumns(captioncode::StirrupDimension, StirrupRecord::MaxDimensions, 12),
+              list, [](ReportRow& row, const StirrupRecord& r) {
                   int32_t dimensions = 0;
                   StaGetNumDim(r.shape, dimensions);
                   for (int32_t d = 0; d < std::clamp(dimensions, 0, StirrupRecord::MaxDimensions);
@@ -398,16 +411,16 @@ void WriteDaSTA() {
                       row.real(r.dimensions[d], 12, Length);
                   }
               });
-    listTable(10133, {18100},
+    listTable(tableid::StirrupPlacement, {textcode::Blank},
               {Position,
-               {12435, 14},
-               {12436, 14},
-               {12437, 14},
-               {12438, 14},
-               {12439, 14},
-               {12440, 14, Length},
-               {12441, 14, Length},
-               {12442, 14, Length}},
+               {captioncode::StirrupSpanXY, 14},
+               {captioncode::StirrupSpanZ, 14},
+               {captioncode::StirrupPositionXY, 14},
+               {captioncode::StirrupOriginZ, 14},
+               {captioncode::ZoningOrigin, 14},
+               {captioncode::StirrupX, 14, Length},
+               {captioncode::StirrupY, 14, Length},
+               {captioncode::StirrupDistanceZ, 14, Length}},
               list, [](ReportRow& row, const StirrupRecord& r) {
                   referenceColumns(row, r, StaNumToCode,
                                    {StirrupRecord::PlacementShift,
@@ -417,51 +430,60 @@ void WriteDaSTA() {
                   row.real(r.y, 14, Length);
                   row.real(r.dz, 14, Length);
               });
-    std::vector<ReportColumn> zones = numberedColumns(12451, StirrupRecord::MaxZones, 12);
-    zones.push_back({18100, 4});
+    std::vector<ReportColumn> zones =
+        numberedColumns(captioncode::ZoneLength, StirrupRecord::MaxZones, 12);
+    zones.push_back({textcode::Blank, 4});
     for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-        zones.push_back({12456 + z, 14, Length});
+        zones.push_back({captioncode::ZoneSpacing + z, 14, Length});
     }
-    listTable(10134, {18100}, zones, list, [](ReportRow& row, const StirrupRecord& r) {
-        // Zones past the stirrup's count, and spacings of 0, print blank.
-        const int32_t used = std::clamp(r.zoneCount, 0, StirrupRecord::MaxZones);
-        for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-            if (z < used) {
-                row.real(r.zoneLengths[z], 12, Length);
-            } else {
-                row.blank(12);
-            }
-        }
-        row.blank(4);
-        for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
-            if (z < used && r.zoneSpacings[z] != 0.0) {
-                row.real(r.zoneSpacings[z], 14, Length);
-            } else {
-                row.blank(14);
-            }
-        }
-    });
+    listTable(tableid::StirrupZones, {textcode::Blank}, zones, list,
+              [](ReportRow& row, const StirrupRecord& r) {
+                  // Zones past the stirrup's count, and spacings of 0, print blank.
+                  const int32_t used = std::clamp(r.zoneCount, 0, StirrupRecord::MaxZones);
+                  for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
+                      if (z < used) {
+                          row.real(r.zoneLengths[z], 12, Length);
+                      } else {
+                          row.blank(12);
+                      }
+                  }
+                  row.blank(4);
+                  for (int32_t z = 0; z < StirrupRecord::MaxZones; ++z) {
+                      if (z < used && r.zoneSpacings[z] != 0.0) {
+                          row.real(r.zoneSpacings[z], 14, Length);
+                      } else {
+                          row.blank(14);
+                      }
+                  }
+              });
 }
 
 void WriteDaCodSTA() {
-    drawingCodes(10142, stirrups());
+    drawingCodes(tableid::StirrupDrawingCodes, stirrups());
 }
 
 void WriteDaCN() {
-    packetTable<NodeRecord>(NodeRecord::Packet, 10000, {18100}, 21,
-                            {Position, {12096, 11}, {12111, 13, Length}, {12112, 13, Length}},
-                            [](ReportRow& row, int32_t r, const NodeRecord& n) {
-                                row.integer(r, 4);
-                                row.integer(n.code, 11);
-                                row.real(n.y, 13, Length);
-                                row.real(n.z, 13, Length);
-                            });
+    packetTable<NodeRecord>(
+        NodeRecord::Packet, tableid::Nodes, {textcode::Blank}, 21,
+        {Position, {captioncode::NodeNumber, 11}, {12111, 13, Length}, {12112, 13, Length}},
+        [](ReportRow& row, int32_t r, const NodeRecord& n) {
+            row.integer(r, 4);
+            row.integer(n.code, 11);
+            row.real(n.y, 13, Length);
+            row.real(n.z, 13, Length);
+        });
 }
 
 void WriteDaVN() {
-    packetTable<NodeRestraint>(NodeRestraint::Packet, 10002,
-                               {18100, 11104, 11105, 11106, 11107, 18100}, 21,
-                               {Position, {12096, 11}, {12118, 13}, {12120, 13}},
+    packetTable<NodeRestraint>(NodeRestraint::Packet, tableid::Restraints,
+                               {textcode::Blank, captioncode::RestraintLegend,
+                                captioncode::RestraintFree, captioncode::RestraintFixed,
+                                captioncode::RestraintYielding, textcode::Blank},
+                               21,
+                               {Position,
+                                {captioncode::NodeNumber, 11},
+                                {captioncode::ComponentY, 13},
+                                {captioncode::ComponentXX, 13}},
                                [](ReportRow& row, int32_t r, const NodeRestraint& n) {
                                    row.integer(r, 4);
                                    row.integer(n.nodeCode, 11);
@@ -471,8 +493,9 @@ void WriteDaVN() {
 }
 
 void WriteDaSupports() {
-    packetTable<SpringConstants>(SpringConstants::Packet, 10005, {18100}, 21,
-                                 {Position, {12105, 11}, {12126, 14, 1408}},
+    packetTable<SpringConstants>(SpringConstants::Packet, tableid::SpringConstants,
+                                 {textcode::Blank}, 21,
+                                 {Position, {12105, 11}, {captioncode::SpringStiffness, 14, 1408}},
                                  [](ReportRow& row, int32_t r, const SpringConstants& k) {
                                      row.integer(r, 4);
                                      row.integer(k.code, 11);
@@ -481,9 +504,9 @@ void WriteDaSupports() {
 }
 
 void WriteDaGE2L() {
-    packetTable<MemberProps>(MemberProps::Packet, 10009, {18100}, 21,
+    packetTable<MemberProps>(MemberProps::Packet, tableid::MemberProperties, {textcode::Blank}, 21,
                              {Position,
-                              {12097, 11},
+                              {captioncode::MemberNumber, 11},
                               {12129, 12, 1102},
                               {12136, 12, 1105},
                               {12139, 12, Percent},
@@ -503,39 +526,45 @@ void WriteDaGE2L() {
 }
 
 void WriteDaDCCS() {
-    packetTable<LoadConditionRecord>(LoadConditionRecord::Packet, 10016, {}, 5,
-                                     {{12181, 6}, {18100, 2}, {12101, 128, 0, align::Left}},
-                                     [](ReportRow& row, int32_t r, const LoadConditionRecord& c) {
-                                         char16_t description[128];
-                                         std::memcpy(description, c.description,
-                                                     sizeof description);
-                                         row.integer(r, 6);
-                                         row.blank(2);
-                                         row.wide(description, 128, 128, align::Left);
-                                     });
+    packetTable<LoadConditionRecord>(
+        LoadConditionRecord::Packet, tableid::LoadConditions, {}, 5,
+        {{12181, 6}, {textcode::Blank, 2}, {captioncode::Description, 128, 0, align::Left}},
+        [](ReportRow& row, int32_t r, const LoadConditionRecord& c) {
+            char16_t description[128];
+            std::memcpy(description, c.description, sizeof description);
+            row.integer(r, 6);
+            row.blank(2);
+            row.wide(description, 128, 128, align::Left);
+        });
 }
 
 void WriteDaCACP() {
-    coefficientTable(association::PermanentPacket, 10028, 18100, 21);
+    coefficientTable(association::PermanentPacket, tableid::PermanentAssociations, textcode::Blank,
+                     21);
 }
 
 void WriteDaCACV() {
-    coefficientTable(association::VariablePacket, 10029, 12182, 5);
+    coefficientTable(association::VariablePacket, tableid::VariableAssociations,
+                     captioncode::AssociationNumber, 5);
 }
 
 void WriteDaPartialCoefficients() {
     using namespace inputword;
     InputDescriptor d{};
-    d[CaptionId] = 10025;
-    d[TitleIds] = 18100;
+    d[CaptionId] = tableid::PartialCoefficients;
+    d[TitleIds] = textcode::Blank;
     d[TitleCount] = 1;
     d[MaskFlags] = 0;
-    const int32_t captions[6] = {12611, 12612, 12613, 12614, 12615, 12616};
+    const int32_t captions[6] = {
+        captioncode::PermanentCoefficients, captioncode::PermanentFavourable,
+        captioncode::PermanentUnfavourable, captioncode::VariableCoefficients,
+        captioncode::VariableFavourable,    captioncode::VariableUnfavourable};
     for (int32_t k = 1; k <= 6; ++k) {
         const bool empty = k == 1 || k == 4;
         SetItem(d, k,
-                {captions[k - 1], 18100, empty ? 0 : 7, empty ? CellType::Text16 : CellType::Real64,
-                 empty ? 0 : 8, empty ? 0 : Plain, align::Right});
+                {captions[k - 1], textcode::Blank, empty ? 0 : 7,
+                 empty ? CellType::Text16 : CellType::Real64, empty ? 0 : 8, empty ? 0 : Plain,
+                 align::Right});
     }
     d[ItemCount] = 6;
     double row[4];
@@ -557,41 +586,51 @@ void WriteDaRA(int32_t k) {
     if (rows.count() == 0) {
         return;
     }
-    heading(10019, {}, 20, {{12154, 12, Percent}});
+    heading(tableid::AccelerationRatios, {}, 20, {{captioncode::AccelerationRatio, 12, Percent}});
     ReportRow row;
     row.real(rows.row(1)->ratioY, 12, Percent);
     row.write();
 }
 
 void WriteDaQN(int32_t k) {
-    packetTable<NodeLoadRow>(NodeLoadRow::PacketBase + k, 10020, {18100, 11141, 11142, 18100}, 21,
-                             {Position, {12096, 11}, {12156, 12, 1401}, {12159, 12, 1403}},
-                             [](ReportRow& row, int32_t r, const NodeLoadRow& l) {
-                                 row.integer(r, 4);
-                                 row.integer(l.nodeCode, 11);
-                                 row.real(l.fy, 12, 1401);
-                                 row.real(l.mxx, 12, 1403);
-                             });
+    packetTable<NodeLoadRow>(
+        NodeLoadRow::PacketBase + k, tableid::NodeLoads,
+        {textcode::Blank, captioncode::ForceSign, captioncode::MomentSign, textcode::Blank}, 21,
+        {Position,
+         {captioncode::NodeNumber, 11},
+         {captioncode::NodeForce, 12, 1401},
+         {captioncode::NodeMoment, 12, 1403}},
+        [](ReportRow& row, int32_t r, const NodeLoadRow& l) {
+            row.integer(r, 4);
+            row.integer(l.nodeCode, 11);
+            row.real(l.fy, 12, 1401);
+            row.real(l.mxx, 12, 1403);
+        });
 }
 
 void WriteDaQ(int32_t k) {
     packetTable<MemberLoadRow>(
-        MemberLoadRow::PacketBase + k, 10021,
-        {18100, 11210, 11220, 11230, 11240, 18100, 11141, 11142, 18100}, 20,
+        MemberLoadRow::PacketBase + k, tableid::MemberLoads,
+        {textcode::Blank, captioncode::LoadDirectionLegend, captioncode::LoadTypeLegend,
+         captioncode::LoadModeLegend, 11240, textcode::Blank, captioncode::ForceSign,
+         captioncode::MomentSign, textcode::Blank},
+        20,
         {Position,
-         {12097, 11},
-         {12172, 7},
-         {12171, 7},
-         {12173, 7},
-         {12175, 12, Length},
-         {12176, 12, Length},
-         {12177, 12},
-         {12178, 12}},
+         {captioncode::MemberNumber, 11},
+         {captioncode::LoadDirection, 7},
+         {captioncode::LoadType, 7},
+         {captioncode::LoadMode, 7},
+         {captioncode::LoadStart, 12, Length},
+         {captioncode::LoadEnd, 12, Length},
+         {captioncode::LoadValueStart, 12},
+         {captioncode::LoadValueEnd, 12}},
         [](ReportRow& row, int32_t r, const MemberLoadRow& l) {
             // Codes outside their sets (a damaged document) print blank fields.
             const int32_t direction = l.direction == 2 ? 11212 : l.direction == 4 ? 11214 : 0;
-            const int32_t type = l.type >= 1 && l.type <= 3 ? 11220 + l.type : 0;
-            const int32_t mode = l.mode >= 1 && l.mode <= 3 ? 11230 + l.mode : 0;
+            const int32_t type =
+                l.type >= 1 && l.type <= 3 ? captioncode::LoadTypeLegend + l.type : 0;
+            const int32_t mode =
+                l.mode >= 1 && l.mode <= 3 ? captioncode::LoadModeLegend + l.mode : 0;
             const auto codeField = [&row](int32_t text) {
                 if (text == 0) {
                     row.blank(7);
@@ -637,9 +676,12 @@ void WriteDaQ(int32_t k) {
 }
 
 void WriteDaQAN(int32_t k) {
-    packetTable<NodeSettlementRow>(NodeSettlementRow::PacketBase + k, 10022,
-                                   {18100, 11143, 11144, 18100}, 21,
-                                   {Position, {12096, 11}, {12162, 14, 1106}, {12165, 14, 1001}},
+    packetTable<NodeSettlementRow>(NodeSettlementRow::PacketBase + k, tableid::Settlements,
+                                   {textcode::Blank, 11143, 11144, textcode::Blank}, 21,
+                                   {Position,
+                                    {captioncode::NodeNumber, 11},
+                                    {captioncode::Settlement, 14, 1106},
+                                    {captioncode::Rotation, 14, 1001}},
                                    [](ReportRow& row, int32_t r, const NodeSettlementRow& s) {
                                        row.integer(r, 4);
                                        row.integer(s.nodeCode, 11);
@@ -649,23 +691,25 @@ void WriteDaQAN(int32_t k) {
 }
 
 void WriteDaQA0(int32_t k) {
-    packetTable<SpringDistortionRow>(SpringDistortionRow::PacketBase + k, 10023, {18100}, 21,
-                                     {Position, {12096, 11}, {12165, 14, 1001}},
-                                     [](ReportRow& row, int32_t r, const SpringDistortionRow& s) {
-                                         row.integer(r, 4);
-                                         row.integer(s.nodeCode, 11);
-                                         row.real(s.dxx, 14, 1001);
-                                     });
+    packetTable<SpringDistortionRow>(
+        SpringDistortionRow::PacketBase + k, tableid::SpringDistortions, {textcode::Blank}, 21,
+        {Position, {captioncode::NodeNumber, 11}, {captioncode::Rotation, 14, 1001}},
+        [](ReportRow& row, int32_t r, const SpringDistortionRow& s) {
+            row.integer(r, 4);
+            row.integer(s.nodeCode, 11);
+            row.real(s.dxx, 14, 1001);
+        });
 }
 
 void WriteDaQA2(int32_t k) {
-    packetTable<MemberDistortionRow>(MemberDistortionRow::PacketBase + k, 10024, {18100}, 21,
-                                     {Position, {12097, 11}, {12170, 14, -2451}},
-                                     [](ReportRow& row, int32_t r, const MemberDistortionRow& d) {
-                                         row.integer(r, 4);
-                                         row.integer(d.memberCode, 11);
-                                         row.real(d.curvature, 14, -2451);
-                                     });
+    packetTable<MemberDistortionRow>(
+        MemberDistortionRow::PacketBase + k, tableid::MemberDistortions, {textcode::Blank}, 21,
+        {Position, {captioncode::MemberNumber, 11}, {captioncode::Curvature, 14, -2451}},
+        [](ReportRow& row, int32_t r, const MemberDistortionRow& d) {
+            row.integer(r, 4);
+            row.integer(d.memberCode, 11);
+            row.real(d.curvature, 14, -2451);
+        });
 }
 
 } // namespace ruv

@@ -16,8 +16,7 @@ namespace ruv {
 
 namespace {
 constexpr int32_t LineUnits = 260;
-constexpr int32_t SpacingText = 18100;
-constexpr int32_t MarkerTexts = 18900;
+constexpr int32_t SpacingText = textcode::Blank;
 
 int32_t reportFile() {
     return Interface().ReportFile;
@@ -117,7 +116,8 @@ void WriteTableHeading(int32_t caption, std::initializer_list<int32_t> titles, i
         if (++k > MaxItems) {
             break;
         }
-        SetItem(d, k, {c.caption, 18100, c.width, CellType::Int32, 4, c.unit, c.alignment});
+        SetItem(d, k,
+                {c.caption, textcode::Blank, c.width, CellType::Int32, 4, c.unit, c.alignment});
     }
     d[ItemCount] = k;
     WriteTableReport(d);
@@ -165,8 +165,9 @@ void ReportRow::blank(int32_t width) {
 }
 
 void ReportRow::write(int32_t textCode) {
-    WriteValueLine(textCode != 0 ? textCode : MarkerTexts + count(), values_.data(), widths_.data(),
-                   types_.data(), sizes_.data(), units_.data(), alignments_.data(), count());
+    WriteValueLine(textCode != 0 ? textCode : textcode::MarkerTexts + count(), values_.data(),
+                   widths_.data(), types_.data(), sizes_.data(), units_.data(), alignments_.data(),
+                   count());
     clear();
 }
 

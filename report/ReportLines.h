@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/DialogServices.h"
+#include "core/TextCodes.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -45,7 +46,7 @@ constexpr int32_t Blank = 3;
 
 // One column of a report table.
 struct ReportColumn {
-    int32_t caption = 18100;
+    int32_t caption = textcode::Blank;
     int32_t width = 0;
     int32_t unit = 0;
     int32_t alignment = align::Right;

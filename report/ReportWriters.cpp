@@ -5,6 +5,7 @@
 #include "core/ReportFile.h"
 #include "core/UnitsModel.h"
 #include "model/InputDescriptor.h"
+#include "model/TextByCode.h"
 #include "report/TextHelpers.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace {
 constexpr std::string_view BreakToken = "[\xA7N]";
 constexpr std::string_view UnitToken = "[\xA7UDM]";
 constexpr std::string_view MarkerStart = "[\xA7";
-
-constexpr int32_t MarkerTexts = 18900; // + n: n value markers and nothing else
 
 struct ResolvedUnit {
     std::string format;
@@ -102,7 +101,7 @@ const ResolvedUnit& unitOf(TableMemory* m, int32_t code, ResolvedUnit& scratch) 
 }
 
 const LineText& lineOf(TableMemory* m, int32_t code, LineText& scratch) {
-    const bool marked = code > MarkerTexts && code < MarkerTexts + 100;
+    const bool marked = code > textcode::MarkerTexts && code < textcode::MarkerTexts + 100;
     return madeOnce(m && marked ? &m->texts : nullptr, code, scratch, lineText);
 }
 

@@ -5,6 +5,7 @@
 #include "core/PacketRows.h"
 #include "core/Regions.h"
 #include "core/records/ModelRecords.h"
+#include "model/CaptionCodes.h"
 #include "model/LoadConditions.h"
 #include "model/ModelTables.h"
 #include "report/ReportLines.h"
@@ -89,7 +90,9 @@ void identify(ReportRow& row, bool first, int32_t position, int32_t number, int3
 }
 
 std::vector<ReportColumn> identifyColumns(int32_t numberCaption, int32_t kind) {
-    return {{18100, 4}, {numberCaption, 11}, {kind == 1 ? 12182 : 18100, 6}};
+    return {{textcode::Blank, 4},
+            {numberCaption, 11},
+            {kind == 1 ? captioncode::AssociationNumber : textcode::Blank, 6}};
 }
 
 struct ItemTable {
@@ -104,7 +107,7 @@ void writeItemTable(const ItemTable& table, int32_t kind, const std::vector<int3
     WriteTextIdSpaced(0, 2, 0);
     std::vector<ReportColumn> columns = identifyColumns(table.numberCaption, kind);
     columns.insert(columns.end(), std::begin(table.columns), std::end(table.columns));
-    WriteTableHeading(table.captions[kind - 1], {18100}, 20, columns);
+    WriteTableHeading(table.captions[kind - 1], {textcode::Blank}, 20, columns);
     const int32_t n = kind == 1 ? combinationCount() : 1;
     ReportRow row;
     for (std::size_t item = 0; item < numbers.size(); ++item) {
@@ -162,10 +165,10 @@ void writeMemberTable(int32_t caption, int32_t kind, std::vector<ReportColumn> v
         return;
     }
     WriteTextIdSpaced(0, 2, 0);
-    std::vector<ReportColumn> columns = identifyColumns(12097, kind);
-    columns.push_back({12188, 12, 1101});
+    std::vector<ReportColumn> columns = identifyColumns(captioncode::MemberNumber, kind);
+    columns.push_back({captioncode::Abscissa, 12, 1101});
     columns.insert(columns.end(), valueColumns.begin(), valueColumns.end());
-    WriteTableHeading(caption, {18100}, 4, columns);
+    WriteTableHeading(caption, {textcode::Blank}, 4, columns);
     const std::vector<int32_t> stations = PrintedStations(Document().block.PrintStationStep);
     const std::vector<MemberLength> lengths = MemberLengths();
     const int32_t n = kind == 1 ? combinationCount() : 1;
@@ -217,7 +220,7 @@ void WriteResNodeDispl(int32_t kind) {
         return;
     }
     writeItemTable({{10032, 10033},
-                    12096,
+                    captioncode::NodeNumber,
                     result::NodeDisplacements,
                     {{12163, 20, 1106}, {12164, 16, 1106}, {12166, 20, 1001}, {12167, 16, 1001}}},
                    kind, nodes);
@@ -229,7 +232,7 @@ void WriteResRestraintActions(int32_t kind) {
         return;
     }
     writeItemTable({{10034, 10035},
-                    12096,
+                    captioncode::NodeNumber,
                     result::NodeReactions,
                     {ForceColumns[0], ForceColumns[1], ForceColumns[2], ForceColumns[3]}},
                    kind, nodes);
@@ -245,7 +248,7 @@ void WriteResSupportForces(int32_t kind) {
         numbers.push_back(springs.row(r)->code);
     }
     writeItemTable({{10036, 10037},
-                    12103,
+                    captioncode::SpringCode,
                     result::SpringForces,
                     {ForceColumns[0], ForceColumns[1], ForceColumns[2], ForceColumns[3]}},
                    kind, numbers);

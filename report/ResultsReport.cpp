@@ -6,7 +6,9 @@
 #include "core/Regions.h"
 #include "core/ReportFile.h"
 #include "core/records/ModelRecords.h"
+#include "model/CaptionCodes.h"
 #include "model/LoadConditions.h"
+#include "model/TextByCode.h"
 #include "report/ReportLines.h"
 
 #include <cstring>
@@ -18,8 +20,13 @@ constexpr int32_t EquationPacket = 8001; // three equation numbers per node
 
 void writeDisplacementMap() {
     WriteTextIdSpaced(0, 2, 0);
-    WriteTableHeading(10030, {18100, 11015, 11016, 18100}, 20,
-                      {{18100, 4}, {12096, 11}, {12118, 11}, {12120, 11}});
+    WriteTableHeading(
+        textcode::ProfileHeading,
+        {textcode::Blank, textcode::EquationCount, textcode::BandWidth, textcode::Blank}, 20,
+        {{textcode::Blank, 4},
+         {captioncode::NodeNumber, 11},
+         {captioncode::ComponentY, 11},
+         {captioncode::ComponentXX, 11}});
     const auto nodes = PacketRows<NodeRecord>::Stored();
     int32_t size = 0, attribute1 = 0, attribute2 = 0;
     const std::byte* equations = BoxPacketControl(size, attribute1, EquationPacket, attribute2);

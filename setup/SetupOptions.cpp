@@ -14,6 +14,7 @@ namespace ruv::setup {
 
 namespace {
 
+// Codes of the setup's own string table: the program's ids of the same numbers mean other texts.
 constexpr int32_t TitleText = 10101;
 constexpr int32_t SingleFolderCaption = 10210;
 constexpr int32_t OkCancelButtons = 3;

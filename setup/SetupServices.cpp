@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t TextUnits = 256;
 constexpr uint32_t OkCancel = 0x1;
+// Codes of the setup's own string table, not the program's.
 constexpr int32_t InstallingText = 10111; // "Installazione"
 constexpr int32_t CopyingText = 10112;    // "Copia files"
 constexpr int32_t BlankText = 18100;

@@ -8,6 +8,7 @@
 #include "frontend/pagerules/PageRules.h"
 #include "frontend/pagerules/PageUnits.h"
 #include "model/InputDescriptor.h"
+#include "model/TextByCode.h"
 
 #include <cstdint>
 #include <functional>
@@ -118,7 +119,7 @@ SeriesChoice SeriesDirection(const GridBlock& block);
 // The symmetric section on axis 1 (x), 2 (y) or 3 (both): the block's rows copied to the top,
 // the table reshaped to 2n (4n) rows, then InputSymmetry. Answers 20339 when that passes
 // MaxRows (the table stays as the copy left it), else 0.
-constexpr int32_t TooManyRows = 20339;
+constexpr int32_t TooManyRows = textcode::TooManyRows;
 int32_t ApplySymmetry(MaskTable& table, const GridBlock& block, int32_t axis);
 
 } // namespace ruv::pagerules

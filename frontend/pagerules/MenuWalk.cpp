@@ -6,6 +6,7 @@
 namespace ruv::menuwalk {
 
 namespace {
+// cmd::ProceduralFirst of frontend/CommandIds.h, which pagerules does not include.
 constexpr uint32_t CommandIdFloor = 10000;
 // A list longer than this is a fault of the tree, not a menu.
 constexpr int32_t MaxItems = 1000;

@@ -12,6 +12,7 @@
 #include "core/records/StationCheck.h"
 #include "model/CheckRegistry.h"
 #include "model/LoadConditions.h"
+#include "model/TableIds.h"
 #include "tests/analysis/ModelFixture.h"
 #include "tests/support/BeamJob.h"
 
@@ -565,8 +566,8 @@ void lawFinding(MessageList& list) {
 }
 
 TEST_F(AnalysisDriversTest, CheckInputRunsTheInstalledChecksOfItsSteps) {
-    InstallTableCheck(tablecheck::Bars, barFinding);
-    InstallTableCheck(tablecheck::MaterialLaws, lawFinding);
+    InstallTableCheck(tableid::Bars, barFinding);
+    InstallTableCheck(tableid::MaterialLaws, lawFinding);
     test::PutBeamJob(BeamJob{});
     const auto shown = [&](int32_t mode) {
         dialogs.messageBoxes.clear();
@@ -585,7 +586,7 @@ TEST_F(AnalysisDriversTest, CheckInputRunsTheInstalledChecksOfItsSteps) {
     const std::string all = shown(0);
     EXPECT_NE(all.find("calcestruzzo"), std::string::npos) << all;
     EXPECT_NE(all.find("acciaio"), std::string::npos) << all;
-    EXPECT_EQ(shown(tablecheck::Bars), "Grandezze materiale calcestruzzo non assegnato");
+    EXPECT_EQ(shown(tableid::Bars), "Grandezze materiale calcestruzzo non assegnato");
 
     // Uniform loads not entered, with no earlier error: nothing after that step runs.
     Document().block.UniformLoads = 1;
@@ -596,8 +597,8 @@ TEST_F(AnalysisDriversTest, CheckInputRunsTheInstalledChecksOfItsSteps) {
     EXPECT_EQ(error, 1);
     ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
     EXPECT_EQ(dialogs.messageBoxes[0].text, "Carichi uniformemente distribuiti non assegnati");
-    InstallTableCheck(tablecheck::Bars, nullptr);
-    InstallTableCheck(tablecheck::MaterialLaws, nullptr);
+    InstallTableCheck(tableid::Bars, nullptr);
+    InstallTableCheck(tableid::MaterialLaws, nullptr);
 }
 
 TEST(ShiftDiagram, WindowOfTheShiftDistance) {

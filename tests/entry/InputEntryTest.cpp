@@ -181,7 +181,7 @@ protected:
     static int32_t expectedCaption(const Opened& o) {
         switch (o.code) {
         case tableid::BeamGeometry:
-            return geometrypage::Spans;
+            return tableid::Spans;
         case tableid::Materials:
             return tableid::Concrete;
         case tableid::BarData:

@@ -11,6 +11,7 @@
 #include "frontend/ZetDlgInputDlg.h"
 #include "input/DocumentName.h"
 #include "input/InputProtocol.h"
+#include "model/TableIds.h"
 #include "platform/qt/AnsiText.h"
 #include "report/TextHelpers.h"
 #include "tests/support/PageScript.h"
@@ -742,7 +743,7 @@ TEST_F(ParameterDialog, TheDocumentNameRoadThroughTheDialogEndsAsItsScript) {
         std::vector<int32_t> played;
         {
             PageScript rules;
-            script(rules.expectParameterPage(DocumentNamePage, 0, dialogflag::Simple));
+            script(rules.expectParameterPage(tableid::DocumentName, 0, dialogflag::Simple));
             int32_t confirmed = -1;
             InputNZet(confirmed);
             EXPECT_EQ(confirmed, c.confirmed);
@@ -754,7 +755,7 @@ TEST_F(ParameterDialog, TheDocumentNameRoadThroughTheDialogEndsAsItsScript) {
             return playThroughDialog(page, d, flags);
         });
         road.resultOf = [this] { return dialog->result(); };
-        script(road.pages.emplace_back(DocumentNamePage, 0, dialogflag::Simple, false));
+        script(road.pages.emplace_back(tableid::DocumentName, 0, dialogflag::Simple, false));
         int32_t confirmed = -1;
         InputNZet(confirmed);
         dialog.reset();

@@ -7,6 +7,7 @@
 #include "input/PageCells.h"
 #include "model/CheckRegistry.h"
 #include "model/Materials.h"
+#include "model/TableIds.h"
 #include "tests/input/JobDataFixture.h"
 #include "tests/support/PageScript.h"
 
@@ -178,12 +179,12 @@ TEST_F(MaterialChecks, InputCheckRunsThemOnTheStoredPackets) {
     steel.allowableStress[0] = 0.0;
     put(goodConcrete(), MaterialRecord::ConcretePacket);
     put(steel, MaterialRecord::SteelPacket);
-    CheckMatAssigned(list, tablecheck::Concrete);
-    CheckMatAssigned(list, tablecheck::Steel);
+    CheckMatAssigned(list, tableid::Concrete);
+    CheckMatAssigned(list, tableid::Steel);
     EXPECT_EQ(findings(), texts({18483}));
     // A packet shorter than a record is read with zeros after its bytes.
     BoxPacketPut(&steel, 300, 1, MaterialRecord::SteelPacket, 0);
-    CheckMatAssigned(list, tablecheck::Steel);
+    CheckMatAssigned(list, tableid::Steel);
     EXPECT_EQ(findings(), texts({18483, 17254})); // m lies inside the 300 bytes
 }
 
