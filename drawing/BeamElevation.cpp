@@ -237,7 +237,9 @@ std::vector<double> faceChain(const SpanBuffer& spans, int32_t n, double beamEnd
         faces.push_back(width);
         faces.push_back(record.length - (width + next) / 2);
     }
-    faces.push_back(spanRow(spans, n + 1).supportWidth);
+    // Copied first: the record is packed, and push_back would bind a reference to its field.
+    const double lastWidth = spanRow(spans, n + 1).supportWidth;
+    faces.push_back(lastWidth);
     if (beamEndRight > 0) {
         faces.push_back(beamEndRight);
     }
