@@ -292,7 +292,9 @@ TEST(CadExchange, ExchangesOfDeadRunsAreRemovedAndLiveOnesKept) {
     const std::string liveName = CadSession::NewMappingNameFrom(base + 1);
     ASSERT_TRUE(live.Create(liveName, 64));
 
-    EXPECT_GE(CCADExchange::RemoveDeadRunsLeftovers(), 1);
+    // Programs that other tests start at the same time sweep the same folder, so the dead
+    // exchange may be gone before this call: what is left afterwards is the test, not the count.
+    CCADExchange::RemoveDeadRunsLeftovers();
     EXPECT_FALSE(posix::SharedObjectExists(dead));
     EXPECT_FALSE(posix::SharedObjectExists(dead + "MUX"));
     EXPECT_TRUE(posix::SharedObjectExists(liveName));

@@ -384,12 +384,46 @@ TEST(TempFolder, EachProcessRemovesOnlyItsOwnFolderAtExit) {
     EXPECT_TRUE(fs::is_directory(mine));
 }
 
+// This process's temporary folder under a parent of its own for one test, so that the
+// start-up sweeps of programs that other tests run at the same time cannot reach what the
+// test plants; the folder and TMPDIR are as before afterwards.
+class PrivateTempParent {
+public:
+    PrivateTempParent() {
+        if (const char* old = std::getenv("TMPDIR")) {
+            old_ = old;
+            hadOld_ = true;
+        }
+        RemoveTempFolder();
+        ::setenv("TMPDIR", scratch_.dir().c_str(), 1);
+    }
+    ~PrivateTempParent() {
+        RemoveTempFolder();
+        if (hadOld_) {
+            ::setenv("TMPDIR", old_.c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    PrivateTempParent(const PrivateTempParent&) = delete;
+    PrivateTempParent& operator=(const PrivateTempParent&) = delete;
+
+    const std::string& dir() const { return scratch_.dir(); }
+
+private:
+    test::ScratchFolder scratch_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
 // A run that died (here a child ending without its exit hooks) leaves its folder; the next
 // run removes it, and nothing that is not plainly a dead run's own.
 TEST(TempFolder, FoldersOfDeadRunsGoAndNothingElse) {
+    const PrivateTempParent scope;
     const std::string mine = TempFolderPath();
     ASSERT_FALSE(mine.empty());
     const std::string parent = fs::path(mine).parent_path().string();
+    ASSERT_EQ(parent, scope.dir());
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const pid_t child = ::fork();
@@ -427,7 +461,7 @@ TEST(TempFolder, FoldersOfDeadRunsGoAndNothingElse) {
     fs::remove_all(unmarkedDead);
     ASSERT_EQ(::mkdir(unmarkedDead.c_str(), 0700), 0);
 
-    EXPECT_GE(RemoveDeadRunsTempFolders(parent), 2);
+    EXPECT_EQ(RemoveDeadRunsTempFolders(parent), 2);
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_FALSE(fs::exists(unmarkedDead));
     EXPECT_TRUE(fs::is_directory(mine));
