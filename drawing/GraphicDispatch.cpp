@@ -9,6 +9,7 @@
 #include "drawing/format/DrawingRecords.h"
 #include "platform/posix/Files.h"
 
+#include <cerrno>
 #include <string>
 
 namespace ruv {
@@ -69,10 +70,12 @@ void writeBinary(int32_t handle, int32_t kind) {
     s.textFile = 0;
     s.entityCounter = 0;
     s.writeFailed = false;
+    s.writeError = 0;
     std::string header;
     drawfile::AppendHeader(header, 0);
     if (posix::SeekTo(handle, 0) != 0 || !posix::WriteFully(handle, header.data(), header.size())) {
         s.writeFailed = true;
+        s.writeError = errno;
     }
     ResetDrawState();
     drawKind(kind);
@@ -90,6 +93,7 @@ void writeBinary(int32_t handle, int32_t kind) {
     } else if (!posix::WriteFully(handle, header.data(), header.size()) ||
                !posix::TruncateAt(handle, end)) {
         s.writeFailed = true;
+        s.writeError = errno;
     }
     posix::SeekTo(handle, end < 0 ? drawfile::HeaderBytes : end);
     s.binaryFile = 0;

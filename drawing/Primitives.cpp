@@ -10,6 +10,7 @@
 #include "platform/posix/Files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -38,6 +39,7 @@ void writeBinary(const drawfile::Entity& entity) {
     drawfile::AppendEntity(record, entity);
     if (!posix::WriteFully(s.binaryFile, record.data(), record.size())) {
         s.writeFailed = true;
+        s.writeError = errno;
         return;
     }
     ++s.entityCounter;

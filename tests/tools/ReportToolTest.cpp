@@ -4,6 +4,7 @@
 // line, every value readable in the shipped units, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
 #include "jobs/LargestJob.h"
+#include "core/GraphicKinds.h"
 #include "core/Regions.h"
 #include "core/Units.h"
 #include "core/UnitsFile.h"
@@ -27,6 +28,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -316,26 +318,35 @@ TEST_F(ReportTool, UnitFactorsThatNoUnitHasRefuseTheDocumentAndTheUnitsFile) {
     }
 }
 
-// Reports onto a full disk: a tmpfs in a mount namespace of a child process (run as root in
-// CI; skipped where mounting is not allowed), holding the reports of an earlier run and filled
-// to its last byte. Both old reports stay byte for byte, the run fails with the reason, and
-// nothing of the new ones is left on the disk.
-TEST_F(ReportTool, ReportsOntoAFullDiskKeepTheOldOnes) {
+// Reports and drawings onto a full disk: a tmpfs in a mount namespace of a child process (run
+// as root in CI; skipped where mounting is not allowed), holding the files of an earlier run
+// and filled to its last byte. Every old file stays byte for byte, the run fails with the
+// reason, and nothing of the new ones is left on the disk.
+TEST_F(ReportTool, ReportsAndDrawingsOntoAFullDiskKeepTheOldOnes) {
     namespace fs = std::filesystem;
     const std::string document = writeDocument(twoSpansTwoCombinations(1));
     const std::string disk = folder.path("disk"), after = folder.path("after");
     fs::create_directories(disk);
     fs::create_directories(after);
-    const std::string oldResults = "old results\r\n", oldData = "old data\r\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"--report", "results.txt"},
+        {"--data-report", "data.txt"},
+        {"--drawing " + std::to_string(graphickind::BeamDrawing), "beam.dis"},
+        {"--export " + std::to_string(graphickind::BeamDrawing), "beam.gif"},
+    };
+    std::string arguments;
+    for (const auto& [option, file] : files) {
+        arguments += option + " " + disk + "/" + file + " ";
+    }
     const int status = test::OnSmallDisk(disk, "64k", [&] {
-        test::ScratchFolder::put(disk + "/results.txt", oldResults);
-        test::ScratchFolder::put(disk + "/data.txt", oldData);
+        for (const auto& [option, file] : files) {
+            test::ScratchFolder::put(disk + "/" + file, "old " + file + "\r\n");
+        }
         const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
         const std::string block(4096, 'f');
         while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
         }
-        const test::ToolRun r = run("--report " + disk + "/results.txt --data-report " + disk +
-                                    "/data.txt " + document);
+        const test::ToolRun r = run(arguments + document);
         test::ScratchFolder::put(after + "/status", std::to_string(r.status));
         test::ScratchFolder::put(after + "/err", r.err);
         for (const auto& entry : fs::directory_iterator(disk)) {
@@ -351,19 +362,22 @@ TEST_F(ReportTool, ReportsOntoAFullDiskKeepTheOldOnes) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(test::ScratchFolder::get(after + "/status"), "1");
     const std::string err = test::ScratchFolder::get(after + "/err");
-    for (const char* file : {"/results.txt", "/data.txt"}) {
-        EXPECT_NE(err.find(disk + file + "\nImpossibile scrivere il file"), std::string::npos)
+    std::vector<std::string> expected = {"err", "status"};
+    for (const auto& [option, file] : files) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(err.find(disk + "/" + file + "\nImpossibile scrivere il file"), std::string::npos)
             << err;
+        EXPECT_EQ(test::ScratchFolder::get(after + "/" + file), "old " + file + "\r\n");
+        expected.push_back(file);
     }
     EXPECT_NE(err.find("spazio esaurito sul disco"), std::string::npos) << err;
-    EXPECT_EQ(test::ScratchFolder::get(after + "/results.txt"), oldResults);
-    EXPECT_EQ(test::ScratchFolder::get(after + "/data.txt"), oldData);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(after)) {
         left.push_back(entry.path().filename().string());
     }
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"data.txt", "err", "results.txt", "status"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(ReportTool, PrintedEnvelopeMomentsAgreeWithTheJsonToThePrintedDigits) {

@@ -497,31 +497,29 @@ bool saveDocument(const std::string& path, int32_t workFile) {
     return SaveIntoReplacement(handle, name.c_str(), workFile);
 }
 
-// Writes one drawing of the analysed job; false after saying why it could not.
+// Writes one drawing of the analysed job; false after saying why it could not. The drawing
+// replaces the file whole, or (the disk refusing) the file stays as it was.
 bool writeDrawing(const DrawingRequest& drawing) {
     const std::string name = posix::Utf8ToCp1252(drawing.file);
-    int32_t handle = 0;
-    if (posix::Cp1252ToUtf8(name) == drawing.file && name.size() < 260) {
-        CreateFileHandle(handle, name.c_str(), file::CreateAlways, file::AccessReadWrite);
-    }
-    if (handle == 0) {
+    if (posix::Cp1252ToUtf8(name) != drawing.file || name.size() >= 260) {
         SayError("impossibile scrivere " + drawing.file);
         return false;
     }
-    bool written = true;
-    if (drawing.text) {
-        TextSinkGuard sink;
-        written = WriteFileCIF(handle, drawing.kind) == 1;
-    } else {
+    return WriteWholeFile(name.c_str(), [&drawing](int32_t handle) {
+        DrawState& state = TheDrawState();
+        if (drawing.text) {
+            TextSinkGuard sink;
+            if (WriteFileCIF(handle, drawing.kind) != 1) {
+                throw posix::WriteError(EIO, drawing.file);
+            }
+            return;
+        }
         DrawRequest request{handle, drawing.kind, 1, 0, 0, 0, 0};
         CadFile_Sub(request);
-        written = !TheDrawState().writeFailed;
-    }
-    CloseFile(handle, name.c_str(), 0);
-    if (!written) {
-        SayError("impossibile scrivere " + drawing.file);
-    }
-    return written;
+        if (state.writeFailed) {
+            throw posix::WriteError(state.writeError != 0 ? state.writeError : EIO, drawing.file);
+        }
+    });
 }
 
 // The graver of two statuses: a failure over a beam not verified over a beam done.
