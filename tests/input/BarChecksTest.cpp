@@ -219,6 +219,34 @@ TEST_F(BarChecks, BarsOutsideTheSectionAreWarnedAtEveryStation) {
     EXPECT_EQ(check(bars, 10110).size(), 75u);
 }
 
+// Across, a bar is inside where the concrete is at its height: beside the web of a T it is
+// outside, though within the flange's reach; in the flange it is inside.
+TEST_F(BarChecks, BarsBesideTheWebOfATAreWarnedAcross) {
+    int32_t spans = 0;
+    std::byte* rows = SpanTableRows(spans);
+    for (int32_t row = 1; row <= spans; ++row) {
+        SpanRecord span = ReadSpanRecord(rows, row);
+        span.section.SectionType = SectionRecord::TypeT; // flange 1.0 x 0.1 m, web 0.3 m
+        span.section.valueCount = SectionRecord::FlangedValueCount;
+        span.section.values[SectionRecord::ValueB] = 1.0;
+        span.section.values[SectionRecord::ValueH] = 0.5;
+        span.section.values[SectionRecord::ValueBan] = 0.3;
+        span.section.values[SectionRecord::ValueHal] = 0.1;
+        WriteSpanRecord(rows, row, span);
+    }
+    const std::vector<RebarRecord> bars{
+        placed({{0.45, 0.0, 12}, {0.45, 5.0, 12}}, {-0.1, 0.3}), // bar 2 beside the web
+        placed({{0.05, 0.0, 12}, {0.05, 5.0, 12}}, {-0.4, 0.4}), // in the flange
+        placed({{0.1, 0.0, 12}, {0.1, 5.0, 12}}, {0.45}),        // at the flange's soffit
+    };
+    const std::vector<std::string> found = check(bars, 10110);
+    ASSERT_EQ(found.size(), 75u);
+    for (const std::string& warning : found) {
+        EXPECT_EQ(warning.rfind("ATT.: armatura 1, coordinata ", 0), 0u) << warning;
+        EXPECT_NE(warning.find("posizione trasversale"), std::string::npos) << warning;
+    }
+}
+
 TEST_F(BarChecks, DrawingCodesAndMerges) {
     std::vector<RebarRecord> bars{ValidBar(u"A"), ValidBar(u"B"), ValidBar(u"A"), ValidBar(u"C")};
     SetText(bars[1].drawingCodes, 64, u"UNISCI=1");   // another label
