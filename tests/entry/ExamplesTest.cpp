@@ -5,8 +5,10 @@
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/GraphicKinds.h"
+#include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
+#include "core/records/MaterialRecord.h"
 #include "entry/AnalysisEntry.h"
 #include "entry/PrintList.h"
 #include "entry/PrintSelection.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
 namespace ruv {
@@ -54,6 +58,17 @@ protected:
         return refused == 0 && error == loadresult::Loaded;
     }
 
+    static MaterialRecord material(int32_t packet) {
+        MaterialRecord record{};
+        int32_t size = 0, rows = 0, attribute2 = 0;
+        const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
+        EXPECT_TRUE(data != nullptr && size >= static_cast<int32_t>(sizeof record)) << packet;
+        if (data != nullptr && size >= static_cast<int32_t>(sizeof record)) {
+            std::memcpy(&record, data, sizeof record);
+        }
+        return record;
+    }
+
     test::PageScript script;
 };
 
@@ -72,6 +87,16 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
         NewDocument(work.handle);
         ASSERT_TRUE(open(path, work.handle));
         EXPECT_GT(Document().storeCache.memberCount, 1);
+        // The classes the title block names are those of the materials' values.
+        const MaterialRecord concrete = material(MaterialRecord::ConcretePacket);
+        const MaterialRecord steel = material(MaterialRecord::SteelPacket);
+        EXPECT_EQ(std::u16string(concrete.description), u"Calcestruzzo [C25/30]");
+        EXPECT_EQ(concrete.limitState[0], 30.0e6);
+        EXPECT_EQ(concrete.limitState[1], 25.0e6);
+        EXPECT_EQ(std::u16string(steel.description), u"Acciaio [B450C]");
+        EXPECT_EQ(steel.limitState[0], 450.0e6);
+        EXPECT_EQ(steel.limitState[1], 540.0e6);
+        EXPECT_GE(steel.limitState[5], 0.075);
 
         ViewRequest request{};
         request[viewrequest::OutputFile] = output.handle;

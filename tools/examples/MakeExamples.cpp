@@ -14,6 +14,7 @@
 #include "core/StartUp.h"
 #include "core/Styles.h"
 #include "core/records/LoadRecords.h"
+#include "core/records/MaterialRecord.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/StationCheck.h"
 #include "core/records/TitleBlock.h"
@@ -89,8 +90,25 @@ template <std::size_t N> void setText(char16_t (&field)[N], const std::u16string
     std::copy_n(text.begin(), std::min(text.size(), N - 1), field);
 }
 
+// The job builders' materials are C25/30 (Rck 30, fck 25 MPa) and B450C (fyk 450, ftk 540 MPa);
+// named as the material pages name a chosen class, so that the title block says which.
+void nameMaterial(int32_t packet, const std::u16string& name, const std::u16string& description) {
+    int32_t size = 0, rows = 0, attribute2 = 0;
+    const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
+    if (data == nullptr || size < static_cast<int32_t>(sizeof(MaterialRecord))) {
+        return;
+    }
+    MaterialRecord material;
+    std::memcpy(&material, data, sizeof material);
+    setText(material.name, name);
+    setText(material.description, description);
+    BoxPacketPut(&material, sizeof material, 1, packet, 0);
+}
+
 void nameTheJob(const Example& example) {
     setText(Document().documentName, example.name);
+    nameMaterial(MaterialRecord::ConcretePacket, u"C25/30", u"Calcestruzzo [C25/30]");
+    nameMaterial(MaterialRecord::SteelPacket, u"B450C", u"Acciaio [B450C]");
     int32_t size = 0, rows = 0, attribute2 = 0;
     if (const std::byte* data = BoxPacketControl(size, rows, TitleBlockText::Packet, attribute2);
         data != nullptr && size >= static_cast<int32_t>(sizeof(TitleBlockText))) {
