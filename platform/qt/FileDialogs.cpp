@@ -95,6 +95,10 @@ QString chosen(const QString& path) {
 }
 } // namespace
 
+void ForgetChosenFolder() {
+    lastFolder().clear();
+}
+
 QString RunFileDialog(const FileDialogRequest& asked) {
     FileDialogRequest request = asked;
     if (!request.initialPath.contains(QLatin1Char('/'))) {

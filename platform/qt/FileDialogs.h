@@ -43,5 +43,7 @@ QString RunFileDialog(const FileDialogRequest& request);
 // Tests: answers every file dialog with the returned path.
 using FileDialogResponder = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogResponder(FileDialogResponder responder);
+// Tests: the next dialog opens as in a new run, with no file chosen before.
+void ForgetChosenFolder();
 
 } // namespace ruv::qt

@@ -107,6 +107,7 @@ void AppFixture::SetUp() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     std::filesystem::remove_all(config.toStdString() + "/Velmora Software");
     FreeProfileCache();
+    qt::ForgetChosenFolder();
 }
 
 void AppFixture::TearDown() {
