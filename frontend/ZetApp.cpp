@@ -217,10 +217,14 @@ bool CZetApp::createMessageFile() {
     return true;
 }
 
-void CZetApp::TellCannotOpenFile(const std::string& name) {
+QString CannotOpenFileMessage(const std::string& name) {
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
-    MessageBox(qt::FromAnsi(text), 0);
+    return qt::FromAnsi(text);
+}
+
+void CZetApp::TellCannotOpenFile(const std::string& name) {
+    MessageBox(CannotOpenFileMessage(name), 0);
 }
 
 void CZetApp::TellTempFolderFailure(const QString& text, const std::string& workFile, int error) {

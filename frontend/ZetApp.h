@@ -16,6 +16,8 @@ namespace ruv {
 
 // ATTENZIONE! Impossibile aprire il file "%s".
 constexpr int32_t CannotOpenFileText = 20501;
+// Message CannotOpenFileText with the file's name.
+QString CannotOpenFileMessage(const std::string& name);
 
 class CZetMainFrame;
 class QtDialogServices;

@@ -52,9 +52,7 @@ void tellCannotOpenFile(const std::string& name) {
         TheApp()->TellCannotOpenFile(name);
         return;
     }
-    std::string text = LoadAnsiString(CannotOpenFileText);
-    ReplaceToken(text, "%S", name, 0);
-    frameworkBox(qt::FromAnsi(text), 0);
+    frameworkBox(CannotOpenFileMessage(name), 0);
 }
 
 // A work file could not be made or written: the user learns what could not be done and which
