@@ -154,18 +154,21 @@ void DrawText(double x, double y, double angle, const char16_t* text, int32_t le
     EmitEntity(e);
 }
 
+void DrawCompactText(double x, double y, double angle, const char16_t* field, int32_t length) {
+    std::u16string compact;
+    for (int32_t i = 0; i < length; ++i) {
+        if (field[i] != u' ') {
+            compact.push_back(field[i]);
+        }
+    }
+    DrawText(x, y, angle, compact.data(), static_cast<int32_t>(compact.size()));
+}
+
 void DrawIntLabel(double x, double y, double angle, int32_t value) {
     constexpr int32_t Width = 16;
     char16_t field[Width];
     Int4ToUString(value, field, Width);
-    char16_t compact[Width];
-    int32_t length = 0;
-    for (char16_t c : field) {
-        if (c != u' ') {
-            compact[length++] = c;
-        }
-    }
-    DrawText(x, y, angle, compact, length);
+    DrawCompactText(x, y, angle, field, Width);
 }
 
 void DrawArc(double centreX, double centreY, double startAngle, double radius, double sweep,

@@ -19,6 +19,8 @@ void DrawPolylineXY(const void* records, int32_t n, int32_t stride, int32_t clos
 void DrawDimension(double x, double y, double angle, const double* distances, int32_t n);
 // At most 255 characters; nothing for a length of 0 or less.
 void DrawText(double x, double y, double angle, const char16_t* text, int32_t length);
+// The first length characters of field with every blank left out: a number's field as a label.
+void DrawCompactText(double x, double y, double angle, const char16_t* field, int32_t length);
 void DrawIntLabel(double x, double y, double angle, int32_t value);
 // An open polyline of segments + 1 points on the circle; nothing for fewer than 1 segment.
 void DrawArc(double centreX, double centreY, double startAngle, double radius, double sweep,

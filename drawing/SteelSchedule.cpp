@@ -129,14 +129,7 @@ void DrawRealLabel(double x, double y, double angle, double value, int32_t forma
     constexpr int32_t Width = 24;
     char16_t field[Width];
     CReal8ToUString(value, field, Width, format, decimals);
-    char16_t compact[Width];
-    int32_t length = 0;
-    for (char16_t c : field) {
-        if (c != u' ') {
-            compact[length++] = c;
-        }
-    }
-    DrawText(x, y, angle, compact, length);
+    DrawCompactText(x, y, angle, field, Width);
 }
 
 void ConcreteVolume(double& volume) {
