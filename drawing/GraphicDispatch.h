@@ -3,22 +3,11 @@
 #pragma once
 
 #include "core/GraphicKinds.h"
+#include "drawing/DrawRequest.h"
 
 #include <cstdint>
 
 namespace ruv {
-
-// Seven words in this order; only the first three are read.
-struct DrawRequest {
-    int32_t fileHandle = 0;
-    int32_t graphicKind = 0;
-    int32_t technology = 0; // 0 intermediate file (text), > 0 binary drawing file, < 0 nothing
-    int32_t width = 0;      // client area of the target, pixels
-    int32_t height = 0;
-    int32_t dpiX = 0;
-    int32_t dpiY = 0;
-};
-static_assert(sizeof(DrawRequest) == 28);
 
 // True for the kinds CadFile_Sub draws.
 bool IsDrawnGraphicKind(int32_t graphicKind);

@@ -1,5 +1,7 @@
 #include "entry/GraphicEntry.h"
 
+#include "drawing/GraphicDispatch.h"
+
 namespace ruv {
 
 void DrawGraphic(DrawRequest& request) {

@@ -1,7 +1,7 @@
 // The entry through which the front end has the drawing file of one graphic written.
 #pragma once
 
-#include "drawing/GraphicDispatch.h"
+#include "drawing/DrawRequest.h"
 
 namespace ruv {
 
