@@ -86,14 +86,6 @@ QString textOf(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The distance as the dimension styles show it: centimetres, without decimals when whole.
-QString centimetres(double metres) {
-    const double cm = std::round(metres * 1000.0) / 10.0;
-    if (cm == std::round(cm)) {
-        return QString::number(static_cast<long long>(cm));
-    }
-    return QString::number(cm, 'f', 1);
-}
 
 class Mapper {
 public:
@@ -186,13 +178,27 @@ void paintDimension(QPainter& painter, const Entity& e, const Mapper& map) {
         const Vector2 middle{(points[k].x + points[k + 1].x) / 2,
                              (points[k].y + points[k + 1].y) / 2};
         // Centred above the line, clear of the ticks.
-        drawAnchoredText(painter, centimetres(distance),
+        drawAnchoredText(painter, DimensionFigure(e, k),
                          map(middle) + QPointF(-s, -c) * 2.0 * map.pixel(), e.angle,
                          height * map.unit(), 4);
     }
 }
 
 } // namespace
+
+QString DimensionFigure(const Entity& dimension, std::size_t k) {
+    if (k + 1 >= dimension.tail.size()) {
+        return {};
+    }
+    const double distance = dimension.tail[k + 1].x - dimension.tail[k].x;
+    // Tenths of the style's unit, counted as centimetres are: 0.01 / 0.01 is exactly 1.
+    const double perUnit = 0.01 / drawstyle::DimensionUnitLength(dimension.style);
+    const double shown = std::round(distance * (1000.0 * perUnit)) / 10.0;
+    if (shown == std::round(shown)) {
+        return QString::number(static_cast<long long>(shown));
+    }
+    return QString::number(shown, 'f', 1);
+}
 
 int AlignmentColumn(int code) {
     return drawfile::AlignmentColumn(code);

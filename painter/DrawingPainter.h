@@ -6,7 +6,9 @@
 #include "drawing/format/DrawingRecords.h"
 
 #include <QRectF>
+#include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,10 @@ void Paint(QPainter& painter, const Drawing& drawing, const QRectF& area, const 
 // it draws nothing.
 double PaintUnit(const Drawing& drawing, const QRectF& area, const View& view = {},
                  double pixel = 1.0);
+
+// The figure over the k-th distance of a dimension of a Drawing (its style a slot), in the
+// unit of its style, without decimals when whole; empty past its last distance.
+QString DimensionFigure(const drawfile::Entity& dimension, std::size_t k);
 
 // Text alignment codes: 3 (h - 1) + v, h 1 left, 2 centre, 3 right; v 1 bottom (on the
 // baseline), 2 middle, 3 top. 0 counts as left and bottom.

@@ -110,9 +110,11 @@ constexpr std::array<const char*, 6> DimensionGroupsBeforeUnits{
     "..<<..MK..HK 1..TY 4..MD 7..D1 100..D2 40..D3 80..D4 10..C1 16711680..C2 16711680..>>",
     "..<<..MK..HK 2..TY 4..MD 7..D1 100..D2 40..D3 80..D4 10..C1 16711680..C2 16711680..>>",
     "..<<..ST..TY 4..MD 3..hc +0.25..BC 60..PB 100..NF Times New Roman..>>"};
-constexpr std::array<const char*, 2> DimensionUnits{
-    "..<<..UL..ms +0.01..CU 2..FM 1..NA cm..NU centimetri..>>",
-    "..<<..UL..ms +2.5E-02..CU 5..FM 1..>>"};
+// The length a shown unit stands for, in drawing units: the beam's dimensions are centimetres
+// of the drawing; a cross section drawn at 2.5 times its size shows its own centimetres.
+constexpr std::array<const char*, 2> DimensionUnitLengths{"+0.01", "+2.5E-02"};
+constexpr std::array<const char*, 2> DimensionUnitsAfter{"..CU 2..FM 1..NA cm..NU centimetri..>>",
+                                                         "..CU 5..FM 1..>>"};
 constexpr const char* DimensionAngles = "..<<..UA..ms +1..CU 1..DS 1..ND 4..NA rad..>>";
 
 constexpr const char* FillMain = "..dm +0.1..MD 1";
@@ -212,7 +214,8 @@ std::vector<std::string> StyleBlockTexts(Family family, int32_t slot) {
                                        DimensionLinesAfter};
         texts.insert(texts.end(), DimensionGroupsBeforeUnits.begin(),
                      DimensionGroupsBeforeUnits.end());
-        texts.emplace_back(DimensionUnits[row]);
+        texts.emplace_back(std::string("..<<..UL..ms ") + DimensionUnitLengths[row] +
+                           DimensionUnitsAfter[row]);
         texts.emplace_back(DimensionAngles);
         return texts;
     }
@@ -249,6 +252,10 @@ double SlotPointDiameter(int32_t pointSlot) {
 
 double DimensionTickSize(int32_t /*dimensionSlot*/) {
     return StyleNumber(DimensionTick);
+}
+
+double DimensionUnitLength(int32_t dimensionSlot) {
+    return StyleNumber(DimensionUnitLengths[rowOf(dimensionSlot, DimensionUnitLengths.size())]);
 }
 
 int32_t KindOfSlot(int32_t windowSlot) {

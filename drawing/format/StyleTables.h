@@ -39,6 +39,8 @@ double SlotLineWidth(int32_t lineSlot);          // "sp"
 double SlotTextHeight(int32_t textSlot);         // "hc"
 double SlotPointDiameter(int32_t pointSlot);     // "dm"
 double DimensionTickSize(int32_t dimensionSlot); // "dm"
+// Drawing units per unit of the figures over a dimension ("ms" of the unit sub-group).
+double DimensionUnitLength(int32_t dimensionSlot);
 
 // GraphicKind shown in a window slot (1 200, ..., 15 200500); 0 for a slot without one.
 int32_t KindOfSlot(int32_t windowSlot);
