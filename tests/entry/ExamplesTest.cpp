@@ -12,6 +12,7 @@
 #include "entry/AnalysisEntry.h"
 #include "entry/PrintList.h"
 #include "entry/PrintSelection.h"
+#include "model/Materials.h"
 #include "report/ReportWriters.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintListWalk.h"
@@ -87,16 +88,22 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
         NewDocument(work.handle);
         ASSERT_TRUE(open(path, work.handle));
         EXPECT_GT(Document().storeCache.memberCount, 1);
-        // The classes the title block names are those of the materials' values.
+        // The classes the title block names are those the material pages would fill in.
         const MaterialRecord concrete = material(MaterialRecord::ConcretePacket);
         const MaterialRecord steel = material(MaterialRecord::SteelPacket);
         EXPECT_EQ(std::u16string(concrete.description), u"Calcestruzzo [C25/30]");
-        EXPECT_EQ(concrete.limitState[0], 30.0e6);
-        EXPECT_EQ(concrete.limitState[1], 25.0e6);
         EXPECT_EQ(std::u16string(steel.description), u"Acciaio [B450C]");
-        EXPECT_EQ(steel.limitState[0], 450.0e6);
-        EXPECT_EQ(steel.limitState[1], 540.0e6);
-        EXPECT_GE(steel.limitState[5], 0.075);
+        LimitStateValues c25{}, b450c{};
+        InitMatCls(c25, 5);
+        InitMatArm(b450c, static_cast<int32_t>(SteelClass::B450C));
+        for (const std::size_t i : {0u, 1u, 2u, 3u, 6u, 7u, 8u, 9u}) {
+            EXPECT_EQ(concrete.limitState[i], c25[i]) << i;
+        }
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(steel.limitState[i], b450c[i]) << i;
+        }
+        EXPECT_EQ(concrete.allowableStress[0], c25[0]) << "Rck of the allowable stresses";
+        EXPECT_EQ(steel.allowableStress[0], b450c[0]) << "fyk of the allowable stresses";
 
         ViewRequest request{};
         request[viewrequest::OutputFile] = output.handle;

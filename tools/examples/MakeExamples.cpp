@@ -24,6 +24,7 @@
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
 #include "jobs/BeamJob.h"
+#include "model/Materials.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/units/ShippedUnits.h"
 
@@ -90,9 +91,12 @@ template <std::size_t N> void setText(char16_t (&field)[N], const std::u16string
     std::copy_n(text.begin(), std::min(text.size(), N - 1), field);
 }
 
-// The job builders' materials are C25/30 (Rck 30, fck 25 MPa) and B450C (fyk 450, ftk 540 MPa);
-// named as the material pages name a chosen class, so that the title block says which.
-void nameMaterial(int32_t packet, const std::u16string& name, const std::u16string& description) {
+// The materials as a user who chose C25/30 and B450C on the material pages has them: the
+// job builders' Rck 30 MPa and fyk 450 MPa with the limit-state values of those classes, and
+// the class named in the description, which the title block shows.
+constexpr int32_t ConcreteC25 = 5; // C25/30 in the class list
+
+void classTheMaterial(int32_t packet, const std::u16string& name, const std::u16string& description) {
     int32_t size = 0, rows = 0, attribute2 = 0;
     const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
     if (data == nullptr || size < static_cast<int32_t>(sizeof(MaterialRecord))) {
@@ -100,6 +104,14 @@ void nameMaterial(int32_t packet, const std::u16string& name, const std::u16stri
     }
     MaterialRecord material;
     std::memcpy(&material, data, sizeof material);
+    LimitStateValues block;
+    std::copy_n(material.limitState, block.size(), block.begin());
+    if (packet == MaterialRecord::ConcretePacket) {
+        InitMatCls(block, ConcreteC25);
+    } else {
+        InitMatArm(block, static_cast<int32_t>(SteelClass::B450C));
+    }
+    std::copy(block.begin(), block.end(), material.limitState);
     setText(material.name, name);
     setText(material.description, description);
     BoxPacketPut(&material, sizeof material, 1, packet, 0);
@@ -107,8 +119,8 @@ void nameMaterial(int32_t packet, const std::u16string& name, const std::u16stri
 
 void nameTheJob(const Example& example) {
     setText(Document().documentName, example.name);
-    nameMaterial(MaterialRecord::ConcretePacket, u"C25/30", u"Calcestruzzo [C25/30]");
-    nameMaterial(MaterialRecord::SteelPacket, u"B450C", u"Acciaio [B450C]");
+    classTheMaterial(MaterialRecord::ConcretePacket, u"C25/30", u"Calcestruzzo [C25/30]");
+    classTheMaterial(MaterialRecord::SteelPacket, u"B450C", u"Acciaio [B450C]");
     int32_t size = 0, rows = 0, attribute2 = 0;
     if (const std::byte* data = BoxPacketControl(size, rows, TitleBlockText::Packet, attribute2);
         data != nullptr && size >= static_cast<int32_t>(sizeof(TitleBlockText))) {
