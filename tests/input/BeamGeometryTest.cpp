@@ -160,9 +160,7 @@ TEST_F(BeamGeometry, SpansPageColumnsStoreIntoTheirSpans) {
             }
             EXPECT_EQ("Lunghezza campata",
                       test::HelpText(d, test::ItemCaptioned(d, column::Length)));
-            // The section's caption is made of the supports' labels: the line says so.
-            EXPECT_EQ("(0) Non disegna sezione, (1) Disegna sezione di campata, titolata con la "
-                      "Sigla appoggio dei suoi due appoggi",
+            EXPECT_EQ("(0) Non disegna sezione, (1) Disegna sezione di campata",
                       test::HelpText(d, test::ItemCaptioned(d, column::Draw)));
             EXPECT_EQ("Nome (codice) sezione associata alla campata",
                       test::HelpText(d, test::ItemCaptioned(d, column::Name)));
