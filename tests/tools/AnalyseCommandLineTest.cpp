@@ -1,6 +1,7 @@
 // The command line of the analysis tool as a script meets it: --help and --version, a wrong
 // line told in one line with status 2 and nothing on standard output, and the exit statuses
 // of a verified beam, a refused document, a failed run and a beam whose checks fail.
+#include "drawing/GraphicDispatch.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/tools/AnalyseToolFixture.h"
 #include "tools/analyse/CommandLine.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 namespace ruv {
@@ -79,6 +81,18 @@ TEST_F(AnalyseTool, CommandLinesAndTheirStatuses) {
           "--combination", "--report", "--data-report", "--units", "--version", "JSON.md"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    // Every graphic kind the help names is one that --drawing takes.
+    const std::size_t kinds = help.out.find("Tipi grafici (TIPO):\n");
+    const std::size_t kindsEnd = help.out.find("\n\n", kinds);
+    ASSERT_NE(kinds, std::string::npos);
+    const std::string named = help.out.substr(kinds, kindsEnd - kinds);
+    int listed = 0;
+    const std::regex number("\\b[1-9][0-9]{2,5}\\b");
+    for (std::sregex_iterator at(named.begin(), named.end(), number), end; at != end;
+         ++at, ++listed) {
+        EXPECT_TRUE(IsDrawnGraphicKind(std::stoi(at->str()))) << at->str();
+    }
+    EXPECT_EQ(listed, 13);
     EXPECT_EQ(run("--version").out, "ruv_analyse (Ruv versione 10.31), formato JSON 2\n");
 }
 
