@@ -96,14 +96,21 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
         LimitStateValues c25{}, b450c{};
         InitMatCls(c25, 5);
         InitMatArm(b450c, static_cast<int32_t>(SteelClass::B450C));
+        // The record is packed: its values are copied out before they are compared.
+        LimitStateValues concreteBlock{}, steelBlock{};
+        std::memcpy(concreteBlock.data(), concrete.limitState, sizeof concrete.limitState);
+        std::memcpy(steelBlock.data(), steel.limitState, sizeof steel.limitState);
         for (const std::size_t i : {0u, 1u, 2u, 3u, 6u, 7u, 8u, 9u}) {
-            EXPECT_EQ(concrete.limitState[i], c25[i]) << i;
+            EXPECT_EQ(concreteBlock[i], c25[i]) << i;
         }
         for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(steel.limitState[i], b450c[i]) << i;
+            EXPECT_EQ(steelBlock[i], b450c[i]) << i;
         }
-        EXPECT_EQ(concrete.allowableStress[0], c25[0]) << "Rck of the allowable stresses";
-        EXPECT_EQ(steel.allowableStress[0], b450c[0]) << "fyk of the allowable stresses";
+        double rck = 0.0, fyk = 0.0;
+        std::memcpy(&rck, &concrete.allowableStress[0], sizeof rck);
+        std::memcpy(&fyk, &steel.allowableStress[0], sizeof fyk);
+        EXPECT_EQ(rck, c25[0]) << "Rck of the allowable stresses";
+        EXPECT_EQ(fyk, b450c[0]) << "fyk of the allowable stresses";
 
         ViewRequest request{};
         request[viewrequest::OutputFile] = output.handle;

@@ -104,14 +104,14 @@ void classTheMaterial(int32_t packet, const std::u16string& name, const std::u16
     }
     MaterialRecord material;
     std::memcpy(&material, data, sizeof material);
-    LimitStateValues block;
-    std::copy_n(material.limitState, block.size(), block.begin());
+    LimitStateValues block; // the record is packed: its values are copied, not referred to
+    std::memcpy(block.data(), material.limitState, sizeof material.limitState);
     if (packet == MaterialRecord::ConcretePacket) {
         InitMatCls(block, ConcreteC25);
     } else {
         InitMatArm(block, static_cast<int32_t>(SteelClass::B450C));
     }
-    std::copy(block.begin(), block.end(), material.limitState);
+    std::memcpy(material.limitState, block.data(), sizeof material.limitState);
     setText(material.name, name);
     setText(material.description, description);
     BoxPacketPut(&material, sizeof material, 1, packet, 0);
