@@ -5,7 +5,6 @@
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
 #include "core/GraphicKinds.h"
-#include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/records/MaterialRecord.h"
@@ -61,12 +60,7 @@ protected:
 
     static MaterialRecord material(int32_t packet) {
         MaterialRecord record{};
-        int32_t size = 0, rows = 0, attribute2 = 0;
-        const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
-        EXPECT_TRUE(data != nullptr && size >= static_cast<int32_t>(sizeof record)) << packet;
-        if (data != nullptr && size >= static_cast<int32_t>(sizeof record)) {
-            std::memcpy(&record, data, sizeof record);
-        }
+        GetMatRecord(record, packet);
         return record;
     }
 

@@ -24,6 +24,7 @@
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
 #include "jobs/BeamJob.h"
+#include "model/JobLists.h"
 #include "model/Materials.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/units/ShippedUnits.h"
@@ -97,13 +98,13 @@ template <std::size_t N> void setText(char16_t (&field)[N], const std::u16string
 constexpr int32_t ConcreteC25 = 5; // C25/30 in the class list
 
 void classTheMaterial(int32_t packet, const std::u16string& name, const std::u16string& description) {
-    int32_t size = 0, rows = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, rows, packet, attribute2);
-    if (data == nullptr || size < static_cast<int32_t>(sizeof(MaterialRecord))) {
+    int32_t count = 0;
+    GetPacketCount(count, packet);
+    if (count == 0) {
         return;
     }
     MaterialRecord material;
-    std::memcpy(&material, data, sizeof material);
+    GetMatRecord(material, packet);
     LimitStateValues block; // the record is packed: its values are copied, not referred to
     std::memcpy(block.data(), material.limitState, sizeof material.limitState);
     if (packet == MaterialRecord::ConcretePacket) {
