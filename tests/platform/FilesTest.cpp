@@ -2,6 +2,7 @@
 // the process and across processes), descriptor hygiene, name conversion, modes and uniqueness.
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -389,22 +390,8 @@ TEST(TempFolder, EachProcessRemovesOnlyItsOwnFolderAtExit) {
 // test plants; the folder and TMPDIR are as before afterwards.
 class PrivateTempParent {
 public:
-    PrivateTempParent() {
-        if (const char* old = std::getenv("TMPDIR")) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        RemoveTempFolder();
-        ::setenv("TMPDIR", scratch_.dir().c_str(), 1);
-    }
-    ~PrivateTempParent() {
-        RemoveTempFolder();
-        if (hadOld_) {
-            ::setenv("TMPDIR", old_.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
+    PrivateTempParent() { RemoveTempFolder(); }
+    ~PrivateTempParent() { RemoveTempFolder(); }
     PrivateTempParent(const PrivateTempParent&) = delete;
     PrivateTempParent& operator=(const PrivateTempParent&) = delete;
 
@@ -412,8 +399,7 @@ public:
 
 private:
     test::ScratchFolder scratch_;
-    std::string old_;
-    bool hadOld_ = false;
+    test::ScopedVariable tmpdir_{"TMPDIR", scratch_.dir()};
 };
 
 // A run that died (here a child ending without its exit hooks) leaves its folder; the next
