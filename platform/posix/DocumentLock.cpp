@@ -132,6 +132,10 @@ int makeLock(const std::string& path) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     const bool unnamed = fd >= 0;
     if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // A lock that is there is judged even where the folder cannot be written.
+        const int error = errno;
+        struct stat st {};
+        errno = ::lstat(path.c_str(), &st) == 0 ? EEXIST : error;
         return -1;
     }
     if (!unnamed) {
