@@ -39,6 +39,10 @@ inline constexpr const char* LockOfDeadHolder =
     "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file \"%2\".";
 inline constexpr const char* OpenedReadOnlyBecause =
     "Il file \"%1\" viene aperto in sola lettura: ";
+// A folder where no lock can be made: %1 the file's name, %2 the cause.
+inline constexpr const char* LockNotMade = "Il file \"%1\" \u00e8 aperto in sola lettura: nella "
+                                           "sua cartella non si pu\u00f2 creare il file di blocco "
+                                           "(%2).";
 inline constexpr const char* NotSavedBecause = "Il file \"%1\" non pu\u00f2 essere sovrascritto: ";
 // The lock of a program that had gone was taken over: %1 the file's name, %2 who had it.
 inline constexpr const char* LockTakenOver = "Il file \"%1\" era aperto da %2, che non \u00e8 "

@@ -458,6 +458,12 @@ bool CZetDoc::lockFile(const std::string& target, posix::DocumentLock& candidate
         const posix::LockRefusal why = candidate.refusal();
         readOnly = opening;
         if (why == posix::LockRefusal::Folder) {
+            if (opening && frame()) {
+                frame()->statusBar()->showMessage(
+                    QString::fromUtf8(fronttexts::LockNotMade)
+                        .arg(name,
+                             QString::fromStdString(posix::ErrorReason(candidate.refusalError()))));
+            }
             return true;
         }
         const QString start = QString::fromUtf8(opening ? fronttexts::OpenedReadOnlyBecause

@@ -238,6 +238,7 @@ DocumentLock& DocumentLock::operator=(DocumentLock&& other) noexcept {
 LockResult DocumentLock::Acquire(const std::string& document, LockHolder& holder) {
     holder = LockHolder{};
     refusal_ = LockRefusal::None;
+    refusalError_ = 0;
     tookOver_ = false;
     if (Holds() && document == document_) {
         return LockResult::Taken;
@@ -263,6 +264,7 @@ LockResult DocumentLock::Acquire(const std::string& document, LockHolder& holder
 LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, int& taken) {
     const auto refuse = [this](LockRefusal why) {
         refusal_ = why;
+        refusalError_ = errno;
         return LockResult::NotLockable;
     };
     LockHolder removed; // the holder of a dead lock removed to be made again

@@ -55,8 +55,10 @@ public:
     // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it;
     // on Taken after tookOver(), whose lock it was.
     LockResult Acquire(const std::string& document, LockHolder& holder);
-    // Why the last Acquire answered NotLockable (None after any other answer).
+    // Why the last Acquire answered NotLockable (None after any other answer), and the
+    // system's error number behind a refused folder.
     LockRefusal refusal() const { return refusal_; }
+    int refusalError() const { return refusalError_; }
     // The last Acquire took over the lock of a process of this host that had gone.
     bool tookOver() const { return tookOver_; }
     // Removes the lock file (when it is still ours) and gives up the flock.
@@ -70,6 +72,7 @@ private:
     std::string document_;
     std::string lockPath_;
     LockRefusal refusal_ = LockRefusal::None;
+    int refusalError_ = 0;
     bool tookOver_ = false;
     LockResult acquire(const std::string& path, LockHolder& holder, int& taken);
 };

@@ -697,6 +697,10 @@ TEST_F(DocumentTest, WhereNoLockCanBeHadTheDocumentOpensReadOnly) {
         EXPECT_TRUE(doc->readOnly());
         EXPECT_EQ(frame()->windowTitle(), title);
         EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(frame()->statusBar()->currentMessage(),
+                  QStringLiteral("Il file \"Trave.ruv\" \u00e8 aperto in sola lettura: nella sua "
+                                 "cartella non si pu\u00f2 creare il file di blocco (accesso "
+                                 "negato)."));
         frame()->RunCommand(cmd::FileNew);
     }
 
