@@ -31,6 +31,22 @@ inline constexpr const char* SaveOverLockedDocument =
 inline constexpr const char* ReadOnlyDocument =
     "Il file \"%1\" \u00e8 aperto in sola lettura e non pu\u00f2 essere salvato con il suo nome.";
 inline constexpr const char* SaveWithAnotherName = "Salvarlo con un altro nome?";
+// No lock can be had beside a document: %1 the file's name, %2 the lock file (its path), and
+// with a dead holder %3 who held it.
+inline constexpr const char* LockNotAFile = "il suo file di blocco \"%2\" non \u00e8 un file.";
+inline constexpr const char* LockOfDeadHolder =
+    "era aperto da %3, che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco non "
+    "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file \"%2\".";
+inline constexpr const char* OpenedReadOnlyBecause =
+    "Il file \"%1\" viene aperto in sola lettura: ";
+// A folder where no lock can be made: %1 the file's name, %2 the cause.
+inline constexpr const char* LockNotMade = "Il file \"%1\" \u00e8 aperto in sola lettura: nella "
+                                           "sua cartella non si pu\u00f2 creare il file di blocco "
+                                           "(%2).";
+inline constexpr const char* NotSavedBecause = "Il file \"%1\" non pu\u00f2 essere sovrascritto: ";
+// The lock of a program that had gone was taken over: %1 the file's name, %2 who had it.
+inline constexpr const char* LockTakenOver = "Il file \"%1\" era aperto da %2, che non \u00e8 "
+                                             "pi\u00f9 in esecuzione: ora \u00e8 aperto qui.";
 inline constexpr const char* ReadOnlyTitle = " (sola lettura)";
 // %1 the file's name.
 inline constexpr const char* ChangedBehindTheProgram =

@@ -156,10 +156,12 @@ bool CZetApp::InitInstance() {
     // so, and the program starts with a new document instead.
     qt::CommandLineInfo command = qt::CommandLineInfo::Parse(arguments_);
     bool namedFileMissing = false;
+    int openError = 0;
     if (command.shell != qt::CommandLineInfo::Shell::FileNew && command.nameUsable) {
         const int32_t handle =
             posix::OpenFile(command.fileName, file::OpenExisting, file::AccessRead);
         namedFileMissing = handle == 0;
+        openError = errno;
         if (handle != 0) {
             posix::CloseDescriptor(handle);
         } else {
@@ -174,7 +176,7 @@ bool CZetApp::InitInstance() {
         return false;
     }
     if (namedFileMissing) {
-        TellCannotOpenFile(command.fileName);
+        TellCannotOpenFile(command.fileName, openError);
     }
     // 8: files dropped on the main window are opened.
     frame->setAcceptDrops(true);
@@ -217,14 +219,16 @@ bool CZetApp::createMessageFile() {
     return true;
 }
 
-QString CannotOpenFileMessage(const std::string& name) {
+QString CannotOpenFileMessage(const std::string& name, int error) {
     std::string text = LoadAnsiString(CannotOpenFileText);
     ReplaceToken(text, "%S", name, 0);
-    return qt::FromAnsi(text);
+    // Missing, a folder, a FIFO are told by the text itself; a file in use is not.
+    return error == EWOULDBLOCK ? qt::FromAnsi(text) + QLatin1Char('\n') + qt::FailureReason(error)
+                                : qt::FromAnsi(text);
 }
 
-void CZetApp::TellCannotOpenFile(const std::string& name) {
-    MessageBox(CannotOpenFileMessage(name), 0);
+void CZetApp::TellCannotOpenFile(const std::string& name, int error) {
+    MessageBox(CannotOpenFileMessage(name, error), 0);
 }
 
 void CZetApp::TellTempFolderFailure(const QString& text, const std::string& workFile, int error) {

@@ -16,8 +16,9 @@ namespace ruv {
 
 // ATTENZIONE! Impossibile aprire il file "%s".
 constexpr int32_t CannotOpenFileText = 20501;
-// Message CannotOpenFileText with the file's name.
-QString CannotOpenFileMessage(const std::string& name);
+// Message CannotOpenFileText with the file's name; when another program holds the file
+// (error EWOULDBLOCK), the cause follows.
+QString CannotOpenFileMessage(const std::string& name, int error = 0);
 
 class CZetMainFrame;
 class QtDialogServices;
@@ -37,8 +38,8 @@ public:
     void OnAppAbout();
     // The framework's message box, inside the main frame's modal bracket.
     int32_t MessageBox(const QString& text, uint32_t type) override;
-    // Message CannotOpenFileText with the file's name.
-    void TellCannotOpenFile(const std::string& name);
+    // Message CannotOpenFileText with the file's name (and a held file's cause).
+    void TellCannotOpenFile(const std::string& name, int error = 0);
     // A work file (UTF-8 name, empty when none could be named) that the temporary folder
     // refused: text, with %1 for the cause, says what could not be done; the cause names the
     // folder and the reason.

@@ -23,6 +23,7 @@
 #include "report/TextHelpers.h"
 
 #include <QFileInfo>
+#include <QStatusBar>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -46,13 +47,14 @@ int32_t frameworkBox(const QString& text, uint32_t type) {
                     : qt::RunMessageBox(nullptr, text, QString(), type);
 }
 
-// A file of the user's that cannot be opened: the user is told with its name.
-void tellCannotOpenFile(const std::string& name) {
+// A file of the user's that cannot be opened: the user is told with its name (and, when
+// another program holds it, that cause).
+void tellCannotOpenFile(const std::string& name, int error) {
     if (TheApp()) {
-        TheApp()->TellCannotOpenFile(name);
+        TheApp()->TellCannotOpenFile(name, error);
         return;
     }
-    frameworkBox(CannotOpenFileMessage(name), 0);
+    frameworkBox(CannotOpenFileMessage(name, error), 0);
 }
 
 // A work file could not be made or written: the user learns what could not be done and which
@@ -371,6 +373,7 @@ void CZetDoc::DeleteContents() {
 bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
     int32_t refused = 0;
     const int32_t handle = posix::OpenFile(path, file::OpenExisting, file::AccessRead);
+    const int error = errno;
     if (handle != 0) {
         dataside::CheckDocumentFile(handle, path.c_str(), forSave ? 2 : 1, refused);
         posix::CloseDescriptor(handle);
@@ -381,7 +384,7 @@ bool CZetDoc::CheckFile(const std::string& path, bool forSave) {
     dataside::CheckDocumentFile(-1, path.c_str(), 0, refused);
     if (!forSave) {
         // A vanished recent file, a folder, a FIFO: the open fails, and the user is told.
-        tellCannotOpenFile(path);
+        tellCannotOpenFile(path, error);
     }
     return forSave;
 }
@@ -440,10 +443,40 @@ bool CZetDoc::lockFile(const std::string& target, posix::DocumentLock& candidate
         return true;
     }
     posix::LockHolder holder;
-    if (candidate.Acquire(target, holder) != posix::LockResult::Held) {
-        return true; // taken, or no lock can be had there (a folder we cannot write in)
-    }
+    const posix::LockResult result = candidate.Acquire(target, holder);
     const QString name = QFileInfo(QString::fromStdString(target)).fileName();
+    if (result == posix::LockResult::Taken) {
+        if (candidate.tookOver() && frame()) {
+            frame()->statusBar()->showMessage(
+                QString::fromUtf8(fronttexts::LockTakenOver).arg(name, holderText(holder)));
+        }
+        return true;
+    }
+    if (result == posix::LockResult::NotLockable) {
+        // A folder where no lock can be made: read-only, as the title says. Something else
+        // where the lock goes: the user is told what, and which file to remove.
+        const posix::LockRefusal why = candidate.refusal();
+        readOnly = opening;
+        if (why == posix::LockRefusal::Folder) {
+            if (opening && frame()) {
+                frame()->statusBar()->showMessage(
+                    QString::fromUtf8(fronttexts::LockNotMade)
+                        .arg(name,
+                             QString::fromStdString(posix::ErrorReason(candidate.refusalError()))));
+            }
+            return true;
+        }
+        const QString start = QString::fromUtf8(opening ? fronttexts::OpenedReadOnlyBecause
+                                                        : fronttexts::NotSavedBecause);
+        const QString lockFile = QString::fromStdString(posix::LockFileName(target));
+        const QString text =
+            why == posix::LockRefusal::DeadHolder
+                ? (start + QString::fromUtf8(fronttexts::LockOfDeadHolder))
+                      .arg(name, lockFile, holderText(holder))
+                : (start + QString::fromUtf8(fronttexts::LockNotAFile)).arg(name, lockFile);
+        frameworkBox(text, qt::IconExclamation);
+        return opening;
+    }
     if (!opening) {
         frameworkBox(
             QString::fromUtf8(fronttexts::SaveOverLockedDocument).arg(name, holderText(holder)),

@@ -8,6 +8,7 @@
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/FolderLookup.h"
+#include "platform/posix/WholeFiles.h"
 #include "setup/DesktopIntegration.h"
 #include "setup/RuntimePackages.h"
 #include "setup/SetupOptions.h"
@@ -33,6 +34,8 @@ constexpr mode_t DataFileMode = 0644;
 constexpr mode_t ProgramFileMode = 0755;
 constexpr int32_t ShortPause = 111;
 constexpr int32_t LongPause = 555;
+// "ERRORE. Installazione non completata (CP)" with the file not copied and the cause.
+constexpr int32_t NotCopiedText = 10506;
 
 std::string systemPath(const std::string& path) {
     return posix::Cp1252ToUtf8(path);
@@ -154,42 +157,80 @@ int openFolder(const std::string& folder) {
     return fd;
 }
 
-// Puts a file with the bytes that fill gives under folder/name with mode: written to a new
-// name of our own in the folder (never through a link), flushed, then renamed over the old
-// entry, which is replaced and never written through.
-bool replaceFile(const std::string& folder, const std::string& name, mode_t mode,
-                 const std::function<bool(int out)>& fill) {
+// Writes the bytes that fill gives to a new file of our own in folder (never through a link),
+// with mode, flushed: staged.name is to take it once placed. False with error set when it
+// could not be written whole; nothing of it is then left.
+bool stageFile(const std::string& folder, mode_t mode, const std::function<bool(int out)>& fill,
+               StagedFile& staged, int& error) {
+    staged.folder = folder;
     const int dir = openFolder(folder);
     if (dir < 0) {
+        error = errno;
         return false;
     }
-    std::string temporary;
     int out = -1;
     for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
         char digits[16];
         std::snprintf(digits, sizeof digits, ".zelvano-%06x",
                       static_cast<unsigned>((::getpid() * 7919 + attempt * 104729) & 0xFFFFFF));
-        temporary = digits;
-        out = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0600);
+        staged.temporary = digits;
+        out = ::openat(dir, staged.temporary.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST) {
             break;
         }
     }
     if (out < 0) {
+        error = errno;
         ::close(dir);
         return false;
     }
+    errno = 0;
     bool ok = ::fchmod(out, mode) == 0 && fill(out) && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
-    // A rename replaces a program that is running, where writing into it would fail.
-    ok = ok && ::renameat(dir, temporary.c_str(), dir, systemPath(name).c_str()) == 0;
-    if (!ok) {
-        ::unlinkat(dir, temporary.c_str(), 0);
+    error = ok ? 0 : errno != 0 ? errno : EIO;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    ::fsync(dir);
+    if (!ok) {
+        ::unlinkat(dir, staged.temporary.c_str(), 0);
+    }
     ::close(dir);
     return ok;
+}
+
+// The staged file takes its name: the old entry is replaced in one step, never written
+// through (a rename replaces a program that is running, where writing into it would fail).
+bool placeStaged(const StagedFile& staged, int& error) {
+    const int dir = openFolder(staged.folder);
+    bool ok = dir >= 0 &&
+              ::renameat(dir, staged.temporary.c_str(), dir, systemPath(staged.name).c_str()) == 0;
+    error = ok ? 0 : errno;
+    if (dir >= 0) {
+        if (!ok) {
+            ::unlinkat(dir, staged.temporary.c_str(), 0);
+        }
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return ok;
+}
+
+void discardStaged(const StagedFile& staged) {
+    const int dir = openFolder(staged.folder);
+    if (dir >= 0) {
+        ::unlinkat(dir, staged.temporary.c_str(), 0);
+        ::close(dir);
+    }
+}
+
+// Puts a file with the bytes that fill gives under folder/name with mode, staged then placed.
+bool replaceFile(const std::string& folder, const std::string& name, mode_t mode,
+                 const std::function<bool(int out)>& fill) {
+    StagedFile staged;
+    staged.name = name;
+    int error = 0;
+    return stageFile(folder, mode, fill, staged, error) && placeStaged(staged, error);
 }
 
 // Programs get 0755 and every other file 0644, whatever the medium says.
@@ -200,28 +241,42 @@ mode_t installedMode(const std::string& name) {
                : DataFileMode;
 }
 
-bool copyOneFile(const std::string& from, const std::string& folder, const std::string& name) {
+// The medium's file staged for folder/name; false with error set when it could not be.
+bool stageCopy(const std::string& from, const std::string& folder, const std::string& name,
+               StagedFile& staged, int& error) {
+    staged.name = name;
+    // What stands under the name must be a file the copy can replace (a folder cannot be).
+    struct stat there {};
+    if (::lstat(systemPath(folder + "/" + name).c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+        error = EISDIR;
+        return false;
+    }
     const int in = ::open(systemPath(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
+        error = errno;
         return false;
     }
     struct stat info {};
     if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = EINVAL;
         ::close(in);
         return false;
     }
-    const bool ok = replaceFile(folder, name, installedMode(name), [in](int out) {
-        char buffer[65536];
-        for (;;) {
-            const int64_t got = posix::ReadFully(in, buffer, sizeof buffer);
-            if (got <= 0) {
-                return got == 0;
+    const bool ok = stageFile(
+        folder, installedMode(name),
+        [in](int out) {
+            char buffer[65536];
+            for (;;) {
+                const int64_t got = posix::ReadFully(in, buffer, sizeof buffer);
+                if (got <= 0) {
+                    return got == 0;
+                }
+                if (!posix::WriteFully(out, buffer, static_cast<std::size_t>(got))) {
+                    return false;
+                }
             }
-            if (!posix::WriteFully(out, buffer, static_cast<std::size_t>(got))) {
-                return false;
-            }
-        }
-    });
+        },
+        staged, error);
     ::close(in);
     return ok;
 }
@@ -400,8 +455,8 @@ void WriteCadPathFile() {
     }
 }
 
-void CopyFolderFiles(const std::string& source, const std::string& destination,
-                     std::vector<std::string>& failed) {
+bool CopyFolderFiles(const std::string& source, const std::string& destination,
+                     std::vector<StagedFile>& staged, NotCopied& failure) {
     const std::string folder = source.substr(0, source.size() - std::string("/*.*").size());
     const std::string target = destination.substr(0, destination.size() - 1);
     for (const std::string& name : folderEntries(folder)) {
@@ -410,18 +465,41 @@ void CopyFolderFiles(const std::string& source, const std::string& destination,
         if (!isCopied(folder, name)) {
             continue;
         }
-        if (!copyOneFile(folder + "/" + name, target, name)) {
-            failed.push_back(folder + "/" + name);
+        StagedFile file;
+        if (!stageCopy(folder + "/" + name, target, name, file, failure.error)) {
+            failure.file = target + "/" + name;
+            std::fprintf(stderr, "zelvano: not copied: %s\n",
+                         posix::Cp1252ToUtf8(folder + "/" + name).c_str());
+            return false;
         }
+        staged.push_back(file);
     }
+    return true;
 }
 
-std::vector<std::string> CopyMediumFolders() {
-    std::vector<std::string> failed;
+NotCopied CopyMediumFolders() {
+    // Every file is written whole beside its place before any takes its name: a copy that
+    // fails (a full disk) leaves the files installed before as they were.
+    std::vector<StagedFile> staged;
+    NotCopied failure;
     for (const auto& [from, to] : copiedFolders()) {
-        CopyFolderFiles(onDisk(from) + "/*.*", to + "/", failed);
+        if (!CopyFolderFiles(onDisk(from) + "/*.*", to + "/", staged, failure)) {
+            for (const StagedFile& file : staged) {
+                discardStaged(file);
+            }
+            return failure;
+        }
     }
-    return failed;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (!placeStaged(staged[i], failure.error)) {
+            failure.file = staged[i].folder + "/" + staged[i].name;
+            for (std::size_t rest = i + 1; rest < staged.size(); ++rest) {
+                discardStaged(staged[rest]);
+            }
+            return failure;
+        }
+    }
+    return failure;
 }
 
 Installed InstallFiles() {
@@ -450,18 +528,21 @@ Installed InstallFiles() {
         System().pause(LongPause);
         ProgressStep(2, percent);
     }
-    const std::vector<std::string> failed = CopyMediumFolders();
+    const NotCopied failed = CopyMediumFolders();
+    if (!failed.file.empty()) {
+        ProgressStep(2, 100);
+        ProgressStep(3, 0);
+        // The file and the cause, in the user's words.
+        const std::string named =
+            failed.file + ": " + posix::Utf8ToCp1252(posix::ErrorReason(failed.error));
+        int32_t ignored = 0;
+        SetupMessageBoxValue(NotCopiedText, 1, named.c_str(), PathBytes, ignored);
+        return Installed::Partly;
+    }
     // After the copy, so that a path file on the medium never replaces the one written here.
     WriteCadPathFile();
     ProgressStep(2, 100);
     ProgressStep(3, 0);
-    if (!failed.empty()) {
-        for (const std::string& name : failed) {
-            std::fprintf(stderr, "zelvano: not copied: %s\n", posix::Cp1252ToUtf8(name).c_str());
-        }
-        SetupMessageBox(10503, 1);
-        return Installed::Partly;
-    }
     return Installed::Whole;
 }
 
@@ -529,20 +610,28 @@ bool RunInstallation() {
             break;
         }
     }
-    const Installed installed = InstallFiles();
-    if (installed == Installed::Nothing) {
+    // The icon, the document type and the entries point to the program: they are placed only
+    // once all of its files are.
+    if (InstallFiles() != Installed::Whole) {
         return false;
     }
     std::vector<std::string> failed = InstallDesktopFiles();
     if (state.desktopIcon == 1) {
-        CreateDesktopShortcut();
+        const std::string refused = CreateDesktopShortcut();
+        if (!refused.empty()) {
+            failed.push_back(refused);
+        }
     }
     if (state.startMenuIcon == 1) {
-        CreateStartMenuShortcut();
-        UpdateMenuDatabase(failed);
+        const std::string refused = CreateStartMenuShortcut();
+        if (refused.empty()) {
+            UpdateMenuDatabase(failed);
+        } else {
+            failed.push_back(refused);
+        }
     }
     WarnFailedTools(failed);
-    return installed == Installed::Whole;
+    return true;
 }
 
 } // namespace ruv::setup

@@ -21,7 +21,8 @@ bool RunInstallation();
 bool FindProgramOnMedium();
 enum class Installed { Nothing, Partly, Whole };
 // Nothing when the target tree holds a symbolic link where the installation would write (told
-// with 10504); Partly when files of the medium could not be copied (told with 10503).
+// with 10504); Partly when a file of the medium could not be copied (told with 10506, the file
+// and the cause): the folders are made, but no file of the medium took its place.
 Installed InstallFiles();
 // The first symbolic link (or non-folder) in the way of a folder or file the installation
 // writes, below the staging root (or the system's own folder); empty when there is none.
@@ -30,13 +31,27 @@ void CreateFolderPath(const std::string& path);
 void CreateFolder(const std::string& path);
 void CreateEmptyFile(const std::string& path, int32_t overwrite);
 void WriteCadPathFile();
-// Answers the medium's files that exist but could not be copied.
-std::vector<std::string> CopyMediumFolders();
+// A file that could not be installed (its path in the installed tree) and the error; file is
+// empty when nothing failed.
+struct NotCopied {
+    std::string file;
+    int error = 0;
+};
+// A file written whole under a temporary name in folder, to be renamed to name.
+struct StagedFile {
+    std::string folder;
+    std::string temporary;
+    std::string name;
+};
+// Copies the files of the medium's five folders, all or none: each is written whole beside
+// its place, and only then do they all take their names. Answers the first that failed; the
+// files written until then are removed, and those installed before stay as they were.
+NotCopied CopyMediumFolders();
 // source: a folder followed by "/*.*"; destination: a folder followed by "/". Regular files
-// whose names do not begin with "." are copied with their mode, each to a temporary name
-// in the destination then renamed over the old one; what fails is added to failed.
-void CopyFolderFiles(const std::string& source, const std::string& destination,
-                     std::vector<std::string>& failed);
+// whose names do not begin with "." are written with their mode to temporary names in the
+// destination, added to staged; false at the first that fails (failure tells it).
+bool CopyFolderFiles(const std::string& source, const std::string& destination,
+                     std::vector<StagedFile>& staged, NotCopied& failure);
 // which: 1 program folder, 2 data folder; repeat is set when the page must come back.
 void CheckInstallFolder(const std::string& base, int32_t which, int32_t& repeat);
 

@@ -3,6 +3,7 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/FolderLookup.h"
+#include "platform/posix/WholeFiles.h"
 #include "setup/DesktopIntegration.h"
 #include "setup/Installation.h"
 #include "setup/SetupState.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace ruv::setup {
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr uint32_t EntryMode = 0755;
 constexpr const char* Group = "VelmoraSoftware";
+constexpr const char* LinkWord = "collegamento simbolico";
 // The characters for which the desktop-entry rules want an argument of Exec= quoted (and the
 // carriage return, which no launcher should meet bare).
 constexpr const char* ExecReservedCharacters = " \t\n\r\"'\\><~|&;$*?#`()";
@@ -162,9 +165,12 @@ int32_t CreateStartMenuLink(const std::string& group, const std::string& linkNam
         return ENOENT;
     }
     const std::string folder = withName(applications, utf8(group));
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const int32_t error =
+        ReplaceFileAt(withName(folder, utf8(linkName) + ".desktop"), entry, EntryMode);
+    // A group folder that could not be made is the cause.
+    return error != 0 && made ? made.value() : error;
 }
 
 void UpdateMenuDatabase(std::vector<std::string>& failed) {
@@ -176,22 +182,62 @@ void UpdateMenuDatabase(std::vector<std::string>& failed) {
     }
 }
 
-void CreateDesktopShortcut() {
+std::string CreateDesktopShortcut() {
     const std::string target = InstalledProgramFile();
     std::string description = "Percorso:  (";
     description[9] = '\r';
     description[10] = '\n';
     description += folderOf(target) + ")";
-    CreateLinkOnDesktop(FieldText(Setup().productTag), description, target);
+    const std::string tag = FieldText(Setup().productTag);
+    const int32_t error = CreateLinkOnDesktop(tag, description, target);
+    if (error == 0) {
+        return {};
+    }
+    const EntriesUser user = InstallingUser();
+    const AsUser ids(user);
+    const std::string folder = ids.ok() ? DesktopFolder(user) : std::string();
+    // No desktop folder: no icon to place, nothing refused.
+    return folder.empty() ? std::string()
+                          : RefusedEntry(user, withName(folder, utf8(tag) + ".desktop"), error);
 }
 
-void CreateStartMenuShortcut() {
+std::string CreateStartMenuShortcut() {
     std::string tag = FieldText(Setup().productTag);
     std::string padded = tag + "    ";
     padded.resize(4);
     const std::string description =
         padded == "Ruv " ? "Analisi della trave continua" : "Applicativo";
-    CreateStartMenuLink(Group, tag, description, InstalledProgramFile());
+    const int32_t error = CreateStartMenuLink(Group, tag, description, InstalledProgramFile());
+    if (error == 0) {
+        return {};
+    }
+    const EntriesUser user = InstallingUser();
+    const AsUser ids(user);
+    const std::string applications = ApplicationsFolder(user);
+    return applications.empty()
+               ? std::string()
+               : RefusedEntry(user,
+                              withName(withName(applications, utf8(Group)), utf8(tag) + ".desktop"),
+                              error);
+}
+
+std::string RefusedEntry(const EntriesUser& user, const std::string& entry, int32_t error) {
+    const std::string reason = posix::ErrorReason(error);
+    // A link of the user's on the way is what the user can mend: it is named.
+    if (!user.home.empty() && entry.compare(0, user.home.size() + 1, user.home + "/") == 0) {
+        for (std::size_t slash = entry.find('/', user.home.size() + 1); slash != std::string::npos;
+             slash = entry.find('/', slash + 1)) {
+            const std::string part = entry.substr(0, slash);
+            struct stat info {};
+            if (::lstat(part.c_str(), &info) != 0) {
+                break;
+            }
+            if (S_ISLNK(info.st_mode)) {
+                return part + " (" + LinkWord + "): " + reason;
+            }
+        }
+    }
+    return entry + ": " + reason;
 }
 
 } // namespace ruv::setup

@@ -20,8 +20,13 @@ int32_t CreateLinkOnDesktop(const std::string& linkName, const std::string& desc
                             const std::string& target);
 int32_t CreateStartMenuLink(const std::string& group, const std::string& linkName,
                             const std::string& description, const std::string& target);
-void CreateDesktopShortcut();
-void CreateStartMenuShortcut();
+// The program's two entries; each answers empty when written (or when the user has no such
+// folder), else what was refused, as RefusedEntry names it.
+std::string CreateDesktopShortcut();
+std::string CreateStartMenuShortcut();
+// An entry (UTF-8 path) that could not be written, for the user: the first symbolic link on
+// its way below the user's home, where there is one, else the entry; with the cause in words.
+std::string RefusedEntry(const EntriesUser& user, const std::string& entry, int32_t error);
 
 // The menu's database of document types (update-desktop-database on the user's applications
 // folder); a failing tool is added to failed.

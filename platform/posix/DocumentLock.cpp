@@ -26,6 +26,8 @@ constexpr std::size_t MaxLockBytes = 4096;
 // and filling it, once it is older than this; before, it may be one being filled right now.
 constexpr time_t UnfilledLockSeconds = 10;
 constexpr int MaxAttempts = 8;
+// Never followed through a link, never waiting in the open, never a controlling terminal.
+constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // The locks of this process, by descriptor, for the exit hook.
 struct Held {
@@ -66,11 +68,12 @@ std::string lockText() {
            "\npid=" + std::to_string(self.pid) + "\nstart=" + std::to_string(self.startTime) + "\n";
 }
 
-// Writes this process as the holder into the (empty or emptied) lock file.
+// Writes this process as the holder into the lock file, over what it held: the new text first,
+// then the rest cut, so that a kill in between leaves a lock that names this process.
 bool fill(int fd) {
     const std::string text = lockText();
-    return ::ftruncate(fd, 0) == 0 &&
-           ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    return ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+           ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
 }
 
 std::string valueOf(const std::string& text, const std::string& key) {
@@ -114,6 +117,52 @@ bool isStale(int fd, const LockHolder& holder) {
     }
     struct stat st {};
     return ::fstat(fd, &st) == 0 && std::time(nullptr) - st.st_mtime > UnfilledLockSeconds;
+}
+
+// A new lock file naming this process, under its flock, put under path only once filled: it
+// is linked in from an unnamed file, which fails when a lock is there (errno EEXIST), so that
+// a kill at any moment leaves no empty lock. Where the file system has no unnamed files it is
+// made under its name and filled at once. -1 with errno set when none was made.
+int makeLock(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    // The user's umask decides who else may rewrite it (a group's project folder).
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // A lock that is there is judged even where the folder cannot be written.
+        const int error = errno;
+        struct stat st {};
+        errno = ::lstat(path.c_str(), &st) == 0 ? EEXIST : error;
+        return -1;
+    }
+    if (!unnamed) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666);
+        if (fd < 0) {
+            return -1;
+        }
+    }
+    // Only a program looking at a lock being made can hold its flock, and only for a moment:
+    // this wait ends.
+    bool made = ::flock(fd, LOCK_EX) == 0 && fill(fd);
+    if (made && unnamed && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+        // Linking a descriptor by itself needs a privilege; its /proc name does not.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        made = errno != EEXIST &&
+               ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (!made) {
+        const int error = errno != 0 ? errno : EIO;
+        if (!unnamed) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 bool sameFile(int fd, const std::string& path) {
@@ -188,62 +237,17 @@ DocumentLock& DocumentLock::operator=(DocumentLock&& other) noexcept {
 
 LockResult DocumentLock::Acquire(const std::string& document, LockHolder& holder) {
     holder = LockHolder{};
+    refusal_ = LockRefusal::None;
+    refusalError_ = 0;
+    tookOver_ = false;
     if (Holds() && document == document_) {
         return LockResult::Taken;
     }
     const std::string path = LockFileName(document);
     int taken = -1;
-    for (int attempt = 0; attempt < MaxAttempts && taken < 0; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            // Only a program looking at a lock being made can hold its flock, and only for a
-            // moment: this wait ends.
-            if (::flock(fd, LOCK_EX) != 0 || !fill(fd)) {
-                ::unlink(path.c_str());
-                ::close(fd);
-                return LockResult::NotLockable;
-            }
-            taken = fd;
-            break;
-        }
-        if (errno != EEXIST) {
-            return LockResult::NotLockable; // a folder we cannot write in
-        }
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        const bool writable = fd >= 0;
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (fd < 0) {
-            if (errno == ENOENT) {
-                continue; // released meanwhile
-            }
-            return LockResult::NotLockable; // a planted link, or no rights on it
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return LockResult::NotLockable;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            holder = readHolder(fd); // a live program has it
-            ::close(fd);
-            return LockResult::Held;
-        }
-        if (!sameFile(fd, path)) {
-            ::close(fd); // released (and perhaps made again) while we looked
-            continue;
-        }
-        holder = readHolder(fd);
-        if (!writable || !isStale(fd, holder) || !fill(fd)) {
-            ::close(fd);
-            return LockResult::Held;
-        }
-        holder = LockHolder{};
-        taken = fd; // the lock of a process that has gone, taken over in place
-    }
-    if (taken < 0) {
-        return LockResult::NotLockable;
+    const LockResult result = acquire(path, holder, taken);
+    if (result != LockResult::Taken) {
+        return result;
     }
     Release();
     fd_ = taken;
@@ -255,6 +259,89 @@ LockResult DocumentLock::Acquire(const std::string& document, LockHolder& holder
         exitHookSet = std::atexit(releaseAllAtExit) == 0;
     }
     return LockResult::Taken;
+}
+
+LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, int& taken) {
+    const auto refuse = [this](LockRefusal why) {
+        refusal_ = why;
+        refusalError_ = errno;
+        return LockResult::NotLockable;
+    };
+    LockHolder removed; // the holder of a dead lock removed to be made again
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        int fd = makeLock(path);
+        if (fd >= 0) {
+            taken = fd;
+            tookOver_ = removed.known;
+            holder = removed;
+            return LockResult::Taken;
+        }
+        if (errno != EEXIST) {
+            return refuse(LockRefusal::Folder); // a folder we cannot write in
+        }
+        // Whatever is not a regular file is refused before any open: opening a FIFO or a
+        // device could wait for ever or act on it.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                continue; // released meanwhile
+            }
+            return refuse(LockRefusal::Folder);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return refuse(LockRefusal::NotAFile);
+        }
+        bool writable = true;
+        fd = ::open(path.c_str(), O_RDWR | OpenFlags);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            writable = false;
+            fd = ::open(path.c_str(), O_RDONLY | OpenFlags);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return refuse(errno == ELOOP ? LockRefusal::NotAFile : LockRefusal::Folder);
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd); // put there between the look and the open
+            return refuse(LockRefusal::NotAFile);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            holder = readHolder(fd); // a live program has it
+            const bool replaced = !sameFile(fd, path);
+            ::close(fd);
+            if (replaced) {
+                continue; // a dead lock removed and made again while we looked
+            }
+            return LockResult::Held;
+        }
+        if (!sameFile(fd, path)) {
+            ::close(fd); // released (and perhaps made again) while we looked
+            continue;
+        }
+        holder = readHolder(fd);
+        if (!isStale(fd, holder)) {
+            ::close(fd);
+            return LockResult::Held;
+        }
+        // A file with other names is no lock of ours: its content is never rewritten.
+        if (writable && st.st_nlink == 1 && fill(fd)) {
+            taken = fd; // the lock of a process that has gone, taken over in place
+            tookOver_ = holder.known;
+            return LockResult::Taken;
+        }
+        // A dead lock that this account may not rewrite (another account made it): removed
+        // and made again. The flock kept until it is gone keeps every other taker off it.
+        const bool gone = ::unlink(path.c_str()) == 0;
+        ::close(fd);
+        if (!gone) {
+            return refuse(LockRefusal::DeadHolder); // holder says whose it was
+        }
+        removed = holder;
+        holder = LockHolder{};
+    }
+    return refuse(LockRefusal::Folder);
 }
 
 void DocumentLock::Release() {

@@ -21,16 +21,27 @@ struct LockHolder {
 enum class LockResult {
     Taken,       // this process holds the lock now (a lock of a process gone was taken over)
     Held,        // another program holds it; the holder says who
-    NotLockable, // no lock can be made beside the document (a read-only folder, a planted link)
+    NotLockable, // no lock can be made beside the document; DocumentLock::refusal() says why
+};
+
+// Why no lock could be had beside a document.
+enum class LockRefusal {
+    None,
+    NotAFile,   // the lock file's name holds something else: a link, a FIFO, a device, a folder
+    Folder,     // the folder cannot be written (no rights, a read-only disk) or was not found
+    DeadHolder, // the holder named is of this host and has gone, and its lock file can be
+                // neither rewritten nor removed by this account: it must be removed by hand
 };
 
 // The lock file beside a document: ".NAME.Lock" in its folder. It holds the user, the host
 // and the process (pid and start time) of the program that has the document open, and that
 // program keeps an flock on it, so that a lock whose flock is free belongs to no live process
-// of this host: the lock of a process that has gone is taken over in place, with no window in
-// which two programs could both believe they hold it. Made with O_EXCL and O_NOFOLLOW, never
-// followed through a link; released (removed) when the document is closed, at exit, and when
-// the lock is moved to another document.
+// of this host: the lock of a process that has gone is taken over in place (or, when another
+// account made it, removed and made again, which any account that can write the folder may
+// do), with no window in which two programs could both believe they hold it. Made with O_EXCL
+// and O_NOFOLLOW, never followed through a link; nothing but a regular file is ever opened
+// under its name, and no open of it can block; released (removed) when the document is
+// closed, at exit, and when the lock is moved to another document.
 class DocumentLock {
 public:
     DocumentLock() = default;
@@ -41,8 +52,15 @@ public:
     DocumentLock& operator=(DocumentLock&& other) noexcept;
 
     // Locks document (UTF-8); any lock held before is kept until the new one is taken (then
-    // released). On Held, holder tells who has it.
+    // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it;
+    // on Taken after tookOver(), whose lock it was.
     LockResult Acquire(const std::string& document, LockHolder& holder);
+    // Why the last Acquire answered NotLockable (None after any other answer), and the
+    // system's error number behind a refused folder.
+    LockRefusal refusal() const { return refusal_; }
+    int refusalError() const { return refusalError_; }
+    // The last Acquire took over the lock of a process of this host that had gone.
+    bool tookOver() const { return tookOver_; }
     // Removes the lock file (when it is still ours) and gives up the flock.
     void Release();
     bool Holds() const { return fd_ >= 0; }
@@ -53,6 +71,10 @@ private:
     int fd_ = -1;
     std::string document_;
     std::string lockPath_;
+    LockRefusal refusal_ = LockRefusal::None;
+    int refusalError_ = 0;
+    bool tookOver_ = false;
+    LockResult acquire(const std::string& path, LockHolder& holder, int& taken);
 };
 
 // The lock file's name for a document (UTF-8).

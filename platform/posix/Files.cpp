@@ -1,5 +1,6 @@
-// POSIX file operations: exclusive opens through flock, descriptors kept clear of the standard
-// ones, and transfer loops that survive interrupted and partial calls.
+// POSIX file operations: opens locked through flock (shared to read, exclusive to write),
+// descriptors kept clear of the standard ones, and transfer loops that survive interrupted and
+// partial calls.
 #include "platform/posix/Files.h"
 
 #include "platform/posix/Cp1252.h"
@@ -117,7 +118,8 @@ int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access) {
         errno = EACCES;
         return 0;
     }
-    return openLocked(path, flags, LOCK_EX, truncate);
+    // Readers share the file; only a writer keeps everyone else out.
+    return openLocked(path, flags, writable ? LOCK_EX : LOCK_SH, truncate);
 }
 
 int32_t OpenPathForSharedRead(const std::string& path) {

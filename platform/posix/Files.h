@@ -1,5 +1,6 @@
 // POSIX file operations under the data layer's file routines: descriptors opened close-on-exec
-// and locked exclusively (so a file held open cannot be opened a second time), never one of the
+// and locked (exclusively to write, so that a file held open for writing cannot be opened a
+// second time; shared to read, so that readers never shut each other out), never one of the
 // standard descriptors, and reads and writes that loop until every byte has moved.
 #pragma once
 
@@ -13,8 +14,10 @@ namespace ruv::posix {
 // Opens a regular file named by Windows-1252 bytes (reaching the system as UTF-8).
 // disposition: 1 create new, 2 create always, 3 open existing, 4 open always, 5 truncate
 // existing; access: 1 read, 2 write, 3 both, any other value read-only (no data access meant).
-// Truncation needs write access and happens only once the lock is held. Returns a descriptor
-// of 3 or more, or 0 when the file cannot be opened, is not a regular file or is locked.
+// A read-only open takes a shared lock, any other an exclusive one. Truncation needs write
+// access and happens only once the lock is held. Returns a descriptor of 3 or more, or 0 when
+// the file cannot be opened (errno EINVAL: it is not a regular file, EISDIR: a folder,
+// EWOULDBLOCK: another program holds it).
 int32_t OpenFile(std::string_view name, int32_t disposition, int32_t access);
 // The same for a path already in the system's form (UTF-8).
 int32_t OpenPath(const std::string& path, int32_t disposition, int32_t access);

@@ -318,6 +318,10 @@ std::string ErrorReason(int error) {
     case EBUSY:
     case ETXTBSY:
         return "il file \u00e8 in uso";
+    case EWOULDBLOCK: // a lock another program holds
+        return "il file \u00e8 in uso da un altro programma";
+    case EINVAL: // what the file layer says of a FIFO, a device, a socket under a file's name
+        return "il nome non \u00e8 quello di un file";
     default:
         return "errore di sistema " + std::to_string(error);
     }

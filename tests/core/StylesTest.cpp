@@ -169,11 +169,11 @@ TEST_F(Styles, CancelledRefusedOrLockedFilesLoadNothing) {
     LoadStyles(work.handle, notLoaded);
     EXPECT_EQ(notLoaded, 1);
 
-    // Held by another open handle: it cannot be opened, so nothing is handed on.
+    // Held by a writer's open handle: it cannot be opened, so nothing is handed on.
     const std::string held = folder.path("held.STI");
     ScratchFolder::put(held, smallFileHeader(StylesKind, 100) + "held");
     int32_t holder = 0;
-    CreateFileHandle(holder, held.c_str(), file::OpenExisting, file::AccessRead);
+    CreateFileHandle(holder, held.c_str(), file::OpenExisting, file::AccessReadWrite);
     ASSERT_NE(holder, 0);
     dialogs.fileNames.push_back(held);
     notLoaded = 0;

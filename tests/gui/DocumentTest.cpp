@@ -12,6 +12,7 @@
 #include "frontend/DialogServicesQt.h"
 #include "frontend/ZetDoc.h"
 #include "platform/posix/DocumentLock.h"
+#include "platform/posix/Files.h"
 #include "platform/posix/ProcessIdentity.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/qt/AnsiText.h"
@@ -24,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
 
@@ -32,8 +34,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ruv::test {
@@ -618,6 +623,141 @@ TEST_F(DocumentTest, ADocumentAnotherProgramHoldsOpensReadOnlyAndSavesOnlyUnderA
         answers.boxes[0].text.contains(QStringLiteral("e non pu\u00f2 essere sovrascritto")))
         << answers.boxes[0].text.toStdString();
     EXPECT_EQ(readAll(path), before);
+}
+
+// A folder made immutable for the time of the guard: not even root may add, remove or
+// rename there, as in a folder of another account. ok() is false where the file system
+// does not allow it.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path) : path_(path) { ok_ = set(true); }
+    ~ImmutableFile() {
+        if (ok_) {
+            set(false);
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool set(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return done;
+    }
+    std::string path_;
+    bool ok_ = false;
+};
+
+// A lock naming a process of this host that has gone (a reaped child).
+std::string deadHoldersLock() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return "ruv-lock\nuser=anna\nhost=" + posix::CurrentHostName() +
+           "\npid=" + std::to_string(child) + "\nstart=1\n";
+}
+
+// Where no lock can be had the document opens read-only, as its title says: a lock file that
+// is not a file is told, a dead holder's lock that cannot be replaced is told with the file to
+// remove, a folder that cannot be written says nothing more than the title.
+TEST_F(DocumentTest, WhereNoLockCanBeHadTheDocumentOpensReadOnly) {
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    const std::string lockFile = posix::LockFileName(path);
+    const QString title = QStringLiteral("Ruv - Trave.ruv (sola lettura)");
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0);
+    answers.boxes.clear();
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_TRUE(doc->readOnly());
+    EXPECT_FALSE(doc->lock().Holds());
+    EXPECT_EQ(frame()->windowTitle(), title);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              QStringLiteral("Il file \"Trave.ruv\" viene aperto in sola lettura: il suo file di "
+                             "blocco \"%1\" non \u00e8 un file.")
+                  .arg(QString::fromStdString(lockFile)));
+    frame()->RunCommand(cmd::FileNew);
+    std::filesystem::remove(lockFile);
+
+    const std::string documentFolder = path.substr(0, path.rfind('/'));
+    {
+        const ImmutableFile closed(documentFolder);
+        if (!closed.ok()) {
+            GTEST_SKIP() << "no immutable folders here";
+        }
+        answers.boxes.clear();
+        ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+        EXPECT_TRUE(doc->readOnly());
+        EXPECT_EQ(frame()->windowTitle(), title);
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(frame()->statusBar()->currentMessage(),
+                  QStringLiteral("Il file \"Trave.ruv\" \u00e8 aperto in sola lettura: nella sua "
+                                 "cartella non si pu\u00f2 creare il file di blocco (accesso "
+                                 "negato)."));
+        frame()->RunCommand(cmd::FileNew);
+    }
+
+    writeAll(lockFile, deadHoldersLock());
+    {
+        const ImmutableFile kept(lockFile);
+        const ImmutableFile closed(documentFolder);
+        answers.boxes.clear();
+        ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+        EXPECT_TRUE(doc->readOnly());
+        EXPECT_EQ(frame()->windowTitle(), title);
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_TRUE(answers.boxes[0].text.startsWith(
+            QStringLiteral("Il file \"Trave.ruv\" viene aperto in sola lettura: era aperto da "
+                           "anna sul computer ")))
+            << answers.boxes[0].text.toStdString();
+        EXPECT_TRUE(answers.boxes[0].text.endsWith(
+            QStringLiteral(", che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco non "
+                           "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file "
+                           "\"%1\".")
+                .arg(QString::fromStdString(lockFile))))
+            << answers.boxes[0].text.toStdString();
+        frame()->RunCommand(cmd::FileNew);
+    }
+
+    // Where it can be replaced, the dead holder's lock is taken over, and the user told so.
+    answers.boxes.clear();
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_FALSE(doc->readOnly());
+    EXPECT_TRUE(doc->lock().Holds());
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(frame()->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Il file \"Trave.ruv\" era aperto da anna sul computer ")))
+        << frame()->statusBar()->currentMessage().toStdString();
+}
+
+// A file another program writes cannot be opened, and the user is told that it is in use.
+TEST_F(DocumentTest, AFileAnotherProgramWritesIsToldInUse) {
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    const int32_t writer = posix::OpenPath(path, 3, 3);
+    ASSERT_GT(writer, 0);
+    answers.boxes.clear();
+    EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+    posix::CloseDescriptor(writer);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(
+        answers.boxes[0].text,
+        QStringLiteral("ATTENZIONE! Impossibile aprire il file \"%1\".\nCausa: il file \u00e8 "
+                       "in uso da un altro programma.")
+            .arg(QString::fromStdString(path)));
+    // A reader is no obstacle.
+    const int32_t reader = posix::OpenPath(path, 3, 1);
+    ASSERT_GT(reader, 0);
+    answers.boxes.clear();
+    EXPECT_NE(app->OpenDocumentFile(path), nullptr);
+    EXPECT_TRUE(answers.boxes.empty());
+    posix::CloseDescriptor(reader);
 }
 
 TEST_F(DocumentTest, TheLockFollowsTheDocumentAndGoesWithIt) {

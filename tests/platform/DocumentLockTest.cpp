@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 
@@ -39,12 +47,61 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Runs body in a child under the account nobody (65534) and answers its status, or Hung
+    // when it had not ended within a second (it is then killed). The scratch folder gets
+    // folderMode first: by default one that every account can write.
+    static constexpr int Hung = 99;
+    template <typename Body> int asAnotherAccount(Body body, mode_t folderMode = 0777) const {
+        ::chmod(scratch_.dir().c_str(), folderMode);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(98);
+            }
+            std::exit(body());
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > limit) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return Hung;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Two accounts need root, and a scratch folder that other accounts can reach.
+    bool twoAccounts() const {
+        if (::geteuid() != 0) {
+            return false;
+        }
+        for (fs::path part = fs::path(scratch_.dir()).parent_path(); part != part.root_path();
+             part = part.parent_path()) {
+            struct stat info {};
+            if (::stat(part.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     test::ScratchFolder scratch_;
 };
 
-constexpr int Taken = 10, Held = 11, NotLockable = 12;
+constexpr int Taken = 10, Held = 11, NotLockable = 12, NotAFile = 13, DeadHolder = 14;
 int code(LockResult result) {
     return result == LockResult::Taken ? Taken : result == LockResult::Held ? Held : NotLockable;
+}
+// The answer with the reason of a refusal.
+int codeOf(const DocumentLock& lock, LockResult result) {
+    if (result != LockResult::NotLockable) {
+        return code(result);
+    }
+    return lock.refusal() == LockRefusal::NotAFile     ? NotAFile
+           : lock.refusal() == LockRefusal::DeadHolder ? DeadHolder
+                                                       : NotLockable;
 }
 
 TEST_F(DocumentLocks, ASecondProcessIsToldWhoHoldsTheDocumentUntilItIsReleased) {
@@ -146,6 +203,136 @@ TEST_F(DocumentLocks, APlantedLinkIsNeverFollowed) {
     fs::create_symlink(path("nowhere"), path(".Trave.ruv.Lock")); // dangling
     EXPECT_EQ(lock.Acquire(document, holder), LockResult::NotLockable);
     EXPECT_FALSE(fs::exists(path("nowhere")));
+}
+
+// Whatever another account plants under the lock file's name in a folder both can write: the
+// lock is had or refused at once, nothing planted is followed or opened, and a regular file
+// left by nobody alive is taken over.
+TEST_F(DocumentLocks, NothingPlantedByAnotherAccountBlocksOrIsFollowed) {
+    if (!twoAccounts()) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string document = path("Trave.ruv");
+    const std::string lockFile = path(".Trave.ruv.Lock");
+    const std::string outside = path("outside");
+    const auto aged = [&] {
+        const utimbuf old{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+        ::utime(lockFile.c_str(), &old);
+    };
+    struct Plant {
+        const char* what;
+        std::function<void()> make;
+        int expected;
+    };
+    const Plant plants[] = {
+        {"fifo", [&] { ::mkfifo(lockFile.c_str(), 0644); }, NotAFile},
+        {"device", [&] { ::mknod(lockFile.c_str(), S_IFCHR | 0644, makedev(1, 3)); }, NotAFile},
+        {"folder", [&] { fs::create_directory(lockFile); }, NotAFile},
+        {"link", [&] { fs::create_symlink(outside, lockFile); }, NotAFile},
+        {"dangling link", [&] { fs::create_symlink(path("nowhere"), lockFile); }, NotAFile},
+        {"garbage, new", [&] { test::ScratchFolder::put(lockFile, "\x01\x02garbage"); }, Held},
+        {"garbage, old",
+         [&] {
+             test::ScratchFolder::put(lockFile, "\x01\x02garbage");
+             aged();
+         },
+         Taken},
+        {"huge, old",
+         [&] {
+             test::ScratchFolder::put(lockFile, "");
+             ::truncate(lockFile.c_str(), off_t{1} << 32);
+             aged();
+         },
+         Taken},
+    };
+    for (const Plant& plant : plants) {
+        test::ScratchFolder::put(outside, "untouched");
+        ::chmod(outside.c_str(), 0666);
+        fs::remove_all(lockFile);
+        plant.make();
+        EXPECT_EQ(asAnotherAccount([&] {
+                      DocumentLock lock;
+                      LockHolder who;
+                      return codeOf(lock, lock.Acquire(document, who));
+                  }),
+                  plant.expected)
+            << plant.what;
+        EXPECT_EQ(test::ScratchFolder::get(outside), "untouched") << plant.what;
+        EXPECT_FALSE(fs::exists(path("nowhere"))) << plant.what;
+    }
+}
+
+// Root's program killed with the document open leaves a lock only root may rewrite: another
+// account takes it over where it may remove it, and is told whose it was and which file to
+// remove where it may not (a folder with the sticky bit); a live holder keeps it.
+TEST_F(DocumentLocks, ADeadHolderOfAnotherAccountIsTakenOverOrNamed) {
+    if (!twoAccounts()) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string document = path("Trave.ruv");
+    const std::string lockFile = path(".Trave.ruv.Lock");
+    test::ScratchFolder::put(document, "doc");
+    const auto killedHolder = [&] {
+        fs::remove(lockFile);
+        ASSERT_EQ(inChild(
+                      [&] {
+                          static DocumentLock kept;
+                          LockHolder who;
+                          return code(kept.Acquire(document, who));
+                      },
+                      true),
+                  Taken);
+        ASSERT_TRUE(fs::exists(lockFile));
+    };
+    const auto tryIt = [&](bool sticky) {
+        return asAnotherAccount(
+            [&] {
+                DocumentLock lock;
+                LockHolder who;
+                const int answer = codeOf(lock, lock.Acquire(document, who));
+                const bool told = who.known && who.user == "root";
+                if (answer == Taken) {
+                    return lock.tookOver() && told && fs::exists(lockFile) ? Taken : 1;
+                }
+                return answer == DeadHolder && !told ? 2 : answer;
+            },
+            sticky ? 01777 : 0777);
+    };
+    killedHolder();
+    EXPECT_EQ(tryIt(false), Taken);
+    EXPECT_FALSE(fs::exists(lockFile)); // released at the child's exit
+
+    killedHolder();
+    EXPECT_EQ(tryIt(true), DeadHolder);
+    EXPECT_TRUE(fs::exists(lockFile));
+
+    fs::remove(lockFile);
+    DocumentLock mine;
+    LockHolder holder;
+    ASSERT_EQ(mine.Acquire(document, holder), LockResult::Taken);
+    EXPECT_EQ(tryIt(false), Held);
+    EXPECT_EQ(tryIt(true), Held);
+}
+
+// A folder this account cannot write gets no lock, and says so.
+TEST_F(DocumentLocks, AFolderThatCannotBeWrittenIsNotLockable) {
+    if (!twoAccounts()) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string document = path("Trave.ruv");
+    test::ScratchFolder::put(document, "doc");
+    EXPECT_EQ(asAnotherAccount(
+                  [&] {
+                      DocumentLock lock;
+                      LockHolder who;
+                      const LockResult result = lock.Acquire(document, who);
+                      return result == LockResult::NotLockable &&
+                                     lock.refusal() == LockRefusal::Folder
+                                 ? NotLockable
+                                 : code(result);
+                  },
+                  0755),
+              NotLockable);
 }
 
 TEST_F(DocumentLocks, MovingToAnotherDocumentReleasesTheFirst) {

@@ -1,5 +1,6 @@
-// The POSIX file layer and the private temporary folder: dispositions, exclusive locks (within
-// the process and across processes), descriptor hygiene, name conversion, modes and uniqueness.
+// The POSIX file layer and the private temporary folder: dispositions, locks (within the
+// process and across processes; shared to read, exclusive to write), descriptor hygiene, name
+// conversion, modes and uniqueness.
 #include "platform/posix/Files.h"
 #include "platform/posix/TempFolder.h"
 #include "tests/support/ScopedVariable.h"
@@ -74,33 +75,47 @@ TEST_F(PosixFiles, DispositionsCreateKeepOrTruncateAsTheirCodeSays) {
     }
 }
 
-TEST_F(PosixFiles, AHeldFileIsRefusedAndNeverTruncatedUntilClosed) {
+// A writer keeps every other open out; readers share the file with readers only, in this
+// process and in others.
+TEST_F(PosixFiles, AHeldFileIsRefusedToWritersAndNeverTruncatedUntilClosed) {
     const std::string file = path("held");
     put(file, "keep me");
-    const int32_t held = OpenPath(file, 3, 1);
-    ASSERT_GT(held, 0);
-    for (int32_t disposition : {2, 3, 4, 5}) {
-        for (int32_t access : {1, 2, 3}) {
-            EXPECT_EQ(OpenPath(file, disposition, access), 0) << disposition << "/" << access;
+    for (const int32_t heldAccess : {1, 3}) {
+        const int32_t held = OpenPath(file, 3, heldAccess);
+        ASSERT_GT(held, 0);
+        for (int32_t disposition : {2, 3, 4, 5}) {
+            for (int32_t access : {1, 2, 3}) {
+                // A truncation without write access is refused whatever holds the file.
+                const bool truncatesToRead = access == 1 && (disposition == 2 || disposition == 5);
+                const bool shared = heldAccess == 1 && access == 1 && !truncatesToRead;
+                const int32_t fd = OpenPath(file, disposition, access);
+                EXPECT_EQ(fd != 0, shared) << heldAccess << ": " << disposition << "/" << access;
+                if (fd != 0) {
+                    CloseDescriptor(fd);
+                } else if (!truncatesToRead) {
+                    EXPECT_EQ(errno, EWOULDBLOCK);
+                }
+            }
         }
-    }
-    EXPECT_EQ(get(file), "keep me");
+        EXPECT_EQ(get(file), "keep me");
 
-    // Another process is refused as well.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int32_t fd = OpenPath(file, 3, 1);
-        ::_exit(fd == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child opened a held file";
+        // Another process is told the same.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int32_t reader = OpenPath(file, 3, 1);
+            const int32_t writer = OpenPath(file, 3, 3);
+            ::_exit((reader != 0) == (heldAccess == 1) && writer == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << heldAccess;
 
-    EXPECT_TRUE(CloseDescriptor(held));
-    const int32_t again = OpenPath(file, 3, 1);
-    EXPECT_GT(again, 0);
-    EXPECT_TRUE(CloseDescriptor(again));
+        EXPECT_TRUE(CloseDescriptor(held));
+        const int32_t again = OpenPath(file, 3, 3);
+        EXPECT_GT(again, 0);
+        EXPECT_TRUE(CloseDescriptor(again));
+    }
 }
 
 TEST_F(PosixFiles, DescriptorsAreCloseOnExecBlockingAndClearOfTheStandardOnes) {
@@ -126,6 +141,7 @@ TEST_F(PosixFiles, OnlyRegularFilesOpen) {
     for (int32_t access : {1, 3}) {
         EXPECT_EQ(OpenPath(folder, 3, access), 0);
         EXPECT_EQ(OpenPath(fifo, 3, access), 0); // refused without waiting for a peer
+        EXPECT_EQ(errno, EINVAL);
     }
     EXPECT_EQ(OpenPath("", 4, 3), 0);
 }

@@ -369,6 +369,12 @@ TEST_F(DesktopTest, AsRootTheUsersFilesBelongToTheUser) {
     EXPECT_EQ(info.st_uid, uid);
     EXPECT_EQ(info.st_gid, gid);
     EXPECT_TRUE(fs::is_empty(rootsOwn));
+    // The menu entry refused through that link is told, naming the link.
+    const std::string refused =
+        userHome + "/.local/share/applications (collegamento simbolico): accesso negato";
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find(refused), std::string::npos) << boxTexts()[0];
+    EXPECT_EQ(boxTexts()[0].find("update-desktop-database"), std::string::npos) << boxTexts()[0];
     // The program's own files stay root's.
     ASSERT_EQ(::stat((install + "/System/ruv").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);

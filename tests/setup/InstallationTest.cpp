@@ -3,7 +3,9 @@
 #include "setup/Installation.h"
 #include "setup/SetupOptions.h"
 #include "tests/setup/SetupFixture.h"
+#include "tests/support/DiskFaults.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,21 +228,64 @@ TEST_F(InstallationTest, NoCadExecutableWritesNoPathFile) {
     EXPECT_TRUE(dialogs.messageBoxes.empty());
 }
 
-TEST_F(InstallationTest, FailedCopiesAreReportedOnceAtTheEnd) {
+// A file that cannot be copied is named with the cause, and nothing of the medium takes its
+// place: the files installed before stay as they were, and no entry points to the program.
+TEST_F(InstallationTest, AFailedCopyIsNamedAndPutsNothingInPlace) {
     // A folder where a file must go cannot be replaced by it.
     fs::create_directories(program + "/Ruv/Esempi/trave.ruv");
-    fs::create_directories(program + "/Ruv/Manuale/manuale.pdf");
+    PutFile(program + "/Ruv/System/ruv", "older program");
     confirmPage(1, "", 1);
     dialogs.messageBoxAnswers.push_back(mb::IdYes); // the program folder exists
     EXPECT_FALSE(setup::RunInstallation()) << "not every file installed";
-    const std::vector<std::string> expected = {"La directory specificata:\n" + program +
-                                                   "/Ruv\n\xE8 esistente.\nSovrascrivere?",
-                                               text(10503)};
+    EXPECT_EQ(text(10506), "ERRORE. Installazione non completata (CP).\nFile non copiato:\n[\xA7V]"
+                           "\nNessun file del programma \xE8 stato installato o sostituito.");
+    const std::vector<std::string> expected = {
+        "La directory specificata:\n" + program + "/Ruv\n\xE8 esistente.\nSovrascrivere?",
+        "ERRORE. Installazione non completata (CP).\nFile non copiato:\n" + program +
+            "/Ruv/Esempi/trave.ruv: il nome \xE8 quello di una cartella\nNessun file del "
+            "programma \xE8 stato installato o sostituito."};
     EXPECT_EQ(boxTexts(), expected);
-    EXPECT_EQ(text(10503), "ERRORE. Installazione non completata (CP).");
-    // The rest is installed, the entries too.
-    EXPECT_EQ(ScratchFolder::get(program + "/Ruv/System/ruv"), "program");
-    EXPECT_TRUE(fs::exists(desktopEntry()));
+    EXPECT_EQ(ScratchFolder::get(program + "/Ruv/System/ruv"), "older program");
+    EXPECT_FALSE(fs::exists(program + "/Ruv/Leggimi.txt"));
+    EXPECT_FALSE(fs::exists(program + "/Ruv/System/Ruv.Cad"));
+    EXPECT_FALSE(fs::exists(desktopEntry()));
+    EXPECT_FALSE(fs::exists(menuEntry()));
+    for (const auto& entry : fs::recursive_directory_iterator(program)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".zelvano-", 0), 0u) << entry.path();
+    }
+}
+
+// On a target disk that fills, the file that did not fit is named with the cause; nothing of
+// the medium is left on it, and no menu entry, icon or file type points to a program that is
+// not there.
+TEST_F(InstallationTest, AFullDiskNamesTheFileAndLeavesNoEntry) {
+    PutFile(medium + "/Ruv/Esempi/grande.ruv", std::string(512 * 1024, 'x'));
+    const std::string opt = root + "/opt";
+    fs::create_directories(opt);
+    const int answer = OnSmallDisk(opt, "128k", [&] {
+        confirmPage(1);
+        const bool installed = setup::RunInstallation();
+        const std::vector<std::string> boxes = boxTexts();
+        const std::string said = program + "/Ruv/Esempi/grande.ruv: spazio esaurito sul disco";
+        int files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(opt)) {
+            files += entry.is_regular_file() ? 1 : 0;
+        }
+        const int wrong = (installed ? 1 : 0) |
+                          (boxes.size() != 1 || boxes[0].find(said) == std::string::npos ? 2 : 0) |
+                          (files != 0 ? 4 : 0) | (fs::exists(menuEntry()) ? 8 : 0) |
+                          (fs::exists(desktopEntry()) ? 16 : 0);
+        if (wrong & 2) {
+            for (const std::string& box : boxes) {
+                std::fprintf(stderr, "box: %s\n", box.c_str());
+            }
+        }
+        return wrong;
+    });
+    if (answer == NoTmpfs) {
+        GTEST_SKIP() << "no tmpfs in a mount namespace here";
+    }
+    EXPECT_EQ(answer, 0) << "1 installed, 2 not told, 4 files left, 8 menu entry, 16 desktop entry";
 }
 
 TEST_F(InstallationTest, AFileWhereAFolderGoesIsRefusedBeforeAnythingIsWritten) {

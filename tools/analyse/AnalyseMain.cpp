@@ -43,6 +43,7 @@
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/DocumentLock.h"
 #include "platform/posix/TempFolder.h"
 #include "platform/posix/WholeFiles.h"
 #include "rcdesign/DesignDriver.h"
@@ -433,7 +434,7 @@ int32_t openDocumentFile(const std::string& path, std::string& name, int32_t mod
     int32_t handle = 0;
     CreateFileHandle(handle, name.c_str(), mode, access);
     if (handle == 0) {
-        SayError("impossibile aprire " + path);
+        SayError("impossibile aprire " + path + ": " + posix::ErrorReason(errno));
     }
     return handle;
 }
@@ -481,12 +482,48 @@ bool loadUnits(const std::string& path) {
     return loaded;
 }
 
+std::string holderWords(const posix::LockHolder& holder) {
+    return holder.known ? holder.user + " sul computer " + holder.host + " (processo " +
+                              std::to_string(holder.pid) + ")"
+                        : std::string("un altro programma");
+}
+
+// Takes the lock of the job at path for the time of its save, as the program does; false after
+// saying why not: a running program holds it, or something else stands where its lock goes.
+// A folder where no lock can be made is left to the save, which tells why it cannot write.
+bool lockForSave(const std::string& path, posix::DocumentLock& lock) {
+    const std::string target = posix::SaveTarget(path);
+    posix::LockHolder holder;
+    const posix::LockResult result = lock.Acquire(target, holder);
+    const std::string refused = "impossibile scrivere " + path + ": ";
+    if (result == posix::LockResult::Held) {
+        SayError(refused + "il file \u00e8 aperto da " + holderWords(holder));
+        return false;
+    }
+    if (result == posix::LockResult::Taken || lock.refusal() == posix::LockRefusal::Folder) {
+        return true;
+    }
+    const std::string lockFile = posix::LockFileName(target);
+    if (lock.refusal() == posix::LockRefusal::DeadHolder) {
+        SayError(refused + "il file era aperto da " + holderWords(holder) +
+                 ", che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco " + lockFile +
+                 " non pu\u00f2 essere sostituito: va eliminato");
+    } else {
+        SayError(refused + "il file di blocco " + lockFile + " non \u00e8 un file");
+    }
+    return false;
+}
+
 // Writes the job to path as the program saves a document; false when it could not.
 // The file is replaced whole, or (the disk refusing) left as it was.
 bool saveDocument(const std::string& path, int32_t workFile) {
     const std::string name = posix::Utf8ToCp1252(path);
     if (posix::Cp1252ToUtf8(name) != path || name.size() >= 260) {
         SayError("nome di file non utilizzabile: " + path);
+        return false;
+    }
+    posix::DocumentLock lock;
+    if (!lockForSave(path, lock)) {
         return false;
     }
     const int32_t handle = CreateReplacementFile(name.c_str());
