@@ -95,6 +95,31 @@ Anchorage anchorageOf(const RebarRecord& record, double h, double y) {
     return out;
 }
 
+// Room for the end leg of a top or bottom bar of a span's section whose own cover is given:
+// across the section to the cover of the opposite face, or, where the face is a flange whose
+// bars stand beside the web, to the cover of the flange's other face.
+double legRoom(int32_t span, bool top, double cover) {
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    double b = 0.0, h = 0.0, w = 0.0, hal = 0.0;
+    GetSezDims(section, b, h, w, hal);
+    const int32_t type = section.SectionType;
+    const bool flange = top ? type == SectionRecord::TypeT || type == SectionRecord::TypeInvertedL
+                            : type == SectionRecord::TypeInvertedT || type == SectionRecord::TypeL;
+    return (flange ? hal : h) - cover - barCover();
+}
+
+// An end leg reaches no further than its room (whole centimetres), and anchors as it then
+// lies.
+Anchorage withLegWithin(const RebarRecord& record, Anchorage an, double room) {
+    room = std::floor(100.0 * room + 1e-9) / 100.0;
+    if (an.a > room && an.la > 0.0) {
+        an.a = std::max(room, 0.0);
+        an.r = std::min(1.0, std::min(20 * record.diameter, an.a) / an.la);
+    }
+    return an;
+}
+
 // What every rule shares: label, reference spans, anchorage at both ends.
 void startRule(RebarRecord& record, int32_t number, int32_t referenceSpan, double la) {
     ArmLabel(record, number);
@@ -268,13 +293,17 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, f.h, cD);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
     const double es = std::max(lp, l) / 6 + an.la;
     const double ee = std::max(l, ln) / 6 + an.la;
-    const double o = f.o, v = f.v;
+    // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
+    // axis, the cover short of it, with its leg as at a beam end.
+    const double o = span > 1 && f.dTp > 0.0 ? -cD : f.o;
+    const double v = span < f.n && f.dTn > 0.0 ? -cD : f.v;
     const bool startLeg = span == 1 || f.dTp > 0.0;
     const bool endLeg = span == f.n || f.dTn > 0.0;
     if (!startLeg && !endLeg) {
@@ -303,9 +332,26 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
     const int32_t n = f.n;
     const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, f.h, cD);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
     startRule(record, number, f.s, an.la);
-    if (support == 1) {
+    const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
+    // Over the root of a cantilever an arm that would pass the free end runs to it instead,
+    // anchored there by a leg as at a beam end.
+    const double toStart = support == 2 && spans.freeEnd(1)
+                               ? spans.length(1) + startReach(true, spans.width(1) / 2)
+                               : 0.0;
+    const double toEnd = support == n && spans.freeEnd(n + 1)
+                             ? spans.length(n) + endReach(true, spans.width(n + 1) / 2)
+                             : 0.0;
+    if (toStart > 0.0 && reach > toStart) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -toStart, {an.a, toStart + reach, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else if (toEnd > 0.0 && reach > toEnd) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(n),
+                   {0.0, reach + toEnd, an.a});
+        record.endNotCounted = an.notCounted();
+    } else if (support == 1) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
                    {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
         record.startNotCounted = an.notCounted();
@@ -314,7 +360,6 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
                    {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
         finishRule(record, 1, barcodes::TopStartMiddle, dTp > 0.0 ? cD + dTp : cD, 0.0,
                    {2 * reach});
     }
@@ -325,7 +370,8 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     const int32_t n = fr.n;
     const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
-    const Anchorage top = anchorageOf(record, h, cD);
+    const Anchorage top =
+        withLegWithin(record, anchorageOf(record, h, cD), legRoom(fr.s, true, cD));
     const Anchorage bottom = anchorageOf(record, h, h - cD);
     startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
@@ -400,11 +446,15 @@ void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, doub
 
 void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
     const RuleFrame f = RuleFrame::ofSpan(span);
-    const Anchorage an = anchorageOf(record, f.h, f.h - cover);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, f.h - cover), legRoom(span, false, cover));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
-    const double o = f.o, v = f.v;
+    // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
+    // short of it, with its leg as at a beam end.
+    const double o = span > 1 && f.dBp < 0.0 ? -cover : f.o;
+    const double v = span < f.n && f.dBn < 0.0 ? -cover : f.v;
     const bool startLeg = span == 1 || f.dBp < 0.0;
     const bool endLeg = span == f.n || f.dBn < 0.0;
     if (!startLeg && !endLeg) {
@@ -433,7 +483,8 @@ void ArmRuleBottomSupport(RebarRecord& record, int32_t number, int32_t support, 
     const int32_t s = spans.sectionSpan(support);
     double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
     AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
-    const Anchorage an = anchorageOf(record, h, h - cover);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, h, h - cover), legRoom(s, false, cover));
     startRule(record, number, s, an.la);
     const double w = spans.width(support);
     if (support == 1) {
