@@ -96,12 +96,17 @@ void GetSezDims(const SectionRecord& section, double& width1, double& height1, d
     }
 }
 
+double CageCover() {
+    const double cover = Document().block.BarCover;
+    return cover > 0.0 ? cover : SectionCover;
+}
+
 void GetSezDZ(const SectionRecord& section, double& d, double& z) {
     d = z = 0.0;
     if (!isKnownShape(section.SectionType)) {
         FatalStop("*");
     }
-    d = value(section, SectionRecord::ValueH) - SectionCover;
+    d = value(section, SectionRecord::ValueH) - CageCover();
     z = LeverArmRatio * d;
 }
 

@@ -41,8 +41,11 @@ constexpr int32_t RightSupport = 4;
 constexpr int32_t RightLength = 5;
 } // namespace widening
 
-// Effective depth d = H - SectionCover and lever arm z = LeverArmRatio d.
+// Effective depth d = H - CageCover() and lever arm z = LeverArmRatio d.
 constexpr double SectionCover = 0.03;
+// The cover of the bar centres that the whole cage is laid out with: the document's bar
+// cover, SectionCover where it has none.
+double CageCover();
 constexpr double LeverArmRatio = 0.9;
 
 // One vertex of an outline: x across, y downwards from the top fibre.

@@ -4,7 +4,6 @@
 #include "rcdesign/BarPlacement.h"
 
 #include "core/PacketRows.h"
-#include "core/Regions.h"
 #include "core/records/ModelRecords.h"
 #include "core/records/SectionRecord.h"
 #include "core/records/SpanRecord.h"
@@ -22,10 +21,9 @@ namespace ruv {
 
 namespace {
 
-// The design's bar cover moves the whole cage; 0.03 m where a document has none.
+// The design's bar cover moves the whole cage.
 double placementCover() {
-    const double c = Document().block.BarCover;
-    return c > 0.0 ? c : 0.03;
+    return CageCover();
 }
 
 // Writes runs one after the other; positions past the 19th are dropped.

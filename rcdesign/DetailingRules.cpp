@@ -33,11 +33,12 @@ double sectionHeight(int32_t span) {
 
 // o: from the first support's axis back to 3 cm inside the beam start (or short of the far
 // face of an inner support); v likewise at the end.
+// At the beam's end faces the gap is the cover, which moves the whole cage.
 double startReach(bool first, double halfWidth) {
-    return (first ? Document().block.BeamEndLeft : 0.0) - FaceGap + halfWidth;
+    return first ? Document().block.BeamEndLeft - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 double endReach(bool last, double halfWidth) {
-    return (last ? Document().block.BeamEndRight : 0.0) - FaceGap + halfWidth;
+    return last ? Document().block.BeamEndRight - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 
 double barCover() {
@@ -560,18 +561,24 @@ void StringCodes(char16_t* text, int32_t value, double realValue, int32_t code) 
     }
 }
 
+// The stirrups hold the bars in their corners: a cover other than 0.03 m moves them inwards
+// with the bars, on every side.
+double stirrupInset() {
+    return 2 * (CageCover() - SectionCover);
+}
+
 void StaRuleWebOuter(StirrupRecord& stirrup, int32_t span) {
     const StirrupSection s = stirrupSectionOf(span);
     checkStirrupShape(stirrup.shape);
     const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
-    stirrupSize(stirrup, width - 0.03, s.h - 0.03);
+    stirrupSize(stirrup, width - 0.03 - stirrupInset(), s.h - 0.03 - stirrupInset());
 }
 
 void StaRuleWebInner(StirrupRecord& stirrup, int32_t span) {
     const StirrupSection s = stirrupSectionOf(span);
     checkStirrupShape(stirrup.shape);
     const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
-    stirrupSize(stirrup, 0.4 * width + 0.03, s.h - 0.03);
+    stirrupSize(stirrup, 0.4 * width + 0.03, s.h - 0.03 - stirrupInset());
 }
 
 void StaRuleFlange(StirrupRecord& stirrup, int32_t span) {
@@ -585,7 +592,7 @@ void StaRuleFlange(StirrupRecord& stirrup, int32_t span) {
     stirrup.positionCodes |=
         topFlange ? StirrupRecord::PlacementTopFlange << StirrupRecord::PlacementShift
                   : StirrupRecord::PlacementBottomFlange << StirrupRecord::PlacementShift;
-    stirrupSize(stirrup, s.b - 0.03, s.hal - 0.03);
+    stirrupSize(stirrup, s.b - 0.03 - stirrupInset(), s.hal - 0.03 - stirrupInset());
 }
 
 } // namespace ruv

@@ -721,6 +721,46 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
     }
 }
 
+// The document's bar cover moves the whole cage: the bars across the section, the stirrups
+// that hold them in their corners and the shear's effective depth, by its difference from
+// 0.03 m.
+TEST_F(DesignSoundness, TheCoverMovesTheWholeCage) {
+    for (double cover : {0.03, 0.045}) {
+        SCOPED_TRACE(cover);
+        fresh();
+        DesignBeam b = WithBars(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+        b.barCover = cover;
+        design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        const double shift = cover - 0.03;
+        // The outermost bars of each face stand the cover from the side faces.
+        for (int32_t f : {face::Top, face::Bottom}) {
+            double least = 1.0, most = -1.0;
+            for (const RebarRecord& r : test::StoredBars()) {
+                if (LayerFace(r) == f) {
+                    const auto [lo, hi] = std::minmax_element(r.transversePositions,
+                                                              r.transversePositions + r.barCount);
+                    least = std::min(least, *lo);
+                    most = std::max(most, *hi);
+                }
+            }
+            EXPECT_NEAR(least, -0.15 + cover, 1e-9) << "face " << f;
+            EXPECT_NEAR(most, 0.15 - cover, 1e-9) << "face " << f;
+        }
+        const std::vector<StirrupRecord> stirrups =
+            jobs::StoredRows<StirrupRecord>(StirrupRecord::Packet);
+        ASSERT_FALSE(stirrups.empty());
+        for (const StirrupRecord& s : stirrups) {
+            EXPECT_NEAR(s.dimensions[0], 0.27 - 2 * shift, 1e-9);
+            EXPECT_NEAR(s.dimensions[1], 0.47 - 2 * shift, 1e-9);
+        }
+        for (const StationCheck& r : StoredStationChecks()) {
+            EXPECT_NEAR(r.effectiveDepth, 0.5 - cover, 1e-12);
+        }
+        expectBuildableLayers();
+    }
+}
+
 // Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
 // hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
 TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
