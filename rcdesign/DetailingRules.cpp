@@ -6,9 +6,11 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "core/records/RebarDesignParams.h"
 #include "core/records/SpanRecord.h"
 #include "model/BarGeometry.h"
 #include "model/Materials.h"
+#include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 #include "rcdesign/DesignSpans.h"
 
@@ -322,9 +324,61 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     }
 }
 
+// The arm of a straight hairpin over inner support j into either span.
+double hairpinReach(const DesignSpans& spans, int32_t j, double la) {
+    return std::max(spans.length(j - 1), spans.length(j)) / 5 + la;
+}
+
+// From the root of a cantilever to its free end less the cover; 0 where span i is none.
+double cantileverReach(const DesignSpans& spans, int32_t i) {
+    if (i == 1 && spans.freeEnd(1)) {
+        return spans.length(1) + startReach(true, spans.width(1) / 2);
+    }
+    if (i == spans.n && spans.freeEnd(spans.n + 1)) {
+        return spans.length(spans.n) + endReach(true, spans.width(spans.n + 1) / 2);
+    }
+    return 0.0;
+}
+
+// Whether the straight hairpin the design lays over the root of cantilever span i runs to its
+// free end.
+bool rootHairpinRunsToTheEnd(const DesignSpans& spans, int32_t i) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    const int32_t root = i == 1 ? 2 : spans.n;
+    if ((params.hairpins & RebarDesignParams::HairpinStraight) == 0 ||
+        spans.supportWord(root) == 0) {
+        return false;
+    }
+    double la = 0.0, a = 0.0, r = 0.0;
+    ArmAnchorage(params.hairpinDiameter, sectionHeight(spans.sectionSpan(root)), barCover(), la, a,
+                 r);
+    return hairpinReach(spans, root, la) > cantileverReach(spans, i);
+}
+
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     const double cD = barCover();
-    interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, sectionHeight(span), cD);
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    if (cantileverReach(f.spans, span) <= 0.0 || rootHairpinRunsToTheEnd(f.spans, span)) {
+        interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        return;
+    }
+    // A cantilever's top steel runs to its free end and is anchored there by a leg; at the
+    // root it stops short of the support face, as elsewhere, where the hairpin laps it.
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    startRule(record, number, span, an.la);
+    const double l = f.spans.length(span);
+    constexpr double RootGap = 0.025;
+    if (span == 1) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
+                   {an.a, f.o + l - f.w2 / 2 - RootGap, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
+                   {0.0, l - f.w1 / 2 - RootGap + f.v, an.a});
+        record.endNotCounted = an.notCounted();
+    }
 }
 
 void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
@@ -336,15 +390,11 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
     const Anchorage an =
         withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
     startRule(record, number, f.s, an.la);
-    const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
+    const double reach = hairpinReach(spans, support, an.la);
     // Over the root of a cantilever an arm that would pass the free end runs to it instead,
     // anchored there by a leg as at a beam end.
-    const double toStart = support == 2 && spans.freeEnd(1)
-                               ? spans.length(1) + startReach(true, spans.width(1) / 2)
-                               : 0.0;
-    const double toEnd = support == n && spans.freeEnd(n + 1)
-                             ? spans.length(n) + endReach(true, spans.width(n + 1) / 2)
-                             : 0.0;
+    const double toStart = support == 2 ? cantileverReach(spans, 1) : 0.0;
+    const double toEnd = support == n ? cantileverReach(spans, n) : 0.0;
     if (toStart > 0.0 && reach > toStart) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -toStart, {an.a, toStart + reach, 0.0});
         record.startNotCounted = an.notCounted();

@@ -601,6 +601,13 @@ std::vector<SoundnessCase> ChangingBeams() {
                           SpanRecord::SupportColumn, SpanRecord::SupportFree};
         beams.push_back({"a cantilever as the last span", b, true, {}});
     }
+    {
+        // Longer than the hairpin's arm: the span's own top bars reach the free end.
+        DesignBeam b = WithBars(UniformDesignBeam({5.0, 5.0, 3.0}, 2, 10e3, 15e3), 0.02);
+        b.supportTypes = {SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportFree};
+        beams.push_back({"a 3 m cantilever as the last span", b, true, {}});
+    }
     return beams;
 }
 
@@ -634,14 +641,14 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     for (SoundnessCase& c : ChangingBeams()) {
         beams.push_back(c);
     }
-    const std::vector<std::string>
-        outcomes = {"yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny",
-                    "yyy", "nyy", "nnn",                                    // the table
-                    "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy", // equal spans
-                    "nnn", "nnn", "nyy", "yyy", "nyy", "nyy", "nyy", "nnn",
-                    "nyy", "nyy"}; // sections that change, cantilevers
+    const std::vector<std::string> outcomes = {
+        "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
+        "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
+        "nnn", "nnn", "nyy", "yyy", "nyy",         // the other textbook beams
+        "nyy", "nyy", "nnn", "nyy", "nyy", "nny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     std::ostringstream table;
+    int32_t successes[3] = {};
     for (std::size_t i = 0; i < beams.size(); ++i) {
         const SoundnessCase& c = beams[i];
         table << c.name << ":";
@@ -652,6 +659,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
             const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
             ASSERT_FALSE(HasFatalFailure());
             table << " | " << (s.success ? "ok" : listed(s));
+            successes[k] += s.success ? 1 : 0;
             EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
             EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
             if (!s.success) {
@@ -661,6 +669,8 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         }
         table << "\n";
     }
+    table << "successes of " << beams.size() << " beams at 12, 16, 20 mm: " << successes[0] << ", "
+          << successes[1] << ", " << successes[2] << "\n";
     if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
         std::cout << table.str();
     }
@@ -719,6 +729,22 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         EXPECT_NEAR(other, 5.0 / 5 + root->startAnchorage, 0.006);
         expectBuildableLayers();
     }
+    // Over a cantilever longer than the hairpin's arm the span's own top bars run to the free
+    // end and are bent down there; the hairpin keeps its straight arms.
+    fresh();
+    design(Ordinary(beams[5].beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup == 2 && r.designSpan == 3) {
+            EXPECT_EQ(r.shape, 2);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03, 1e-9);
+            EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
+        }
+        if (r.designGroup == 3 && r.designSpan == 3) {
+            EXPECT_EQ(r.shape, 1);
+        }
+    }
+    expectBuildableLayers();
 }
 
 // The document's bar cover moves the whole cage: the bars across the section, the stirrups
