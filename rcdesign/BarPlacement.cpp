@@ -848,12 +848,90 @@ bool keepsItsPlaces(const RebarRecord& record, double lo, double hi,
     return true;
 }
 
-// Free slots of the group's row nearest to the pattern targets; fewer than n when the row is
-// full.
+// Free slots of the row for targets that stand symmetric about its middle, taken in mirrored
+// pairs (and the middle slot for a target on it), each pair nearest its targets; empty when
+// the targets are not symmetric or the free slots allow no such choice for every one.
+std::vector<double> mirroredSlots(const LayerMap& map, int32_t g, int32_t r,
+                                  const RebarRecord& record, const std::vector<double>& targets,
+                                  std::vector<Neighbour> others) {
+    const std::vector<double> row = rowSlots(map, g);
+    const auto m = static_cast<int32_t>(row.size());
+    if (m == 0) {
+        return {};
+    }
+    constexpr double Same = 1e-6;
+    const double middle = (row.front() + row.back()) / 2;
+    std::vector<double> sorted = targets;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (std::fabs(sorted[i] + sorted[sorted.size() - 1 - i] - 2 * middle) > Same) {
+            return {};
+        }
+    }
+    const auto usable = [&](int32_t i, const std::vector<Neighbour>& taken) {
+        const double x = row[static_cast<std::size_t>(i)];
+        return withinOwn(map, r, x) && clearOf(x, record.diameter, taken);
+    };
+    std::vector<double> chosen(targets.size(), 0.0);
+    std::vector<bool> done(targets.size(), false);
+    for (std::size_t a = 0; a < targets.size(); ++a) {
+        if (done[a]) {
+            continue;
+        }
+        const double t = targets[a];
+        if (std::fabs(t - middle) < Same) {
+            if (m % 2 == 0 || !usable((m - 1) / 2, others)) {
+                return {};
+            }
+            chosen[a] = row[static_cast<std::size_t>((m - 1) / 2)];
+            done[a] = true;
+            others.push_back({chosen[a], record.diameter});
+            continue;
+        }
+        std::size_t b = a + 1; // the mirror target
+        while (b < targets.size() && (done[b] || std::fabs(targets[b] + t - 2 * middle) > Same)) {
+            ++b;
+        }
+        if (b == targets.size()) {
+            return {};
+        }
+        const double outer = std::min(t, targets[b]);
+        int32_t best = -1;
+        for (int32_t i = 0; i < m / 2; ++i) {
+            std::vector<Neighbour> withLeft = others;
+            withLeft.push_back({row[static_cast<std::size_t>(i)], record.diameter});
+            const bool nearer =
+                best < 0 || std::fabs(row[static_cast<std::size_t>(i)] - outer) <
+                                std::fabs(row[static_cast<std::size_t>(best)] - outer);
+            if (nearer && usable(i, others) && usable(m - 1 - i, withLeft)) {
+                best = i;
+            }
+        }
+        if (best < 0) {
+            return {};
+        }
+        const double left = row[static_cast<std::size_t>(best)];
+        const double right = row[static_cast<std::size_t>(m - 1 - best)];
+        chosen[a] = t < middle ? left : right;
+        chosen[b] = t < middle ? right : left;
+        done[a] = done[b] = true;
+        others.push_back({left, record.diameter});
+        others.push_back({right, record.diameter});
+    }
+    return chosen;
+}
+
+// Free slots of the group's row nearest to the pattern targets, symmetric about the row's
+// middle where the free slots allow; fewer than n when the row is full.
 std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, int32_t r,
                                      const RebarRecord& record, const std::vector<double>& targets,
                                      std::vector<Neighbour> others) {
+    const std::vector<double> mirrored = mirroredSlots(map, g, r, record, targets, others);
+    if (!targets.empty() && mirrored.size() == targets.size()) {
+        return mirrored;
+    }
     const int32_t m = map.slots(g);
+
     const std::vector<double> row = rowSlots(map, g);
     std::vector<double> chosen;
     for (double t : targets) {

@@ -787,6 +787,32 @@ TEST_F(DesignSoundness, TheCoverMovesTheWholeCage) {
     }
 }
 
+// Where the free slots of a layer allow it, a record's bars stand symmetric about the axis of
+// the section: the top layer of a T beam whose hairpins and span bars share the flange.
+TEST_F(DesignSoundness, ARecordsBarsStandSymmetricWhereTheLayerAllows) {
+    const std::vector<SoundnessCase> table = Cases();
+    const SoundnessCase& c = table[5];
+    ASSERT_EQ(std::string(c.name), "four spans, T, interrupted bars, straight hairpins");
+    const DesignSummary s = design(Ordinary(c.beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(s.success) << listed(s);
+    int32_t seen = 0;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Top) {
+            continue;
+        }
+        ++seen;
+        std::vector<double> x(r.transversePositions, r.transversePositions + r.barCount);
+        std::sort(x.begin(), x.end());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_NEAR(x[i], -x[x.size() - 1 - i], 1e-9)
+                << "group " << r.designGroup << " span " << r.designSpan;
+        }
+    }
+    EXPECT_EQ(seen, 9);
+    expectBuildableLayers();
+}
+
 // Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
 // hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
 TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
