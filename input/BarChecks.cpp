@@ -165,29 +165,6 @@ bool strictlyInside(double value, double minimum, double maximum) {
     return minimum < value && value < maximum;
 }
 
-// Extent across of the outline at height y. A bar beside a web, within the reach of a flange
-// above or below it, lies outside the concrete though inside the section's widest extent.
-// Outside the outline's height the widest extent stands (the height warning tells the rest).
-void extentAcrossAt(std::span<const PolygonVertex> outline, double y, double& lo, double& hi) {
-    double from = std::numeric_limits<double>::infinity();
-    double to = -from;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const PolygonVertex& a = outline[i];
-        const PolygonVertex& b = outline[(i + 1) % outline.size()];
-        if (!(std::min(a.y, b.y) <= y && y <= std::max(a.y, b.y))) {
-            continue;
-        }
-        const double x0 = a.y == b.y ? a.x : a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
-        const double x1 = a.y == b.y ? b.x : x0;
-        from = std::min({from, x0, x1});
-        to = std::max({to, x0, x1});
-    }
-    if (from <= to) {
-        lo = from;
-        hi = to;
-    }
-}
-
 // Warnings for every bar that lies outside the section of its span at a station.
 void checkTransverse(MessageList& list, const Bars& bars) {
     const std::vector<PlacedBars> placed = placedBars(bars);
@@ -237,7 +214,7 @@ void checkTransverse(MessageList& list, const Bars& bars) {
                     const double y = g.y0 + (z - g.z0) / (g.z1 - g.z0) * (g.y1 - g.y0);
                     const bool heightInside = strictlyInside(y, yMin, yMax);
                     double acrossMin = xMin, acrossMax = xMax;
-                    extentAcrossAt(outline, y, acrossMin, acrossMax);
+                    OutlineExtentAt(outline, y, acrossMin, acrossMax);
                     for (const double x : p.x) {
                         if (!strictlyInside(x, acrossMin, acrossMax)) {
                             MessageListAddValues(list, text::OutsideAcross, p.number, centimetres,

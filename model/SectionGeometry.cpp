@@ -8,7 +8,9 @@
 #include "core/WideText.h"
 #include "model/JobTables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace ruv {
 
@@ -94,12 +96,17 @@ void GetSezDims(const SectionRecord& section, double& width1, double& height1, d
     }
 }
 
+double CageCover() {
+    const double cover = Document().block.BarCover;
+    return cover > 0.0 ? cover : SectionCover;
+}
+
 void GetSezDZ(const SectionRecord& section, double& d, double& z) {
     d = z = 0.0;
     if (!isKnownShape(section.SectionType)) {
         FatalStop("*");
     }
-    d = value(section, SectionRecord::ValueH) - SectionCover;
+    d = value(section, SectionRecord::ValueH) - CageCover();
     z = LeverArmRatio * d;
 }
 
@@ -178,6 +185,26 @@ void GetSezYRange(const SectionRecord& section, double& minimum, double& maximum
 
 void GetSezXRange(const SectionRecord& section, double& minimum, double& maximum) {
     range(section, false, minimum, maximum);
+}
+
+void OutlineExtentAt(std::span<const PolygonVertex> outline, double y, double& lo, double& hi) {
+    double from = std::numeric_limits<double>::infinity();
+    double to = -from;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PolygonVertex& a = outline[i];
+        const PolygonVertex& b = outline[(i + 1) % outline.size()];
+        if (!(std::min(a.y, b.y) <= y && y <= std::max(a.y, b.y))) {
+            continue;
+        }
+        const double x0 = a.y == b.y ? a.x : a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+        const double x1 = a.y == b.y ? b.x : x0;
+        from = std::min({from, x0, x1});
+        to = std::max({to, x0, x1});
+    }
+    if (from <= to) {
+        lo = from;
+        hi = to;
+    }
 }
 
 void PolygonProps(double& area, double& firstX, double& firstY, double& secondXX, double& productXY,

@@ -41,8 +41,11 @@ constexpr int32_t RightSupport = 4;
 constexpr int32_t RightLength = 5;
 } // namespace widening
 
-// Effective depth d = H - SectionCover and lever arm z = LeverArmRatio d.
+// Effective depth d = H - CageCover() and lever arm z = LeverArmRatio d.
 constexpr double SectionCover = 0.03;
+// The cover of the bar centres that the whole cage is laid out with: the document's bar
+// cover, SectionCover where it has none.
+double CageCover();
 constexpr double LeverArmRatio = 0.9;
 
 // One vertex of an outline: x across, y downwards from the top fibre.
@@ -74,6 +77,9 @@ void GetSezRuvDMtoXY(const SectionRecord& section, int32_t& count,
 // Extent of the outline; both 0 for a section of type 0.
 void GetSezYRange(const SectionRecord& section, double& minimum, double& maximum);
 void GetSezXRange(const SectionRecord& section, double& minimum, double& maximum);
+// Extent across of a closed outline at height y; lo and hi stay as they are where the
+// outline does not reach that height.
+void OutlineExtentAt(std::span<const PolygonVertex> outline, double y, double& lo, double& hi);
 // Area and first and second moments of a closed polygon about its own axes:
 // A, integral of x dA, of y dA, of x^2 dA, of x y dA, of y^2 dA.
 void PolygonProps(double& area, double& firstX, double& firstY, double& secondXX, double& productXY,

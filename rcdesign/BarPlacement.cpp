@@ -21,7 +21,10 @@ namespace ruv {
 
 namespace {
 
-constexpr double Cover = 0.03; // of the placement, whatever the design's cover
+// The design's bar cover moves the whole cage.
+double placementCover() {
+    return CageCover();
+}
 
 // Writes runs one after the other; positions past the 19th are dropped.
 class Positions {
@@ -57,43 +60,46 @@ double middleStep(double width, int32_t k) {
 
 // R(w): a quarter of the bars at each face, the rest over the middle 40 %.
 void patternR(RebarRecord& record, double w) {
+    const double cover = placementCover();
     const int32_t n = record.barCount;
     const int32_t q25 = part(0.25, n);
-    const double t = q25 == 0 ? 0.0 : (0.3 * w - Cover) / q25;
+    const double t = q25 == 0 ? 0.0 : (0.3 * w - cover) / q25;
     Positions p(record);
-    p.run(q25, Cover - w / 2, t);
-    p.runEndingAt(q25, w / 2 - Cover, t);
+    p.run(q25, cover - w / 2, t);
+    p.runEndingAt(q25, w / 2 - cover, t);
     const int32_t k = n - 2 * q25;
     p.run(k, -0.2 * w, middleStep(0.4 * w, k));
 }
 
 // F: flanges on both sides of a web.
 void patternF(RebarRecord& record, double b, double w) {
+    const double cover = placementCover();
     const int32_t n = record.barCount;
     const int32_t k1 = std::max(1, part(0.2, n));
     const int32_t k2 = std::max(1, part(0.15, n));
     const double t1 = (b - w) / (2 * k1);
-    const double t2 = (0.3 * w - Cover) / k2;
+    const double t2 = (0.3 * w - cover) / k2;
     Positions p(record);
-    p.run(k1, Cover - b / 2, t1);
-    p.runEndingAt(k1, b / 2 - Cover, t1);
-    p.run(k2, Cover - w / 2, t2);
-    p.runEndingAt(k2, w / 2 - Cover, t2);
+    p.run(k1, cover - b / 2, t1);
+    p.runEndingAt(k1, b / 2 - cover, t1);
+    p.run(k2, cover - w / 2, t2);
+    p.runEndingAt(k2, w / 2 - cover, t2);
     const int32_t k3 = n - 2 * k1 - 2 * k2;
     p.run(k3, -0.2 * w, middleStep(0.4 * w, k3));
 }
 
 // L: one flange on the negative-x side.
 void patternL(RebarRecord& record, double b, double w) {
+    const double cover = placementCover();
     const int32_t n = record.barCount;
     const int32_t k1 = std::max(1, part(0.25, n));
     const int32_t k2 = std::max(1, part(0.2, n));
     const double t1 = (b - w) / k1;
-    const double t2 = (0.3 * w - Cover) / k2;
+    const double t2 = (0.3 * w - cover) / k2;
     Positions p(record);
-    p.run(k1, Cover + w / 2 - b, t1);
-    p.run(k2, Cover - w / 2, t2);
-    p.runEndingAt(k2, w / 2 - Cover, t2);
+    p.run(k1, cover + w / 2 - b, t1);
+    p.run(k2, cover - w / 2, t2);
+    p.runEndingAt(k2, w / 2 - cover, t2);
     const int32_t k3 = n - k1 - 2 * k2;
     p.run(k3, -0.2 * w, middleStep(0.4 * w, k3));
 }
@@ -162,21 +168,22 @@ void placeWebLayer(RebarRecord& record, int32_t type, double b, double w) {
     if (!known) {
         return;
     }
+    const double cover = placementCover();
     double* x = record.transversePositions;
     if (record.barCount == 2) {
-        x[0] = Cover - w / 2;
-        x[1] = w / 2 - Cover;
+        x[0] = cover - w / 2;
+        x[1] = w / 2 - cover;
     } else if (record.barCount == 4 &&
                (type == SectionRecord::TypeT || type == SectionRecord::TypeInvertedT)) {
-        x[0] = Cover - b / 2;
-        x[1] = Cover - w / 2;
-        x[2] = w / 2 - Cover;
-        x[3] = b / 2 - Cover;
+        x[0] = cover - b / 2;
+        x[1] = cover - w / 2;
+        x[2] = w / 2 - cover;
+        x[3] = b / 2 - cover;
     } else if (record.barCount == 3 &&
                (type == SectionRecord::TypeL || type == SectionRecord::TypeInvertedL)) {
-        x[0] = Cover + w / 2 - b;
-        x[1] = Cover - w / 2;
-        x[2] = w / 2 - Cover;
+        x[0] = cover + w / 2 - b;
+        x[1] = cover - w / 2;
+        x[2] = w / 2 - cover;
     }
 }
 
@@ -263,6 +270,7 @@ Pattern patternOf(const RebarRecord& record, int32_t type) {
 
 // Extent of the bar centres across the face that the record's pattern spreads over.
 void faceExtent(const RebarRecord& record, const FaceSection& s, double& lo, double& hi) {
+    const double cover = placementCover();
     Pattern pattern = patternOf(record, s.type);
     if (LayerFace(record) == face::Web) {
         pattern = record.barCount == 4   ? Pattern::F
@@ -272,18 +280,81 @@ void faceExtent(const RebarRecord& record, const FaceSection& s, double& lo, dou
     switch (pattern) {
     case Pattern::R:
     case Pattern::F:
-        lo = Cover - s.b / 2, hi = s.b / 2 - Cover;
+        lo = cover - s.b / 2, hi = s.b / 2 - cover;
         break;
     case Pattern::L:
-        lo = Cover + s.w / 2 - s.b, hi = s.w / 2 - Cover;
+        lo = cover + s.w / 2 - s.b, hi = s.w / 2 - cover;
         break;
     case Pattern::RWeb:
     case Pattern::None:
-        lo = Cover - s.w / 2, hi = s.w / 2 - Cover;
+        lo = cover - s.w / 2, hi = s.w / 2 - cover;
         break;
     }
     if (hi < lo) {
         lo = hi = (lo + hi) / 2;
+    }
+}
+
+// Extent of the bar centres between heights y0 and y1 that the outline of a section holds
+// with the cover all round; hi < lo where it holds none there.
+void coveredExtentAt(const SectionRecord& section, double y0, double y1, double cover, double& lo,
+                     double& hi) {
+    std::vector<PolygonVertex> outline(static_cast<std::size_t>(PolygonCapacity));
+    int32_t n = 0;
+    GetSezRuvDMtoXY(section, n, outline);
+    outline.resize(static_cast<std::size_t>(std::max(n, 0)));
+    // The outline's width changes only at its vertices: the ends of the band the cover spans
+    // and both sides of every vertex inside it tell the narrowest width of the band.
+    constexpr double Tiny = 1e-9;
+    const double top = std::min(y0, y1) - cover, bottom = std::max(y0, y1) + cover;
+    std::vector<double> heights{top + Tiny, bottom - Tiny};
+    for (const PolygonVertex& v : outline) {
+        if (v.y > top + Tiny && v.y < bottom - Tiny) {
+            heights.push_back(std::max(v.y - Tiny, top + Tiny));
+            heights.push_back(std::min(v.y + Tiny, bottom - Tiny));
+        }
+    }
+    lo = -std::numeric_limits<double>::infinity();
+    hi = std::numeric_limits<double>::infinity();
+    for (double t : heights) {
+        double from = std::numeric_limits<double>::infinity(), to = -from;
+        OutlineExtentAt(outline, t, from, to);
+        lo = std::max(lo, from + cover);
+        hi = std::min(hi, to - cover);
+    }
+}
+
+// Extent of the bar centres that every segment of the record's placed line keeps inside the
+// outline of each span it runs in or comes within the cover of: legs, bends and hooks too.
+void outlineExtentAlong(const RebarRecord& record, double& lo, double& hi) {
+    const DesignSpans table;
+    const double cover = placementCover();
+    std::vector<double> axis{0.0};
+    for (int32_t u = 1; u <= table.n; ++u) {
+        axis.push_back(axis.back() + table.length(u));
+    }
+    lo = -std::numeric_limits<double>::infinity();
+    hi = std::numeric_limits<double>::infinity();
+    const int32_t points = std::clamp(record.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    for (int32_t p = 0; p < points; ++p) {
+        const int32_t q = std::min(p + 1, points - 1);
+        const double z0 = std::min(record.placedZ[p], record.placedZ[q]);
+        const double z1 = std::max(record.placedZ[p], record.placedZ[q]);
+        for (int32_t u = 1; u <= table.n; ++u) {
+            const double from = u == 1 ? -std::numeric_limits<double>::infinity()
+                                       : axis[static_cast<std::size_t>(u - 1)];
+            const double to = u == table.n ? std::numeric_limits<double>::infinity()
+                                           : axis[static_cast<std::size_t>(u)];
+            if (z0 >= to + cover - Slack || z1 <= from - cover + Slack) {
+                continue;
+            }
+            SectionRecord section{};
+            GetSezRuv(section, u);
+            double a = 0.0, b = 0.0;
+            coveredExtentAt(section, record.placedY[p], record.placedY[q], cover, a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        }
     }
 }
 
@@ -448,6 +519,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     map.level.assign(n, std::vector<double>(static_cast<std::size_t>(map.stationCount),
                                             std::numeric_limits<double>::quiet_NaN()));
     map.start.assign(n, 0.0);
+    map.ownLo.assign(n, -std::numeric_limits<double>::infinity());
+    map.ownHi.assign(n, std::numeric_limits<double>::infinity());
     std::vector<double> stationZ(static_cast<std::size_t>(map.stationCount), 0.0);
     for (int32_t s = 0; s < map.stationCount; ++s) {
         GetStationZ(stationZ[static_cast<std::size_t>(s)], s / Stations + 1, s % Stations + 1);
@@ -512,7 +585,7 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
         map.group[i] = g;
         map.members[gi].push_back(static_cast<int32_t>(i));
         // The bars keep their places along the whole record: the narrowest face of the
-        // sections it crosses holds them.
+        // sections it crosses holds them, each as wide as its outline is at the bars' height.
         int32_t lastSpan = 0;
         for (int32_t s : map.covered[i]) {
             const int32_t span = s / Stations + 1;
@@ -524,13 +597,25 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
             faceExtent(records[i], faceSection(span), lo, hi);
             map.lo[gi] = std::max(map.lo[gi], lo);
             map.hi[gi] = std::min(map.hi[gi], hi);
+            SectionRecord section{};
+            GetSezRuv(section, span);
+            const double y = map.level[i][static_cast<std::size_t>(s)];
+            coveredExtentAt(section, y, y, placementCover(), lo, hi);
+            map.lo[gi] = std::max(map.lo[gi], lo);
+            map.hi[gi] = std::min(map.hi[gi], hi);
         }
+        outlineExtentAlong(records[i], map.ownLo[i], map.ownHi[i]);
         map.pitch[gi] = std::max(map.pitch[gi], BarPitch(records[i].diameter, records[i].diameter));
         map.diameter[gi] = std::max(map.diameter[gi], records[i].diameter);
     }
     for (std::size_t g = 0; g < map.members.size(); ++g) {
         if (map.hi[g] < map.lo[g]) {
             map.lo[g] = map.hi[g] = (map.lo[g] + map.hi[g]) / 2;
+        }
+        for (int32_t r : map.members[g]) {
+            const auto ri = static_cast<std::size_t>(r);
+            map.ownLo[ri] = std::max(map.ownLo[ri], map.lo[g]);
+            map.ownHi[ri] = std::min(map.ownHi[ri], map.hi[g]);
         }
         // Records processed from the start of the beam on.
         std::stable_sort(map.members[g].begin(), map.members[g].end(), [&](int32_t a, int32_t b) {
@@ -617,14 +702,21 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t 
     if (single > 0 && right - left < (single - 1) * row.pitch - Slack) {
         return false;
     }
+    std::vector<double> places;
+    for (int32_t k = 0; k < paired; ++k) {
+        places.push_back(row.unitBar(k, map.lane[static_cast<std::size_t>(r)]));
+    }
+    for (int32_t j = 0; j < single; ++j) {
+        places.push_back((left + right) / 2 + (j - (single - 1) / 2.0) * row.pitch);
+    }
+    const auto ri = static_cast<std::size_t>(r);
+    if (std::any_of(places.begin(), places.end(), [&](double p) {
+            return p < map.ownLo[ri] - Slack || p > map.ownHi[ri] + Slack;
+        })) {
+        return false;
+    }
     if (x != nullptr) {
-        x->clear();
-        for (int32_t k = 0; k < paired; ++k) {
-            x->push_back(row.unitBar(k, map.lane[static_cast<std::size_t>(r)]));
-        }
-        for (int32_t j = 0; j < single; ++j) {
-            x->push_back((left + right) / 2 + (j - (single - 1) / 2.0) * row.pitch);
-        }
+        *x = places;
     }
     return true;
 }
@@ -646,6 +738,30 @@ bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int3
         }
     }
     return true;
+}
+
+// The slots of a group's row, evenly about the middle of its extent.
+std::vector<double> rowSlots(const LayerMap& map, int32_t g) {
+    const auto gi = static_cast<std::size_t>(g - 1);
+    const int32_t m = map.slots(g);
+    const double first = (map.lo[gi] + map.hi[gi]) / 2 - (m - 1) * map.pitch[gi] / 2;
+    std::vector<double> row;
+    for (int32_t i = 0; i < m; ++i) {
+        row.push_back(first + i * map.pitch[gi]);
+    }
+    return row;
+}
+
+bool withinOwn(const LayerMap& map, int32_t r, double x) {
+    const auto ri = static_cast<std::size_t>(r);
+    return x >= map.ownLo[ri] - Slack && x <= map.ownHi[ri] + Slack;
+}
+
+// Slots of the row that record r's own line may take.
+int32_t ownSlots(const LayerMap& map, int32_t g, int32_t r) {
+    const std::vector<double> row = rowSlots(map, g);
+    return static_cast<int32_t>(
+        std::count_if(row.begin(), row.end(), [&](double x) { return withinOwn(map, r, x); }));
 }
 
 } // namespace
@@ -679,7 +795,7 @@ int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t numbe
         }
         room = std::min(room, slots - others);
     }
-    return std::clamp(room, 0, RebarRecord::MaxBars);
+    return std::clamp(std::min(room, ownSlots(map, g, r)), 0, RebarRecord::MaxBars);
 }
 
 namespace {
@@ -732,24 +848,97 @@ bool keepsItsPlaces(const RebarRecord& record, double lo, double hi,
     return true;
 }
 
-// Free slots of the group's row nearest to the pattern targets; fewer than n when the row is
-// full.
-std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, const RebarRecord& record,
-                                     const std::vector<double>& targets,
-                                     std::vector<Neighbour> others) {
-    const auto gi = static_cast<std::size_t>(g - 1);
-    const int32_t m = map.slots(g);
-    const double first = (map.lo[gi] + map.hi[gi]) / 2 - (m - 1) * map.pitch[gi] / 2;
-    std::vector<double> row;
-    for (int32_t i = 0; i < m; ++i) {
-        row.push_back(first + i * map.pitch[gi]);
+// Free slots of the row for targets that stand symmetric about its middle, taken in mirrored
+// pairs (and the middle slot for a target on it), each pair nearest its targets; empty when
+// the targets are not symmetric or the free slots allow no such choice for every one.
+std::vector<double> mirroredSlots(const LayerMap& map, int32_t g, int32_t r,
+                                  const RebarRecord& record, const std::vector<double>& targets,
+                                  std::vector<Neighbour> others) {
+    const std::vector<double> row = rowSlots(map, g);
+    const auto m = static_cast<int32_t>(row.size());
+    if (m == 0) {
+        return {};
     }
+    constexpr double Same = 1e-6;
+    const double middle = (row.front() + row.back()) / 2;
+    std::vector<double> sorted = targets;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (std::fabs(sorted[i] + sorted[sorted.size() - 1 - i] - 2 * middle) > Same) {
+            return {};
+        }
+    }
+    const auto usable = [&](int32_t i, const std::vector<Neighbour>& taken) {
+        const double x = row[static_cast<std::size_t>(i)];
+        return withinOwn(map, r, x) && clearOf(x, record.diameter, taken);
+    };
+    std::vector<double> chosen(targets.size(), 0.0);
+    std::vector<bool> done(targets.size(), false);
+    for (std::size_t a = 0; a < targets.size(); ++a) {
+        if (done[a]) {
+            continue;
+        }
+        const double t = targets[a];
+        if (std::fabs(t - middle) < Same) {
+            if (m % 2 == 0 || !usable((m - 1) / 2, others)) {
+                return {};
+            }
+            chosen[a] = row[static_cast<std::size_t>((m - 1) / 2)];
+            done[a] = true;
+            others.push_back({chosen[a], record.diameter});
+            continue;
+        }
+        std::size_t b = a + 1; // the mirror target
+        while (b < targets.size() && (done[b] || std::fabs(targets[b] + t - 2 * middle) > Same)) {
+            ++b;
+        }
+        if (b == targets.size()) {
+            return {};
+        }
+        const double outer = std::min(t, targets[b]);
+        int32_t best = -1;
+        for (int32_t i = 0; i < m / 2; ++i) {
+            std::vector<Neighbour> withLeft = others;
+            withLeft.push_back({row[static_cast<std::size_t>(i)], record.diameter});
+            const bool nearer =
+                best < 0 || std::fabs(row[static_cast<std::size_t>(i)] - outer) <
+                                std::fabs(row[static_cast<std::size_t>(best)] - outer);
+            if (nearer && usable(i, others) && usable(m - 1 - i, withLeft)) {
+                best = i;
+            }
+        }
+        if (best < 0) {
+            return {};
+        }
+        const double left = row[static_cast<std::size_t>(best)];
+        const double right = row[static_cast<std::size_t>(m - 1 - best)];
+        chosen[a] = t < middle ? left : right;
+        chosen[b] = t < middle ? right : left;
+        done[a] = done[b] = true;
+        others.push_back({left, record.diameter});
+        others.push_back({right, record.diameter});
+    }
+    return chosen;
+}
+
+// Free slots of the group's row nearest to the pattern targets, symmetric about the row's
+// middle where the free slots allow; fewer than n when the row is full.
+std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, int32_t r,
+                                     const RebarRecord& record, const std::vector<double>& targets,
+                                     std::vector<Neighbour> others) {
+    const std::vector<double> mirrored = mirroredSlots(map, g, r, record, targets, others);
+    if (!targets.empty() && mirrored.size() == targets.size()) {
+        return mirrored;
+    }
+    const int32_t m = map.slots(g);
+
+    const std::vector<double> row = rowSlots(map, g);
     std::vector<double> chosen;
     for (double t : targets) {
         int32_t best = -1;
         for (int32_t i = 0; i < m; ++i) {
             const double x = row[static_cast<std::size_t>(i)];
-            if (clearOf(x, record.diameter, others) &&
+            if (withinOwn(map, r, x) && clearOf(x, record.diameter, others) &&
                 (best < 0 ||
                  std::fabs(x - t) < std::fabs(row[static_cast<std::size_t>(best)] - t))) {
                 best = i;
@@ -776,11 +965,12 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
         const int32_t n = std::clamp(record.barCount, 0, RebarRecord::MaxBars);
         const std::vector<Neighbour> others = neighboursOf(map, records, placed, r);
         std::vector<double> x;
-        if (keepPlaces && keepsItsPlaces(record, map.lo[gi], map.hi[gi], others)) {
+        if (keepPlaces && keepsItsPlaces(record, map.ownLo[static_cast<std::size_t>(r)],
+                                         map.ownHi[static_cast<std::size_t>(r)], others)) {
             x.assign(record.transversePositions, record.transversePositions + n);
         } else {
             const FaceSection s = faceSection(sectionSpanOf(record, spans));
-            x = slotsNearTargets(map, g, record, patternTargets(record, n, s), others);
+            x = slotsNearTargets(map, g, r, record, patternTargets(record, n, s), others);
             if (static_cast<int32_t>(x.size()) < n) {
                 if (keepPlaces) {
                     return false;

@@ -53,6 +53,9 @@ struct LayerMap {
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
+    // Per record: the extent of the centres that its whole line (legs and bends too) keeps
+    // inside the concrete, within its group's.
+    std::vector<double> ownLo, ownHi;
 
     // Bars that fit across the face of a group.
     int32_t slots(int32_t g) const;

@@ -21,6 +21,8 @@ struct DesignSpans {
     double length(int32_t i) const { return i >= 1 && i <= n ? row(i).length : 0.0; }
     double width(int32_t j) const { return row(j).supportWidth; }
     int32_t supportWord(int32_t j) const { return row(j).support; }
+    // A beam end without a support: the span there is a cantilever.
+    bool freeEnd(int32_t j) const { return (j == 1 || j == n + 1) && n > 1 && supportWord(j) == 0; }
     // The span whose section a support rule uses.
     int32_t sectionSpan(int32_t support) const { return std::max(1, std::min(support, n)); }
 };

@@ -6,9 +6,11 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "core/records/RebarDesignParams.h"
 #include "core/records/SpanRecord.h"
 #include "model/BarGeometry.h"
 #include "model/Materials.h"
+#include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 #include "rcdesign/DesignSpans.h"
 
@@ -33,11 +35,12 @@ double sectionHeight(int32_t span) {
 
 // o: from the first support's axis back to 3 cm inside the beam start (or short of the far
 // face of an inner support); v likewise at the end.
+// At the beam's end faces the gap is the cover, which moves the whole cage.
 double startReach(bool first, double halfWidth) {
-    return (first ? Document().block.BeamEndLeft : 0.0) - FaceGap + halfWidth;
+    return first ? Document().block.BeamEndLeft - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 double endReach(bool last, double halfWidth) {
-    return (last ? Document().block.BeamEndRight : 0.0) - FaceGap + halfWidth;
+    return last ? Document().block.BeamEndRight - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 
 double barCover() {
@@ -93,6 +96,31 @@ Anchorage anchorageOf(const RebarRecord& record, double h, double y) {
     Anchorage out;
     ArmAnchorage(record.diameter, h, y, out.la, out.a, out.r);
     return out;
+}
+
+// Room for the end leg of a top or bottom bar of a span's section whose own cover is given:
+// across the section to the cover of the opposite face, or, where the face is a flange whose
+// bars stand beside the web, to the cover of the flange's other face.
+double legRoom(int32_t span, bool top, double cover) {
+    SectionRecord section{};
+    GetSezRuv(section, span);
+    double b = 0.0, h = 0.0, w = 0.0, hal = 0.0;
+    GetSezDims(section, b, h, w, hal);
+    const int32_t type = section.SectionType;
+    const bool flange = top ? type == SectionRecord::TypeT || type == SectionRecord::TypeInvertedL
+                            : type == SectionRecord::TypeInvertedT || type == SectionRecord::TypeL;
+    return (flange ? hal : h) - cover - barCover();
+}
+
+// An end leg reaches no further than its room (whole centimetres), and anchors as it then
+// lies.
+Anchorage withLegWithin(const RebarRecord& record, Anchorage an, double room) {
+    room = std::floor(100.0 * room + 1e-9) / 100.0;
+    if (an.a > room && an.la > 0.0) {
+        an.a = std::max(room, 0.0);
+        an.r = std::min(1.0, std::min(20 * record.diameter, an.a) / an.la);
+    }
+    return an;
 }
 
 // What every rule shares: label, reference spans, anchorage at both ends.
@@ -268,13 +296,17 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, f.h, cD);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
     const double es = std::max(lp, l) / 6 + an.la;
     const double ee = std::max(l, ln) / 6 + an.la;
-    const double o = f.o, v = f.v;
+    // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
+    // axis, the cover short of it, with its leg as at a beam end.
+    const double o = span > 1 && f.dTp > 0.0 ? -cD : f.o;
+    const double v = span < f.n && f.dTn > 0.0 ? -cD : f.v;
     const bool startLeg = span == 1 || f.dTp > 0.0;
     const bool endLeg = span == f.n || f.dTn > 0.0;
     if (!startLeg && !endLeg) {
@@ -292,9 +324,61 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     }
 }
 
+// The arm of a straight hairpin over inner support j into either span.
+double hairpinReach(const DesignSpans& spans, int32_t j, double la) {
+    return std::max(spans.length(j - 1), spans.length(j)) / 5 + la;
+}
+
+// From the root of a cantilever to its free end less the cover; 0 where span i is none.
+double cantileverReach(const DesignSpans& spans, int32_t i) {
+    if (i == 1 && spans.freeEnd(1)) {
+        return spans.length(1) + startReach(true, spans.width(1) / 2);
+    }
+    if (i == spans.n && spans.freeEnd(spans.n + 1)) {
+        return spans.length(spans.n) + endReach(true, spans.width(spans.n + 1) / 2);
+    }
+    return 0.0;
+}
+
+// Whether the straight hairpin the design lays over the root of cantilever span i runs to its
+// free end.
+bool rootHairpinRunsToTheEnd(const DesignSpans& spans, int32_t i) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    const int32_t root = i == 1 ? 2 : spans.n;
+    if ((params.hairpins & RebarDesignParams::HairpinStraight) == 0 ||
+        spans.supportWord(root) == 0) {
+        return false;
+    }
+    double la = 0.0, a = 0.0, r = 0.0;
+    ArmAnchorage(params.hairpinDiameter, sectionHeight(spans.sectionSpan(root)), barCover(), la, a,
+                 r);
+    return hairpinReach(spans, root, la) > cantileverReach(spans, i);
+}
+
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     const double cD = barCover();
-    interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, sectionHeight(span), cD);
+    const RuleFrame f = RuleFrame::ofSpan(span);
+    if (cantileverReach(f.spans, span) <= 0.0 || rootHairpinRunsToTheEnd(f.spans, span)) {
+        interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        return;
+    }
+    // A cantilever's top steel runs to its free end and is anchored there by a leg; at the
+    // root it stops short of the support face, as elsewhere, where the hairpin laps it.
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    startRule(record, number, span, an.la);
+    const double l = f.spans.length(span);
+    constexpr double RootGap = 0.025;
+    if (span == 1) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
+                   {an.a, f.o + l - f.w2 / 2 - RootGap, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
+                   {0.0, l - f.w1 / 2 - RootGap + f.v, an.a});
+        record.endNotCounted = an.notCounted();
+    }
 }
 
 void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
@@ -303,9 +387,22 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
     const int32_t n = f.n;
     const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an = anchorageOf(record, f.h, cD);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
     startRule(record, number, f.s, an.la);
-    if (support == 1) {
+    const double reach = hairpinReach(spans, support, an.la);
+    // Over the root of a cantilever an arm that would pass the free end runs to it instead,
+    // anchored there by a leg as at a beam end.
+    const double toStart = support == 2 ? cantileverReach(spans, 1) : 0.0;
+    const double toEnd = support == n ? cantileverReach(spans, n) : 0.0;
+    if (toStart > 0.0 && reach > toStart) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -toStart, {an.a, toStart + reach, 0.0});
+        record.startNotCounted = an.notCounted();
+    } else if (toEnd > 0.0 && reach > toEnd) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(n),
+                   {0.0, reach + toEnd, an.a});
+        record.endNotCounted = an.notCounted();
+    } else if (support == 1) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
                    {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
         record.startNotCounted = an.notCounted();
@@ -314,7 +411,6 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
                    {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        const double reach = std::max(spans.length(support - 1), spans.length(support)) / 5 + an.la;
         finishRule(record, 1, barcodes::TopStartMiddle, dTp > 0.0 ? cD + dTp : cD, 0.0,
                    {2 * reach});
     }
@@ -325,7 +421,8 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     const int32_t n = fr.n;
     const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
-    const Anchorage top = anchorageOf(record, h, cD);
+    const Anchorage top =
+        withLegWithin(record, anchorageOf(record, h, cD), legRoom(fr.s, true, cD));
     const Anchorage bottom = anchorageOf(record, h, h - cD);
     startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
@@ -400,11 +497,15 @@ void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, doub
 
 void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
     const RuleFrame f = RuleFrame::ofSpan(span);
-    const Anchorage an = anchorageOf(record, f.h, f.h - cover);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, f.h - cover), legRoom(span, false, cover));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
-    const double o = f.o, v = f.v;
+    // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
+    // short of it, with its leg as at a beam end.
+    const double o = span > 1 && f.dBp < 0.0 ? -cover : f.o;
+    const double v = span < f.n && f.dBn < 0.0 ? -cover : f.v;
     const bool startLeg = span == 1 || f.dBp < 0.0;
     const bool endLeg = span == f.n || f.dBn < 0.0;
     if (!startLeg && !endLeg) {
@@ -433,7 +534,8 @@ void ArmRuleBottomSupport(RebarRecord& record, int32_t number, int32_t support, 
     const int32_t s = spans.sectionSpan(support);
     double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
     AdjacentSectionDepths(s, h, dTp, dBp, dTn, dBn);
-    const Anchorage an = anchorageOf(record, h, h - cover);
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, h, h - cover), legRoom(s, false, cover));
     startRule(record, number, s, an.la);
     const double w = spans.width(support);
     if (support == 1) {
@@ -509,18 +611,24 @@ void StringCodes(char16_t* text, int32_t value, double realValue, int32_t code) 
     }
 }
 
+// The stirrups hold the bars in their corners: a cover other than 0.03 m moves them inwards
+// with the bars, on every side.
+double stirrupInset() {
+    return 2 * (CageCover() - SectionCover);
+}
+
 void StaRuleWebOuter(StirrupRecord& stirrup, int32_t span) {
     const StirrupSection s = stirrupSectionOf(span);
     checkStirrupShape(stirrup.shape);
     const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
-    stirrupSize(stirrup, width - 0.03, s.h - 0.03);
+    stirrupSize(stirrup, width - 0.03 - stirrupInset(), s.h - 0.03 - stirrupInset());
 }
 
 void StaRuleWebInner(StirrupRecord& stirrup, int32_t span) {
     const StirrupSection s = stirrupSectionOf(span);
     checkStirrupShape(stirrup.shape);
     const double width = s.type == SectionRecord::TypeRectangle ? s.b : s.ban;
-    stirrupSize(stirrup, 0.4 * width + 0.03, s.h - 0.03);
+    stirrupSize(stirrup, 0.4 * width + 0.03, s.h - 0.03 - stirrupInset());
 }
 
 void StaRuleFlange(StirrupRecord& stirrup, int32_t span) {
@@ -534,7 +642,7 @@ void StaRuleFlange(StirrupRecord& stirrup, int32_t span) {
     stirrup.positionCodes |=
         topFlange ? StirrupRecord::PlacementTopFlange << StirrupRecord::PlacementShift
                   : StirrupRecord::PlacementBottomFlange << StirrupRecord::PlacementShift;
-    stirrupSize(stirrup, s.b - 0.03, s.hal - 0.03);
+    stirrupSize(stirrup, s.b - 0.03 - stirrupInset(), s.hal - 0.03 - stirrupInset());
 }
 
 } // namespace ruv

@@ -53,6 +53,7 @@ struct DesignBeam {
     int32_t minLongitudinal = 0;
     int32_t minStirrupsNational = 0;
     int32_t minStirrupsEurocode = 0;
+    double barCover = 0.03;
     RebarDesignParams params = DesignDefaults();
 };
 
@@ -129,6 +130,7 @@ inline void PutDesignBeam(const DesignBeam& beam) {
     block.MinLongitudinal = beam.minLongitudinal;
     block.MinStirrupsNational = beam.minStirrupsNational;
     block.MinStirrupsEurocode = beam.minStirrupsEurocode;
+    block.BarCover = beam.barCover;
     BoxPacketPut(&beam.params, sizeof beam.params, 1, RebarDesignParams::Packet, 0);
     UpdateAfterInput();
 }

@@ -11,6 +11,7 @@
 #include "model/SectionGeometry.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/DesignSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,10 +293,101 @@ std::vector<std::string> LayerFaults() {
     return faults;
 }
 
+// Whether a point of a bar's centre line lies inside the outline with the cover around it.
+bool InsideWithCover(const SectionRecord& section, double x, double y, double cover) {
+    std::vector<PolygonVertex> v(static_cast<std::size_t>(PolygonCapacity));
+    int32_t n = 0;
+    GetSezRuvDMtoXY(section, n, v);
+    bool inside = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+        const PolygonVertex a = v[static_cast<std::size_t>(i)], b = v[static_cast<std::size_t>(j)];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double t =
+            std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - a.x - t * ex, y - a.y - t * ey));
+    }
+    return inside && nearest >= cover - 1e-9;
+}
+
+// What is wrong with the bars as they lie along the beam: every vertex of every placed bar
+// (legs and hooks too) and every point where a bar passes from one span into the next, for
+// each of its bars across, lies within the beam's end faces less the cover and inside the
+// outline of every span within a cover of it, with the cover.
+std::vector<std::string> VertexFaults() {
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    const DesignSpans table;
+    const int32_t spans = table.n;
+    const double cover = Document().block.BarCover;
+    std::vector<double> axis{0.0}; // support axes along the beam
+    std::vector<SectionRecord> sections;
+    for (int32_t u = 1; u <= spans; ++u) {
+        sections.emplace_back();
+        GetSezRuv(sections.back(), u);
+        axis.push_back(axis.back() + table.length(u));
+    }
+    const double start = -Document().block.BeamEndLeft - table.width(1) / 2;
+    const double end = axis.back() + Document().block.BeamEndRight + table.width(spans + 1) / 2;
+    std::vector<std::string> faults;
+    const auto check = [&](std::size_t record, int32_t point, double x, double y, double z) {
+        std::ostringstream at;
+        at << "record " << record + 1 << " (group " << bars[record].designGroup << ") point "
+           << point + 1 << " at x " << x << " y " << y << " z " << z;
+        if (z - cover < start - 1e-9 || z + cover > end + 1e-9) {
+            faults.push_back(at.str() + " beyond the end of the beam");
+            return;
+        }
+        for (int32_t u = 1; u <= spans; ++u) {
+            const double from = u == 1 ? start : axis[static_cast<std::size_t>(u - 1)];
+            const double to = u == spans ? end : axis[static_cast<std::size_t>(u)];
+            const bool near =
+                (z >= from && z <= to) || (from < z + cover - 1e-9 && to > z - cover + 1e-9);
+            if (near && !InsideWithCover(sections[static_cast<std::size_t>(u - 1)], x, y, cover)) {
+                faults.push_back(at.str() + " outside span " + std::to_string(u));
+                return;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const RebarRecord& r = bars[i];
+        const int32_t kind =
+            (r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+        if (kind == RebarRecord::KindDisabled) {
+            continue;
+        }
+        const int32_t points = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
+        for (int32_t j = 0; j < std::clamp(r.barCount, 0, RebarRecord::MaxBars); ++j) {
+            const double x = r.transversePositions[j];
+            const std::size_t before = faults.size();
+            for (int32_t p = 0; p < points && faults.size() == before; ++p) {
+                check(i, p, x, r.placedY[p], r.placedZ[p]);
+                if (p + 1 == points) {
+                    break;
+                }
+                // Where the segment to the next point crosses a support axis.
+                const double z0 = r.placedZ[p], z1 = r.placedZ[p + 1];
+                for (double a : axis) {
+                    if ((a - z0) * (a - z1) < 0.0) {
+                        const double t = (a - z0) / (z1 - z0);
+                        check(i, p, x, r.placedY[p] + t * (r.placedY[p + 1] - r.placedY[p]), a);
+                    }
+                }
+            }
+        }
+    }
+    return faults;
+}
+
 class DesignSoundness : public test::DesignTest {
 protected:
     void expectBuildableLayers() {
         for (const std::string& f : LayerFaults()) {
+            ADD_FAILURE() << f;
+        }
+        for (const std::string& f : VertexFaults()) {
             ADD_FAILURE() << f;
         }
     }
@@ -476,6 +568,49 @@ std::vector<SoundnessCase> TextbookBeams() {
     return beams;
 }
 
+// Beams whose sections change from span to span, and cantilevers: the bars end where the
+// concrete ends.
+std::vector<SoundnessCase> ChangingBeams() {
+    std::vector<SoundnessCase> beams;
+    {
+        DesignBeam b = UniformDesignBeam({5.0, 6.0, 5.0}, 2, 10e3, 15e3);
+        b.sections = {Rectangle(0.3, 0.5), Rectangle(0.3, 0.6), Rectangle(0.3, 0.5)};
+        beams.push_back({"a deeper middle span", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3);
+        b.sections = {Flanged(SectionRecord::TypeInvertedT, 1.0, 0.6, 0.3, 0.2),
+                      Rectangle(0.3, 0.5)};
+        beams.push_back({"inverted T beside a shallower rectangle", b, true, {}});
+    }
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+        b.sections = {Flanged(SectionRecord::TypeInvertedT, 1.0, 0.6, 0.25, 0.2),
+                      Rectangle(0.4, 0.35)};
+        beams.push_back({"a wide shallow rectangle beside the web of an inverted T", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({1.5, 5.0, 5.0}, 2, 10e3, 15e3);
+        b.supportTypes = {SpanRecord::SupportFree, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportColumn};
+        beams.push_back({"a cantilever as the first span", b, true, {}});
+    }
+    {
+        DesignBeam b = UniformDesignBeam({5.0, 5.0, 1.5}, 2, 10e3, 15e3);
+        b.supportTypes = {SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportFree};
+        beams.push_back({"a cantilever as the last span", b, true, {}});
+    }
+    {
+        // Longer than the hairpin's arm: the span's own top bars reach the free end.
+        DesignBeam b = WithBars(UniformDesignBeam({5.0, 5.0, 3.0}, 2, 10e3, 15e3), 0.02);
+        b.supportTypes = {SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportFree};
+        beams.push_back({"a 3 m cantilever as the last span", b, true, {}});
+    }
+    return beams;
+}
+
 // The options of an ordinary design: interrupted top bars with straight hairpins, passing
 // bottom bars, outer web stirrups in the default zones.
 DesignBeam Ordinary(DesignBeam b, double diameter) {
@@ -503,12 +638,17 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     for (SoundnessCase& c : TextbookBeams()) {
         beams.push_back(c);
     }
+    for (SoundnessCase& c : ChangingBeams()) {
+        beams.push_back(c);
+    }
     const std::vector<std::string> outcomes = {
         "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
         "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
-        "nnn", "nnn", "nyy", "yyy", "nyy"};
+        "nnn", "nnn", "nyy", "yyy", "nyy",         // the other textbook beams
+        "nyy", "nyy", "nnn", "nyy", "nyy", "nny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     std::ostringstream table;
+    int32_t successes[3] = {};
     for (std::size_t i = 0; i < beams.size(); ++i) {
         const SoundnessCase& c = beams[i];
         table << c.name << ":";
@@ -519,6 +659,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
             const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
             ASSERT_FALSE(HasFatalFailure());
             table << " | " << (s.success ? "ok" : listed(s));
+            successes[k] += s.success ? 1 : 0;
             EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
             EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
             if (!s.success) {
@@ -528,6 +669,8 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         }
         table << "\n";
     }
+    table << "successes of " << beams.size() << " beams at 12, 16, 20 mm: " << successes[0] << ", "
+          << successes[1] << ", " << successes[2] << "\n";
     if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
         std::cout << table.str();
     }
@@ -543,6 +686,130 @@ TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
     ASSERT_FALSE(HasFatalFailure());
     expectBuildableLayers();
     ArmGeometryStore();
+    expectBuildableLayers();
+}
+
+// Where the section changes from span to span, and over a cantilever, the designs that
+// succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
+// at its height ends at the support with a leg, the bars passing beside a narrower web stand
+// within it, the steel over a cantilever's root runs to the free end and is anchored there.
+TEST_F(DesignSoundness, BarsEndWhereTheConcreteEnds) {
+    for (const SoundnessCase& c : ChangingBeams()) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        const DesignSummary s = design(c.beam);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(s.success, c.succeeds) << listed(s);
+        expectBuildableLayers();
+    }
+}
+
+// The straight hairpin over the root of a cantilever, first or last span: its arm over the
+// cantilever ends the cover short of the free end with a leg bent down, its other arm keeps
+// the reach of the rule.
+TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
+    const std::vector<SoundnessCase> beams = ChangingBeams();
+    for (const SoundnessCase* c : {&beams[3], &beams[4]}) {
+        SCOPED_TRACE(c->name);
+        fresh();
+        design(Ordinary(c->beam, 0.016));
+        ASSERT_FALSE(HasFatalFailure());
+        const bool first = c->beam.supportTypes.front() == SpanRecord::SupportFree;
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        const auto root = std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+            return r.designGroup == 3 && r.designSpan == (first ? 2 : 3);
+        });
+        ASSERT_NE(root, bars.end());
+        EXPECT_EQ(root->shape, 2);
+        const double end = first ? -0.15 + 0.03 : 11.5 + 0.15 - 0.03;
+        const int32_t last = root->pointCount - 1;
+        EXPECT_NEAR(first ? root->placedZ[0] : root->placedZ[last], end, 1e-9);
+        EXPECT_GT(first ? root->placedY[0] : root->placedY[last], 0.3); // the leg bent down
+        const double other = first ? root->placedZ[last] - 1.5 : 10.0 - root->placedZ[0];
+        EXPECT_NEAR(other, 5.0 / 5 + root->startAnchorage, 0.006);
+        expectBuildableLayers();
+    }
+    // Over a cantilever longer than the hairpin's arm the span's own top bars run to the free
+    // end and are bent down there; the hairpin keeps its straight arms.
+    fresh();
+    design(Ordinary(beams[5].beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup == 2 && r.designSpan == 3) {
+            EXPECT_EQ(r.shape, 2);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03, 1e-9);
+            EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
+        }
+        if (r.designGroup == 3 && r.designSpan == 3) {
+            EXPECT_EQ(r.shape, 1);
+        }
+    }
+    expectBuildableLayers();
+}
+
+// The document's bar cover moves the whole cage: the bars across the section, the stirrups
+// that hold them in their corners and the shear's effective depth, by its difference from
+// 0.03 m.
+TEST_F(DesignSoundness, TheCoverMovesTheWholeCage) {
+    for (double cover : {0.03, 0.045}) {
+        SCOPED_TRACE(cover);
+        fresh();
+        DesignBeam b = WithBars(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+        b.barCover = cover;
+        design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        const double shift = cover - 0.03;
+        // The outermost bars of each face stand the cover from the side faces.
+        for (int32_t f : {face::Top, face::Bottom}) {
+            double least = 1.0, most = -1.0;
+            for (const RebarRecord& r : test::StoredBars()) {
+                if (LayerFace(r) == f) {
+                    const auto [lo, hi] = std::minmax_element(r.transversePositions,
+                                                              r.transversePositions + r.barCount);
+                    least = std::min(least, *lo);
+                    most = std::max(most, *hi);
+                }
+            }
+            EXPECT_NEAR(least, -0.15 + cover, 1e-9) << "face " << f;
+            EXPECT_NEAR(most, 0.15 - cover, 1e-9) << "face " << f;
+        }
+        const std::vector<StirrupRecord> stirrups =
+            jobs::StoredRows<StirrupRecord>(StirrupRecord::Packet);
+        ASSERT_FALSE(stirrups.empty());
+        for (const StirrupRecord& s : stirrups) {
+            EXPECT_NEAR(s.dimensions[0], 0.27 - 2 * shift, 1e-9);
+            EXPECT_NEAR(s.dimensions[1], 0.47 - 2 * shift, 1e-9);
+        }
+        for (const StationCheck& r : StoredStationChecks()) {
+            EXPECT_NEAR(r.effectiveDepth, 0.5 - cover, 1e-12);
+        }
+        expectBuildableLayers();
+    }
+}
+
+// Where the free slots of a layer allow it, a record's bars stand symmetric about the axis of
+// the section: the top layer of a T beam whose hairpins and span bars share the flange.
+TEST_F(DesignSoundness, ARecordsBarsStandSymmetricWhereTheLayerAllows) {
+    const std::vector<SoundnessCase> table = Cases();
+    const SoundnessCase& c = table[5];
+    ASSERT_EQ(std::string(c.name), "four spans, T, interrupted bars, straight hairpins");
+    const DesignSummary s = design(Ordinary(c.beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(s.success) << listed(s);
+    int32_t seen = 0;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Top) {
+            continue;
+        }
+        ++seen;
+        std::vector<double> x(r.transversePositions, r.transversePositions + r.barCount);
+        std::sort(x.begin(), x.end());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_NEAR(x[i], -x[x.size() - 1 - i], 1e-9)
+                << "group " << r.designGroup << " span " << r.designSpan;
+        }
+    }
+    EXPECT_EQ(seen, 9);
     expectBuildableLayers();
 }
 

@@ -92,6 +92,9 @@ TEST_F(DetailingRules, OneSpanBottomBarReachesBothBeamEnds) {
     ArmRuleBottomPassing(r, 1, 1, 0.03);
     double la = 0.0, a = 0.0, ratio = 0.0;
     ArmAnchorage(0.012, 0.5, 0.47, la, a, ratio);
+    // The 0.45 m leg of the rule would end 2 cm below the top; it stops at the top's cover.
+    EXPECT_DOUBLE_EQ(a, 0.45);
+    a = 0.44;
     EXPECT_EQ(r.shape, 3);
     EXPECT_EQ(r.positionCodes, barcodes::BottomStartStart);
     EXPECT_DOUBLE_EQ(r.dimensions[0], a);
@@ -130,7 +133,7 @@ TEST_F(DetailingRules, InnerTopBarOfThreeEqualSpansIsStraight) {
     ArmRuleTopPassing(last, 3, 3);
     EXPECT_EQ(last.positionCodes, barcodes::TopEndEnd);
     EXPECT_DOUBLE_EQ(last.dimensions[0], 0.0);
-    EXPECT_DOUBLE_EQ(last.dimensions[2], a);
+    EXPECT_DOUBLE_EQ(last.dimensions[2], 0.5 - 2 * 0.03); // the leg stops at the bottom's cover
 }
 
 TEST_F(DetailingRules, ShortBentHairpinReachesBeyondTheSupportFaces) {
