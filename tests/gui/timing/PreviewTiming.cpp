@@ -1,7 +1,8 @@
 // Run by hand, not by CTest: how long the print preview of the largest job takes to show its
-// first page and to know its page count with every page selected, offscreen, with the
-// stand-in CAD program writing the page pictures. Prints the figures; asserts nothing about
-// them.
+// first page and to know its page count with every page selected, offscreen or on the X
+// server of DISPLAY (QT_QPA_PLATFORM=xcb), with the stand-in CAD program writing the page
+// pictures: every run, then p50, p90 and the worst over RUV_CLICKS runs (20 by default).
+// Prints the figures; asserts nothing about them.
 #include "../RealCadFixture.h"
 
 #include "jobs/LargestJob.h"
@@ -14,9 +15,13 @@
 #include "tests/support/PrintWizard.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace ruv::test {
 namespace {
@@ -50,8 +55,38 @@ double seconds(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-TEST_F(PreviewTiming, LargestJobEverythingSelected) {
-    PrintCommands& printing = frame()->printing();
+int runCount() {
+    const char* text = std::getenv("RUV_CLICKS");
+    const int runs = text != nullptr ? std::atoi(text) : 0;
+    return runs > 0 ? runs : 20;
+}
+
+// The value that p per cent of the values do not exceed (nearest rank).
+double percentile(std::vector<double> values, int p) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank = (values.size() * static_cast<std::size_t>(p) + 99) / 100;
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+std::string loadText() {
+    double load[3] = {};
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 3) > 0 ? load[0] : 0.0);
+    return text;
+}
+
+// One preview from the menu's command: seconds to the first page on the screen and to the
+// page count of the whole printout (pages; 0 waits a while for the count to settle).
+struct PreviewRun {
+    double shown = 0;
+    double counted = 0;
+    int pages = 0;
+};
+
+PreviewRun previewOnce(PrintCommands& printing, int pages) {
     QElapsedTimer clock;
     {
         PageScript script;
@@ -59,22 +94,58 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         clock.start();
         printing.Preview();
     }
-    ASSERT_TRUE(printing.inPreview());
-    // Open once its pages are counted; shown once the first of them reached the screen.
-    double opened = 0;
-    while (!printing.preview()->previewWidget()->pageShown()) {
-        if (opened == 0 && printing.preview()->pageCount() > 0) {
-            opened = seconds(clock);
+    PreviewRun run;
+    if (!printing.inPreview()) {
+        return run;
+    }
+    const auto counted = [&] {
+        return pages > 0 ? printing.preview()->pageCount() == pages
+                         : seconds(clock) > 5.0; // the first run: time enough for any count
+    };
+    while (!printing.preview()->previewWidget()->pageShown() || run.counted == 0) {
+        if (run.shown == 0 && printing.preview()->previewWidget()->pageShown()) {
+            run.shown = seconds(clock);
+        }
+        if (run.counted == 0 && counted()) {
+            run.counted = seconds(clock);
+        }
+        if (seconds(clock) > 30.0) {
+            break;
         }
         QApplication::processEvents();
     }
-    const double shown = seconds(clock);
-    if (opened == 0) {
-        opened = shown;
+    if (run.shown == 0) {
+        run.shown = seconds(clock);
     }
-    const int pages = printing.preview()->pageCount();
+    run.pages = printing.preview()->pageCount();
     printing.ClosePreview();
     QApplication::processEvents();
+    return run;
+}
+
+TEST_F(PreviewTiming, LargestJobEverythingSelected) {
+    PrintCommands& printing = frame()->printing();
+    const std::string loadBefore = loadText();
+    // The first run warms the caches up and finds the page count.
+    const int pages = previewOnce(printing, 0).pages;
+    ASSERT_GT(pages, 0);
+    std::vector<double> shownTimes, countedTimes;
+    const int runs = runCount();
+    for (int n = 1; n <= runs; ++n) {
+        const PreviewRun run = previewOnce(printing, pages);
+        shownTimes.push_back(run.shown * 1e3);
+        countedTimes.push_back(run.counted * 1e3);
+        std::printf("run %d: first page shown %.1f ms, %d pages counted %.1f ms (%s)\n", n,
+                    run.shown * 1e3, run.pages, run.counted * 1e3, loadText().c_str());
+    }
+    for (const auto& [name, values] : {std::pair{"first page shown", &shownTimes},
+                                       std::pair{"page count known", &countedTimes}}) {
+        std::printf("%s: p50 %.1f ms, p90 %.1f ms, max %.1f ms over %zu runs\n", name,
+                    percentile(*values, 50), percentile(*values, 90), percentile(*values, 100),
+                    values->size());
+    }
+    std::printf("  %s, %s before, %s after\n", QGuiApplication::platformName().toUtf8().constData(),
+                loadBefore.c_str(), loadText().c_str());
 
     // Its parts, once more: the list, the page pictures, the pagination and painting.
     QElapsedTimer part;
@@ -111,11 +182,9 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         graphic += e.slot != 0 ? 1 : 0;
     }
     printing.run().DeletePageFiles();
-    std::printf("first page shown in %.3f s, preview opened in %.3f s: %d pages (%zu items, %d "
-                "graphic)\n"
-                "  list %.3f s, page pictures %.3f s, pagination and pages to PDF %.3f s\n",
-                shown, opened, pages, printing.run().entries().size(), graphic, build, prepare,
-                paint);
+    std::printf("  %d pages (%zu items, %d graphic); list %.3f s, page pictures %.3f s, "
+                "pagination and pages to PDF %.3f s\n",
+                pages, printing.run().entries().size(), graphic, build, prepare, paint);
 }
 
 } // namespace
