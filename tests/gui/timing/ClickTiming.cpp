@@ -9,6 +9,7 @@
 // both ways under a virtual X server with a window manager. Prints the figures; asserts
 // nothing about them.
 #include "../RealCadFixture.h"
+#include "Spread.h"
 
 #include "jobs/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
@@ -40,13 +41,6 @@ namespace {
 
 constexpr int Runs = 7;
 
-// The clicks of the click timing: RUV_CLICKS, 20 by default.
-int clickCount() {
-    const char* text = std::getenv("RUV_CLICKS");
-    const int clicks = text != nullptr ? std::atoi(text) : 0;
-    return clicks > 0 ? clicks : 20;
-}
-
 int64_t nowNs() {
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -62,30 +56,6 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The value that p per cent of the values do not exceed (nearest rank).
-double percentile(std::vector<double> values, int p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto rank = (values.size() * static_cast<std::size_t>(p) + 99) / 100;
-    return values[std::max<std::size_t>(rank, 1) - 1];
-}
-
-// "p50 … ms, p90 … ms, max … ms over N <what>" on a line of its own.
-void printSpread(const char* name, const std::vector<double>& values, const char* what) {
-    std::printf("%s: p50 %.1f ms, p90 %.1f ms, max %.1f ms over %zu %s\n", name,
-                percentile(values, 50), percentile(values, 90), percentile(values, 100),
-                values.size(), what);
-}
-
-// The machine's load over the last minute, as uptime says it.
-std::string loadText() {
-    double load[3] = {};
-    char text[64];
-    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 3) > 0 ? load[0] : 0.0);
-    return text;
-}
 
 // The real link, with the start and end of every op it hands over to the CAD program.
 class TimedCadLink : public RunningCadLink {
@@ -259,7 +229,7 @@ protected:
 
 TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
     const std::string loadBefore = loadText();
-    const int clicks = clickCount();
+    const int clicks = runCount();
     std::map<std::string, std::vector<double>> parts;
     std::vector<double> shownTimes, ctrlEndTimes;
     for (int run = 0; run <= clicks; ++run) {
@@ -303,8 +273,8 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["click to report shown"].push_back(ms(shownViewer - click));
         shownTimes.push_back(ms(shownViewer - click));
         ctrlEndTimes.push_back(ctrlEnd);
-        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms (%s)\n",
-                    run, shownTimes.back(), ctrlEnd, loadText().c_str());
+        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms (%s)\n", run,
+                    shownTimes.back(), ctrlEnd, loadText().c_str());
         parts["  data side (analysis, checks, report)"].push_back(ms(deactivate - busyOn));
         parts["  drawing file"].push_back(ms(loadStart - opEnd(cadop::Deactivate, from)));
         parts["  CAD load in the stand-in"].push_back(ms(loadEnd - loadStart));

@@ -4,6 +4,7 @@
 // pictures: every run, then p50, p90 and the worst over RUV_CLICKS runs (20 by default).
 // Prints the figures; asserts nothing about them.
 #include "../RealCadFixture.h"
+#include "Spread.h"
 
 #include "jobs/LargestJob.h"
 #include "core/Regions.h"
@@ -53,29 +54,6 @@ protected:
 
 double seconds(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
-
-int runCount() {
-    const char* text = std::getenv("RUV_CLICKS");
-    const int runs = text != nullptr ? std::atoi(text) : 0;
-    return runs > 0 ? runs : 20;
-}
-
-// The value that p per cent of the values do not exceed (nearest rank).
-double percentile(std::vector<double> values, int p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto rank = (values.size() * static_cast<std::size_t>(p) + 99) / 100;
-    return values[std::max<std::size_t>(rank, 1) - 1];
-}
-
-std::string loadText() {
-    double load[3] = {};
-    char text[64];
-    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 3) > 0 ? load[0] : 0.0);
-    return text;
 }
 
 // One preview from the menu's command: seconds to the first page on the screen and to the
@@ -138,12 +116,8 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         std::printf("run %d: first page shown %.1f ms, %d pages counted %.1f ms (%s)\n", n,
                     run.shown * 1e3, run.pages, run.counted * 1e3, loadText().c_str());
     }
-    for (const auto& [name, values] : {std::pair{"first page shown", &shownTimes},
-                                       std::pair{"page count known", &countedTimes}}) {
-        std::printf("%s: p50 %.1f ms, p90 %.1f ms, max %.1f ms over %zu runs\n", name,
-                    percentile(*values, 50), percentile(*values, 90), percentile(*values, 100),
-                    values->size());
-    }
+    printSpread("first page shown", shownTimes, "runs");
+    printSpread("page count known", countedTimes, "runs");
     std::printf("  %s, %s before, %s after\n", QGuiApplication::platformName().toUtf8().constData(),
                 loadBefore.c_str(), loadText().c_str());
 
