@@ -104,9 +104,12 @@ PreviewRun previewOnce(PrintCommands& printing, int pages) {
 TEST_F(PreviewTiming, LargestJobEverythingSelected) {
     PrintCommands& printing = frame()->printing();
     const std::string loadBefore = loadText();
-    // The first run warms the caches up and finds the page count.
-    const int pages = previewOnce(printing, 0).pages;
+    // The first run of the process finds the page count; it makes the printer and warms the
+    // caches up, as a user's first preview does, and is not counted.
+    const PreviewRun first = previewOnce(printing, 0);
+    const int pages = first.pages;
     ASSERT_GT(pages, 0);
+    std::printf("run 0, the first of the process: first page shown %.1f ms\n", first.shown * 1e3);
     std::vector<double> shownTimes, countedTimes;
     const int runs = runCount();
     for (int n = 1; n <= runs; ++n) {
@@ -123,7 +126,7 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
 
     // Its parts, once more: the list, the page pictures, the pagination and painting.
     QElapsedTimer part;
-    double build = 0, prepare = 0, paint = 0;
+    double build = 0, prepare = 0, paginate = 0, paint = 0;
     {
         PageScript script;
         ExpectConfirmedPrintWizard(script);
@@ -142,6 +145,7 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
         QPainter painter(&target);
         const QFont font = PrintRun::PrintFont(target.logicalDpiY());
         const int32_t total = printing.run().BeginPrinting(painter, font);
+        paginate = seconds(part);
         for (int32_t n = 1; n <= total; ++n) {
             if (n > 1) {
                 target.newPage();
@@ -149,7 +153,7 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
             printing.run().PrintPage(painter, font, n);
         }
         painter.end();
-        paint = seconds(part);
+        paint = seconds(part) - paginate;
     }
     int graphic = 0;
     for (const PrintEntry& e : printing.run().entries()) {
@@ -157,8 +161,8 @@ TEST_F(PreviewTiming, LargestJobEverythingSelected) {
     }
     printing.run().DeletePageFiles();
     std::printf("  %d pages (%zu items, %d graphic); list %.3f s, page pictures %.3f s, "
-                "pagination and pages to PDF %.3f s\n",
-                pages, printing.run().entries().size(), graphic, build, prepare, paint);
+                "pagination %.3f s, pages to PDF %.3f s\n",
+                pages, printing.run().entries().size(), graphic, build, prepare, paginate, paint);
 }
 
 } // namespace
