@@ -77,14 +77,14 @@ void PageView::updatePreview() {
         pages_ = paginate ? std::max(paginate(painter), 0) : 0;
         painter.end();
         counting_ = static_cast<bool>(paginateMore);
-        // Before the first paint: the pages in view, those read ahead and one more, so that
-        // the scroll bars are as they will be.
+        // Before the first paint: the pages that fill the view and one more, so that the
+        // scroll bars are as they will be; the rest are painted once they are counted.
         if (counting_ && fitWidth_ && paper_.width() > 0) {
             scale_ =
                 std::max(1, viewport()->width() - 2 * Gap) / static_cast<double>(paper_.width());
         }
         const int stride = std::max(1, pageRect(2).top() - pageRect(1).top());
-        const int wanted = current_ + ReadAhead + viewport()->height() / stride + 2;
+        const int wanted = current_ + viewport()->height() / stride + 1;
         while (counting_ && pages_ < wanted && countStep()) {
         }
         current_ = std::clamp(current_, 1, std::max(pages_, 1));

@@ -76,9 +76,13 @@ PreviewRun previewOnce(PrintCommands& printing, int pages) {
     if (!printing.inPreview()) {
         return run;
     }
+    // The count is known once the page label says it (asking for the count would finish it).
     const auto counted = [&] {
-        return pages > 0 ? printing.preview()->pageCount() == pages
-                         : seconds(clock) > 5.0; // the first run: time enough for any count
+        if (pages == 0) {
+            return seconds(clock) > 5.0; // the first run: time enough for any count
+        }
+        return !printing.preview()->pageText().isEmpty() &&
+               printing.preview()->pageCount() == pages;
     };
     while (!printing.preview()->previewWidget()->pageShown() || run.counted == 0) {
         if (run.shown == 0 && printing.preview()->previewWidget()->pageShown()) {
