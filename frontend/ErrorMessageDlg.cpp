@@ -8,12 +8,17 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <array>
+#include <atomic>
+#include <thread>
 
 namespace ruv {
 
@@ -27,12 +32,33 @@ constexpr int TemplateHeight = 158;
 // Without a placement of its own the viewer opens over most of the main window: a report's
 // lines are long.
 constexpr double ViewerShare = 0.8;
+// What is read at a time for the first lines, and past a length the file did not tell.
+constexpr std::size_t ReadStep = 64 * 1024;
+// The lines the whole text's document takes at a time; a viewer closed meanwhile waits for
+// no more than one such step.
+constexpr int StepLines = 2000;
+
+// Appends up to count bytes of the file from offset on; whether all of them came (a short
+// read is the end of the file).
+bool appendFileRange(std::string& bytes, int32_t file, int64_t offset, std::size_t count) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + count);
+    const int64_t n = posix::ReadFullyAt(file, bytes.data() + had, count, offset);
+    bytes.resize(had + static_cast<std::size_t>(std::max<int64_t>(n, 0)));
+    return n == static_cast<int64_t>(count);
+}
 } // namespace
 
 std::string ReadRestOfFile(int32_t handle) {
     std::string bytes;
     if (handle <= 0) {
         return bytes;
+    }
+    // Sized once to what is left of the file.
+    const int64_t at = posix::SeekBy(handle, 0);
+    const int64_t length = posix::FileLength(handle);
+    if (at >= 0 && length > at) {
+        bytes.reserve(static_cast<std::size_t>(length - at));
     }
     char buffer[8192];
     for (;;) {
@@ -82,8 +108,9 @@ CErrorMessageDlg::CErrorMessageDlg(QWidget* owner) : QDialog(owner) {
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-    fillTimer_.setInterval(0);
-    connect(&fillTimer_, &QTimer::timeout, this, [this] { fillMore(StepLines); });
+    // The rich text area's Ctrl+End and Ctrl+Home: the read-only text area has no cursor to
+    // take there.
+    textArea_->installEventFilter(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(okButton_);
@@ -107,23 +134,27 @@ void CErrorMessageDlg::Initialise() {
     mono.setPointSize(8);
     textArea_->setFont(mono);
 
-    std::string bytes;
     if (mode == OpenHandle) {
-        bytes = ReadRestOfFile(handle);
+        // Read from its present position to its end, which is where it is left.
+        const int64_t at = posix::SeekBy(handle, 0);
+        const int64_t length = posix::FileLength(handle);
+        if (at >= 0 && length >= at && posix::SeekTo(handle, length) == length) {
+            showFile(handle, at, length - at, false);
+        } else {
+            setText(ReadRestOfFile(handle));
+        }
     } else {
         const int32_t file = posix::OpenFile(fileName, OpenExisting, AccessRead);
         if (file != 0) {
-            bytes = ReadRestOfFile(file);
-            posix::CloseDescriptor(file);
+            showFile(file, 0, std::max<int64_t>(posix::FileLength(file), 0), true);
         }
     }
-    setText(std::move(bytes));
     PlaceOverOwner(*this, ViewerShare);
     RestorePlacement(*this, PlacementSection);
 }
 
 QPlainTextEdit* CErrorMessageDlg::textArea() const {
-    fillMore(0);
+    complete();
     return textArea_;
 }
 
@@ -148,60 +179,125 @@ std::array<QObject*, 4> InputParts(QPlainTextEdit& area) {
 }
 } // namespace
 
-void CErrorMessageDlg::setText(std::string bytes) {
-    // Only the first lines are converted now; the rest as it goes in.
-    bytes_ = std::move(bytes);
-    fillTimer_.stop();
-    filled_ = EndOfLines(bytes_, 0, FirstLines);
-    textArea_->setPlainText(ReportPiece(std::string_view(bytes_).substr(0, filled_), filling()));
-    if (!filling()) {
-        bytes_.clear();
-        filled_ = 0;
+// The whole text read and its document built, away from the event loop.
+struct CErrorMessageDlg::Fill {
+    std::thread worker;
+    std::atomic<bool> stop = false;          // the viewer no longer wants it
+    std::unique_ptr<QTextDocument> document; // set by the worker, then the GUI thread's
+};
+
+namespace {
+// The report's text put into the document as setPlainText would have put it, a few lines at
+// a time: line feeds become blocks, and each piece starts at the line feed that ended the
+// piece before. False when stopped first.
+bool FillDocument(QTextDocument& document, const std::string& bytes,
+                  const std::atomic<bool>& stop) {
+    QTextCursor cursor(&document);
+    for (std::size_t filled = 0; filled < bytes.size();) {
+        if (stop) {
+            return false;
+        }
+        const std::size_t end = EndOfLines(bytes, filled == 0 ? 0 : filled + 1, StepLines);
+        cursor.insertText(
+            ReportPiece(std::string_view(bytes).substr(filled, end - filled), end < bytes.size()));
+        filled = end;
+    }
+    return true;
+}
+} // namespace
+
+CErrorMessageDlg::~CErrorMessageDlg() {
+    endFill(false);
+}
+
+void CErrorMessageDlg::setText(const std::string& bytes) {
+    endFill(false);
+    textArea_->setPlainText(ReportText(bytes));
+}
+
+void CErrorMessageDlg::showFile(int32_t file, int64_t start, int64_t length, bool close) {
+    endFill(false);
+    // The first lines are read and shown now.
+    std::string head;
+    std::size_t shown = 0;
+    bool whole = false;
+    do {
+        whole = !appendFileRange(head, file, start + static_cast<int64_t>(head.size()), ReadStep);
+        shown = EndOfLines(head, 0, FirstLines);
+    } while (shown == head.size() && !whole);
+    if (whole && shown == head.size()) {
+        if (close) {
+            posix::CloseDescriptor(file);
+        }
+        setText(head);
         return;
     }
-    // The rest goes in once the first lines are on the screen; whatever the user does in the
-    // text area before then first completes the text.
+    textArea_->setPlainText(
+        ReportPiece(std::string_view(head).substr(0, shown), head[shown] == '\n'));
+    // The whole text on a document of its own, as the text area would have taken it; it takes
+    // the first lines' place once it is built.
+    fill_ = std::make_unique<Fill>();
+    QThread* gui = QThread::currentThread();
+    fill_->worker = std::thread([this, fill = fill_.get(), file, start, length, close, gui,
+                                 bytes = std::move(head)]() mutable {
+        // The rest in one read of the length the file had, then whatever it has more.
+        const auto rest = static_cast<std::size_t>(std::max<int64_t>(length, 0));
+        std::size_t count = rest > bytes.size() ? rest - bytes.size() : ReadStep;
+        while (appendFileRange(bytes, file, start + static_cast<int64_t>(bytes.size()), count)) {
+            count = ReadStep;
+        }
+        if (close) {
+            posix::CloseDescriptor(file);
+        }
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        if (!FillDocument(*document, bytes, fill->stop)) {
+            return;
+        }
+        document->moveToThread(gui);
+        fill->document = std::move(document);
+        QMetaObject::invokeMethod(
+            this, [this] { endFill(true); }, Qt::QueuedConnection);
+    });
+    // Until then whatever the user does in the text area first waits for it.
     for (QObject* part : InputParts(*textArea_)) {
         part->installEventFilter(this);
     }
 }
 
-void CErrorMessageDlg::fillMore(int lines) const {
-    if (!filling()) {
+void CErrorMessageDlg::complete() const {
+    endFill(true);
+}
+
+void CErrorMessageDlg::endFill(bool keep) const {
+    if (!fill_) {
         return;
     }
-    // The rest goes in as setPlainText would have put it: line feeds become blocks. Each
-    // piece starts at the line feed that ended the piece before.
-    const std::size_t end = lines > 0 ? EndOfLines(bytes_, filled_ + 1, lines) : bytes_.size();
-    QTextDocument* document = textArea_->document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    cursor.insertText(
-        ReportPiece(std::string_view(bytes_).substr(filled_, end - filled_), end < bytes_.size()));
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
-    filled_ = end;
-    if (!filling()) {
-        fillTimer_.stop();
-        auto* self = const_cast<CErrorMessageDlg*>(this);
-        for (QObject* part : InputParts(*textArea_)) {
+    fill_->stop = !keep;
+    fill_->worker.join();
+    std::unique_ptr<QTextDocument> document = std::move(fill_->document);
+    fill_.reset();
+    auto* self = const_cast<CErrorMessageDlg*>(this);
+    for (QObject* part : InputParts(*textArea_)) {
+        if (part != textArea_) {
             part->removeEventFilter(self);
         }
-        bytes_.clear();
-        filled_ = 0;
     }
+    if (!keep || !document) {
+        return;
+    }
+    // The new document looks as the text area's own: its font, margin and text options.
+    const QTextDocument* own = textArea_->document();
+    document->setDefaultFont(own->defaultFont());
+    document->setDocumentMargin(own->documentMargin());
+    document->setDefaultTextOption(own->defaultTextOption());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setParent(textArea_);
+    textArea_->setDocument(document.release());
 }
 
 bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Paint:
-        if (watched == textArea_->viewport() && filling() && !fillTimer_.isActive()) {
-            fillTimer_.start();
-        }
-        break;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
@@ -209,16 +305,26 @@ bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
-        fillMore(0);
+        complete();
         break;
     default:
         break;
+    }
+    if (watched == textArea_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
+            textArea_->verticalScrollBar()->triggerAction(key->key() == Qt::Key_End
+                                                              ? QAbstractSlider::SliderToMaximum
+                                                              : QAbstractSlider::SliderToMinimum);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void CErrorMessageDlg::done(int result) {
-    fillTimer_.stop();
+    endFill(false);
     SaveWindowPlacement(PlacementSection, PlacementOf(*this));
     QDialog::done(result);
 }

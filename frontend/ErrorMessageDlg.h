@@ -1,16 +1,17 @@
 // The read-only text viewer of reports and long message lists: a resizable window with a
 // monospaced text area, filled from a named file or from an open file handle (read from its
 // present position to its end); its placement is kept in the profile ("ErrorWnd"). A long
-// text is shown at once by its first lines and filled in behind them while the viewer is up;
-// whatever reads or handles the text area first completes it.
+// text is shown at once by its first lines while a thread of its own reads the whole and
+// builds its document, which then takes their place; whatever reads or handles the text area
+// before then first waits for it.
 #pragma once
 
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ruv {
@@ -18,6 +19,7 @@ namespace ruv {
 class CErrorMessageDlg : public QDialog {
 public:
     explicit CErrorMessageDlg(QWidget* owner);
+    ~CErrorMessageDlg() override;
 
     static constexpr int32_t NamedFile = 1;
     static constexpr int32_t OpenHandle = 2;
@@ -32,27 +34,29 @@ public:
     QString Text() const { return textArea()->toPlainText(); }
     QPlainTextEdit* textArea() const;
     // Whether part of the text is still to be put into the text area.
-    bool filling() const { return filled_ < bytes_.size(); }
+    bool filling() const { return fill_ != nullptr; }
 
-    // The lines shown at once, and those put in at each later step.
+    // The lines shown at once.
     static constexpr int FirstLines = 400;
-    static constexpr int StepLines = 2000;
 
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setText(std::string bytes);
-    // Puts in the next lines (all of them when lines is 0).
-    void fillMore(int lines) const;
+    struct Fill;
+    // Shows the text of the descriptor from start, length bytes long; closes the descriptor
+    // when told to, once it is read.
+    void showFile(int32_t file, int64_t start, int64_t length, bool close);
+    void setText(const std::string& bytes);
+    // The whole text in the text area (waiting for it when it is still being built).
+    void complete() const;
+    // The fill ended; its document, if kept, replaces the first lines.
+    void endFill(bool keep) const;
 
     QPlainTextEdit* textArea_;
     QPushButton* okButton_;
-    // The whole report (Windows-1252) and how much of it the text area holds.
-    mutable std::string bytes_;
-    mutable std::size_t filled_ = 0;
-    mutable QTimer fillTimer_;
+    mutable std::unique_ptr<Fill> fill_;
 };
 
 // Reads an 8-bit report from a descriptor's present position to its end.

@@ -160,8 +160,18 @@ void PrintCommands::Preview() {
 }
 
 void PrintCommands::openPreview() {
+    // The first pages are shown before the rest are counted.
+    qt::PrintCallbacks steps = callbacks(false);
+    steps.begin = [this](QPainter& painter) {
+        bool complete = false;
+        return run_.BeginPagination(painter, PrintRun::PrintFont(printer().logicalDpiY()),
+                                    complete);
+    };
+    steps.more = [this](QPainter& painter, bool& complete) {
+        return run_.PaginateNext(painter, PrintRun::PrintFont(printer().logicalDpiY()), complete);
+    };
     auto* preview =
-        new qt::PrintPreview(printer(), callbacks(false),
+        new qt::PrintPreview(printer(), std::move(steps),
                              QString::fromStdString(LoadTextByCode(PrintButtonText)), &frame_);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->AddMenuButton(qt::FromAnsi(LoadTextByCode(PageMenuCommand)),

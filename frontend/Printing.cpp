@@ -387,37 +387,61 @@ QFont PrintRun::PrintFont(int32_t dpiY) {
     return font;
 }
 
+print::PixelRect PrintRun::textArea() const {
+    return {geometry_.textArea.left(), geometry_.textArea.top(),
+            geometry_.textArea.left() + geometry_.textArea.width(),
+            geometry_.textArea.top() + geometry_.textArea.height()};
+}
+
 int32_t PrintRun::BeginPrinting(QPainter& painter, const QFont& font) {
-    const print::PixelRect area{geometry_.textArea.left(), geometry_.textArea.top(),
-                                geometry_.textArea.left() + geometry_.textArea.width(),
-                                geometry_.textArea.top() + geometry_.textArea.height()};
-    linesPerPage_ = print::LinesPerPage(area, lineHeight(painter, font));
+    bool complete = false;
+    BeginPagination(painter, font, complete);
+    while (!complete) {
+        PaginateNext(painter, font, complete);
+    }
+    return totalPages();
+}
+
+int32_t PrintRun::BeginPagination(QPainter& painter, const QFont& font, bool& complete) {
+    linesPerPage_ = print::LinesPerPage(textArea(), lineHeight(painter, font));
     for (PrintEntry& entry : entries_) {
         entry.lines = 0;
         entry.pages = 0;
         entry.pageStarts.clear();
-        if (entry.slot != 0) {
-            entry.pages = 1;
-            continue;
-        }
-        std::ifstream in(entry.file, std::ios::binary);
-        if (!in) {
-            continue; // a report that cannot be read prints nothing
-        }
-        // Read once, whole: the widths and the page breaks are found in memory.
-        const std::string text = print::RestOf(in);
-        const MeasuredLines lines = measuredLines(print::PrintedLines(text));
-        entry.fontPixels = fittedPixels(lines, font, painter.device(), geometry_.textArea.width());
-        entry.linesPerPage =
-            entry.fontPixels > 0
-                ? print::LinesPerPage(area, lineHeight(painter, ofPixels(font, entry.fontPixels)))
-                : linesPerPage_;
-        const print::TextPages counted = print::CountTextPages(text, entry.linesPerPage);
-        entry.lines = counted.lines;
-        entry.pages = counted.pages;
-        entry.pageStarts = counted.starts;
     }
+    paginated_ = 0;
+    return PaginateNext(painter, font, complete);
+}
+
+int32_t PrintRun::PaginateNext(QPainter& painter, const QFont& font, bool& complete) {
+    if (paginated_ < entries_.size()) {
+        paginate(painter, font, entries_[paginated_++]);
+    }
+    complete = paginated_ >= entries_.size();
     return totalPages();
+}
+
+void PrintRun::paginate(QPainter& painter, const QFont& font, PrintEntry& entry) const {
+    if (entry.slot != 0) {
+        entry.pages = 1;
+        return;
+    }
+    std::ifstream in(entry.file, std::ios::binary);
+    if (!in) {
+        return; // a report that cannot be read prints nothing
+    }
+    // Read once, whole: the widths and the page breaks are found in memory.
+    const std::string text = print::RestOf(in);
+    const MeasuredLines lines = measuredLines(print::PrintedLines(text));
+    entry.fontPixels = fittedPixels(lines, font, painter.device(), geometry_.textArea.width());
+    entry.linesPerPage =
+        entry.fontPixels > 0
+            ? print::LinesPerPage(textArea(), lineHeight(painter, ofPixels(font, entry.fontPixels)))
+            : linesPerPage_;
+    const print::TextPages counted = print::CountTextPages(text, entry.linesPerPage);
+    entry.lines = counted.lines;
+    entry.pages = counted.pages;
+    entry.pageStarts = counted.starts;
 }
 
 PrintRun::GraphicLayout PrintRun::layoutGraphic(const PrintEntry& entry,

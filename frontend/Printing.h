@@ -103,6 +103,12 @@ public:
     // text item whose widest line is wider than the text area prints in the font made smaller
     // until the line fits: a line is never cut.
     int32_t BeginPrinting(QPainter& painter, const QFont& font);
+    // The same a step at a time (the preview's): the print font measured and the first item
+    // paginated, then one more item at each further call. Each answers the pages of the items
+    // paginated so far (those pages print as they will once all are) and sets complete once
+    // every item is.
+    int32_t BeginPagination(QPainter& painter, const QFont& font, bool& complete);
+    int32_t PaginateNext(QPainter& painter, const QFont& font, bool& complete);
     void PrintPage(QPainter& painter, const QFont& font, int32_t n);
     // Every page file deleted, the list kept.
     void DeletePageFiles();
@@ -130,12 +136,15 @@ private:
     std::vector<PrintEntry> entries_;
     PageGeometry geometry_;
     int32_t linesPerPage_ = 1;
+    std::size_t paginated_ = 0; // items paginated
     std::array<double, 21> viewScale_{};
     std::array<double, 21> viewX_{};
     std::array<double, 21> viewY_{};
     std::array<int32_t, 21> loaded_{}; // the kind the pages last loaded into each slot
     // Answers the drawing's width over its height (0 not known).
     double load(const PrintEntry& entry);
+    print::PixelRect textArea() const;
+    void paginate(QPainter& painter, const QFont& font, PrintEntry& entry) const;
     // Where a graphic page's picture plays and the caption of its scale, empty for none.
     struct GraphicLayout {
         QRect target;

@@ -126,16 +126,18 @@ int32_t OpenPathForSharedRead(const std::string& path) {
     return openLocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, LOCK_SH, false);
 }
 
-int64_t ReadFully(int32_t fd, void* buffer, std::size_t count) {
+namespace {
+// Reads until count bytes have come, the end of the file or a failure; read(at, chunk) is one
+// call from at bytes into the buffer.
+template <class Read> int64_t readLoop(int32_t fd, std::size_t count, Read read) {
     if (fd <= 0) {
         errno = EBADF;
         return -1;
     }
-    auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     // One call even for count 0, so that a bad descriptor still fails.
     do {
-        const ssize_t n = ::read(fd, bytes + done, std::min(count - done, MaxChunk));
+        const ssize_t n = read(done, std::min(count - done, MaxChunk));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -148,6 +150,22 @@ int64_t ReadFully(int32_t fd, void* buffer, std::size_t count) {
         done += static_cast<std::size_t>(n);
     } while (done < count);
     return static_cast<int64_t>(done);
+}
+} // namespace
+
+int64_t ReadFully(int32_t fd, void* buffer, std::size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    return readLoop(fd, count, [&](std::size_t at, std::size_t chunk) {
+        return ::read(fd, bytes + at, chunk);
+    });
+}
+
+int64_t ReadFullyAt(int32_t fd, void* buffer, std::size_t count, int64_t offset) {
+    auto* bytes = static_cast<char*>(buffer);
+    return readLoop(fd, count, [&](std::size_t at, std::size_t chunk) {
+        return ::pread(fd, bytes + at, chunk,
+                       static_cast<off_t>(offset + static_cast<int64_t>(at)));
+    });
 }
 
 bool WriteFully(int32_t fd, const void* buffer, std::size_t count) {

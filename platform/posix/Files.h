@@ -27,6 +27,8 @@ int32_t OpenPathForSharedRead(const std::string& path);
 
 // Reads up to count bytes; fewer only at the end of the file. -1 on failure.
 int64_t ReadFully(int32_t fd, void* buffer, std::size_t count);
+// The same from a 0-based offset, leaving the descriptor's own offset where it is.
+int64_t ReadFullyAt(int32_t fd, void* buffer, std::size_t count, int64_t offset);
 // True only when every byte was written.
 bool WriteFully(int32_t fd, const void* buffer, std::size_t count);
 // Move to a 0-based offset from the start, or by delta from the current offset (SeekBy(fd, 0)

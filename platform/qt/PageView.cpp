@@ -52,6 +52,8 @@ PageView::PageView(QPrinter& printer, QWidget* parent)
     : QAbstractScrollArea(parent), printer_(printer) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    countTimer_.setInterval(0);
+    connect(&countTimer_, &QTimer::timeout, this, [this] { countStep(); });
 }
 
 PageView::~PageView() = default;
@@ -69,19 +71,68 @@ void PageView::updatePreview() {
         const QPageLayout layout = printer_.pageLayout();
         paper_ = layout.fullRectPixels(printer_.resolution());
         printable_ = layout.paintRectPixels(printer_.resolution());
+        stopCounting();
         PrinterPicture device(printer_);
         QPainter painter(&device);
         pages_ = paginate ? std::max(paginate(painter), 0) : 0;
         painter.end();
+        counting_ = static_cast<bool>(paginateMore);
+        // Before the first paint: the pages that fill the view and one more, so that the
+        // scroll bars are as they will be; the rest are painted once they are counted.
+        if (counting_ && fitWidth_ && paper_.width() > 0) {
+            scale_ =
+                std::max(1, viewport()->width() - 2 * Gap) / static_cast<double>(paper_.width());
+        }
+        const int stride = std::max(1, pageRect(2).top() - pageRect(1).top());
+        const int wanted = current_ + viewport()->height() / stride + 1;
+        while (counting_ && pages_ < wanted && countStep()) {
+        }
         current_ = std::clamp(current_, 1, std::max(pages_, 1));
         layoutPages();
         if (onPageChanged) {
             onPageChanged();
         }
+        if (counting_) {
+            countTimer_.start();
+        }
     }
     rendered_.clear();
     renderAround();
     viewport()->update();
+}
+
+int PageView::pageCount() const {
+    while (countStep()) {
+    }
+    return pages_;
+}
+
+void PageView::stopCounting() const {
+    countTimer_.stop();
+    counting_ = false;
+}
+
+bool PageView::countStep() const {
+    if (!counting_) {
+        return false;
+    }
+    bool complete = false;
+    {
+        PrinterPicture device(printer_);
+        QPainter painter(&device);
+        pages_ = std::max(paginateMore(painter, complete), 0);
+    }
+    if (complete) {
+        stopCounting();
+    }
+    auto* self = const_cast<PageView*>(this);
+    if (scale_ > 0.0) {
+        self->setRanges();
+    }
+    if (complete && onPageChanged) {
+        onPageChanged();
+    }
+    return !complete;
 }
 
 void PageView::layoutPages() {
@@ -91,6 +142,13 @@ void PageView::layoutPages() {
     if (fitWidth_) {
         scale_ = std::max(1, viewport()->width() - 2 * Gap) / static_cast<double>(paper_.width());
     }
+    setRanges();
+    for (auto& [n, page] : rendered_) {
+        page.image = QImage();
+    }
+}
+
+void PageView::setRanges() {
     const QRect last = pageRect(std::max(pages_, 1));
     const int contentsWidth = last.width() + 2 * Gap;
     const int contentsHeight = last.bottom() + 1 + Gap;
@@ -99,9 +157,6 @@ void PageView::layoutPages() {
     verticalScrollBar()->setRange(0, std::max(0, contentsHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(1, viewport()->height() / 20));
-    for (auto& [n, page] : rendered_) {
-        page.image = QImage();
-    }
 }
 
 QRect PageView::pageRect(int n) const {

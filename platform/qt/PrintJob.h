@@ -18,6 +18,9 @@ struct PrintCallbacks {
     // n from 1.
     std::function<void(QPainter& painter, int n)> paint;
     std::function<void()> end;
+    // The preview's, optional: begin answers only the first pages and each call counts on a
+    // step, answering the pages known so far; complete is set once they are all known.
+    std::function<int(QPainter& painter, bool& complete)> more = nullptr;
 };
 
 enum class PrintOutcome { Printed, Cancelled, Failed };

@@ -29,9 +29,13 @@ PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QS
     layout->addWidget(preview_, 1);
     preview_->paginate = [this](QPainter& painter) {
         begun_ = true;
-        pages_ = callbacks_.begin ? callbacks_.begin(painter) : 0;
-        return pages_;
+        return callbacks_.begin ? callbacks_.begin(painter) : 0;
     };
+    if (callbacks_.more) {
+        preview_->paginateMore = [this](QPainter& painter, bool& complete) {
+            return callbacks_.more(painter, complete);
+        };
+    }
     preview_->paint = [this](QPainter& painter, int n) {
         if (callbacks_.paint) {
             callbacks_.paint(painter, n);
@@ -59,7 +63,15 @@ PrintPreview::PrintPreview(QPrinter& printer, PrintCallbacks callbacks, const QS
     preview_->onPageChanged = [this] { pageLabel_->setText(pageText()); };
 }
 
+int PrintPreview::pageCount() const {
+    return preview_->pageCount();
+}
+
 QString PrintPreview::pageText() const {
+    // The page count once it is known.
+    if (preview_->counting()) {
+        return QString();
+    }
     return preview_->pageCount() > 0 ? QString::fromUtf8(texts::PreviewPageOf)
                                            .arg(preview_->currentPage())
                                            .arg(preview_->pageCount())
@@ -99,6 +111,7 @@ void PrintPreview::Repaginate() {
 void PrintPreview::ClosePreview() {
     if (!ended_) {
         ended_ = true;
+        preview_->stopCounting();
         if (begun_ && callbacks_.end) {
             callbacks_.end();
         }

@@ -1,6 +1,7 @@
 // The print preview hosted in the frame: the pages on a page view with a toolbar (print,
 // previous and next page, zoom, an optional menu button, close). The printout is begun once
-// at opening and ended once at closing; a repaint only paints the pages in view again.
+// at opening and ended once at closing; a repaint only paints the pages in view again. With
+// the callbacks' more, the first pages are shown before every page is counted.
 #pragma once
 
 #include "platform/qt/PageView.h"
@@ -36,7 +37,8 @@ public:
     // Ends the printout (once) and closes.
     void ClosePreview();
 
-    int pageCount() const { return pages_; }
+    // The whole count (waiting for it while it goes on).
+    int pageCount() const;
     int currentPage() const;
     // "Pagina k di n" of the page at the top of the view.
     QString pageText() const;
@@ -56,7 +58,6 @@ private:
     QLabel* pageLabel_ = nullptr;
     bool begun_ = false;
     bool ended_ = false;
-    int pages_ = 0;
 };
 
 } // namespace ruv::qt

@@ -14,6 +14,7 @@
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/PrintPreview.h"
+#include "tests/gui/GtestWaits.h"
 #include "tests/gui/PdfTools.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/PageScript.h"
@@ -28,6 +29,7 @@
 #include <QPicture>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstring>
@@ -358,38 +360,50 @@ TEST_F(Printing, PreviewPagesAreThePagesOfTheWholePrintout) {
         }
         ASSERT_GT(whole.size(), 3u);
 
-        // The preview: its pages in another order, each painted as it is shown.
-        int paints = 0;
-        qt::PrintPreview preview(
-            printer,
-            {[&](QPainter& painter) { return list.BeginPrinting(painter, printFont); },
-             [&](QPainter& painter, int n) {
-                 ++paints;
-                 list.PrintPage(painter, printFont, n);
-             },
-             nullptr},
-            "Stampa");
-        preview.resize(600, 800);
-        preview.show();
-        QApplication::processEvents();
-        const auto count = static_cast<int>(whole.size());
-        ASSERT_EQ(preview.pageCount(), count);
-        EXPECT_LE(paints, 6); // the first pages alone
-        qt::PageView& view = *preview.previewWidget();
-        std::vector<int> order{count, 1, count / 2};
-        for (int n = count - 1; n >= 2; --n) {
-            if (n != count / 2) {
-                order.push_back(n);
+        // The preview: its pages in another order, each painted as it is shown; paginated
+        // whole at its opening, and item by item after its first pages.
+        for (const bool stepwise : {false, true}) {
+            SCOPED_TRACE(stepwise ? "counted after the first pages" : "counted at opening");
+            int paints = 0;
+            qt::PrintCallbacks callbacks{
+                [&](QPainter& painter) {
+                    bool complete = false;
+                    return stepwise ? list.BeginPagination(painter, printFont, complete)
+                                    : list.BeginPrinting(painter, printFont);
+                },
+                [&](QPainter& painter, int n) {
+                    ++paints;
+                    list.PrintPage(painter, printFont, n);
+                },
+                nullptr};
+            if (stepwise) {
+                callbacks.more = [&](QPainter& painter, bool& complete) {
+                    return list.PaginateNext(painter, printFont, complete);
+                };
             }
-        }
-        for (int n : order) {
-            view.setCurrentPage(n);
+            qt::PrintPreview preview(printer, callbacks, "Stampa");
+            preview.resize(600, 800);
+            preview.show();
             QApplication::processEvents();
-            EXPECT_EQ(view.currentPage(), n);
-            EXPECT_EQ(pictureBytes(view.pagePicture(n)), whole[static_cast<std::size_t>(n - 1)])
-                << "page " << n;
+            const auto count = static_cast<int>(whole.size());
+            ASSERT_EQ(preview.pageCount(), count);
+            EXPECT_LE(paints, 6); // the first pages alone
+            qt::PageView& view = *preview.previewWidget();
+            std::vector<int> order{count, 1, count / 2};
+            for (int n = count - 1; n >= 2; --n) {
+                if (n != count / 2) {
+                    order.push_back(n);
+                }
+            }
+            for (int n : order) {
+                view.setCurrentPage(n);
+                QApplication::processEvents();
+                EXPECT_EQ(view.currentPage(), n);
+                EXPECT_EQ(pictureBytes(view.pagePicture(n)), whole[static_cast<std::size_t>(n - 1)])
+                    << "page " << n;
+            }
+            preview.ClosePreview();
         }
-        preview.ClosePreview();
     }
     PrintFontDefaults();
 }
@@ -573,6 +587,62 @@ TEST(PrintPreviewHost, PaintsOnlyThePagesShown) {
     view.setCurrentPage(0);
     EXPECT_EQ(view.currentPage(), 250);
     preview.ClosePreview();
+}
+
+// A count that goes on in steps: the first page is on the screen before the count is over; the
+// count, the page label and the scroll bars are then those of a count made at once, and
+// whoever asks for the count meanwhile gets the whole of it.
+TEST(PrintPreviewHost, ShowsItsFirstPagesBeforeTheCountIsOver) {
+    QPrinter printer(QPrinter::HighResolution);
+    constexpr int Pages = 500;
+    qt::PrintPreview atOnce(
+        printer, {[](QPainter&) { return Pages; }, [](QPainter&, int) {}, nullptr}, "Stampa");
+    atOnce.resize(600, 800);
+    atOnce.show();
+    QApplication::processEvents();
+
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "count asked for" : "count left to go on");
+        int known = 0;
+        std::vector<std::string> events;
+        qt::PrintCallbacks callbacks{
+            [&](QPainter&) { return known = 1; },
+            [&](QPainter&, int n) { events.push_back("paint " + std::to_string(n)); }, nullptr};
+        callbacks.more = [&](QPainter&, bool& complete) {
+            known = std::min(known + 7, Pages);
+            complete = known == Pages;
+            events.push_back("count " + std::to_string(known));
+            return known;
+        };
+        qt::PrintPreview preview(printer, callbacks, "Stampa");
+        preview.resize(600, 800);
+        preview.show();
+        qt::PageView& view = *preview.previewWidget();
+        EXPECT_TRUE(view.counting());
+        EXPECT_TRUE(preview.pageText().isEmpty());
+        EXPECT_LT(known, Pages);
+        QTRY_VERIFY(view.pageShown());
+        if (asked) {
+            EXPECT_EQ(preview.pageCount(), Pages);
+        } else {
+            QTRY_VERIFY(!view.counting());
+        }
+        EXPECT_FALSE(view.counting());
+        EXPECT_EQ(preview.pageCount(), Pages);
+        EXPECT_EQ(preview.pageText(), atOnce.pageText());
+        EXPECT_EQ(view.verticalScrollBar()->maximum(),
+                  atOnce.previewWidget()->verticalScrollBar()->maximum());
+        EXPECT_EQ(view.verticalScrollBar()->pageStep(),
+                  atOnce.previewWidget()->verticalScrollBar()->pageStep());
+        // The first page was painted before the count was over.
+        const auto painted = std::find(events.begin(), events.end(), "paint 1");
+        const auto over = std::find(events.begin(), events.end(), "count " + std::to_string(Pages));
+        EXPECT_LT(painted, over);
+        view.setCurrentPage(Pages);
+        EXPECT_EQ(view.currentPage(), Pages);
+        preview.ClosePreview();
+    }
+    atOnce.ClosePreview();
 }
 
 } // namespace

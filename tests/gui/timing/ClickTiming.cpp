@@ -1,12 +1,15 @@
 // Run by hand, not by CTest: how long "Calcolo + Verifica" on the largest job takes from the
 // click on the menu item to the results report painted in the viewer, with the stand-in CAD
-// program, and where the time goes; and how long the program takes from its start to the
+// program, and where the time goes (every click, then p50, p90 and the worst over RUV_CLICKS
+// clicks, 20 by default); how long Ctrl+End pressed as soon as the report is shown takes to
+// paint its last line; and how long the program takes from its start to the
 // first frame of its main window, with and without a document on the command line (the
 // start-up probe, run as a process of its own, offscreen and on the X server of DISPLAY, side
 // by side). Offscreen, or on an X server with QT_QPA_PLATFORM=xcb; tools/timing.sh runs it
 // both ways under a virtual X server with a window manager. Prints the figures; asserts
 // nothing about them.
 #include "../RealCadFixture.h"
+#include "Spread.h"
 
 #include "jobs/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
@@ -19,6 +22,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,13 +56,6 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The machine's load over the last minute, as uptime says it.
-std::string loadText() {
-    double load[3] = {};
-    char text[64];
-    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 3) > 0 ? load[0] : 0.0);
-    return text;
-}
 
 // The real link, with the start and end of every op it hands over to the CAD program.
 class TimedCadLink : public RunningCadLink {
@@ -95,6 +93,31 @@ public:
         return false;
     }
 };
+
+// Ctrl+End on the viewer's text area; how long until a paint shows its last line (the whole
+// text in, scrolled to the end). Where Ctrl+End does not scroll, End follows it, and *endKey
+// says so.
+double ctrlEndToLastLine(CErrorMessageDlg& viewer, bool* endKey) {
+    QPlainTextEdit* area = areaOf(viewer);
+    QScrollBar* bar = area->verticalScrollBar();
+    PaintCounter counter;
+    area->viewport()->installEventFilter(&counter);
+    const int64_t start = nowNs();
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    if (!viewer.filling() && bar->value() != bar->maximum()) {
+        *endKey = true;
+        QTest::keyClick(area, Qt::Key_End);
+    }
+    const int before = counter.paints;
+    const int64_t limit = start + 5'000'000'000;
+    while ((viewer.filling() || bar->value() != bar->maximum() || counter.paints == before) &&
+           nowNs() < limit) {
+        QApplication::processEvents();
+    }
+    const int64_t end = nowNs();
+    area->viewport()->removeEventFilter(&counter);
+    return ms(end - start);
+}
 
 template <class Record> void RelabelStored(const std::string& prefix) {
     int32_t size = 0, rows = 0, extra = 0;
@@ -149,12 +172,15 @@ protected:
             // As the modal run shows it: up and painted, its text area too.
             PaintCounter counter;
             areaOf(*viewer)->viewport()->installEventFilter(&counter);
+            viewer->setWindowModality(Qt::ApplicationModal);
             viewer->show();
             while (counter.paints == 0) {
                 QApplication::processEvents();
             }
             shownViewer = counter.first;
             areaOf(*viewer)->viewport()->removeEventFilter(&counter);
+            // The user goes to the end of the report at once.
+            ctrlEnd = ctrlEndToLastLine(*viewer, &endKey);
             viewer->accept();
             return viewer->result();
         };
@@ -195,14 +221,18 @@ protected:
     std::string document, reportCopy;
     QStringList others;
     int64_t enteredViewer = 0, shownViewer = 0;
+    double ctrlEnd = 0;
+    bool endKey = false;
     int lines = 0;
     qsizetype characters = 0;
 };
 
 TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
     const std::string loadBefore = loadText();
+    const int clicks = runCount();
     std::map<std::string, std::vector<double>> parts;
-    for (int run = 0; run <= Runs; ++run) {
+    std::vector<double> shownTimes, ctrlEndTimes;
+    for (int run = 0; run <= clicks; ++run) {
         const int64_t opening = nowNs();
         QMenu* popup = analysisPopup();
         QAction* action = item(popup, QStringLiteral("Calcolo + Verifica"));
@@ -241,6 +271,10 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         }
         parts["menu opened"].push_back(ms(opened - opening));
         parts["click to report shown"].push_back(ms(shownViewer - click));
+        shownTimes.push_back(ms(shownViewer - click));
+        ctrlEndTimes.push_back(ctrlEnd);
+        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms (%s)\n", run,
+                    shownTimes.back(), ctrlEnd, loadText().c_str());
         parts["  data side (analysis, checks, report)"].push_back(ms(deactivate - busyOn));
         parts["  drawing file"].push_back(ms(loadStart - opEnd(cadop::Deactivate, from)));
         parts["  CAD load in the stand-in"].push_back(ms(loadEnd - loadStart));
@@ -256,9 +290,14 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["  viewer shown and painted"].push_back(ms(shownViewer - enteredViewer));
         parts["after the viewer closed"].push_back(ms(returned - shownViewer));
     }
-    std::printf("\"Calcolo + Verifica\" on the largest job, %s, median of %d runs (ms; %s, "
+    printSpread("click to report shown", shownTimes, "clicks");
+    printSpread("Ctrl+End to the last line painted", ctrlEndTimes, "clicks");
+    if (endKey) {
+        std::printf("  (Ctrl+End did not scroll: End followed it)\n");
+    }
+    std::printf("\"Calcolo + Verifica\" on the largest job, %s, median of %d clicks (ms; %s, "
                 "after: %s):\n",
-                QGuiApplication::platformName().toUtf8().constData(), Runs, loadBefore.c_str(),
+                QGuiApplication::platformName().toUtf8().constData(), clicks, loadBefore.c_str(),
                 loadText().c_str());
     for (const char* name :
          {"menu opened", "click to report shown", "  data side (analysis, checks, report)",
