@@ -115,18 +115,6 @@ protected:
                                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         return printer;
     }
-    // File > Stampa... through the menu bar.
-    void printFromTheMenu() {
-        QMenu* file = clickTop(0);
-        ASSERT_NE(file, nullptr);
-        for (QAction* action : file->actions()) {
-            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
-                clickItem(file, action->text());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no Stampa... in the File menu";
-    }
 
     int printDialogs = 0;
     std::function<void()> afterPrintDialog;
