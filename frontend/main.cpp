@@ -10,6 +10,7 @@
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/ProcessIdentity.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    ruv::posix::ProvideRuntimeFolder();
     std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
     guard.reset();
