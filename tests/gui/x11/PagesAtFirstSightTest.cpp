@@ -189,9 +189,9 @@ TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysWhatToTypeInEachModeAndStaysI
     EXPECT_EQ(pages, (std::vector<int32_t>{10029}));
     // What to type, for each combination mode.
     for (const char* words :
-         {"Combina i carichi per campata: condizione 1 col fattore favorevole 1,0",
+         {"Per campata: condizione 1 col fattore favorevole 1,0",
           "sulle campate caricate si aggiunge gGsf - gGf", "variabili col loro fattore (1,5)",
-          "combinazioni assegnate dall'utente: ogni coefficiente è il fattore stesso"}) {
+          "combinazioni dell'utente: ogni coefficiente è il fattore stesso"}) {
         EXPECT_TRUE(heading.contains(QString::fromUtf8(words))) << words << "\n"
                                                                 << heading.toStdString();
     }
