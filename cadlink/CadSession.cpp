@@ -7,12 +7,14 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/SharedMemory.h"
 #include "platform/posix/TempFolder.h"
+#include "platform/posix/WholeFiles.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +22,8 @@ namespace ruv {
 
 namespace {
 
-constexpr const char* CadFileName = "Ruv.CAD";
+// Spelled as the installation writes it; an existing file is found ignoring case.
+constexpr const char* CadFileName = "Ruv.Cad";
 constexpr int CloseExitWaitMs = 2000;
 constexpr int MappingNameAttempts = 16;
 
@@ -102,11 +105,17 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 } // namespace
 
-std::string FormatCadStartFailure(const std::string& text, const CadLaunchResult& failure) {
+std::string FormatCadStartFailure(const std::string& text, const CadLaunchResult& failure,
+                                  const std::string& reasonLine) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(failure.error));
     const std::string number = hex;
-    return Substitute(text, &number, {failure.executable, failure.commandLine});
+    std::string message = Substitute(text, &number, {failure.executable, failure.commandLine});
+    // The number alone tells the user nothing.
+    if (!reasonLine.empty() && failure.error != 0) {
+        message += "\n" + Substitute(reasonLine, nullptr, {posix::ErrorReason(failure.error)});
+    }
+    return message;
 }
 
 std::string FormatCadStartupRefused(const std::string& text, const std::string& documentPath) {
@@ -199,12 +208,24 @@ bool CadSession::WriteCadPath(const std::string& path) const {
     return posix::CloseDescriptor(fd) && written;
 }
 
+std::string CadSession::DefaultCadPath() const {
+    // The build tree keeps the CAD program beside the program; an installation keeps it in a
+    // folder of its own beside the program's.
+    const std::string built = programFolder_ + "/" + DefaultCadRelativePath;
+    if (::access(built.c_str(), X_OK) == 0) {
+        return built;
+    }
+    const std::filesystem::path installed =
+        (std::filesystem::path(programFolder_) / InstalledCadRelativePath).lexically_normal();
+    return ::access(installed.c_str(), X_OK) == 0 ? installed.string() : built;
+}
+
 std::string CadSession::ResolveCadPath(bool* notWritten) const {
     bool unreadable = false;
     std::string path = readCadPath(unreadable);
     bool written = true;
     if (path.empty()) {
-        path = programFolder_ + "/" + DefaultCadRelativePath;
+        path = DefaultCadPath();
         // A file that could not be read now (another start is writing it) keeps its path; an
         // installed program folder belongs to the administrator: nothing is made in it
         // unless it can be written.

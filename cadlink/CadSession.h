@@ -14,8 +14,10 @@
 
 namespace ruv {
 
-// The CAD executable below the program folder when "Ruv.CAD" names none.
+// The CAD executable below the program folder when "Ruv.Cad" names none: that of the build
+// tree, else that of an installation (setup and cmake --install put it there).
 constexpr const char* DefaultCadRelativePath = "lineo";
+constexpr const char* InstalledCadRelativePath = "../../Vettra/" RUV_CAD_NAME;
 
 struct CadLaunchResult {
     enum class Outcome {
@@ -34,8 +36,9 @@ struct CadLaunchResult {
 };
 
 // Message 20248 from its text and the failure; %08X takes the error, the two %s the path and
-// the command line.
-std::string FormatCadStartFailure(const std::string& text, const CadLaunchResult& failure);
+// the command line. A reason line ("Causa: %s."), when given, follows with the error in words.
+std::string FormatCadStartFailure(const std::string& text, const CadLaunchResult& failure,
+                                  const std::string& reasonLine = {});
 // Message 20247 from its text and the start-up document's path.
 std::string FormatCadStartupRefused(const std::string& text, const std::string& documentPath);
 
@@ -54,10 +57,10 @@ public:
 
     void setNotificationHandler(NotificationHandler handler) { handler_ = std::move(handler); }
 
-    // The content of "Ruv.CAD" (its name matched ignoring ASCII case) up to a zero byte or a
+    // The content of "Ruv.Cad" (its name matched ignoring ASCII case) up to a zero byte or a
     // trailing line end; empty when there is no such file.
     std::string ReadCadPath() const;
-    // Writes path without a terminator into the program folder's "Ruv.CAD" (the existing
+    // Writes path without a terminator into the program folder's "Ruv.Cad" (the existing
     // file of any case, else a new one). False when it cannot be written.
     bool WriteCadPath(const std::string& path) const;
     // ReadCadPath, or the default executable when it gives nothing, written back where the
@@ -65,6 +68,9 @@ public:
     std::string ResolveCadPath(bool* notWritten = nullptr) const;
     // The path file: the one there, whatever its case, else where it would be made.
     std::string CadPathFile() const;
+    // The CAD executable taken when the path file names none: the build tree's when it is
+    // there, else the installation's when that is, else the build tree's.
+    std::string DefaultCadPath() const;
     // "%08X" of the tick count, increased while an exchange (or its mutex) of that name exists.
     static std::string NewMappingName();
     // The same from a given number.

@@ -19,6 +19,9 @@ namespace ruv {
 
 namespace {
 
+constexpr int32_t CountTextPen = 1;
+constexpr double CountTextSize = 0.7;
+
 constexpr int32_t StatePlaced = 1000;
 constexpr int32_t StateDrawn = 1001;
 constexpr int32_t MaxOrder = 100;
@@ -339,22 +342,28 @@ void DrawBarDetailLabel(const RebarRecord& bar, int32_t barNumber, const PlacedP
     if (millimetres >= 10) {
         m += 0.1;
     }
+    const std::u16string count = beamdrawing::Joined(
+        {beamdrawing::Digits(bar.barCount), u"ø", beamdrawing::Digits(millimetres)});
+    // The mark stands m before the count, or further out when the count is wider than that
+    // leaves room for: a circle touching its callout reads as part of it.
+    constexpr double MarkDiameter = 0.35;
+    constexpr double MarkGap = 0.05;
+    const double countWidth = beamdrawing::TextWidth(CountTextPen, CountTextSize, count.size());
+    const double shift = std::max(0.0, countWidth + MarkDiameter / 2 + MarkGap - m);
     const bool screen = Document().drawingPurpose == 1;
     if (screen) {
         s.colourPen = 17;
         s.textAlignment = 5;
-        DrawIntLabel(h - 1.5 * m, c + 0.2, 0.0, barNumber);
+        DrawIntLabel(h - 1.5 * m - shift, c + 0.2, 0.0, barNumber);
     }
     const int32_t colour = screen && bar.barCount == RebarRecord::MaxBars ? 1 : 25;
     s.colourPen = colour;
     const beamdrawing::FieldText<16> label(bar, offsetof(RebarRecord, label));
-    DrawMarkBubble(h - m, c + 0.2, 0.35, 0.9, label.text, 16);
+    DrawMarkBubble(h - m - shift, c + 0.2, MarkDiameter, 0.9, label.text, 16);
 
-    s.textSize = 0.7;
-    s.textStylePen = 1;
+    s.textSize = CountTextSize;
+    s.textStylePen = CountTextPen;
     s.textAlignment = 7;
-    const std::u16string count = beamdrawing::Joined(
-        {beamdrawing::Digits(bar.barCount), u"ø", beamdrawing::Digits(millimetres)});
     DrawText(h, c, 0.0, count.data(), static_cast<int32_t>(count.size()));
     double length = 0.0;
     ArmLength(bar, length);

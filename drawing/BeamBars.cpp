@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ constexpr double RowStep = 0.3;
 constexpr double RowHeight = 0.25;
 constexpr double BoundaryTolerance = 0.01;
 constexpr int32_t MaxOrder = 100;
+constexpr int32_t ZoneTextPen = 6;
 
 // A sheet showing a stretch of the beam gives rows only to the stirrups found in it.
 bool shownOnSheet(const StirrupRecord& stirrup, double x0) {
@@ -99,7 +101,7 @@ void DrawBarsElevation(double x0, double y0) {
     }
 }
 
-void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0) {
+void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0, double* labelsEnd) {
     DrawState& s = TheDrawState();
     double start = 0.0;
     StaZoneStartX(stirrup, start);
@@ -118,21 +120,33 @@ void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0) {
 
         const double tx = a + length / 2 - 0.1;
         const double ty = y + RowHeight / 2;
-        s.colourPen = 25;
-        s.textStylePen = 6;
-        s.textSize = 1.0;
-        s.textAlignment = 8;
-        label.draw(tx, ty, 0.0);
         const int32_t millimetre = beamdrawing::TruncateToInt(spacing * 1000) % 10;
         const std::u16string text = beamdrawing::Joined(
             {u" ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)), u"/",
              beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100)),
              millimetre != 0 ? u"." : u"",
              millimetre != 0 ? beamdrawing::Digits(std::abs(millimetre)) : std::u16string()});
+        a += length;
+        // The label ends at tx, the spacing begins there. Short zones side by side would write
+        // their texts over each other: as a draughtsman does, a zone whose texts would run
+        // into those before it on the row is left without them.
+        const double left =
+            tx - beamdrawing::TextWidth(ZoneTextPen, 1.0, std::u16string_view(label.text).size());
+        const double right = tx + beamdrawing::TextWidth(ZoneTextPen, 0.8, text.size());
+        if (labelsEnd != nullptr) {
+            if (left < *labelsEnd) {
+                continue;
+            }
+            *labelsEnd = right;
+        }
+        s.colourPen = 25;
+        s.textStylePen = ZoneTextPen;
+        s.textSize = 1.0;
+        s.textAlignment = 8;
+        label.draw(tx, ty, 0.0);
         s.textSize = 0.8;
         s.textAlignment = 2;
         DrawText(tx, ty, 0.0, text.data(), static_cast<int32_t>(text.size()));
-        a += length;
     }
     s.textSize = 1.0;
 }
@@ -159,12 +173,13 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
     };
     const auto drawRowOf = [&](std::size_t i) {
         y -= RowStep;
-        DrawStirrupZoneRow(*kept[i], y, x0);
+        double labelsEnd = -std::numeric_limits<double>::infinity();
+        DrawStirrupZoneRow(*kept[i], y, x0, &labelsEnd);
         drawn[i] = true;
         const auto position = static_cast<int32_t>(i) + 1;
         for (std::size_t j = 0; j < count; ++j) {
             if (waiting(j) && codes[j].alignStirrup == position) {
-                DrawStirrupZoneRow(*kept[j], y, x0);
+                DrawStirrupZoneRow(*kept[j], y, x0, &labelsEnd);
                 drawn[j] = true;
             }
         }

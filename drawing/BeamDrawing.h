@@ -52,7 +52,10 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
 
 void DrawBarsElevation(double x0, double y0);
 void DrawStirrupZones(double x0, DrawBox& box, double y);
-void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0);
+// labelsEnd, when given, is where the zone texts already on the row end (updated): a zone
+// whose texts would overlap them is left without texts.
+void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0,
+                        double* labelsEnd = nullptr);
 
 // Bar details. The placed row boxes are xmin, ymin, xmax, ymax.
 struct RowBox {
@@ -151,6 +154,10 @@ private:
 std::u16string Digits(int32_t value);
 // The parts one after the other.
 std::u16string Joined(std::initializer_list<std::u16string_view> parts);
+
+// How wide a text of the beam drawing is, as its pages are laid out: characters of the given
+// text pen and size (the drawing's own measure of a text, EntityBounds).
+double TextWidth(int32_t textPen, double size, std::size_t characters);
 
 // Draws a text of capacity units up to its end.
 void DrawWide(double x, double y, double angle, const char16_t* text, int32_t capacity);

@@ -2,10 +2,13 @@
 // values, the kinds and shapes of the records, and the lists with their parsed drawing codes.
 #include "drawing/BeamDrawing.h"
 
+#include "core/GraphicKinds.h"
 #include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "core/WideText.h"
 #include "drawing/Primitives.h"
+#include "drawing/format/EntityBounds.h"
+#include "drawing/format/StyleTables.h"
 #include "model/JobLists.h"
 #include "model/JobTables.h"
 
@@ -158,6 +161,13 @@ StirrupList ReadStirrupList() {
 std::u16string Digits(int32_t value) {
     const std::string text = std::to_string(value);
     return {text.begin(), text.end()};
+}
+
+double TextWidth(int32_t textPen, double size, std::size_t characters) {
+    const int32_t slot =
+        drawstyle::StyleSlot(textPen, drawstyle::Family::Text, graphickind::BeamDrawing);
+    return drawfile::CharacterWidth * drawfile::EmOfLinePitch * size *
+           drawstyle::SlotTextHeight(slot) * static_cast<double>(characters);
 }
 
 std::u16string Joined(std::initializer_list<std::u16string_view> parts) {

@@ -60,9 +60,10 @@ void answer(PrintItem& item, int32_t& titleId, int32_t& captionId, const Page& p
     captionId = page.title;
 }
 
-// One step of the list: true when its page is answered.
+// One step of the list: true when its page is answered. A step only looked at (write false)
+// writes no report.
 bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_t& titleId,
-             int32_t& captionId) {
+             int32_t& captionId, bool write = true) {
     const bool paged = Document().block.PagedDrawing == 1;
     const auto combinationPage = [&](int32_t selected, const Page& page) {
         Interface().currentCombination = word(printword::Combination);
@@ -87,10 +88,10 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
             0) {
             return false;
         }
-        if (services().reportHeading) {
+        if (write && services().reportHeading) {
             services().reportHeading(Interface().banner);
         }
-        if (services().dataReport) {
+        if (write && services().dataReport) {
             services().dataReport(0);
         }
         answer(item, titleId, captionId, {0, 0, 0, title::DataReport}, 0.0);
@@ -99,7 +100,7 @@ bool tryStep(int32_t step, int32_t variableAssociations, PrintItem& item, int32_
         if (word(printword::StructureResults) + word(printword::CheckResults) == 0) {
             return false;
         }
-        if (services().resultsReport) {
+        if (write && services().resultsReport) {
             services().resultsReport(0);
         }
         answer(item, titleId, captionId, {0, 0, 0, title::ResultsReport}, 0.0);
@@ -265,6 +266,27 @@ void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& titleI
         }
     }
     step = 0;
+}
+
+bool AnyPrintPage() {
+    // The steps move the current combination, span and station as they answer: put back.
+    InterfaceRegion& region = Interface();
+    const int32_t combination = region.currentCombination, span = region.currentSpan,
+                  station = region.currentStation;
+    int32_t variableAssociations = 0;
+    if (services().variableAssociations) {
+        services().variableAssociations(variableAssociations);
+    }
+    bool any = false;
+    for (int32_t s = FirstStep; s <= LastStep && !any; ++s) {
+        PrintItem item;
+        int32_t titleId = 0, captionId = 0;
+        any = tryStep(s, variableAssociations, item, titleId, captionId, false);
+    }
+    region.currentCombination = combination;
+    region.currentSpan = span;
+    region.currentStation = station;
+    return any;
 }
 
 void PageOfLayout(int32_t page, int32_t& found, double& scale) {

@@ -41,6 +41,9 @@ const PrintListServices& InstalledPrintListServices();
 // file receives a text page's report; title and caption: the page's string-table id.
 void NextPrintItem(int32_t& step, int32_t file, PrintItem& item, int32_t& title, int32_t& caption);
 
+// Whether the print selection as it stands gives at least one page; no report is written.
+bool AnyPrintPage();
+
 // found = 1 when a box of the sheet layout lies on page (1..3); scale = 1 / drawing scale.
 void PageOfLayout(int32_t page, int32_t& found, double& scale);
 

@@ -3,6 +3,7 @@
 #include "entry/PrintSelection.h"
 
 #include "core/DialogServices.h"
+#include "core/Messages.h"
 #include "core/Regions.h"
 #include "drawing/DrawState.h"
 #include "drawing/Drawings.h"
@@ -28,6 +29,7 @@ constexpr int32_t Disabled = 502;
 constexpr int32_t NotNegative = 101;
 constexpr int32_t Analysed = 2;
 constexpr int32_t Checked = 4;
+constexpr int32_t NothingToPrint = 15006;
 
 // The words of a page: first 0-based word and count; the printer page has none.
 struct PageWords {
@@ -165,6 +167,11 @@ void InputStampa(int32_t& answer) {
             answer = 0;
             break;
         } else if (result == dialogresult::Ok || result == dialogresult::Finish) {
+            if (!AnyPrintPage()) {
+                // Nothing would be printed: said, and the page is shown again.
+                MessageBoxText(NothingToPrint, msg::BoxWarning);
+                continue;
+            }
             answer = 1;
             break;
         } else {

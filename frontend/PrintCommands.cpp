@@ -9,8 +9,10 @@
 #include "frontend/ProfileCache.h"
 #include "frontend/ViewRequestWords.h"
 #include "frontend/ZetApp.h"
+#include "frontend/ZetDoc.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/PrintPreview.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrinterInfo>
 #include <QToolButton>
 
 #include <algorithm>
@@ -58,6 +61,52 @@ print::Margins fromLayout(const QPageLayout& layout) {
     return {hundredths(m.left()), hundredths(m.top()), hundredths(m.right()),
             hundredths(m.bottom())};
 }
+
+// The document's name as the print dialog proposes it for a PDF and as the PDF's title: its
+// title without the ".ruv" of the file.
+QString printedName(const CZetMainFrame& frame) {
+    const CZetDoc* document = frame.document();
+    QString title = document ? document->GetTitle() : QString();
+    if (title.endsWith(QStringLiteral(".ruv"), Qt::CaseInsensitive)) {
+        title.chop(4);
+    }
+    return title;
+}
+
+// While a print dialog is up: the printer carries the document's name (Qt's dialog proposes
+// it for a PDF, and the PDF takes it as its title); without a printer, where a file is the
+// only choice, the file is proposed in the user's documents and forgotten again when the
+// dialog is left without printing.
+class NamedOutput {
+public:
+    NamedOutput(QPrinter& printer, const QString& name, bool withDialog) : printer_(printer) {
+        printer.setDocName(name);
+        if (withDialog && !name.isEmpty() && printer.outputFileName().isEmpty() &&
+            QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QString file = name;
+            file.replace(QLatin1Char('/'), QLatin1Char('-'));
+            printer.setOutputFileName(qt::DocumentsFolder() + QLatin1Char('/') + file +
+                                      QStringLiteral(".pdf"));
+            proposed_ = printer.outputFileName();
+        }
+    }
+    void keep(const qt::PrintResult& result) {
+        if (result.outcome == qt::PrintOutcome::Printed) {
+            proposed_.clear();
+        }
+    }
+    ~NamedOutput() {
+        if (!proposed_.isEmpty() && printer_.outputFileName() == proposed_) {
+            printer_.setOutputFileName(QString());
+        }
+    }
+    NamedOutput(const NamedOutput&) = delete;
+    NamedOutput& operator=(const NamedOutput&) = delete;
+
+private:
+    QPrinter& printer_;
+    QString proposed_;
+};
 
 } // namespace
 
@@ -125,7 +174,9 @@ bool PrintCommands::Print(bool withDialog) {
     if (!run_.BuildPrintList()) {
         return false;
     }
+    NamedOutput named(printer(), printedName(frame_), withDialog);
     const qt::PrintResult result = qt::RunPrintJob(printer(), callbacks(true), withDialog);
+    named.keep(result);
     // Printed or cancelled at the dialog, the list's files are of no further use.
     run_.DeletePageFiles();
     lastPrinted_ = reported(result);
@@ -206,7 +257,10 @@ void PrintCommands::printFromPreview() {
     if (!closeKeepingFiles()) {
         return;
     }
-    reported(qt::RunPrintJob(printer(), callbacks(false), true));
+    NamedOutput named(printer(), printedName(frame_), true);
+    const qt::PrintResult result = qt::RunPrintJob(printer(), callbacks(false), true);
+    named.keep(result);
+    reported(result);
     run_.DeletePageFiles();
     frame_.FrameMessage(framemsg::Activate, 0);
 }

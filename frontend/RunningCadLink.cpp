@@ -25,6 +25,7 @@ namespace ruv {
 namespace {
 constexpr int32_t CadStartFailedText = 20248;
 constexpr int32_t CadEndedText = 20249;
+constexpr int32_t CadStartFailedReason = 20251; // "Causa: %s."
 } // namespace
 
 RunningCadLink::RunningCadLink(std::string cadFolder)
@@ -127,7 +128,8 @@ void RunningCadLink::Launch(int32_t owner, const std::string& startupDocument,
 
 void RunningCadLink::showStartFailure(const CadLaunchResult& failure) {
     const std::string text =
-        FormatCadStartFailure(posix::Cp1252ToUtf8(LoadAnsiString(CadStartFailedText)), failure);
+        FormatCadStartFailure(posix::Cp1252ToUtf8(LoadAnsiString(CadStartFailedText)), failure,
+                              posix::Cp1252ToUtf8(LoadAnsiString(CadStartFailedReason)));
     if (TheApp()) {
         TheApp()->MessageBox(QString::fromUtf8(text), 0);
     }

@@ -3,6 +3,8 @@
 #include "frontend/UnitDialogs.h"
 
 #include "core/WideText.h"
+#include "frontend/pagerules/FieldRules.h"
+#include "frontend/pagerules/ItemCodec.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/MessageBoxes.h"
 #include "report/TextHelpers.h"
@@ -23,6 +25,8 @@ constexpr int32_t TimeCaption = 20013;
 constexpr int32_t MassCaption = 20014;
 constexpr int32_t TemperatureCaption = 20015;
 constexpr int32_t BadFactorMessage = 20237;
+constexpr const char* FactorLabel = "Fattore";
+constexpr const char* KgfToNewtonLabel = "kgfToN";
 constexpr int32_t BadKgfMessage = 20246;
 constexpr int32_t AngleNameFirst = 20254;
 constexpr int32_t TemperatureNameFirst = 20289;
@@ -147,7 +151,7 @@ int UnitDialogBase::addLabelledEdit(const char* label, int id, int top, int widt
 int UnitDialogBase::addNameSymbolFactor(int top) {
     top = addLabelledEdit("Nome", unitctl::Name, top, RightColumn + RightWidth - EditColumn);
     top = addLabelledEdit("Simbolo", unitctl::Symbol, top, 80);
-    top = addLabelledEdit("Fattore", unitctl::Factor, top, 80);
+    top = addLabelledEdit(FactorLabel, unitctl::Factor, top, 80);
     ControlAs<QLineEdit>(unitctl::Name)->setMaxLength(UnitNameUnits);
     ControlAs<QLineEdit>(unitctl::Symbol)->setMaxLength(UnitSymbolUnits);
     return top;
@@ -225,6 +229,28 @@ void UnitDialogBase::refreshSample(int id, qt::Notify what) {
     }
 }
 
+void UnitDialogBase::exchangeReal(qt::DataExchange& exchange, int id, double& value,
+                                  const char* label) {
+    if (!exchange.saving() || exchange.failed()) {
+        exchange.Real(id, value);
+        return;
+    }
+    std::string text = qt::ToAnsi(ItemText(id));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.pop_back();
+    }
+    double read = 0.0;
+    const pagerules::ParseResult parse = pagerules::ReadReal(text, read);
+    if (!parse.accepted) {
+        exchange.Fail(
+            id,
+            qt::FromAnsi(pagerules::RefusalMessage(Code(CellType::Real64), 0, label, parse.reason)),
+            QString::fromLatin1(pagerules::RefusalCaption));
+        return;
+    }
+    value = read;
+}
+
 // ---- UserUnitDialog -------------------------------------------------------------------------
 
 UserUnitDialog::UserUnitDialog(QWidget* parent, int32_t code, int32_t captionId,
@@ -260,7 +286,7 @@ void UserUnitDialog::DoDataExchange(qt::DataExchange& exchange) {
     exchange.Check(unitctl::Sign, forceSign_);
     exchange.Text(unitctl::Name, name_);
     exchange.Text(unitctl::Symbol, symbol_);
-    exchange.Real(unitctl::Factor, factor_);
+    exchangeReal(exchange, unitctl::Factor, factor_, FactorLabel);
 }
 
 void UserUnitDialog::applyPreset(int32_t index) {
@@ -410,7 +436,7 @@ CUnitaMisuraForza::CUnitaMisuraForza(QWidget* parent, UnitRecordAccess access)
     left = addRadioGroup(*this, "Sistema tecnico", TechnicalRadios, LeftColumn, left, LeftWidth);
     const int right = addSignBox(addDecimalsGroup(addFormatGroup(7)));
     const int top = addNameSymbolFactor(std::max(left, right) + 4);
-    finishLayout(addLabelledEdit("kgfToN", unitctl::KgfToNewton, top, 80) + 4);
+    finishLayout(addLabelledEdit(KgfToNewtonLabel, unitctl::KgfToNewton, top, 80) + 4);
 }
 
 void CUnitaMisuraForza::OnInitDialog() {
@@ -437,8 +463,8 @@ void CUnitaMisuraForza::DoDataExchange(qt::DataExchange& exchange) {
     exchange.Check(unitctl::Sign, forceSign_);
     exchange.Text(unitctl::Name, name_);
     exchange.Text(unitctl::Symbol, symbol_);
-    exchange.Real(unitctl::Factor, factor_);
-    exchange.Real(unitctl::KgfToNewton, kgfToNewton_);
+    exchangeReal(exchange, unitctl::Factor, factor_, FactorLabel);
+    exchangeReal(exchange, unitctl::KgfToNewton, kgfToNewton_, KgfToNewtonLabel);
 }
 
 void CUnitaMisuraForza::applySelection() {

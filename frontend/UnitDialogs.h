@@ -74,6 +74,9 @@ protected:
     void writeRecord(const std::string& name, const std::string& symbol, double factor);
     // A format, decimals or sign click, or an edit of the sample left: the sample line anew.
     void refreshSample(int id, qt::Notify what);
+    // A real field read as the parameter pages read one (a decimal comma or point), and
+    // refused with their message naming the field by its label.
+    void exchangeReal(qt::DataExchange& exchange, int id, double& value, const char* label);
 
     int32_t code_;
     UnitData record_;

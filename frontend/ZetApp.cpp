@@ -35,6 +35,7 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -194,6 +195,10 @@ bool CZetApp::InitInstance() {
     if (command.shell == qt::CommandLineInfo::Shell::FilePrint) {
         frame->RunCommand(cmd::FilePrintDirect);
         shellStatus_ = frame->printing().lastPrinted() ? 0 : 1;
+        if (shellStatus_ != 0) {
+            // The terminal that started the command hears it too, whatever the boxes said.
+            std::fputs("ruv: nessuna pagina stampata\n", stderr);
+        }
         return false;
     }
     return true;

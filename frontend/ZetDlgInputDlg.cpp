@@ -625,6 +625,12 @@ void CZetDlgInputDlg::SetInitialFocus() {
             return;
         }
     }
+    // Nothing to type in: the onward button has the focus, so that Return goes on rather
+    // than pressing the first button Qt would pick ("< Indietro" in a wizard).
+    if (const int onwards = defaultButton(); onwards != 0) {
+        currentControl_ = onwards;
+        FocusItem(onwards);
+    }
 }
 
 void CZetDlgInputDlg::ShowHelp(int item) {

@@ -10,6 +10,7 @@
 #include "frontend/ZetApp.h"
 #include "frontend/ZetMainFrame.h"
 #include "platform/posix/ProcessIdentity.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
@@ -44,7 +45,8 @@ constexpr const char* Usage =
     "Analisi e progetto di travi continue in cemento armato.\n"
     "\n"
     "  DOCUMENTO          il documento (.ruv) da aprire all'avvio\n"
-    "  -p, /p             stampa DOCUMENTO sulla stampante predefinita, poi termina\n"
+    "  -p, /p             mostra la selezione di stampa, stampa DOCUMENTO sulla stampante\n"
+    "                     predefinita, poi termina\n"
     "  --screenshot FILE  scrive in FILE (PNG) un'immagine della finestra principale appena\n"
     "                     mostrata, poi termina\n"
     "  -h, --help         mostra questo aiuto e termina\n"
@@ -262,6 +264,7 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    ruv::posix::ProvideRuntimeFolder();
     std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
     guard.reset();

@@ -133,7 +133,9 @@ void drawAnchoredText(QPainter& painter, const QString& text, const QPointF& at,
     // A text anchored at its left end needs no measuring.
     const int column = AlignmentColumn(alignment);
     const double x0 = column == 1 ? 0.0 : -(column - 1) * metrics.horizontalAdvance(text) / 2;
-    double y0 = 0.0;
+    // Anchored at its bottom, a text stands on the anchor with its descent, so that a text
+    // set on a line (a bar's count and length) sits just clear of it, never across it.
+    double y0 = -metrics.descent();
     switch (AlignmentRow(alignment)) {
     case 2:
         y0 = (metrics.ascent() - metrics.descent()) / 2;

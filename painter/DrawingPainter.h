@@ -54,8 +54,8 @@ double PaintUnit(const Drawing& drawing, const QRectF& area, const View& view = 
 // unit of its style, without decimals when whole; empty past its last distance.
 QString DimensionFigure(const drawfile::Entity& dimension, std::size_t k);
 
-// Text alignment codes: 3 (h - 1) + v, h 1 left, 2 centre, 3 right; v 1 bottom (on the
-// baseline), 2 middle, 3 top. 0 counts as left and bottom.
+// Text alignment codes: 3 (h - 1) + v, h 1 left, 2 centre, 3 right; v 1 bottom (the text's
+// descent on the anchor), 2 middle, 3 top. 0 counts as left and bottom.
 int AlignmentColumn(int code); // 1..3
 int AlignmentRow(int code);    // 1..3
 

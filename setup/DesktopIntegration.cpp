@@ -300,8 +300,10 @@ int RunTool(const std::string& path, const std::vector<std::string>& arguments, 
 void UpdateWithTool(const std::string& name, const std::vector<std::string>& arguments,
                     std::vector<std::string>& failed) {
     const std::string tool = FindTool(name);
-    if (!tool.empty() && RunTool(tool, arguments, false) != 0) {
-        std::fprintf(stderr, "zelvano: %s failed\n", name.c_str());
+    // Their notes are English and mean nothing to the user (some are printed on every run
+    // under sudo); a failure is said in our words.
+    if (!tool.empty() && RunTool(tool, arguments, true) != 0) {
+        std::fprintf(stderr, "zelvano: %s non riuscito\n", name.c_str());
         failed.push_back(name);
     }
 }

@@ -6,6 +6,7 @@
 #include "report/TextHelpers.h"
 #include "setup/SetupServices.h"
 #include "setup/SetupState.h"
+#include "setup/Shortcuts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,7 @@ constexpr int32_t OkCancelButtons = 3;
 constexpr int32_t TextUnits = 256;
 // Room the installed tree needs below the installation folder.
 constexpr std::size_t TreeRoom = 80;
+constexpr int32_t ReservedCharacterMessage = 10414;
 
 // Items of the page (1-based, as the descriptor counts them).
 constexpr int32_t FoldersCaptionItem = 10;
@@ -193,6 +195,10 @@ void InputControl(InputDescriptor& descriptor, int32_t& error) {
     } else if (blank(name) || p == 0 || d == 0 || n + std::max(p, d) + TreeRoom > PathBytes) {
         // A blank name would install into the maker folder itself.
         SetupMessageBox(10403, 1);
+        error = 1;
+    } else if (QuotedInExec(FieldText(state.programBase) + FieldText(state.folderName))) {
+        // The menu entries name the program by its path, which must need no quotes.
+        SetupMessageBox(ReservedCharacterMessage, 1);
         error = 1;
     } else if (state.programBase[0] != '/' || !System().isFixedDisk(FieldText(state.programBase))) {
         // A relative base names no disk at all.

@@ -111,12 +111,16 @@ std::string EscapeValue(const std::string& text) {
     return out;
 }
 
+bool QuotedInExec(const std::string& path) {
+    return path.find_first_of(ExecReservedCharacters) != std::string::npos;
+}
+
 std::string ExecValue(const std::string& path) {
     // Quoted only when a reserved character asks for it: launchers that split the line at
     // blanks (xdg-open without a desktop) take a quoted program for its name, quotes and all.
     // Inside the quotes the characters that keep a meaning there are escaped; then the value's
     // own escaping doubles every backslash, and "%" is no field code.
-    const bool plain = path.find_first_of(ExecReservedCharacters) == std::string::npos;
+    const bool plain = !QuotedInExec(path);
     std::string quoted = plain ? std::string() : "\"";
     for (const char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') {

@@ -38,6 +38,10 @@ void UpdateMenuDatabase(std::vector<std::string>& failed);
 std::string DesktopFolder(const EntriesUser& user);
 std::string ApplicationsFolder(const EntriesUser& user);
 
+// Whether the program's path needs quoting in Exec=: some launchers (xdg-open without a
+// desktop) cannot start a quoted program, so the options page refuses such a path.
+bool QuotedInExec(const std::string& path);
+
 // The Exec= value that starts the program at path (UTF-8), quoted only when the path holds a
 // character that the desktop-entry rules reserve; the template adds the document.
 std::string ExecValue(const std::string& path);

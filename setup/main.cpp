@@ -3,6 +3,7 @@
 // read before any window is made, so that "--help", "--version" and a refusal need no display.
 #include "core/StringTable.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/TempFolder.h"
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/ProgramOptions.h"
 #include "setup/Installation.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    ruv::posix::ProvideRuntimeFolder();
     std::optional<ruv::qt::GuiStartGuard> guard(std::in_place, Program);
     QApplication qapp(argc, argv);
     guard.reset();

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,6 +243,34 @@ void RemoveTempFolder() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     removeLocked(s);
+}
+
+void ProvideRuntimeFolder() {
+    const char* given = std::getenv("XDG_RUNTIME_DIR");
+    if (given != nullptr && *given != '\0') {
+        return;
+    }
+    const uid_t me = ::geteuid();
+    const struct passwd* user = ::getpwuid(me);
+    if (user == nullptr || user->pw_name == nullptr) {
+        return;
+    }
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    folder += "/runtime-";
+    folder += user->pw_name;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return;
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != me ||
+        (info.st_mode & 0777) != 0700) {
+        return;
+    }
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 } // namespace ruv::posix

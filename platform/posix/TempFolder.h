@@ -8,6 +8,13 @@
 
 namespace ruv::posix {
 
+// Under sudo or su the session gives no XDG_RUNTIME_DIR, and Qt says so in English at every
+// start before it takes a folder of its own. That same folder (TMPDIR or /tmp, "runtime-" and
+// the user's name, mode 0700) is named first, before Qt starts, so that the program and the
+// programs it starts stay quiet; a folder there that is not a private one of ours is left to
+// Qt, which says why.
+void ProvideRuntimeFolder();
+
 // Makes the folder now (at start-up) unless it exists already; false when it cannot be made.
 bool MakeTempFolder();
 // The folder's path (UTF-8, no trailing '/'), made on first use, and made anew when it has

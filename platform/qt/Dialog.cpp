@@ -58,9 +58,19 @@ QString realText(double value) {
 
 // ---- DataExchange ---------------------------------------------------------------------------
 
-void DataExchange::fail(int id, const QString& message) {
+void DataExchange::Fail(int id, const QString& message, const QString& caption) {
+    if (!failed_) {
+        fail(id, message, caption);
+    }
+}
+
+void DataExchange::fail(int id, const QString& message, const QString& caption) {
     failed_ = true;
-    dialog_.MessageBox(message, IconExclamation);
+    if (caption.isEmpty()) {
+        dialog_.MessageBox(message, IconExclamation);
+    } else {
+        RunMessageBox(&dialog_, message, caption, IconExclamation);
+    }
     dialog_.FocusItem(id);
     if (auto* edit = dialog_.ControlAs<QLineEdit>(id)) {
         edit->selectAll();

@@ -50,11 +50,15 @@ public:
     void IntegerRange(int id, int32_t value, int32_t minimum, int32_t maximum);
     // 0 clear, 1 checked, 2 indeterminate.
     void Check(int id, int32_t& value);
+    // Saving: a value the dialog read itself and refused, with its message box (the
+    // dialog's own caption when caption is empty); the field gets the focus, its text
+    // selected, and the exchange fails.
+    void Fail(int id, const QString& message, const QString& caption = {});
     // The index of the checked radio of the group whose first radio is firstId (-1 none).
     void Radio(int firstId, int32_t& index);
 
 private:
-    void fail(int id, const QString& message);
+    void fail(int id, const QString& message, const QString& caption = {});
 
     Dialog& dialog_;
     bool saving_;

@@ -57,9 +57,9 @@ QString& lastFolder() {
     return folder;
 }
 
-// The user's documents folder (XDG_DOCUMENTS_DIR, from the environment or the user's folder
-// settings), else the home folder.
-QString documentsFolder() {
+} // namespace
+
+QString DocumentsFolder() {
     for (const QString& folder :
          {qEnvironmentVariable("XDG_DOCUMENTS_DIR"),
           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
@@ -71,6 +71,7 @@ QString documentsFolder() {
     return QDir::homePath();
 }
 
+namespace {
 // Where a dialog opens: the folder of the last file chosen in one, else the present folder
 // (the examples), else the user's documents when the examples folder is empty or not writable
 // (an installed one belongs to the administrator).
@@ -84,7 +85,7 @@ QString startFolder() {
     if (!empty && QFileInfo(current.absolutePath()).isWritable()) {
         return current.absolutePath();
     }
-    return documentsFolder();
+    return DocumentsFolder();
 }
 
 QString chosen(const QString& path) {

@@ -25,6 +25,10 @@ std::vector<FileFilter> FiltersFromPairs(std::string_view pairs);
 // becoming "*" so that names without an extension are listed too.
 QString QtFilterOf(const FileFilter& filter);
 
+// The user's documents folder (XDG_DOCUMENTS_DIR, from the environment or the user's folder
+// settings), else the home folder.
+QString DocumentsFolder();
+
 struct FileDialogRequest {
     bool save;
     QWidget* parent;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace ruv {
@@ -89,11 +90,35 @@ TEST(CadPath, FileIsFoundIgnoringCaseAndEndsAtAZeroOrLineEnd) {
 }
 
 TEST(CadPath, MissingFileGivesTheDefaultAndWritesIt) {
-    ScratchFolder folder;
-    CadSession session(folder.dir() + "/");
-    const std::string expected = folder.dir() + "/" + DefaultCadRelativePath;
-    EXPECT_EQ(session.ResolveCadPath(), expected);
-    EXPECT_EQ(ScratchFolder::get(folder.path("Ruv.CAD")), expected);
+    // The program folder of a build tree (the CAD program beside it), of an installation
+    // (Ruv/System, the CAD program in Vettra beside Ruv) and of neither.
+    struct Case {
+        const char* what;
+        const char* executable; // below the scratch folder, "" none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"build tree", "Ruv/System/lineo", "Ruv/System/lineo"},
+        {"installation", "Vettra/" RUV_CAD_NAME, "Vettra/" RUV_CAD_NAME},
+        {"neither", "", "Ruv/System/lineo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        std::filesystem::create_directories(folder.path("Ruv/System"));
+        if (*c.executable != '\0') {
+            std::filesystem::create_directories(
+                std::filesystem::path(folder.path(c.executable)).parent_path());
+            folder.put(folder.path(c.executable), "#!/bin/sh\n");
+            std::filesystem::permissions(folder.path(c.executable),
+                                         std::filesystem::perms::owner_all);
+        }
+        CadSession session(folder.path("Ruv/System") + "/");
+        const std::string expected = folder.path(c.expected);
+        EXPECT_EQ(session.ResolveCadPath(), expected);
+        // Under the name the installation gives the file.
+        EXPECT_EQ(ScratchFolder::get(folder.path("Ruv/System/Ruv.Cad")), expected);
+    }
 }
 
 TEST(CadMappingName, EightHexDigitsSkippingNamesInUse) {
@@ -137,6 +162,10 @@ TEST(CadLaunch, MissingExecutableGivesTheErrorPathAndCommandLine) {
     EXPECT_EQ(FormatCadStartFailure(text, result),
               "ATTENZIONE! Impossibile avviare il CAD. Errore N. 00000002\nComando:" + missing +
                   "\nLinea:" + result.commandLine);
+    // The number followed by its reason in words.
+    EXPECT_EQ(FormatCadStartFailure(text, result, "Causa: %s."),
+              "ATTENZIONE! Impossibile avviare il CAD. Errore N. 00000002\nComando:" + missing +
+                  "\nLinea:" + result.commandLine + "\nCausa: il file o la cartella non esiste.");
 
     // The program goes on without graphics.
     EXPECT_FALSE(session.IsRunning());

@@ -492,6 +492,54 @@ TEST_F(BeamSheet, DetailLabelsAndDimensionTexts) {
     EXPECT_EQ(text(d, u"0"), nullptr);
 }
 
+// What a draughtsman keeps apart stays apart: the texts of neighbouring short zones (the
+// later one left out where they would run into each other) and a bar's mark and its count.
+TEST_F(BeamSheet, ZoneTextsAndMarksStandClearOfEachOther) {
+    plainSpan(10.0);
+    // A short cantilever-like run of zones: 0.3 m zones are narrower than their texts.
+    test::PutSheetStirrups(
+        {{u"S1", {0.3, 0.3, 0.3, 1.5, 1.8}, {0.03, 0.3, 0.08, 0.3, 0.1}, 0.0, u""}});
+    test::PutSheetBars({{u"7", 1, {4.0}, 12, 0.020, false, 1.0, u""}});
+    const std::vector<Entity> d = entities(200);
+    const auto box = [](const Entity& e) {
+        return drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
+    };
+    const auto overlap = [](const drawfile::Bounds& a, const drawfile::Bounds& b) {
+        return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+    };
+    // The zone texts: labels (alignment 8) and spacings (alignment 2) of the row.
+    std::vector<drawfile::Bounds> groups;
+    for (const Entity& label : ofKind(d, EntityKind::Text)) {
+        if (label.alignment != 8 || label.text != u"S1") {
+            continue;
+        }
+        drawfile::Bounds group = box(label);
+        for (const Entity& spacing : ofKind(d, EntityKind::Text)) {
+            if (spacing.alignment == 2 && Near(spacing.x, label.x) && Near(spacing.y, label.y)) {
+                group.include(box(spacing));
+            }
+        }
+        groups.push_back(group);
+    }
+    ASSERT_GE(groups.size(), 3u); // the first zone and the two long ones keep theirs
+    EXPECT_LT(groups.size(), 5u); // some short zone had no room
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (std::size_t j = i + 1; j < groups.size(); ++j) {
+            EXPECT_FALSE(overlap(groups[i], groups[j])) << i << " and " << j;
+        }
+    }
+    // The mark's circle and the count beside it.
+    const Entity* mark = aligned(d, u"7", 5);
+    const Entity* count = text(d, u"12ø20");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(count, nullptr);
+    drawfile::Bounds circle;
+    circle.include(mark->x - 0.175, mark->y - 0.175);
+    circle.include(mark->x + 0.175, mark->y + 0.175);
+    EXPECT_FALSE(overlap(circle, box(*count)))
+        << "mark at " << mark->x << ", count from " << box(*count).minX;
+}
+
 // Bar numbers and the effectiveness overlay are for the screen only.
 TEST_F(BeamSheet, BarNumbersAndEffectivenessOnScreenOnly) {
     plainSpan();

@@ -6,6 +6,7 @@
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
+#include "core/WideText.h"
 #include "core/records/LoadRecords.h"
 #include "core/records/TitleBlock.h"
 #include "drawing/IntermediateFile.h"
@@ -141,13 +142,27 @@ TEST_F(PrintList, CombinationAboveTheAssociationsIsSkipped) {
     for (const Case& c : std::vector<Case>{{3, {}}, {0, {}}, {2, {200200, 200500}}}) {
         SCOPED_TRACE(c.combination);
         Interface().PrintSelection[printword::Combination] = c.combination;
-        confirmWizard();
+        Interface().currentCombination = 7;
+        script.messageBoxes.clear();
+        // Nothing to print: the wizard says so and stays, until it is cancelled.
+        if (c.kinds.empty()) {
+            test::ExpectRefusedEmptyPrintWizard(script);
+        } else {
+            confirmWizard();
+        }
         std::vector<int32_t> kinds;
         for (const Listed& p : walk()) {
             kinds.push_back(p.kind);
         }
         EXPECT_EQ(kinds, c.kinds);
-        EXPECT_EQ(Interface().currentCombination, c.combination);
+        if (c.kinds.empty()) {
+            ASSERT_EQ(script.messageBoxes.size(), 1u);
+            EXPECT_EQ(script.messageBoxes[0].text, LoadAnsiString(15006));
+            EXPECT_EQ(Interface().currentCombination, 7);
+        } else {
+            EXPECT_TRUE(script.messageBoxes.empty());
+            EXPECT_EQ(Interface().currentCombination, c.combination);
+        }
     }
 }
 

@@ -139,17 +139,20 @@ TEST_F(CadLinkTest, CadProgramDyingMidRunIsSaidOnceAndTheProgramGoesOn) {
 }
 
 TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics) {
-    // No "Ruv.CAD": the default path is taken and written; nothing lies there.
+    // No "Ruv.Cad": the default path is taken and written, under the name the installation
+    // gives the file; nothing lies there.
     ASSERT_TRUE(startReal());
     const std::string expected = folder + "/lineo";
-    EXPECT_EQ(readFile(scratch("Ruv.CAD")), expected);
+    EXPECT_EQ(readFile(scratch("Ruv.Cad")), expected);
     ASSERT_EQ(answers.boxes.size(), 1u);
     const QString text = answers.boxes[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("ATTENZIONE! Impossibile avviare il CAD. Errore "
                                                "N. 00000002\nComando:") +
                                 QString::fromStdString(expected) + QStringLiteral("\nLinea:-XXX=")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" 16000"))) << text.toStdString();
+    // The error number is followed by its reason in words.
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 16000\nCausa: il file o la cartella non esiste.")))
+        << text.toStdString();
     EXPECT_EQ(text.section(QStringLiteral("-XXX="), 1).section(QLatin1Char(' '), 0, 0).size(), 8);
     EXPECT_FALSE(app->cadLink().HasWindow());
     // Every op is skipped and answers 0.
@@ -163,10 +166,10 @@ TEST_F(CadLinkTest, MissingExecutableIsReportedAndTheProgramRunsWithoutGraphics)
 TEST_F(CadLinkTest, MissingPathFileInAFolderThatCannotBeWrittenIsSaid) {
     auto link = std::make_unique<RunningCadLink>("/proc/");
     ASSERT_TRUE(StartWith(std::move(link)));
-    EXPECT_FALSE(std::filesystem::exists("/proc/Ruv.CAD"));
+    EXPECT_FALSE(std::filesystem::exists("/proc/Ruv.Cad"));
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[0].text,
-              QStringLiteral("ATTENZIONE! Manca il file \"/proc/Ruv.CAD\", che indica il programma "
+              QStringLiteral("ATTENZIONE! Manca il file \"/proc/Ruv.Cad\", che indica il programma "
                              "CAD, e la cartella del programma non si pu\u00f2 scrivere: il file "
                              "non viene creato e si avvia \"/proc/lineo\". Per indicare un altro "
                              "CAD l'amministratore ripeta l'installazione."));

@@ -3,6 +3,7 @@
 // them until Chiudi and its files go then, the margins are written for the next print.
 #include "frontend/PrintCommands.h"
 #include "core/Regions.h"
+#include "core/WideText.h"
 #include "entry/PrintList.h"
 #include "frontend/CommandIds.h"
 #include "frontend/EditTextDlg.h"
@@ -127,10 +128,14 @@ TEST_F(PrintCommandsTest, DirectPrintAnswersWhetherItPrinted) {
             if (c.cancelled) {
                 script.expectParameterPage(printpage::Caption, printpage::Reports, 10)
                     .press(dialogresult::Cancel);
+            } else if (!c.chosen) {
+                ExpectRefusedEmptyPrintWizard(script);
             } else {
                 ExpectConfirmedPrintWizard(script);
             }
             printed = frame()->printing().Print(false);
+            // Nothing chosen: the wizard said so (and stayed until it was cancelled).
+            EXPECT_EQ(script.messageBoxes.size(), c.chosen ? 0u : 1u);
         }
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(frame()->printing().lastPrinted(), c.printed);
@@ -148,8 +153,10 @@ TEST_F(PrintCommandsTest, DirectPrintAnswersWhetherItPrinted) {
 TEST_F(PrintCommandsTest, EmptyListOpensNoPreview) {
     {
         PageScript script;
-        ExpectConfirmedPrintWizard(script);
+        ExpectRefusedEmptyPrintWizard(script);
         frame()->printing().Preview();
+        ASSERT_EQ(script.messageBoxes.size(), 1u);
+        EXPECT_EQ(script.messageBoxes[0].text, LoadAnsiString(15006));
     }
     EXPECT_FALSE(frame()->printing().inPreview());
     EXPECT_FALSE(std::filesystem::exists(pdf));

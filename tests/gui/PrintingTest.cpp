@@ -7,6 +7,7 @@
 #include "core/PrintFont.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
+#include "core/WideText.h"
 #include "entry/PrintList.h"
 #include "entry/PrintSelection.h"
 #include "model/TitleBlockGetters.h"
@@ -496,10 +497,13 @@ TEST_F(Printing, MissingOrUnsignedPictureLeavesTheFileBlank) {
 }
 
 TEST_F(Printing, EmptyListPrintsNothing) {
-    confirmWizard();
+    // The wizard refuses to end with nothing to print; cancelled, it lists nothing.
+    test::ExpectRefusedEmptyPrintWizard(script);
     PrintRun list;
     EXPECT_FALSE(list.BuildPrintList());
     EXPECT_TRUE(list.entries().empty());
+    ASSERT_EQ(script.messageBoxes.size(), 1u);
+    EXPECT_EQ(script.messageBoxes[0].text, LoadAnsiString(15006));
 }
 
 // The font dialog's choice goes back with its size in tenths of a point, kept within 4 to 1024

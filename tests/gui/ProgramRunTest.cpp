@@ -77,8 +77,12 @@ protected:
         environment.remove(QStringLiteral("LINEO_TEST_MODE"));
         return environment;
     }
-    RunResult run(const QStringList& arguments, const QString& lineoMode = QString()) {
+    RunResult run(const QStringList& arguments, const QString& lineoMode = QString(),
+                  bool sessionRuntimeFolder = true) {
         QProcessEnvironment environment = environmentOfRun();
+        if (!sessionRuntimeFolder) {
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); // as under sudo or su
+        }
         if (!lineoMode.isEmpty()) {
             environment.insert(QStringLiteral("LINEO_TEST_MODE"), lineoMode);
         }
@@ -251,6 +255,19 @@ TEST_F(ProgramRun, StopSignalDuringAParameterPageEndsTheProgram) {
 // The shell's print of a document ends with status 0 only when its pages were printed: the
 // selection wizard cancelled (as a screenshot run cancels every dialog) prints nothing and is
 // no success. Qt's English complaint of a printer that did not open never shows.
+TEST_F(ProgramRun, NoRuntimeFolderOfTheSessionIsNoNoticeOnTheTerminal) {
+    // Qt would say in English at every start that XDG_RUNTIME_DIR is not set; the program
+    // names the folder Qt would take, private to the user, and the CAD program inherits it.
+    const RunResult result =
+        run({QStringLiteral("--screenshot"), path("shot.png")}, QString(), false);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        << result.err.toStdString();
+    const std::string runtime = root + "/tmp/runtime-" + posix::CurrentUserName();
+    EXPECT_TRUE(fs::is_directory(runtime));
+    EXPECT_EQ(static_cast<unsigned>(fs::status(runtime).permissions()) & 0777u, 0700u);
+}
+
 TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
     const QString document = path("Trave.ruv");
     fs::copy_file(std::string(RUV_EXAMPLES_DIR) + "/Trave due campate.ruv", document.toStdString());
@@ -259,6 +276,8 @@ TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
     EXPECT_FALSE(result.crashed);
     EXPECT_EQ(result.status, 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("annullata"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ruv: nessuna pagina stampata\n")))
+        << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("QPainter"))) << result.err.toStdString();
     EXPECT_FALSE(fs::exists(root + "/shot.png"));
 }

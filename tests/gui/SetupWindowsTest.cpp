@@ -293,24 +293,38 @@ TEST_F(SetupWindows, InstallsFromTheStagedMediumAndTheInstalledProgramStartsItsC
         }
     }
 
-    // The installed program reads Ruv.Cad and starts the installed CAD program.
-    QProcess ruv;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LINEO_OP_LOG", QString::fromStdString(scratch.path("ops.log")));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
-    ruv.setProcessEnvironment(environment);
+    // The installed program reads Ruv.Cad and starts the installed CAD program; without
+    // Ruv.Cad it finds the CAD program where the installation put it, and names it there.
     const std::string document = SaveJobDocument(scratch.path("Trave.ruv"), [] {});
-    ruv.start(QString::fromStdString(install + "/System/ruv"),
-              {"--screenshot", QString::fromStdString(scratch.path("shot.png")),
-               QString::fromStdString(document)});
-    ASSERT_TRUE(ruv.waitForFinished(60000));
-    EXPECT_EQ(ruv.exitCode(), 0) << ruv.readAllStandardError().toStdString();
-    const std::string ops = ScratchFolder::get(scratch.path("ops.log"));
-    EXPECT_FALSE(ops.empty());
-    const std::size_t last = ops.find_last_of('\n', ops.size() - 2);
-    EXPECT_EQ(ops.substr(last == std::string::npos ? 0 : last + 1, 2), "4 ") << ops;
-    EXPECT_TRUE(fs::exists(scratch.path("shot.png")));
+    for (const bool pathFile : {true, false}) {
+        SCOPED_TRACE(pathFile ? "with Ruv.Cad" : "without Ruv.Cad");
+        if (!pathFile) {
+            fs::remove(install + "/System/Ruv.Cad");
+        }
+        fs::remove(scratch.path("ops.log"));
+        fs::remove(scratch.path("shot.png"));
+        QProcess ruv;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("LINEO_OP_LOG", QString::fromStdString(scratch.path("ops.log")));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
+        ruv.setProcessEnvironment(environment);
+        ruv.start(QString::fromStdString(install + "/System/ruv"),
+                  {"--screenshot", QString::fromStdString(scratch.path("shot.png")),
+                   QString::fromStdString(document)});
+        ASSERT_TRUE(ruv.waitForFinished(60000));
+        const std::string err = ruv.readAllStandardError().toStdString();
+        EXPECT_EQ(ruv.exitCode(), 0) << err;
+        EXPECT_EQ(err.find("Impossibile avviare il CAD"), std::string::npos) << err;
+        const std::string ops = ScratchFolder::get(scratch.path("ops.log"));
+        ASSERT_FALSE(ops.empty());
+        const std::size_t last = ops.find_last_of('\n', ops.size() - 2);
+        EXPECT_EQ(ops.substr(last == std::string::npos ? 0 : last + 1, 2), "4 ") << ops;
+        EXPECT_TRUE(fs::exists(scratch.path("shot.png")));
+        if (!pathFile && ::access((install + "/System").c_str(), W_OK) == 0) {
+            EXPECT_EQ(ScratchFolder::get(install + "/System/Ruv.Cad"), program + "/Vettra/vtrl01");
+        }
+    }
     setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 

@@ -131,14 +131,22 @@ TEST_F(UnitDialogs, LengthKeepsTheUserEntriesRefusesFactorZeroAndStoresCentimetr
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(qt::ToAnsi(answers.boxes[0].text), LoadAnsiString(20237));
     EXPECT_FALSE(ended());
-    // A factor that is no number is refused by the exchange.
+    // A factor that is no number is refused as the parameter pages refuse one, naming the
+    // field.
     typeOnly(unitctl::Factor, "1x");
     click(qt::IdOk);
     ASSERT_EQ(answers.boxes.size(), 2u);
-    EXPECT_EQ(answers.boxes.back().text, QStringLiteral("Inserire un numero."));
+    EXPECT_EQ(answers.boxes.back().text,
+              QStringLiteral("ATTENZIONE! Valore non valido nel campo \"Fattore\".\nScrivere un "
+                             "numero, con la virgola o il punto per i decimali (ad esempio 2,5)."));
+    EXPECT_EQ(answers.boxes.back().caption, QStringLiteral("Attenzione"));
     EXPECT_TRUE(control<QLineEdit>(unitctl::Factor)->hasFocus());
     EXPECT_FALSE(ended());
     EXPECT_EQ(LoadUnitData(LengthUnitCode).choice, 1);
+    // A decimal comma reads as the parameter pages read it, in the sample line too.
+    type(unitctl::Factor, "2,54");
+    EXPECT_EQ(sample(), "1.00 metro = 0.39 ft");
+    EXPECT_EQ(answers.boxes.size(), 2u);
     type(unitctl::Factor, "2");
 
     click(1501); // "&centimetri"

@@ -64,6 +64,23 @@ protected:
     std::string program, data;
 };
 
+TEST_F(InstallationTest, ThePageOpensWithTheModeThatApplies) {
+    // No installation in the folder the page proposes: a new one; one there: its update.
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing" : "none");
+        if (existing) {
+            PutFile(program + "/Ruv/System/ruv", "older program", 0755);
+        }
+        OptionsRow shown{};
+        dialogs.dialogEdits.push_back(
+            [&shown](InputDescriptor& page) { shown = ReadPageRow<OptionsRow>(page); });
+        dialogs.dialogResults.push_back(2);
+        EXPECT_FALSE(setup::RunInstallation());
+        EXPECT_EQ(shown.newInstallation, existing ? 0 : 1);
+        EXPECT_EQ(shown.modifyInstallation, existing ? 1 : 0);
+    }
+}
+
 TEST_F(InstallationTest, NewInstallationBuildsTheTreeThePathFileAndBothEntries) {
     confirmPage(1);
     EXPECT_TRUE(setup::RunInstallation());

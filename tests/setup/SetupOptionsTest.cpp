@@ -65,6 +65,10 @@ TEST_F(OptionsTest, ConfirmingChecksTheNameTheLengthsTheDiskAndTheModeInOrder) {
         {"undefined byte", "a\x81", "", 1, true, 10413},
         {"empty", "", "", 1, true, 10403},
         {"blank", "   ", "", 1, true, 10403},
+        // The menu entries could not start a program whose path needs quotes.
+        {"blank inside", "Ruv 2026", "", 1, true, 10414},
+        {"reserved character", "Ruv&Co", "", 1, true, 10414},
+        {"base with a blank", "Ruv", "/opt/Velmora Software", 1, true, 10414},
         {"200 with a base of 40", std::string(200, 'n'), base40, 1, true, 10403},
         {"139 with a base of 40", std::string(139, 'n'), base40, 1, true, 0},
         {"removable disk", "Ruv", "", 1, false, 10401},

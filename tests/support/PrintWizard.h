@@ -15,4 +15,12 @@ inline void ExpectConfirmedPrintWizard(PageScript& script) {
     script.expectParameterPage(printpage::Caption, printpage::Printer, 35).press(dialogresult::Ok);
 }
 
+// A selection that gives no page: confirmed, told that nothing would be printed, shown its
+// last page again and cancelled there.
+inline void ExpectRefusedEmptyPrintWizard(PageScript& script) {
+    ExpectConfirmedPrintWizard(script);
+    script.expectParameterPage(printpage::Caption, printpage::Printer, 35)
+        .press(dialogresult::Cancel);
+}
+
 } // namespace ruv::test

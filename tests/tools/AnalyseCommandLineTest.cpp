@@ -153,6 +153,10 @@ TEST_F(AnalyseTool, ExitStatusesTellVerifiedRefusedFailedAndNotVerified) {
             EXPECT_EQ(r.json["format"].number, 2.0);
         }
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        // What is said begins with the tool's name, a list's heading too.
+        if (!r.err.empty()) {
+            EXPECT_EQ(r.err.rfind("ruv_analyse: ", 0), 0u) << r.err;
+        }
         if (c.status == 0) {
             EXPECT_EQ(r.err, "");
         }

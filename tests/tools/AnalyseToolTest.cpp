@@ -272,9 +272,12 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
     };
     std::string newer = good;
     newer[16] = static_cast<char>(0x7F); // a format word above the program's
+    // Each is one line of the tool: its name, the file and the reason.
+    const std::string incompatible = ": File incompatibile.\n";
     const Case cases[] = {
-        {"truncated", good.substr(0, good.size() / 2), "File incompatibile."},
-        {"foreign", std::string(600, 'x'), ""},
+        {"truncated", good.substr(0, good.size() / 2), incompatible},
+        {"foreign", std::string(600, 'x'), incompatible},
+        {"empty", std::string(), incompatible},
         {"newer", newer, ""},
     };
     for (const Case& c : cases) {
@@ -284,8 +287,11 @@ TEST_F(AnalyseTool, RefusedDocumentsPrintTheReadersMessage) {
         const ToolRun r = run(name);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_FALSE(r.err.empty());
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("ruv_analyse: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.err, "ruv_analyse: " + name + c.message);
+        }
     }
     // A document of more than 2 GiB (sparse, taking no room) is refused, never a stop.
     const std::string huge = folder.path("huge.ruv");

@@ -365,7 +365,8 @@ TEST_F(ReportTool, ReportsAndDrawingsOntoAFullDiskKeepTheOldOnes) {
     std::vector<std::string> expected = {"err", "status"};
     for (const auto& [option, file] : files) {
         SCOPED_TRACE(option);
-        EXPECT_NE(err.find(disk + "/" + file + "\nImpossibile scrivere il file"), std::string::npos)
+        EXPECT_NE(err.find("ruv_analyse: " + disk + "/" + file + ": Impossibile scrivere il file"),
+                  std::string::npos)
             << err;
         EXPECT_EQ(test::ScratchFolder::get(after + "/" + file), "old " + file + "\r\n");
         expected.push_back(file);

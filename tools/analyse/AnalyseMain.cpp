@@ -673,7 +673,7 @@ int runTool(int argc, char** argv) {
         break;
     }
     const Options& options = line.options;
-    ConsoleDialogs dialogs;
+    ConsoleDialogs dialogs(ToolName);
     InstallDialogServices(&dialogs);
     StartDataLayer();
     InitProgramFrom(0, ProgramPath);

@@ -19,7 +19,7 @@ namespace ruv::tool {
 
 namespace {
 
-constexpr const char* Program = "ruv_analyse";
+constexpr const char* Program = ToolName;
 
 bool parseInteger(std::string_view text, int32_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -65,6 +65,9 @@ std::string VersionText();
 // status.
 int RefuseCommandLine(std::string_view why);
 
+// The tool's name, which each of its lines on standard error begins with.
+inline constexpr const char* ToolName = "ruv_analyse";
+
 // The one line on standard error that names the program: "ruv_analyse: text".
 void SayError(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace ruv::tool {
 
@@ -26,22 +27,48 @@ std::string captionText(int32_t captionId) {
 
 } // namespace
 
+// A message of the data side as one line, said as the tool's other messages (its name first):
+// a line that ends a sentence is followed by a blank, one that names something (a file) by
+// ": ", as "ruv_analyse: job.ruv: File incompatibile.".
+void ConsoleDialogs::sayAsOneLine(const std::string& text) const {
+    std::string line = program_.empty() ? std::string() : program_ + ":";
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end;
+        std::string part = text.substr(from, end - from);
+        std::erase(part, '\r');
+        const std::size_t start = part.find_first_not_of(" \t");
+        const std::size_t last = part.find_last_not_of(" \t");
+        if (start != std::string::npos) {
+            part = part.substr(start, last - start + 1);
+            if (!line.empty()) {
+                const bool sentence =
+                    std::string_view(".:;!?").find(line.back()) != std::string_view::npos;
+                line += sentence ? " " : ": ";
+            }
+            line += part;
+        }
+        from = end + 1;
+    }
+    printLine(line);
+}
+
 void ConsoleDialogs::FatalStop(std::string_view routine) {
     printLine("Arresto del programma: " + posix::Cp1252ToUtf8(routine));
     posix::RemoveTempFolder();
     std::_Exit(1);
 }
 
-int32_t ConsoleDialogs::ShowMessageBox(int32_t, std::string_view text, std::string_view caption,
+// The box's title ("Errore", "Attenzione") is left out, as in the tool's other lines.
+int32_t ConsoleDialogs::ShowMessageBox(int32_t, std::string_view text, std::string_view,
                                        uint32_t type) {
-    const std::string title = posix::Cp1252ToUtf8(caption);
-    printLine((title.empty() || title == " " ? std::string() : title + ": ") +
-              posix::Cp1252ToUtf8(text));
+    sayAsOneLine(posix::Cp1252ToUtf8(text));
     return (type & mb::YesNo) != 0 ? mb::IdNo : mb::IdOk;
 }
 
 void ConsoleDialogs::ShowErrorReport(int32_t fileHandle, int32_t captionId) {
-    printLine(captionText(captionId));
+    sayAsOneLine(captionText(captionId));
     int32_t size = 0, position = 0;
     GetFileSize(fileHandle, size);
     LoadFilePointer(fileHandle, position);

@@ -274,18 +274,6 @@ protected:
         });
         return dialog.exec();
     }
-    // File > Stampa... through the menu bar.
-    void printFromTheMenu() {
-        QMenu* file = clickTop(0);
-        ASSERT_NE(file, nullptr);
-        for (QAction* action : file->actions()) {
-            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
-                MenuDriverFixture::clickItem(file, action->text());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no Stampa... in the File menu";
-    }
 
     std::map<int32_t, Script> scripts;
     int printDialogs = 0;

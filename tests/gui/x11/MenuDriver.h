@@ -97,6 +97,18 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
         settle(100);
     }
+    // File > Stampa... through the menu bar.
+    void printFromTheMenu() {
+        QMenu* file = clickTop(0);
+        ASSERT_NE(file, nullptr);
+        for (QAction* action : file->actions()) {
+            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
+                MenuDriverFixture::clickItem(file, action->text());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Stampa... in the File menu";
+    }
     // Alt and the popup's letter; the popup once it shows.
     QMenu* keyTop(Qt::Key letter) {
         QTest::keyClick(frame(), letter, Qt::AltModifier);

@@ -4,9 +4,11 @@
 // on, Alt and a letter picks a radio.
 #include "MenuDriver.h"
 
+#include "analysis/ResultBlocks.h"
 #include "core/DocumentBlock.h"
 #include "core/Regions.h"
 #include "entry/PrintSelection.h"
+#include "frontend/ErrorMessageDlg.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "frontend/ZetMaskInputDlg.h"
 #include "model/InputDescriptor.h"
@@ -27,6 +29,12 @@
 namespace ruv::test {
 namespace {
 
+// A cell's rectangle in the grid's viewport.
+QRect cellRect(CLVGridWnd& grid, int32_t row, int32_t column) {
+    const pagerules::GridRect r = grid.navigation().CellRect(row, column);
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
 class PagesAtFirstSight : public MenuDriverFixture {
 protected:
     using Script = std::function<void(QDialog&)>;
@@ -44,6 +52,9 @@ protected:
             if (qobject_cast<QPrintDialog*>(&dialog)) {
                 ++printDialogs;
                 return QDialog::Rejected;
+            }
+            if (dynamic_cast<CErrorMessageDlg*>(&dialog)) {
+                return QDialog::Accepted; // a report: read elsewhere
             }
             const int32_t page = pageOf(dialog);
             pages.push_back(page);
@@ -92,6 +103,22 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle(150);
     }
+    // A cell of a mask (0-based) clicked, the text typed into its editor, Return.
+    static void typeCell(QDialog& dialog, int row, int column, const QString& text) {
+        auto* mask = dynamic_cast<CZetMaskInputDlg*>(&dialog);
+        ASSERT_NE(mask, nullptr);
+        CLVGridWnd* grid = mask->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          cellRect(*grid, row, column).center());
+        settle(50);
+        ASSERT_EQ(grid->navigation().currentRow, row);
+        ASSERT_EQ(grid->navigation().currentColumn, column);
+        // Key by key to where the focus is: the first key opens the cell's editor.
+        for (const QChar character : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(character));
+        }
+        pressReturn(dialog);
+    }
     void openLoadsOfCondition1() {
         QMenu* loads = clickSub(clickTop(menuwalk::InputPopup), QStringLiteral("Carichi"));
         ASSERT_NE(loads, nullptr);
@@ -104,12 +131,6 @@ protected:
     std::vector<int32_t> pages;
     int printDialogs = 0;
 };
-
-// A cell's rectangle in the grid's viewport.
-QRect cellRect(CLVGridWnd& grid, int32_t row, int32_t column) {
-    const pagerules::GridRect r = grid.navigation().CellRect(row, column);
-    return QRect(r.x, r.y, r.width, r.height);
-}
 
 TEST_F(PagesAtFirstSight, TheLoadMaskOpensWithItsRowsInView) {
     bool looked = false;
@@ -137,7 +158,7 @@ TEST_F(PagesAtFirstSight, TheLoadMaskOpensWithItsRowsInView) {
     EXPECT_EQ(pages, (std::vector<int32_t>{10021}));
 }
 
-TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysTheTypedCoefficientIsTheFactorAndStaysInView) {
+TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysWhatToTypeInEachModeAndStaysInView) {
     QString heading;
     script = [&heading](QDialog& d) {
         auto* mask = dynamic_cast<CZetMaskInputDlg*>(&d);
@@ -166,12 +187,58 @@ TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysTheTypedCoefficientIsTheFacto
     };
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Associazioni di carico variabili"));
     EXPECT_EQ(pages, (std::vector<int32_t>{10029}));
-    EXPECT_TRUE(heading.contains(QStringLiteral(
-        "I coefficienti assegnati sono i fattori dei carichi (ad esempio 1,3 e 1,5 allo stato "
-        "limite ultimo)")))
-        << heading.toStdString();
-    EXPECT_TRUE(heading.contains(QStringLiteral("la condizione 1 è la permanente")))
-        << heading.toStdString();
+    // What to type, for each combination mode.
+    for (const char* words :
+         {"Per campata: condizione 1 col fattore favorevole 1,0",
+          "sulle campate caricate si aggiunge gGsf - gGf", "variabili col loro fattore (1,5)",
+          "combinazioni dell'utente: ogni coefficiente è il fattore stesso"}) {
+        EXPECT_TRUE(heading.contains(QString::fromUtf8(words))) << words << "\n"
+                                                                << heading.toStdString();
+    }
+}
+
+TEST_F(PagesAtFirstSight, TheBeamTypedAsTheHeadingSaysGivesTheHandSupportMoment) {
+    // 4.5 + 6 + 4.5 m under g = 18 kN/m (condition 1) and q = 12 kN/m (condition 2), combined
+    // span by span under limit states; the coefficients typed into the association masks as
+    // the heading says: (1, 0) and (0, 1,5). Over an inner support the least moment has 1.0 g
+    // on every span and 0.3 g + 1.5 q on the two spans beside it (three-moment equation):
+    // -(2.84375 g + 3.18125 (0.3 g + 1.5 q)) = -125.62875 kN m.
+    BeamJob job;
+    job.spans = {4.5, 6.0, 4.5};
+    job.calcMethod = 2;
+    job.permanent = {0.0, 0.0};
+    job.variable = {{0.0, 0.0}};
+    for (int32_t member = 1; member <= 3; ++member) {
+        job.loads.push_back({1, member, 18000.0});
+        job.loads.push_back({2, member, 12000.0});
+    }
+    PutBeamJob(job);
+    QStringList headings;
+    script = [&headings](QDialog& d) {
+        auto* mask = dynamic_cast<CZetMaskInputDlg*>(&d);
+        ASSERT_NE(mask, nullptr);
+        auto* title = mask->findChild<CLVLeftNumber*>(QStringLiteral("ctl3000"));
+        ASSERT_NE(title, nullptr);
+        headings << title->text;
+        const bool permanent = pageOf(d) == 10028;
+        typeCell(d, 0, 0, permanent ? QStringLiteral("1") : QStringLiteral("0"));
+        typeCell(d, 0, 1, permanent ? QStringLiteral("0") : QStringLiteral("1,5"));
+        clickOn(control(d, maskctl::Ok));
+    };
+    clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Associazioni di carico permanenti"));
+    clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Associazioni di carico variabili"));
+    EXPECT_EQ(pages, (std::vector<int32_t>{10028, 10029}));
+    ASSERT_EQ(headings.size(), 2);
+    EXPECT_EQ(headings[0], headings[1]);
+    script = nullptr;
+    clickItem(clickTop(menuwalk::AnalysisPopup), QStringLiteral("Calcolo sollecitazioni"));
+    const std::span<double> minima =
+        StoredResultValues(result::EnvelopeMinimaId(result::MemberForces));
+    ASSERT_EQ(minima.size(), 3u * 243u);
+    // The moment at the end of span 1 and at the start of span 3 (kN m, to 0.01 as printed).
+    const double overB = minima[0 * 243 + 2 * 81 + 80], overC = minima[2 * 243 + 2 * 81];
+    EXPECT_NEAR(overB / 1000.0, -125.63, 0.005);
+    EXPECT_NEAR(overC / 1000.0, -125.63, 0.005);
 }
 
 TEST_F(PagesAtFirstSight, AltAndALetterPicksABeamTypeAndReturnPressesOk) {
@@ -256,17 +323,62 @@ TEST_F(PagesAtFirstSight, ReturnInAFieldOfThePrintWizardGoesOnToTheEnd) {
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Seleziona tipo trave"));
     pages.clear();
     Interface().PrintSelection[printword::Combination] = 0;
-    QMenu* file = clickTop(0);
-    ASSERT_NE(file, nullptr);
-    for (QAction* action : file->actions()) {
-        if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
-            clickItem(file, action->text());
-            break;
-        }
-    }
+    Interface().PrintSelection[printword::Structure] = 1; // something to print
+    printFromTheMenu();
     EXPECT_EQ(pages, (std::vector<int32_t>{printpage::Reports, printpage::Graphs,
                                            printpage::Sections, printpage::Printer}));
     EXPECT_EQ(Interface().PrintSelection[printword::Combination], 1);
+}
+
+TEST_F(PagesAtFirstSight, PrintingNothingIsToldAndTheWizardStaysOpen) {
+    // Nothing ticked, Return on every page: at the end the wizard says that nothing would be
+    // printed and shows its last page again; Annulla there ends it, and no print dialog opens.
+    int lastPages = 0;
+    script = [&lastPages](QDialog& d) {
+        const int32_t page = pageOf(d);
+        if (page == 10120) {
+            pressReturn(d);
+            return;
+        }
+        if (page == printpage::Printer && ++lastPages == 2) {
+            clickOn(control(d, inputctl::PrintCancel));
+            return;
+        }
+        pressReturn(d);
+    };
+    clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Seleziona tipo trave"));
+    pages.clear();
+    answers.boxes.clear();
+    Interface().PrintSelection.fill(0);
+    printFromTheMenu();
+    EXPECT_EQ(pages,
+              (std::vector<int32_t>{printpage::Reports, printpage::Graphs, printpage::Sections,
+                                    printpage::Printer, printpage::Printer}));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Nessuna pagina da stampare")))
+        << answers.boxes[0].text.toStdString();
+    EXPECT_EQ(printDialogs, 0);
+}
+
+TEST_F(PagesAtFirstSight, ReturnOnAPageWithNothingToTypeGoesOn) {
+    // Limit states with no moment option: the coefficients page of the settings has every
+    // field greyed. Return goes on from every page, never back.
+    QString focusedOnCoefficients;
+    script = [&focusedOnCoefficients](QDialog& d) {
+        if (pageOf(d) == 11006) {
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            focusedOnCoefficients = button ? QString(button->text()).remove(u'&') : QString();
+        }
+        pressReturn(d);
+    };
+    Document().block.GuardMoments = 0;
+    Document().block.SupportMomentReduction = 0;
+    Document().block.GuardCoeffAssigned = 0;
+    Document().block.ReductionCoeffAssigned = 0;
+    clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("IMPOSTA CALCOLO TRAVE"));
+    EXPECT_EQ(pages, (std::vector<int32_t>{10011, 10431, 11006, 11022}));
+    EXPECT_TRUE(focusedOnCoefficients.startsWith(QStringLiteral("Avanti")))
+        << focusedOnCoefficients.toStdString();
 }
 
 } // namespace

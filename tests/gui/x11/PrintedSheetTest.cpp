@@ -6,20 +6,25 @@
 #include "core/records/SpanRecord.h"
 #include "core/records/TitleBlock.h"
 #include "entry/PrintSelection.h"
+#include "frontend/CommandIds.h"
 #include "frontend/ErrorMessageDlg.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ZetDlgInputDlg.h"
 #include "model/TitleBlockGetters.h"
 #include "platform/qt/Dialog.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/gui/PdfTools.h"
 #include "tests/gui/PrintedPages.h"
 #include "tests/support/BeamSheetFixture.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -59,9 +64,13 @@ protected:
             }
             if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
                 ++printDialogs;
-                QTimer::singleShot(0, &dialog, [&dialog] {
+                QTimer::singleShot(0, &dialog, [this, &dialog] {
                     waitFor([&dialog] { return dialog.isVisible(); });
                     settle(150);
+                    // The file Qt's dialog proposes to print to.
+                    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                        proposedFile = file->text();
+                    }
                     auto* buttons = dialog.findChild<QDialogButtonBox*>();
                     QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
                     if (!ok) {
@@ -115,20 +124,9 @@ protected:
                                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         return printer;
     }
-    // File > Stampa... through the menu bar.
-    void printFromTheMenu() {
-        QMenu* file = clickTop(0);
-        ASSERT_NE(file, nullptr);
-        for (QAction* action : file->actions()) {
-            if (QString(action->text()).remove(u'&').startsWith(QStringLiteral("Stampa..."))) {
-                clickItem(file, action->text());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no Stampa... in the File menu";
-    }
 
     int printDialogs = 0;
+    QString proposedFile;
     std::function<void()> afterPrintDialog;
 };
 
@@ -198,6 +196,34 @@ TEST_F(PrintedSheet, APrintThatCannotBeWrittenIsToldAndNotClaimed) {
     EXPECT_EQ(answers.boxes[0].text,
               QStringLiteral("Impossibile stampare su \"%1\".").arg(QString::fromStdString(pdf)));
     EXPECT_TRUE(std::filesystem::is_directory(pdf));
+}
+
+TEST_F(PrintedSheet, APdfIsProposedByTheDocumentsNameInTheDocumentsAndTakesItsTitle) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed here: Qt's dialog proposes it first";
+    }
+    endStartup();
+    const std::string documents = scratch("Documenti");
+    std::filesystem::create_directories(documents);
+    const ScopedVariable documentsFolder("XDG_DOCUMENTS_DIR", documents);
+    answers.fileNames.push_back(QString::fromStdString(scratch("Trave prova.ruv")));
+    frame()->RunCommand(cmd::FileSaveAs);
+    Interface().PrintSelection.fill(0);
+    Interface().PrintSelection[printword::BeamData] = 1;
+    QPrinter& printer = frame()->printing().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    printFromTheMenu();
+    ASSERT_EQ(printDialogs, 1);
+    const std::string pdf = documents + "/Trave prova.pdf";
+    EXPECT_EQ(proposedFile.toStdString(), pdf);
+    EXPECT_TRUE(frame()->printing().lastPrinted());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const QString info = QString::fromStdString(RunTool("pdfinfo '" + pdf + "'"));
+    const QRegularExpressionMatch title =
+        QRegularExpression(QStringLiteral("^Title: *(.*)$"), QRegularExpression::MultilineOption)
+            .match(info);
+    EXPECT_EQ(title.captured(1), QStringLiteral("Trave prova")) << info.toStdString();
 }
 
 } // namespace
