@@ -593,8 +593,6 @@ bool RunInstallation() {
         return false;
     }
     SetField(state.folderName, SlashAnd(tag()));
-    // The page opens with the mode that applies to the folder it proposes.
-    state.installMode = isFolder(onDisk(installFolder() + "/System")) ? 2 : 1;
     for (;;) {
         if (InputDati() == 0) {
             return false;

@@ -64,8 +64,8 @@ protected:
     std::string program, data;
 };
 
-TEST_F(InstallationTest, ThePageOpensWithTheModeThatApplies) {
-    // No installation in the folder the page proposes: a new one; one there: its update.
+TEST_F(InstallationTest, ThePageOpensWithNoModeChosen) {
+    // The user picks the mode, even over an installation that is there.
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing" : "none");
         if (existing) {
@@ -76,8 +76,8 @@ TEST_F(InstallationTest, ThePageOpensWithTheModeThatApplies) {
             [&shown](InputDescriptor& page) { shown = ReadPageRow<OptionsRow>(page); });
         dialogs.dialogResults.push_back(2);
         EXPECT_FALSE(setup::RunInstallation());
-        EXPECT_EQ(shown.newInstallation, existing ? 0 : 1);
-        EXPECT_EQ(shown.modifyInstallation, existing ? 1 : 0);
+        EXPECT_EQ(shown.newInstallation, 0);
+        EXPECT_EQ(shown.modifyInstallation, 0);
     }
 }
 
