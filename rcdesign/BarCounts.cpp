@@ -118,6 +118,87 @@ int32_t mostBars(const LayerMap* layers, const RebarRecord* records, int32_t num
     return layers == nullptr ? RebarRecord::MaxBars : LayerRoom(*layers, records, number);
 }
 
+// The bending check of the method (none for another method); false when it reports an error.
+bool runBending(StationChecks checks, BendingMemo* memo) {
+    int32_t error = 0, span = 0, station = 0;
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        BendingTA(checks, error, span, station, memo);
+    } else if (method == 2) {
+        BendingSLU(checks, error, span, station, memo);
+    }
+    return error == 0;
+}
+
+// Whether the record's stations all pass on the side its face carries: hogging for the top
+// bars, sagging for the bottom bars.
+bool stationsOfRecordPass(const LayerMap& layers, const RebarRecord& record, int32_t q,
+                          StationChecks checks) {
+    const bool top = LayerFace(record) == face::Top;
+    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
+        const StationCheck& c = checks[static_cast<std::size_t>(s)];
+        if (top ? c.resistingHogging < -c.momentMin : c.momentMax > c.resistingSagging) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fewest bars record q (0-based) keeps: one, and two on its face wherever it lies with
+// the bars beside it (the stirrup's corners).
+int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q) {
+    int32_t fewest = 1;
+    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
+        int32_t others = 0;
+        for (int32_t t : layers.members[static_cast<std::size_t>(
+                 layers.group[static_cast<std::size_t>(q)] - 1)]) {
+            if (t != q && layers.together(q, t, s)) {
+                others += std::max(records[t].barCount, 0);
+            }
+        }
+        fewest = std::max(fewest, 2 - others);
+    }
+    return fewest;
+}
+
+// Where record number cannot grow because its layer is full, the records beside it give back
+// the bars that their own stations do not need: one at a time, each kept out only while every
+// station of the record still passes. A record whose bars give the full layer no room keeps
+// them all. True when the record has room for one more bar.
+bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
+                    int32_t number, BendingMemo* memo) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= layers.count || layers.group[static_cast<std::size_t>(r)] == 0) {
+        return false;
+    }
+    const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
+    bool changed = false;
+    for (int32_t q : layers.meets[static_cast<std::size_t>(r)]) {
+        RebarRecord& given = records[q];
+        const int32_t kept = given.barCount;
+        const int32_t fewest = fewestBars(layers, records, q);
+        if (!stationsOfRecordPass(layers, given, q, checks)) {
+            continue;
+        }
+        while (given.barCount > fewest && !roomGrew()) {
+            --given.barCount;
+            changed = true;
+            if (!runBending(checks, memo) || !stationsOfRecordPass(layers, given, q, checks)) {
+                ++given.barCount;
+                break;
+            }
+        }
+        if (roomGrew()) {
+            return true;
+        }
+        given.barCount = kept;
+    }
+    if (changed) {
+        runBending(checks, memo); // the resistances of the counts as they are again
+    }
+    return false;
+}
+
 // One increase step: every record at most once, and only a count that grew is a change.
 class Increases {
 public:
@@ -143,6 +224,8 @@ public:
     }
     // Whether the last increase was refused because a layer of the record is full.
     bool refusedFull() const { return full_; }
+    // After room was made: the record may be increased again in this step.
+    void allowAgain(int32_t number) { done_[static_cast<std::size_t>(number - 1)] = false; }
     void nextStep() { std::fill(done_.begin(), done_.end(), false); }
 
 private:
@@ -469,7 +552,7 @@ void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bot
 
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
                       StationChecks checks, int32_t& phase, const LayerMap* layers,
-                      CountDesignLog* log) {
+                      CountDesignLog* log, BendingMemo* memo) {
     const int32_t phaseIn = phase;
     const int32_t n = std::min(table.spans, spanCountOf(checks));
     Increases increases(records, count, layers);
@@ -481,6 +564,15 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             changed = true;
             marker = value;
             return true;
+        }
+        if (increases.refusedFull() && layers != nullptr &&
+            giveBackBeside(records, *layers, checks, number, memo)) {
+            increases.allowAgain(number);
+            if (increases.increase(number)) {
+                changed = true;
+                marker = value;
+                return true;
+            }
         }
         if (increases.refusedFull()) {
             noteFull(log, span, station, LayerFace(recordOf(records, number)));
@@ -616,13 +708,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
         if (log != nullptr) {
             log->iterations = r;
         }
-        int32_t error = 0, span = 0, station = 0;
-        if (method == 1) {
-            BendingTA(checks, error, span, station, memo);
-        } else if (method == 2) {
-            BendingSLU(checks, error, span, station, memo);
-        }
-        if (error != 0) {
+        if (!runBending(checks, memo)) {
             return;
         }
         CheckOutcome found;
@@ -630,7 +716,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
         if (found.message == 0) {
             return;
         }
-        ArmDiamsIncrease(records, count, table, checks, phase, layers, log);
+        ArmDiamsIncrease(records, count, table, checks, phase, layers, log, memo);
         if (log != nullptr) {
             log->phases.push_back(phase);
         }

@@ -66,7 +66,7 @@ void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bot
                     const LayerMap* layers = nullptr);
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
                       StationChecks checks, int32_t& phase, const LayerMap* layers = nullptr,
-                      CountDesignLog* log = nullptr);
+                      CountDesignLog* log = nullptr, BendingMemo* memo = nullptr);
 // most: the count never grows beyond it (it is not cut when already above).
 void ArmCountForArea(double diameter, int32_t& count, double area,
                      int32_t most = RebarRecord::MaxBars);

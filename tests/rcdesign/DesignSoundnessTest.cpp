@@ -419,6 +419,21 @@ TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
     }
 }
 
+// Two 8 m spans, a point load of 100 kN in the middle of the first lifts the far support.
+DesignBeam LiftedFarSupport() {
+    DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
+    MemberLoadRow point{};
+    point.memberCode = 1;
+    point.reference = MemberLoadRow::ReferenceRelative;
+    point.direction = MemberLoadRow::DirectionY;
+    point.type = MemberLoadRow::TypeConcentrated;
+    point.mode = MemberLoadRow::ModeFromTo;
+    point.z1 = 4.0;
+    point.q1 = 100e3;
+    b.job.memberLoads = {{2, point}};
+    return b;
+}
+
 // The beams an engineer designs first, with the 0.30 m web of the table above: equal spans
 // by both methods, span by span and by user combinations, unequal spans, a lifted end, a
 // settled support, a T beam with a short end span, a single T span.
@@ -445,19 +460,8 @@ std::vector<SoundnessCase> TextbookBeams() {
         }
     }
     beams.push_back({"4 m and 6 m spans", UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), true, {}});
-    {
-        DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
-        MemberLoadRow point{};
-        point.memberCode = 1;
-        point.reference = MemberLoadRow::ReferenceRelative;
-        point.direction = MemberLoadRow::DirectionY;
-        point.type = MemberLoadRow::TypeConcentrated;
-        point.mode = MemberLoadRow::ModeFromTo;
-        point.z1 = 4.0;
-        point.q1 = 100e3;
-        b.job.memberLoads = {{2, point}};
-        beams.push_back({"two 8 m spans, a point load lifts the far support", b, true, {}});
-    }
+    beams.push_back(
+        {"two 8 m spans, a point load lifts the far support", LiftedFarSupport(), true, {}});
     {
         DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3);
         b.job.settlements = {{1, 2, 0.005}};
@@ -506,7 +510,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     const std::vector<std::string> outcomes = {
         "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
         "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
-        "nnn", "nnn", "nyy", "yyy", "nyy"};
+        "nny", "nny", "nyy", "yyy", "nyy"};
     ASSERT_EQ(outcomes.size(), beams.size());
     std::ostringstream table;
     for (std::size_t i = 0; i < beams.size(); ++i) {
@@ -632,6 +636,43 @@ TEST_F(DesignSoundness, BarsSideBySideForTheirWholeLengthKeepTheGap) {
     ArmGeometryStore();
     ASSERT_FALSE(Lap(test::StoredBars()[spanIndex], test::StoredBars().back()));
     expectBuildableLayers();
+}
+
+int32_t CountOf(int32_t group, int32_t span) {
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup == group && r.designSpan == span) {
+            return r.barCount;
+        }
+    }
+    return -1;
+}
+
+// Where a layer is full, the records that meet there give back the bars their own stations do
+// not need before the one that needs more is refused: the passing bottom bars of the lightly
+// loaded 8 m span over the support, the top bars of the 4 m span beside the hairpin of the
+// 6 m one. Never below 2 bars on a face, and nowhere the layer has room.
+TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
+    DesignSummary s = design(Ordinary(LiftedFarSupport(), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 1), 5);
+    EXPECT_EQ(CountOf(10, 2), 2);
+    expectBuildableLayers();
+
+    fresh();
+    s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(3, 2), 3); // the hairpin over the middle support
+    EXPECT_EQ(CountOf(2, 1), 3);
+    EXPECT_EQ(CountOf(2, 2), 4);
+    expectBuildableLayers();
+
+    // 0.50 m wide the layer has room: the light span keeps the bars of the layout.
+    fresh();
+    DesignBeam wide = Ordinary(LiftedFarSupport(), 0.02);
+    wide.job.width = 0.5;
+    s = design(wide);
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 2), 4);
 }
 
 } // namespace
