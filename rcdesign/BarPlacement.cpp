@@ -335,20 +335,20 @@ bool lapsEndToEnd(const RebarRecord& a, const RebarRecord& b) {
 }
 
 // Laps of every group, and the lanes of the groups laid out in lap pairs: top or bottom
-// faces spread over a rectangle or a web, one diameter, every two records that meet lapping,
-// two lanes enough. Any other group keeps one bar to a slot.
+// faces spread over a rectangle or a web, every two records that meet lapping, two lanes
+// enough. Any other group keeps one bar to a slot.
 void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
     const auto n = static_cast<std::size_t>(map.count);
     map.laps.assign(n, {});
     map.lane.assign(n, -1);
     map.paired.assign(map.members.size(), 0);
+    map.laneDiameter.assign(2 * map.members.size(), 0.0);
     for (std::size_t g = 0; g < map.members.size(); ++g) {
         bool paired = false, clean = true;
         for (int32_t a : map.members[g]) {
             const RebarRecord& ra = records[a];
             const Pattern pattern = patternOf(ra, faceSection(sectionSpanOf(ra, spans)).type);
-            clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb) &&
-                    ra.diameter == map.diameter[g];
+            clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb);
             for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
                 if (lapsEndToEnd(ra, records[b])) {
                     map.laps[static_cast<std::size_t>(a)].push_back(b);
@@ -385,6 +385,11 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
         }
         if (clean) {
             map.paired[g] = 1;
+            for (int32_t a : map.members[g]) {
+                double& d = map.laneDiameter[2 * g + static_cast<std::size_t>(
+                                                         map.lane[static_cast<std::size_t>(a)])];
+                d = std::max(d, records[a].diameter);
+            }
         } else {
             for (int32_t a : map.members[g]) {
                 map.lane[static_cast<std::size_t>(a)] = -1;
@@ -544,33 +549,38 @@ namespace {
 
 // The row of a group laid out in lap pairs. Pair unit k stands at the left face when k is
 // even, at the right face when odd, the units packed inwards with the lap gap between them;
-// lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it. The bars without
-// a partner stand in the middle at the layer's usual pitch, the lap gap from the units.
+// lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it, each lane as
+// wide as its largest bar. The bars without a partner stand in the middle at the layer's
+// usual pitch, the lap gap from the units.
 struct LapRow {
-    double lo, hi, d, unit, lapGap, pitch;
+    double lo, hi, outer, inner, contact, unit, lapGap, pitch, d;
 
     LapRow(const LayerMap& map, int32_t g) {
         const auto gi = static_cast<std::size_t>(g - 1);
         lo = map.lo[gi];
         hi = map.hi[gi];
         d = map.diameter[gi];
+        outer = map.laneDiameter[2 * gi];
+        inner = map.laneDiameter[2 * gi + 1];
+        contact = (outer + inner) / 2;
         lapGap = LapGap(d);
-        unit = 2 * d + lapGap;
+        unit = outer + inner + lapGap;
         pitch = map.pitch[gi];
     }
     double unitBar(int32_t k, int32_t lane) const {
         const int32_t i = k / 2;
-        return k % 2 == 0 ? lo + i * unit + lane * d : hi - i * unit - lane * d;
+        return k % 2 == 0 ? lo + i * unit + lane * contact : hi - i * unit - lane * contact;
     }
     // The free middle beside `units` pair units; false when the units do not fit.
     bool middle(int32_t units, double& left, double& right) const {
         const int32_t onLeft = (units + 1) / 2, onRight = units / 2;
-        const double leftInner = lo + (onLeft - 1) * unit + d;
-        const double rightInner = hi - (onRight - 1) * unit - d;
-        left = onLeft > 0 ? leftInner + d + lapGap : lo;
-        right = onRight > 0 ? rightInner - d - lapGap : hi;
+        const double leftInner = lo + (onLeft - 1) * unit + contact;
+        const double rightInner = hi - (onRight - 1) * unit - contact;
+        const double clear = inner / 2 + lapGap + d / 2; // to a bar without a partner
+        left = onLeft > 0 ? leftInner + clear : lo;
+        right = onRight > 0 ? rightInner - clear : hi;
         if (onRight > 0) {
-            return rightInner - leftInner >= d + lapGap - Slack;
+            return rightInner - leftInner >= inner + lapGap - Slack;
         }
         return onLeft == 0 || leftInner <= hi + Slack;
     }

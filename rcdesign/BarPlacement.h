@@ -39,6 +39,8 @@ double LapGap(double diameter);
 // support). Where every pair of records that meet in a group laps, the group is laid out in
 // lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
 // other, the pairs packed from the faces inwards and the bars without a partner in the middle.
+// A pair of two diameters is one unit as wide as both, max(2 larger diameters, 20 mm) from
+// the bars beside it.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81
@@ -53,6 +55,7 @@ struct LayerMap {
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
+    std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)
 
     // Bars that fit across the face of a group.
     int32_t slots(int32_t g) const;

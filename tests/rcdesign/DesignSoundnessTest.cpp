@@ -481,15 +481,20 @@ std::vector<SoundnessCase> TextbookBeams() {
 }
 
 // The options of an ordinary design: interrupted top bars with straight hairpins, passing
-// bottom bars, outer web stirrups in the default zones.
-DesignBeam Ordinary(DesignBeam b, double diameter) {
+// bottom bars, outer web stirrups in the default zones; the top span bars of the diameter
+// given, unless spanTop is given, the hairpins and bottom bars of the diameter.
+DesignBeam Ordinary(DesignBeam b, double diameter, double spanTop = 0.0) {
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.bottomBars = RebarDesignParams::BarsPassing;
     b.params.hairpins = RebarDesignParams::HairpinStraight;
     b.params.webBars = 0;
     b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
     b.params.stirrupZones = test::DesignDefaults().stirrupZones;
-    return WithBars(b, diameter);
+    b = WithBars(b, diameter);
+    if (spanTop > 0.0) {
+        b.params.topDiameter = spanTop;
+    }
+    return b;
 }
 
 bool NamesAFullLayer(const DesignSummary& s) {
@@ -499,30 +504,57 @@ bool NamesAFullLayer(const DesignSummary& s) {
     });
 }
 
+// The findings of a failure that only the end-bar rule (cot theta R / fyd) gives, beside the
+// full layers that explain it.
+bool OnlyTheEndBarsFail(const DesignSummary& s) {
+    return std::all_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars ||
+               f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+               f.message == finding::WebBarsDoNotFit;
+    });
+}
+
 // Every beam of the table above and the textbook beams, with the options of an ordinary
-// design, at 12, 16 and 20 mm: the layers can be built, and a design that fails names the
-// layer that could not take the steel. The outcomes: y succeeds, n fails, per diameter.
+// design, at 12, 16 and 20 mm, and with 12 mm top span bars beside 16 and 20 mm hairpins and
+// bottom bars: the layers can be built, and a design that fails names the layer that could
+// not take the steel. The outcomes: y succeeds, n fails, per column.
 TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     std::vector<SoundnessCase> beams = Cases();
     for (SoundnessCase& c : TextbookBeams()) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
-        "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
-        "nny", "nny", "nyy", "yyy", "nyy"};
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nnyny", "nyyyy", "nnyny", // the table
+        "yyyyy", "nyyyy", "nnnnn",                                              //
+        "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
+        "nnynn", "nnyny", "nyyyy", "yyyyy", "nyyyy"};
     ASSERT_EQ(outcomes.size(), beams.size());
+    struct Column {
+        double diameter;
+        double spanTop;
+        const char* name;
+    };
+    const Column columns[] = {{0.012, 0.0, "12"},
+                              {0.016, 0.0, "16"},
+                              {0.020, 0.0, "20"},
+                              {0.016, 0.012, "12/16"},
+                              {0.020, 0.012, "12/20"}};
     std::ostringstream table;
+    int32_t endBarsOnly = 0;
     for (std::size_t i = 0; i < beams.size(); ++i) {
         const SoundnessCase& c = beams[i];
         table << c.name << ":";
-        const double diameters[] = {0.012, 0.016, 0.020};
-        for (std::size_t k = 0; k < 3; ++k) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(diameters[k]));
+        for (std::size_t k = 0; k < std::size(columns); ++k) {
+            const Column& column = columns[k];
+            SCOPED_TRACE(std::string(c.name) + ", " + column.name);
             fresh();
-            const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
+            const DesignSummary s = design(Ordinary(c.beam, column.diameter, column.spanTop));
             ASSERT_FALSE(HasFatalFailure());
-            table << " | " << (s.success ? "ok" : listed(s));
+            table << " | " << column.name << " " << (s.success ? "ok" : listed(s));
+            if (!s.success && OnlyTheEndBarsFail(s)) {
+                table << "(end bars only)";
+                ++endBarsOnly;
+            }
             EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
             EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
             if (!s.success) {
@@ -533,7 +565,8 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         table << "\n";
     }
     if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
-        std::cout << table.str();
+        std::cout << table.str() << "failures that the end-bar rule alone decides: " << endBarsOnly
+                  << "\n";
     }
 }
 
@@ -551,12 +584,17 @@ TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
 }
 
 // Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
-// hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
+// hairpin, also when the two are of different diameters (the pair is one unit as wide as
+// both); the bars beside a lap stand at least max(2 larger diameters, 20 mm) clear of it.
 TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
-    for (double diameter : {0.008, 0.012, 0.020}) {
-        SCOPED_TRACE(diameter);
+    const std::pair<double, double> diameters[] = {
+        {0.008, 0.008}, {0.012, 0.012}, {0.020, 0.020}, {0.012, 0.016}, {0.012, 0.020}};
+    for (const auto& [spanDiameter, hairpinDiameter] : diameters) {
+        SCOPED_TRACE(std::to_string(spanDiameter) + " " + std::to_string(hairpinDiameter));
         fresh();
-        const DesignSummary s = design(WithBars(PlainThreeSpans(), diameter));
+        DesignBeam b = WithBars(PlainThreeSpans(), spanDiameter);
+        b.params.hairpinDiameter = hairpinDiameter;
+        const DesignSummary s = design(b);
         ASSERT_FALSE(HasFatalFailure());
         const std::vector<RebarRecord> bars = test::StoredBars();
         const auto find = [&](int32_t group, int32_t span) {
@@ -567,29 +605,36 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
         const RebarRecord bar = find(2, 1);
         const RebarRecord hairpin = find(3, 2);
         ASSERT_TRUE(Lap(bar, hairpin));
-        std::vector<double> x(bar.transversePositions, bar.transversePositions + bar.barCount);
-        x.insert(x.end(), hairpin.transversePositions,
-                 hairpin.transversePositions + hairpin.barCount);
+        std::vector<std::pair<double, double>> x; // centre, diameter
+        for (const RebarRecord* r : {&bar, &hairpin}) {
+            for (int32_t j = 0; j < r->barCount; ++j) {
+                x.emplace_back(r->transversePositions[j], r->diameter);
+            }
+        }
         std::sort(x.begin(), x.end());
+        const auto clearAt = [&](std::size_t i) {
+            return x[i + 1].first - x[i].first - (x[i].second + x[i + 1].second) / 2;
+        };
         std::vector<bool> lapped(x.size(), false);
         int32_t touching = 0;
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            if (std::fabs(x[i + 1] - x[i] - diameter) < 1e-9) {
+            if (std::fabs(clearAt(i)) < 1e-9) {
                 ++touching;
                 lapped[i] = lapped[i + 1] = true;
             }
         }
         EXPECT_EQ(touching, std::min(bar.barCount, hairpin.barCount));
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            const double clear = x[i + 1] - x[i] - diameter;
-            if (std::fabs(clear) > 1e-9) {
+            if (std::fabs(clearAt(i)) > 1e-9) {
                 const bool besideLap = lapped[i] || lapped[i + 1];
-                EXPECT_GE(clear, std::max(besideLap ? 2 * diameter : diameter, 0.02) - 1e-9)
-                    << x[i] << " " << x[i + 1];
+                const double larger = besideLap ? std::max(spanDiameter, hairpinDiameter)
+                                                : std::max(x[i].second, x[i + 1].second);
+                EXPECT_GE(clearAt(i), std::max(besideLap ? 2 * larger : larger, 0.02) - 1e-9)
+                    << x[i].first << " " << x[i + 1].first;
             }
         }
         expectBuildableLayers();
-        if (diameter == 0.012) {
+        if (spanDiameter == 0.012 && hairpinDiameter == 0.012) {
             // Counted in pairs, the 0.30 m face holds what the loads ask for.
             EXPECT_TRUE(s.success) << listed(s);
         }
