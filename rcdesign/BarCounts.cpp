@@ -235,7 +235,9 @@ private:
     bool full_ = false;
 };
 
-void noteFull(CountDesignLog* log, int32_t span, int32_t station, int32_t face) {
+void noteFull(CountDesignLog* log, int32_t span, int32_t station, const LayerMap& layers,
+              const RebarRecord* records, int32_t number) {
+    const int32_t face = LayerFace(records[number - 1]);
     if (log == nullptr) {
         return;
     }
@@ -244,7 +246,10 @@ void noteFull(CountDesignLog* log, int32_t span, int32_t station, int32_t face) 
             return;
         }
     }
-    log->full.push_back({span, station, face});
+    LayerTrim full = TrimOf(layers, records, number, LayerRoom(layers, records, number),
+                            (span - 1) * Stations + station - 1);
+    ++full.needed; // one bar more than it has
+    log->full.push_back({span, station, face, full});
 }
 
 bool unreachable(const StationTable& table, int32_t span, int32_t station) {
@@ -575,7 +580,7 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             }
         }
         if (increases.refusedFull()) {
-            noteFull(log, span, station, LayerFace(recordOf(records, number)));
+            noteFull(log, span, station, *layers, records, number);
         }
         return false;
     };

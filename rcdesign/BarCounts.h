@@ -36,11 +36,14 @@ struct StationTable {
 // Required areas per span and station, indexed as the station table.
 using StationAreas = std::vector<double>;
 
-// A station that still failed when a count could not grow because its layer was full.
+// A station that still failed when a count could not grow because its layer was full, and
+// the record that could not grow: where its layer is full, the bars it needed and those the
+// layer holds.
 struct LayerShortfall {
     int32_t span = 0;
     int32_t station = 0;
     int32_t face = 0;
+    LayerTrim full;
 };
 
 // What the count design did, for the caller's closing check and for tests.

@@ -692,6 +692,36 @@ int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t numbe
     return std::clamp(room, 0, RebarRecord::MaxBars);
 }
 
+int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t number,
+                    int32_t prefer) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.covered[static_cast<std::size_t>(r)].empty()) {
+        return 0;
+    }
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    int32_t fullest = map.covered[static_cast<std::size_t>(r)].front(), most = -1;
+    for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
+        int32_t bars = 0;
+        for (int32_t q : map.members[static_cast<std::size_t>(g - 1)]) {
+            if (q == r || map.together(r, q, s)) {
+                bars += std::max(records[q].barCount, 0);
+            }
+        }
+        if (bars > most || (bars == most && s == prefer)) {
+            most = bars;
+            fullest = s;
+        }
+    }
+    return fullest;
+}
+
+LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
+                 int32_t prefer) {
+    const int32_t s = FullStation(map, records, number, prefer);
+    const RebarRecord& record = records[number - 1];
+    return {number, s / Stations + 1, s % Stations + 1, LayerFace(record), record.barCount, fits};
+}
+
 namespace {
 
 struct Placed {
@@ -795,9 +825,7 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
                 if (keepPlaces) {
                     return false;
                 }
-                const int32_t station = map.covered[static_cast<std::size_t>(r)].front();
-                cuts.push_back(
-                    {r + 1, station / Stations + 1, station % Stations + 1, LayerFace(record)});
+                cuts.push_back(TrimOf(map, records, r + 1, static_cast<int32_t>(x.size())));
             }
             if (cutCounts || static_cast<int32_t>(x.size()) >= n) {
                 std::fill(std::begin(record.transversePositions),
@@ -856,13 +884,16 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
             if (count(giver) == 0) {
                 return;
             }
-            --counts[static_cast<std::size_t>(giver)];
-            records[giver].barCount = count(giver);
             if (!cut[static_cast<std::size_t>(giver)]) {
                 cut[static_cast<std::size_t>(giver)] = true;
-                const int32_t station = map.covered[static_cast<std::size_t>(giver)].front();
-                trimmed.push_back({giver + 1, station / Stations + 1, station % Stations + 1,
-                                   LayerFace(records[giver])});
+                trimmed.push_back(TrimOf(map, records, giver + 1, 0));
+            }
+            --counts[static_cast<std::size_t>(giver)];
+            records[giver].barCount = count(giver);
+            for (LayerTrim& t : trimmed) {
+                if (t.record == giver + 1) {
+                    t.fits = count(giver);
+                }
             }
             again = true;
         }

@@ -68,14 +68,26 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
 // fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);
 
+// The station where the layer of record number (1-based) is fullest beside it: where the
+// most bars of the layer stand together with the record; 0-based, (span - 1) * 81 + k - 1.
+// Of stations alike, prefer when it is one of them, else the first.
+int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t number,
+                    int32_t prefer = -1);
+
 // A record whose bars could not all be given a place: its count was cut to the bars placed
-// (or, without cutting, the bars without a place kept theirs).
+// (or, without cutting, the bars without a place kept theirs). The span and station are
+// where its layer is full.
 struct LayerTrim {
     int32_t record = 0; // 1-based
     int32_t span = 0;
     int32_t station = 0;
     int32_t face = 0;
+    int32_t needed = 0; // bars of the record before the cut
+    int32_t fits = 0;   // bars the layer holds
 };
+// A trim of record number at its full station, named before its count is cut.
+LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
+                 int32_t prefer = -1);
 
 // After PlaceLayerBars: records whose positions collide with themselves or with a record of
 // their layer, or leave the face, get places on their group's row of slots, nearest to the

@@ -497,11 +497,13 @@ DesignBeam Ordinary(DesignBeam b, double diameter, double spanTop = 0.0) {
     return b;
 }
 
+bool IsAFullLayer(const DesignFinding& f) {
+    return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+           f.message == finding::WebBarsDoNotFit;
+}
+
 bool NamesAFullLayer(const DesignSummary& s) {
-    return std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
-        return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
-               f.message == finding::WebBarsDoNotFit;
-    });
+    return std::any_of(s.findings.begin(), s.findings.end(), IsAFullLayer);
 }
 
 // The findings of a failure that only the end-bar rule (cot theta R / fyd) gives, beside the
@@ -509,8 +511,7 @@ bool NamesAFullLayer(const DesignSummary& s) {
 bool OnlyTheEndBarsFail(const DesignSummary& s) {
     return std::all_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
         return f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars ||
-               f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
-               f.message == finding::WebBarsDoNotFit;
+               IsAFullLayer(f);
     });
 }
 
@@ -560,6 +561,12 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
             if (!s.success) {
                 EXPECT_TRUE(NamesAFullLayer(s)) << listed(s);
             }
+            for (const DesignFinding& f : s.findings) {
+                if (IsAFullLayer(f)) {
+                    EXPECT_GT(f.needed, f.fits) << listed(s);
+                    EXPECT_GT(f.diameter, 0.0);
+                }
+            }
             expectBuildableLayers();
         }
         table << "\n";
@@ -568,6 +575,30 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         std::cout << table.str() << "failures that the end-bar rule alone decides: " << endBarsOnly
                   << "\n";
     }
+}
+
+// Two 5 m spans with 12 mm bars: the bottom bars at the left end cannot grow because their
+// layer is full where the passing bars lap over support 2. The finding names that place and
+// what the end asked for, not the end station where the layer has room.
+TEST_F(DesignSoundness, AFullLayerIsNamedWhereItIsFull) {
+    const DesignSummary s = design(Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012));
+    ASSERT_FALSE(s.success);
+    const auto bottom =
+        std::find_if(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+            return f.message == finding::BottomBarsDoNotFit;
+        });
+    ASSERT_NE(bottom, s.findings.end()) << listed(s);
+    EXPECT_EQ(bottom->span, 1);
+    EXPECT_GE(bottom->station, 74) << listed(s);
+    EXPECT_GT(bottom->needed, bottom->fits);
+    EXPECT_EQ(bottom->diameter, 0.012);
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    const std::string& shown = dialogs.errorReports[0].content;
+    EXPECT_NE(shown.find("campata 1, sezione " + std::to_string(bottom->station) +
+                         " di 81; servono " + std::to_string(bottom->needed) + " \xf8" +
+                         "12, lo strato ne contiene " + std::to_string(bottom->fits)),
+              std::string::npos)
+        << shown;
 }
 
 // Bottom bars of a 1.0 m flange that reach into the support of a 0.30 m rectangle, alone in
@@ -642,7 +673,7 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
 }
 
 // A list stored with more bars than their layer holds: the bars that find no place are
-// named with the place, not taken silently.
+// named with the place where the layer is full, not taken silently.
 TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
     design(WithBars(PlainThreeSpans(), 0.02));
     ASSERT_FALSE(HasFatalFailure());
@@ -654,8 +685,11 @@ TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
     test::PutBars(bars);
     dialogs.errorReports.clear();
     ArmGeometryStore();
+    // Named where the layer is full, the lap over support 2, with what was asked and what
+    // the layer holds (the report is written in the program's 8-bit code page: \xf8 is ø).
     expectOneReportWith("Barre inferiori non contenute nella larghezza della sezione con "
-                        "l'interferro minimo: campata 1");
+                        "l'interferro minimo: campata 1, sezione 76 di 81; servono 12 \xf8"
+                        "20, lo strato ne contiene 7");
     EXPECT_EQ(test::StoredBars()[static_cast<std::size_t>(bottom - bars.begin())].barCount, 12);
 }
 
