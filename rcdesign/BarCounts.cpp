@@ -172,7 +172,6 @@ bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
         return false;
     }
     const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
-    bool changed = false;
     for (int32_t q : layers.meets[static_cast<std::size_t>(r)]) {
         RebarRecord& given = records[q];
         const int32_t kept = given.barCount;
@@ -180,21 +179,24 @@ bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
         if (!stationsOfRecordPass(layers, given, q, checks)) {
             continue;
         }
+        int32_t checked = kept; // the count the resistances of the checks are for
         while (given.barCount > fewest && !roomGrew()) {
-            --given.barCount;
-            changed = true;
+            checked = --given.barCount;
             if (!runBending(checks, memo) || !stationsOfRecordPass(layers, given, q, checks)) {
                 ++given.barCount;
                 break;
             }
         }
-        if (roomGrew()) {
+        if (given.barCount < kept && roomGrew()) {
+            if (checked != given.barCount) {
+                runBending(checks, memo);
+            }
             return true;
         }
         given.barCount = kept;
-    }
-    if (changed) {
-        runBending(checks, memo); // the resistances of the counts as they are again
+        if (checked != kept) {
+            runBending(checks, memo);
+        }
     }
     return false;
 }
