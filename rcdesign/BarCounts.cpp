@@ -6,6 +6,7 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "model/BarsAtStation.h"
 #include "model/Materials.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
@@ -131,13 +132,27 @@ bool runBending(StationChecks checks, BendingMemo* memo) {
 }
 
 // Whether the record's stations all pass on the side its face carries: hogging for the top
-// bars, sagging for the bottom bars.
+// bars, sagging for the bottom bars; with keepEnds, also the bars at each beam end the record
+// reaches.
 bool stationsOfRecordPass(const LayerMap& layers, const RebarRecord& record, int32_t q,
-                          StationChecks checks) {
+                          StationChecks checks, bool keepEnds) {
     const bool top = LayerFace(record) == face::Top;
     for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
         const StationCheck& c = checks[static_cast<std::size_t>(s)];
         if (top ? c.resistingHogging < -c.momentMin : c.momentMax > c.resistingSagging) {
+            return false;
+        }
+    }
+    for (bool left : {true, false}) {
+        if (top || !keepEnds) {
+            return true;
+        }
+        EndBarDemand end;
+        EndBarCheck(checks, left, end);
+        double z = 0.0;
+        GetStationZ(z, end.span, std::max(end.station, 1));
+        if (end.insufficient() &&
+            RecordAreaBelow(record, z, end.lowerY, end.upperY, end.level) > 0.0) {
             return false;
         }
     }
@@ -161,12 +176,11 @@ int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q
     return fewest;
 }
 
-// Where record number cannot grow because its layer is full, the records beside it give back
-// the bars that their own stations do not need: one at a time, each kept out only while every
-// station of the record still passes. A record whose bars give the full layer no room keeps
-// them all. True when the record has room for one more bar.
-bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
-                    int32_t number, BendingMemo* memo) {
+} // namespace
+
+// A bar is kept out only while every station of its record still passes.
+bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
+                    int32_t number, BendingMemo* memo, bool keepEnds) {
     const int32_t r = number - 1;
     if (r < 0 || r >= layers.count || layers.group[static_cast<std::size_t>(r)] == 0) {
         return false;
@@ -176,13 +190,14 @@ bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
         RebarRecord& given = records[q];
         const int32_t kept = given.barCount;
         const int32_t fewest = fewestBars(layers, records, q);
-        if (!stationsOfRecordPass(layers, given, q, checks)) {
+        if (!stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
             continue;
         }
         int32_t checked = kept; // the count the resistances of the checks are for
         while (given.barCount > fewest && !roomGrew()) {
             checked = --given.barCount;
-            if (!runBending(checks, memo) || !stationsOfRecordPass(layers, given, q, checks)) {
+            if (!runBending(checks, memo) ||
+                !stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
                 ++given.barCount;
                 break;
             }
@@ -200,6 +215,8 @@ bool giveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
     }
     return false;
 }
+
+namespace {
 
 // One increase step: every record at most once, and only a count that grew is a change.
 class Increases {
@@ -573,7 +590,7 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             return true;
         }
         if (increases.refusedFull() && layers != nullptr &&
-            giveBackBeside(records, *layers, checks, number, memo)) {
+            GiveBackBeside(records, *layers, checks, number, memo)) {
             increases.allowAgain(number);
             if (increases.increase(number)) {
                 changed = true;

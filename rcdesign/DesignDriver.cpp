@@ -313,6 +313,10 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                 const double factor = d.required / d.area;
                 endBarRecords(rows, count, d, [&](RebarRecord& r, int32_t number) {
                     const double wanted = std::ceil(r.barCount * factor - 1e-9);
+                    // A full layer first takes back the bars its other records do not need.
+                    if (r.barCount >= LayerRoom(layers, rows, number)) {
+                        GiveBackBeside(rows, layers, checks, number, nullptr, true);
+                    }
                     const int32_t most =
                         std::min(LayerRoom(layers, rows, number), RebarRecord::MaxBars);
                     const int32_t next = std::min(

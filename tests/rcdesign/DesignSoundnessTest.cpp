@@ -525,10 +525,10 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nnyny", "nyyyy", "nnyny", // the table
-        "yyyyy", "nyyyy", "nnnnn",                                              //
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
+        "yyyyy", "yyyyy", "nnnnn",                                              //
         "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
-        "nnynn", "nnyny", "nyyyy", "yyyyy", "nyyyy"};
+        "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy"};
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
@@ -729,7 +729,8 @@ int32_t CountOf(int32_t group, int32_t span) {
 // Where a layer is full, the records that meet there give back the bars their own stations do
 // not need before the one that needs more is refused: the passing bottom bars of the lightly
 // loaded 8 m span over the support, the top bars of the 4 m span beside the hairpin of the
-// 6 m one. Never below 2 bars on a face, and nowhere the layer has room.
+// 6 m one, the bottom bars of the 4 m span beside those the far end needs. Never below 2 bars
+// on a face, and nowhere the layer has room.
 TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     DesignSummary s = design(Ordinary(LiftedFarSupport(), 0.02));
     EXPECT_TRUE(s.success) << listed(s);
@@ -743,6 +744,15 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     EXPECT_EQ(CountOf(3, 2), 3); // the hairpin over the middle support
     EXPECT_EQ(CountOf(2, 1), 3);
     EXPECT_EQ(CountOf(2, 2), 4);
+    expectBuildableLayers();
+
+    // The bottom bars at the right end of the 6 m span, which the end-bar rule asks for, take
+    // the bar of the 4 m span's passing bars that its stations and its own end do not need.
+    fresh();
+    s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.016));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 1), 3);
+    EXPECT_EQ(CountOf(10, 2), 5);
     expectBuildableLayers();
 
     // 0.50 m wide the layer has room: the light span keeps the bars of the layout.
