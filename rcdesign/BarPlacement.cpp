@@ -361,27 +361,50 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
         if (!paired || !clean) {
             continue;
         }
-        // Two lanes: partners of a lap never share one.
-        for (int32_t seed : map.members[g]) {
-            if (map.lane[static_cast<std::size_t>(seed)] >= 0) {
-                continue;
-            }
-            map.lane[static_cast<std::size_t>(seed)] = 0;
-            std::vector<int32_t> todo{seed};
-            while (clean && !todo.empty()) {
-                const int32_t a = todo.back();
-                todo.pop_back();
-                for (int32_t b : map.laps[static_cast<std::size_t>(a)]) {
-                    int32_t& lane = map.lane[static_cast<std::size_t>(b)];
-                    const int32_t other = 1 - map.lane[static_cast<std::size_t>(a)];
-                    if (lane < 0) {
-                        lane = other;
-                        todo.push_back(b);
-                    } else if (lane != other) {
-                        clean = false;
-                    }
+        // Two lanes: partners of a lap never share one, the longest laps first. Where three
+        // records lap one another, the shortest of their laps (the tips of two hairpins) joins
+        // two of one lane, which stack their units instead.
+        std::vector<std::pair<double, std::pair<int32_t, int32_t>>> edges;
+        for (int32_t x : map.members[g]) {
+            for (int32_t y : map.laps[static_cast<std::size_t>(x)]) {
+                if (x < y) {
+                    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+                    countedExtent(records[x], x0, x1);
+                    countedExtent(records[y], y0, y1);
+                    edges.push_back({std::min(x1, y1) - std::max(x0, y0), {x, y}});
                 }
             }
+        }
+        std::stable_sort(edges.begin(), edges.end(),
+                         [](const auto& e, const auto& f) { return e.first > f.first; });
+        // Union-find with the lane of each record relative to its root.
+        std::vector<int32_t> root(n), flip(n, 0);
+        std::iota(root.begin(), root.end(), 0);
+        const auto find = [&](int32_t x) {
+            int32_t parity = 0;
+            while (root[static_cast<std::size_t>(x)] != x) {
+                parity ^= flip[static_cast<std::size_t>(x)];
+                x = root[static_cast<std::size_t>(x)];
+            }
+            return std::pair{x, parity};
+        };
+        for (const auto& [overlap, ends] : edges) {
+            const auto [rx, px] = find(ends.first);
+            const auto [ry, py] = find(ends.second);
+            if (rx != ry) {
+                root[static_cast<std::size_t>(ry)] = rx;
+                flip[static_cast<std::size_t>(ry)] = px ^ py ^ 1;
+            }
+        }
+        // The first record of each chain of laps, from the start of the beam, takes lane 0.
+        std::vector<int32_t> rootLane(n, -1);
+        for (int32_t x : map.members[g]) {
+            const auto [rx, px] = find(x);
+            int32_t& first = rootLane[static_cast<std::size_t>(rx)];
+            if (first < 0) {
+                first = px;
+            }
+            map.lane[static_cast<std::size_t>(x)] = px ^ first;
         }
         if (clean) {
             map.paired[g] = 1;
@@ -594,43 +617,104 @@ std::vector<int32_t> countsOf(const LayerMap& map, const RebarRecord* records) {
     return counts;
 }
 
-// Bars of record r on pair units: as many as its largest lap holds in pairs.
-int32_t pairedBars(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    int32_t most = 0;
-    for (int32_t p : map.laps[static_cast<std::size_t>(r)]) {
-        most = std::max(most, std::min(counts[static_cast<std::size_t>(r)],
-                                       counts[static_cast<std::size_t>(p)]));
+// Where the bars of the records of a lap row stand on pair units: record r's at units
+// first[r] .. first[r] + units[r] - 1, as many as its laps of the other lane hold in pairs
+// there. Records of one lane that meet (the tips of two hairpins that both lap a span bar)
+// stack their units, the later after the earlier, so that records lapping one another in a
+// triangle share the face as they lie.
+struct LapUnits {
+    std::vector<int32_t> first, units;
+
+    int32_t end(int32_t r) const {
+        return first[static_cast<std::size_t>(r)] + units[static_cast<std::size_t>(r)];
     }
-    return most;
+};
+
+LapUnits lapUnits(const LayerMap& map, const std::vector<int32_t>& counts, int32_t g) {
+    LapUnits u;
+    const auto n = static_cast<std::size_t>(map.count);
+    u.first.assign(n, 0);
+    u.units.assign(n, 0);
+    const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
+    std::vector<int32_t> order(n, -1);
+    const auto at = [](const std::vector<int32_t>& v, int32_t r) {
+        return v[static_cast<std::size_t>(r)];
+    };
+    const auto sameLane = [&](int32_t a, int32_t b) { return at(map.lane, a) == at(map.lane, b); };
+    const auto unitsOf = [&](int32_t r) {
+        int32_t most = 0;
+        for (int32_t p : map.laps[static_cast<std::size_t>(r)]) {
+            if (!sameLane(p, r)) {
+                most = std::max(
+                    most, std::min(at(u.first, r) + at(counts, r), at(u.first, p) + at(counts, p)) -
+                              at(u.first, r));
+            }
+        }
+        return std::clamp(most, 0, at(counts, r));
+    };
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int32_t r = members[i];
+        int32_t first = 0;
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (at(order, q) >= 0 && sameLane(q, r)) {
+                first = std::max(first, u.end(q));
+            }
+        }
+        u.first[static_cast<std::size_t>(r)] = first;
+        u.units[static_cast<std::size_t>(r)] = unitsOf(r);
+        order[static_cast<std::size_t>(r)] = static_cast<int32_t>(i);
+    }
+    // Again with every first unit known; never into the units of a later record of the lane.
+    for (int32_t r : members) {
+        int32_t units = unitsOf(r);
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (sameLane(q, r) && at(order, q) > at(order, r)) {
+                units = std::min(units, at(u.first, q) - at(u.first, r));
+            }
+        }
+        u.units[static_cast<std::size_t>(r)] = std::max(units, 0);
+    }
+    return u;
 }
 
 // Pair units in use wherever record r stands: its own and those of the records beside it.
-int32_t unitsBeside(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    int32_t units = pairedBars(map, counts, r);
+int32_t unitsBeside(const LayerMap& map, const LapUnits& u, int32_t r) {
+    int32_t units = u.end(r);
     for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-        units = std::max(units, pairedBars(map, counts, q));
+        units = std::max(units, u.end(q));
     }
     return units;
 }
 
+int32_t singlesOf(const std::vector<int32_t>& counts, const LapUnits& u, int32_t r) {
+    return counts[static_cast<std::size_t>(r)] - u.units[static_cast<std::size_t>(r)];
+}
+
 // The places of record r in its lap row; false when they do not fit.
-bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r,
-               std::vector<double>* x) {
+bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+               int32_t r, std::vector<double>* x) {
     const LapRow row(map, map.group[static_cast<std::size_t>(r)]);
-    const int32_t n = counts[static_cast<std::size_t>(r)];
-    const int32_t paired = pairedBars(map, counts, r);
     double left = 0.0, right = 0.0;
-    if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+    if (!row.middle(unitsBeside(map, u, r), left, right)) {
         return false;
     }
-    const int32_t single = n - paired;
-    if (single > 0 && right - left < (single - 1) * row.pitch - Slack) {
-        return false;
+    const int32_t single = singlesOf(counts, u, r);
+    if (single > 0) {
+        if (right - left < (single - 1) * row.pitch - Slack) {
+            return false;
+        }
+        // The middle holds the bars without a partner of one record at a time.
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (singlesOf(counts, u, q) > 0) {
+                return false;
+            }
+        }
     }
     if (x != nullptr) {
         x->clear();
-        for (int32_t k = 0; k < paired; ++k) {
-            x->push_back(row.unitBar(k, map.lane[static_cast<std::size_t>(r)]));
+        const int32_t first = u.first[static_cast<std::size_t>(r)];
+        for (int32_t k = 0; k < u.units[static_cast<std::size_t>(r)]; ++k) {
+            x->push_back(row.unitBar(first + k, map.lane[static_cast<std::size_t>(r)]));
         }
         for (int32_t j = 0; j < single; ++j) {
             x->push_back((left + right) / 2 + (j - (single - 1) / 2.0) * row.pitch);
@@ -639,18 +723,25 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t 
     return true;
 }
 
+bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r,
+               std::vector<double>* x) {
+    return lapPlaces(map, counts, lapUnits(map, counts, map.group[static_cast<std::size_t>(r)]), r,
+                     x);
+}
+
 // Whether the records that record r's count reaches still fit: r, the records beside it and
 // the records beside those.
 bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    if (!lapPlaces(map, counts, r, nullptr)) {
+    const LapUnits u = lapUnits(map, counts, map.group[static_cast<std::size_t>(r)]);
+    if (!lapPlaces(map, counts, u, r, nullptr)) {
         return false;
     }
     for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-        if (!lapPlaces(map, counts, q, nullptr)) {
+        if (!lapPlaces(map, counts, u, q, nullptr)) {
             return false;
         }
         for (int32_t t : map.meets[static_cast<std::size_t>(q)]) {
-            if (t != r && !lapPlaces(map, counts, t, nullptr)) {
+            if (t != r && !lapPlaces(map, counts, u, t, nullptr)) {
                 return false;
             }
         }
@@ -658,26 +749,9 @@ bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int3
     return true;
 }
 
-} // namespace
-
-int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
-    const int32_t r = number - 1;
-    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0) {
-        return RebarRecord::MaxBars;
-    }
+// The most bars record r may carry on its group's row of slots, one bar to a slot.
+int32_t slotRoom(const LayerMap& map, const RebarRecord* records, int32_t r) {
     const int32_t g = map.group[static_cast<std::size_t>(r)];
-    if (map.paired[static_cast<std::size_t>(g - 1)] != 0) {
-        std::vector<int32_t> counts = countsOf(map, records);
-        int32_t room = 0;
-        for (int32_t m = 1; m <= RebarRecord::MaxBars; ++m) {
-            counts[static_cast<std::size_t>(r)] = m;
-            if (!lapsFitAround(map, counts, r)) {
-                break;
-            }
-            room = m;
-        }
-        return room;
-    }
     const int32_t slots = map.slots(g);
     int32_t room = RebarRecord::MaxBars;
     for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
@@ -690,6 +764,30 @@ int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t numbe
         room = std::min(room, slots - others);
     }
     return std::clamp(room, 0, RebarRecord::MaxBars);
+}
+
+} // namespace
+
+int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0) {
+        return RebarRecord::MaxBars;
+    }
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    if (map.paired[static_cast<std::size_t>(g - 1)] != 0) {
+        // Laid in lap pairs or, where that holds more, one bar to a slot.
+        std::vector<int32_t> counts = countsOf(map, records);
+        int32_t room = 0;
+        for (int32_t m = 1; m <= RebarRecord::MaxBars; ++m) {
+            counts[static_cast<std::size_t>(r)] = m;
+            if (!lapsFitAround(map, counts, r)) {
+                break;
+            }
+            room = m;
+        }
+        return std::max(room, slotRoom(map, records, r));
+    }
+    return slotRoom(map, records, r);
 }
 
 int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t number,
@@ -857,26 +955,32 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
                                     : map.start[static_cast<std::size_t>(a)] >
                                           map.start[static_cast<std::size_t>(b)];
     };
-    const LapRow row(map, map.group[static_cast<std::size_t>(members.front())]);
+    const int32_t g = map.group[static_cast<std::size_t>(members.front())];
+    const LapRow row(map, g);
     for (bool again = true; again;) {
         again = false;
         for (int32_t r : members) {
-            if (lapPlaces(map, counts, r, nullptr)) {
+            const LapUnits u = lapUnits(map, counts, g);
+            if (lapPlaces(map, counts, u, r, nullptr)) {
                 continue;
             }
             int32_t giver = r;
             double left = 0.0, right = 0.0;
-            if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+            if (!row.middle(unitsBeside(map, u, r), left, right)) {
                 int32_t widest = r;
                 for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-                    if (pairedBars(map, counts, q) > pairedBars(map, counts, widest)) {
+                    if (u.end(q) > u.end(widest)) {
                         widest = q;
                     }
                 }
                 giver = widest;
+                const int32_t first = u.first[static_cast<std::size_t>(widest)];
                 for (int32_t p : map.laps[static_cast<std::size_t>(widest)]) {
-                    if (std::min(count(widest), count(p)) == pairedBars(map, counts, widest) &&
-                        before(p, giver)) {
+                    const int32_t reach = std::min(first + count(widest),
+                                                   u.first[static_cast<std::size_t>(p)] + count(p));
+                    if (map.lane[static_cast<std::size_t>(p)] !=
+                            map.lane[static_cast<std::size_t>(widest)] &&
+                        reach == u.end(widest) && before(p, giver)) {
                         giver = p;
                     }
                 }
@@ -910,12 +1014,19 @@ void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
     std::vector<int32_t> counts = countsOf(map, records);
     for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
         const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
-        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 && cutCounts) {
+        const bool paired = map.paired[static_cast<std::size_t>(g - 1)] != 0;
+        const auto lapsFit = [&] {
+            return std::all_of(members.begin(), members.end(),
+                               [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); });
+        };
+        // Counts that lap pairs cannot hold but one bar to a slot can take the slots.
+        const bool slotsHold = std::all_of(members.begin(), members.end(), [&](int32_t r) {
+            return records[r].barCount <= slotRoom(map, records, r);
+        });
+        if (paired && cutCounts && !lapsFit() && !slotsHold) {
             trimLapCounts(records, map, members, counts, trimmed);
         }
-        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 &&
-            std::all_of(members.begin(), members.end(),
-                        [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); })) {
+        if (paired && lapsFit()) {
             for (int32_t r : members) {
                 std::vector<double> x;
                 lapPlaces(map, counts, r, &x);

@@ -40,7 +40,9 @@ double LapGap(double diameter);
 // lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
 // other, the pairs packed from the faces inwards and the bars without a partner in the middle.
 // A pair of two diameters is one unit as wide as both, max(2 larger diameters, 20 mm) from
-// the bars beside it.
+// the bars beside it. Where three records lap one another (the tips of two hairpins over a
+// span bar), two of them share a lane and take units one after the other. Where one bar to a
+// slot holds more than the pairs, the group takes the slots.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81

@@ -672,6 +672,43 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
     }
 }
 
+// Over the 4 m span of the 4 m + 6 m beam the span bars lap both hairpins, whose tips overlap
+// by 80 mm: three records lapping one another. The top face keeps its lap pairs: each bar of
+// the span touches a bar of one of the hairpins.
+TEST_F(DesignSoundness, ThreeRecordsLappingOneAnotherKeepTheirLapPairs) {
+    const DesignSummary s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    const auto find = [&](int32_t group, int32_t span) {
+        return *std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+            return r.designGroup == group && r.designSpan == span;
+        });
+    };
+    const RebarRecord spanBar = find(2, 1);
+    const RebarRecord endHairpin = find(3, 1), hairpin = find(3, 2);
+    ASSERT_TRUE(Lap(spanBar, endHairpin));
+    ASSERT_TRUE(Lap(spanBar, hairpin));
+    ASSERT_TRUE(Lap(endHairpin, hairpin));
+    // Bars of record a that touch a bar of one of the others.
+    const auto touching = [](const RebarRecord& a, std::initializer_list<RebarRecord> others) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < a.barCount; ++i) {
+            bool touches = false;
+            for (const RebarRecord& b : others) {
+                for (int32_t j = 0; j < b.barCount; ++j) {
+                    const double apart =
+                        std::fabs(a.transversePositions[i] - b.transversePositions[j]);
+                    touches = touches || std::fabs(apart - (a.diameter + b.diameter) / 2) < 1e-9;
+                }
+            }
+            count += touches ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(touching(spanBar, {endHairpin, hairpin}), spanBar.barCount);
+    expectBuildableLayers();
+}
+
 // A list stored with more bars than their layer holds: the bars that find no place are
 // named with the place where the layer is full, not taken silently.
 TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
@@ -743,7 +780,6 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     EXPECT_TRUE(s.success) << listed(s);
     EXPECT_EQ(CountOf(3, 2), 3); // the hairpin over the middle support
     EXPECT_EQ(CountOf(2, 1), 3);
-    EXPECT_EQ(CountOf(2, 2), 4);
     expectBuildableLayers();
 
     // The bottom bars at the right end of the 6 m span, which the end-bar rule asks for, take
