@@ -666,8 +666,8 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
         "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
-        "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy", // the other textbook beams
-        "?????", "?????", "?????", "?????", "?????", "?????"}; // changing sections, cantilevers
+        "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
+        "nyyyy", "nyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
