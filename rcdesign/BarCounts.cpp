@@ -6,6 +6,7 @@
 #include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
+#include "model/BarsAtStation.h"
 #include "model/Materials.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
@@ -118,6 +119,105 @@ int32_t mostBars(const LayerMap* layers, const RebarRecord* records, int32_t num
     return layers == nullptr ? RebarRecord::MaxBars : LayerRoom(*layers, records, number);
 }
 
+// The bending check of the method (none for another method); false when it reports an error.
+bool runBending(StationChecks checks, BendingMemo* memo) {
+    int32_t error = 0, span = 0, station = 0;
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        BendingTA(checks, error, span, station, memo);
+    } else if (method == 2) {
+        BendingSLU(checks, error, span, station, memo);
+    }
+    return error == 0;
+}
+
+// Whether the record's stations all pass on the side its face carries: hogging for the top
+// bars, sagging for the bottom bars; with keepEnds, also the bars at each beam end the record
+// reaches.
+bool stationsOfRecordPass(const LayerMap& layers, const RebarRecord& record, int32_t q,
+                          StationChecks checks, bool keepEnds) {
+    const bool top = LayerFace(record) == face::Top;
+    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
+        const StationCheck& c = checks[static_cast<std::size_t>(s)];
+        if (top ? c.resistingHogging < -c.momentMin : c.momentMax > c.resistingSagging) {
+            return false;
+        }
+    }
+    for (bool left : {true, false}) {
+        if (top || !keepEnds) {
+            return true;
+        }
+        EndBarDemand end;
+        EndBarCheck(checks, left, end);
+        double z = 0.0;
+        GetStationZ(z, end.span, std::max(end.station, 1));
+        if (end.insufficient() &&
+            RecordAreaBelow(record, z, end.lowerY, end.upperY, end.level) > 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fewest bars record q (0-based) keeps: one, and two on its face wherever it lies with
+// the bars beside it (the stirrup's corners).
+int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q) {
+    int32_t fewest = 1;
+    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
+        int32_t others = 0;
+        for (int32_t t : layers.members[static_cast<std::size_t>(
+                 layers.group[static_cast<std::size_t>(q)] - 1)]) {
+            if (t != q && layers.together(q, t, s)) {
+                others += std::max(records[t].barCount, 0);
+            }
+        }
+        fewest = std::max(fewest, 2 - others);
+    }
+    return fewest;
+}
+
+} // namespace
+
+// A bar is kept out only while every station of its record still passes.
+bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
+                    int32_t number, BendingMemo* memo, bool keepEnds) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= layers.count || layers.group[static_cast<std::size_t>(r)] == 0) {
+        return false;
+    }
+    const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
+    for (int32_t q : layers.meets[static_cast<std::size_t>(r)]) {
+        RebarRecord& given = records[q];
+        const int32_t kept = given.barCount;
+        const int32_t fewest = fewestBars(layers, records, q);
+        if (!stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
+            continue;
+        }
+        int32_t checked = kept; // the count the resistances of the checks are for
+        while (given.barCount > fewest && !roomGrew()) {
+            checked = --given.barCount;
+            if (!runBending(checks, memo) ||
+                !stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
+                ++given.barCount;
+                break;
+            }
+        }
+        if (given.barCount < kept && roomGrew()) {
+            if (checked != given.barCount) {
+                runBending(checks, memo);
+            }
+            return true;
+        }
+        given.barCount = kept;
+        if (checked != kept) {
+            runBending(checks, memo);
+        }
+    }
+    return false;
+}
+
+namespace {
+
 // One increase step: every record at most once, and only a count that grew is a change.
 class Increases {
 public:
@@ -143,6 +243,8 @@ public:
     }
     // Whether the last increase was refused because a layer of the record is full.
     bool refusedFull() const { return full_; }
+    // After room was made: the record may be increased again in this step.
+    void allowAgain(int32_t number) { done_[static_cast<std::size_t>(number - 1)] = false; }
     void nextStep() { std::fill(done_.begin(), done_.end(), false); }
 
 private:
@@ -152,7 +254,9 @@ private:
     bool full_ = false;
 };
 
-void noteFull(CountDesignLog* log, int32_t span, int32_t station, int32_t face) {
+void noteFull(CountDesignLog* log, int32_t span, int32_t station, const LayerMap& layers,
+              const RebarRecord* records, int32_t number) {
+    const int32_t face = LayerFace(records[number - 1]);
     if (log == nullptr) {
         return;
     }
@@ -161,7 +265,10 @@ void noteFull(CountDesignLog* log, int32_t span, int32_t station, int32_t face) 
             return;
         }
     }
-    log->full.push_back({span, station, face});
+    LayerTrim full = TrimOf(layers, records, number, LayerRoom(layers, records, number),
+                            (span - 1) * Stations + station - 1);
+    ++full.needed; // one bar more than it has
+    log->full.push_back({span, station, face, full});
 }
 
 bool unreachable(const StationTable& table, int32_t span, int32_t station) {
@@ -469,7 +576,7 @@ void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bot
 
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
                       StationChecks checks, int32_t& phase, const LayerMap* layers,
-                      CountDesignLog* log) {
+                      CountDesignLog* log, BendingMemo* memo) {
     const int32_t phaseIn = phase;
     const int32_t n = std::min(table.spans, spanCountOf(checks));
     Increases increases(records, count, layers);
@@ -482,8 +589,17 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             marker = value;
             return true;
         }
+        if (increases.refusedFull() && layers != nullptr &&
+            GiveBackBeside(records, *layers, checks, number, memo)) {
+            increases.allowAgain(number);
+            if (increases.increase(number)) {
+                changed = true;
+                marker = value;
+                return true;
+            }
+        }
         if (increases.refusedFull()) {
-            noteFull(log, span, station, LayerFace(recordOf(records, number)));
+            noteFull(log, span, station, *layers, records, number);
         }
         return false;
     };
@@ -616,13 +732,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
         if (log != nullptr) {
             log->iterations = r;
         }
-        int32_t error = 0, span = 0, station = 0;
-        if (method == 1) {
-            BendingTA(checks, error, span, station, memo);
-        } else if (method == 2) {
-            BendingSLU(checks, error, span, station, memo);
-        }
-        if (error != 0) {
+        if (!runBending(checks, memo)) {
             return;
         }
         CheckOutcome found;
@@ -630,7 +740,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
         if (found.message == 0) {
             return;
         }
-        ArmDiamsIncrease(records, count, table, checks, phase, layers, log);
+        ArmDiamsIncrease(records, count, table, checks, phase, layers, log, memo);
         if (log != nullptr) {
             log->phases.push_back(phase);
         }

@@ -36,11 +36,14 @@ struct StationTable {
 // Required areas per span and station, indexed as the station table.
 using StationAreas = std::vector<double>;
 
-// A station that still failed when a count could not grow because its layer was full.
+// A station that still failed when a count could not grow because its layer was full, and
+// the record that could not grow: where its layer is full, the bars it needed and those the
+// layer holds.
 struct LayerShortfall {
     int32_t span = 0;
     int32_t station = 0;
     int32_t face = 0;
+    LayerTrim full;
 };
 
 // What the count design did, for the caller's closing check and for tests.
@@ -52,6 +55,14 @@ struct CountDesignLog {
     // The first such station of each face.
     std::vector<LayerShortfall> full;
 };
+
+// Where record number (1-based) cannot grow because its layer is full, the records beside it
+// give back the bars that their own stations do not need (with keepEnds, nor the bars at a
+// beam end they reach), one at a time, never below 2 bars on their face; the bending check
+// runs on checks after each. A record whose bars give the full layer no room keeps them all.
+// True when the record has room for one more bar.
+bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
+                    int32_t number, BendingMemo* memo = nullptr, bool keepEnds = false);
 
 // With layers, no count grows beyond the bars its layers still hold; with memo, the bending
 // checks take over the outcomes of stations whose inputs did not change.
@@ -66,7 +77,7 @@ void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bot
                     const LayerMap* layers = nullptr);
 void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
                       StationChecks checks, int32_t& phase, const LayerMap* layers = nullptr,
-                      CountDesignLog* log = nullptr);
+                      CountDesignLog* log = nullptr, BendingMemo* memo = nullptr);
 // most: the count never grows beyond it (it is not cut when already above).
 void ArmCountForArea(double diameter, int32_t& count, double area,
                      int32_t most = RebarRecord::MaxBars);

@@ -52,10 +52,8 @@ void ArmGeometryStore() {
         MessageList list;
         MessageListInit(list);
         for (const LayerTrim& t : unplaced) {
-            const int32_t text = t.face == face::Top      ? finding::TopBarsDoNotFit
-                                 : t.face == face::Bottom ? finding::BottomBarsDoNotFit
-                                                          : finding::WebBarsDoNotFit;
-            MessageListAddValues(list, text, t.span, t.station, msg::Warning);
+            AddDesignFinding(list, {DoNotFitText(t.face), t.span, t.station, t.needed, t.fits,
+                                    records[static_cast<std::size_t>(t.record - 1)].diameter});
         }
         MessageListShow(list, tableid::Bars, 0);
         MessageListFree(list);

@@ -406,20 +406,20 @@ bool lapsEndToEnd(const RebarRecord& a, const RebarRecord& b) {
 }
 
 // Laps of every group, and the lanes of the groups laid out in lap pairs: top or bottom
-// faces spread over a rectangle or a web, one diameter, every two records that meet lapping,
-// two lanes enough. Any other group keeps one bar to a slot.
+// faces spread over a rectangle or a web, every two records that meet lapping, two lanes
+// enough. Any other group keeps one bar to a slot.
 void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
     const auto n = static_cast<std::size_t>(map.count);
     map.laps.assign(n, {});
     map.lane.assign(n, -1);
     map.paired.assign(map.members.size(), 0);
+    map.laneDiameter.assign(2 * map.members.size(), 0.0);
     for (std::size_t g = 0; g < map.members.size(); ++g) {
         bool paired = false, clean = true;
         for (int32_t a : map.members[g]) {
             const RebarRecord& ra = records[a];
             const Pattern pattern = patternOf(ra, faceSection(sectionSpanOf(ra, spans)).type);
-            clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb) &&
-                    ra.diameter == map.diameter[g];
+            clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb);
             for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
                 if (lapsEndToEnd(ra, records[b])) {
                     map.laps[static_cast<std::size_t>(a)].push_back(b);
@@ -432,30 +432,58 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
         if (!paired || !clean) {
             continue;
         }
-        // Two lanes: partners of a lap never share one.
-        for (int32_t seed : map.members[g]) {
-            if (map.lane[static_cast<std::size_t>(seed)] >= 0) {
-                continue;
-            }
-            map.lane[static_cast<std::size_t>(seed)] = 0;
-            std::vector<int32_t> todo{seed};
-            while (clean && !todo.empty()) {
-                const int32_t a = todo.back();
-                todo.pop_back();
-                for (int32_t b : map.laps[static_cast<std::size_t>(a)]) {
-                    int32_t& lane = map.lane[static_cast<std::size_t>(b)];
-                    const int32_t other = 1 - map.lane[static_cast<std::size_t>(a)];
-                    if (lane < 0) {
-                        lane = other;
-                        todo.push_back(b);
-                    } else if (lane != other) {
-                        clean = false;
-                    }
+        // Two lanes: partners of a lap never share one, the longest laps first. Where three
+        // records lap one another, the shortest of their laps (the tips of two hairpins) joins
+        // two of one lane, which stack their units instead.
+        std::vector<std::pair<double, std::pair<int32_t, int32_t>>> edges;
+        for (int32_t x : map.members[g]) {
+            for (int32_t y : map.laps[static_cast<std::size_t>(x)]) {
+                if (x < y) {
+                    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+                    countedExtent(records[x], x0, x1);
+                    countedExtent(records[y], y0, y1);
+                    edges.push_back({std::min(x1, y1) - std::max(x0, y0), {x, y}});
                 }
             }
         }
+        std::stable_sort(edges.begin(), edges.end(),
+                         [](const auto& e, const auto& f) { return e.first > f.first; });
+        // Union-find with the lane of each record relative to its root.
+        std::vector<int32_t> root(n), flip(n, 0);
+        std::iota(root.begin(), root.end(), 0);
+        const auto find = [&](int32_t x) {
+            int32_t parity = 0;
+            while (root[static_cast<std::size_t>(x)] != x) {
+                parity ^= flip[static_cast<std::size_t>(x)];
+                x = root[static_cast<std::size_t>(x)];
+            }
+            return std::pair{x, parity};
+        };
+        for (const auto& [overlap, ends] : edges) {
+            const auto [rx, px] = find(ends.first);
+            const auto [ry, py] = find(ends.second);
+            if (rx != ry) {
+                root[static_cast<std::size_t>(ry)] = rx;
+                flip[static_cast<std::size_t>(ry)] = px ^ py ^ 1;
+            }
+        }
+        // The first record of each chain of laps, from the start of the beam, takes lane 0.
+        std::vector<int32_t> rootLane(n, -1);
+        for (int32_t x : map.members[g]) {
+            const auto [rx, px] = find(x);
+            int32_t& first = rootLane[static_cast<std::size_t>(rx)];
+            if (first < 0) {
+                first = px;
+            }
+            map.lane[static_cast<std::size_t>(x)] = px ^ first;
+        }
         if (clean) {
             map.paired[g] = 1;
+            for (int32_t a : map.members[g]) {
+                double& d = map.laneDiameter[2 * g + static_cast<std::size_t>(
+                                                         map.lane[static_cast<std::size_t>(a)])];
+                d = std::max(d, records[a].diameter);
+            }
         } else {
             for (int32_t a : map.members[g]) {
                 map.lane[static_cast<std::size_t>(a)] = -1;
@@ -629,33 +657,38 @@ namespace {
 
 // The row of a group laid out in lap pairs. Pair unit k stands at the left face when k is
 // even, at the right face when odd, the units packed inwards with the lap gap between them;
-// lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it. The bars without
-// a partner stand in the middle at the layer's usual pitch, the lap gap from the units.
+// lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it, each lane as
+// wide as its largest bar. The bars without a partner stand in the middle at the layer's
+// usual pitch, the lap gap from the units.
 struct LapRow {
-    double lo, hi, d, unit, lapGap, pitch;
+    double lo, hi, outer, inner, contact, unit, lapGap, pitch, d;
 
     LapRow(const LayerMap& map, int32_t g) {
         const auto gi = static_cast<std::size_t>(g - 1);
         lo = map.lo[gi];
         hi = map.hi[gi];
         d = map.diameter[gi];
+        outer = map.laneDiameter[2 * gi];
+        inner = map.laneDiameter[2 * gi + 1];
+        contact = (outer + inner) / 2;
         lapGap = LapGap(d);
-        unit = 2 * d + lapGap;
+        unit = outer + inner + lapGap;
         pitch = map.pitch[gi];
     }
     double unitBar(int32_t k, int32_t lane) const {
         const int32_t i = k / 2;
-        return k % 2 == 0 ? lo + i * unit + lane * d : hi - i * unit - lane * d;
+        return k % 2 == 0 ? lo + i * unit + lane * contact : hi - i * unit - lane * contact;
     }
     // The free middle beside `units` pair units; false when the units do not fit.
     bool middle(int32_t units, double& left, double& right) const {
         const int32_t onLeft = (units + 1) / 2, onRight = units / 2;
-        const double leftInner = lo + (onLeft - 1) * unit + d;
-        const double rightInner = hi - (onRight - 1) * unit - d;
-        left = onLeft > 0 ? leftInner + d + lapGap : lo;
-        right = onRight > 0 ? rightInner - d - lapGap : hi;
+        const double leftInner = lo + (onLeft - 1) * unit + contact;
+        const double rightInner = hi - (onRight - 1) * unit - contact;
+        const double clear = inner / 2 + lapGap + d / 2; // to a bar without a partner
+        left = onLeft > 0 ? leftInner + clear : lo;
+        right = onRight > 0 ? rightInner - clear : hi;
         if (onRight > 0) {
-            return rightInner - leftInner >= d + lapGap - Slack;
+            return rightInner - leftInner >= inner + lapGap - Slack;
         }
         return onLeft == 0 || leftInner <= hi + Slack;
     }
@@ -669,42 +702,103 @@ std::vector<int32_t> countsOf(const LayerMap& map, const RebarRecord* records) {
     return counts;
 }
 
-// Bars of record r on pair units: as many as its largest lap holds in pairs.
-int32_t pairedBars(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    int32_t most = 0;
-    for (int32_t p : map.laps[static_cast<std::size_t>(r)]) {
-        most = std::max(most, std::min(counts[static_cast<std::size_t>(r)],
-                                       counts[static_cast<std::size_t>(p)]));
+// Where the bars of the records of a lap row stand on pair units: record r's at units
+// first[r] .. first[r] + units[r] - 1, as many as its laps of the other lane hold in pairs
+// there. Records of one lane that meet (the tips of two hairpins that both lap a span bar)
+// stack their units, the later after the earlier, so that records lapping one another in a
+// triangle share the face as they lie.
+struct LapUnits {
+    std::vector<int32_t> first, units;
+
+    int32_t end(int32_t r) const {
+        return first[static_cast<std::size_t>(r)] + units[static_cast<std::size_t>(r)];
     }
-    return most;
+};
+
+LapUnits lapUnits(const LayerMap& map, const std::vector<int32_t>& counts, int32_t g) {
+    LapUnits u;
+    const auto n = static_cast<std::size_t>(map.count);
+    u.first.assign(n, 0);
+    u.units.assign(n, 0);
+    const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
+    std::vector<int32_t> order(n, -1);
+    const auto at = [](const std::vector<int32_t>& v, int32_t r) {
+        return v[static_cast<std::size_t>(r)];
+    };
+    const auto sameLane = [&](int32_t a, int32_t b) { return at(map.lane, a) == at(map.lane, b); };
+    const auto unitsOf = [&](int32_t r) {
+        int32_t most = 0;
+        for (int32_t p : map.laps[static_cast<std::size_t>(r)]) {
+            if (!sameLane(p, r)) {
+                most = std::max(
+                    most, std::min(at(u.first, r) + at(counts, r), at(u.first, p) + at(counts, p)) -
+                              at(u.first, r));
+            }
+        }
+        return std::clamp(most, 0, at(counts, r));
+    };
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int32_t r = members[i];
+        int32_t first = 0;
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (at(order, q) >= 0 && sameLane(q, r)) {
+                first = std::max(first, u.end(q));
+            }
+        }
+        u.first[static_cast<std::size_t>(r)] = first;
+        u.units[static_cast<std::size_t>(r)] = unitsOf(r);
+        order[static_cast<std::size_t>(r)] = static_cast<int32_t>(i);
+    }
+    // Again with every first unit known; never into the units of a later record of the lane.
+    for (int32_t r : members) {
+        int32_t units = unitsOf(r);
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (sameLane(q, r) && at(order, q) > at(order, r)) {
+                units = std::min(units, at(u.first, q) - at(u.first, r));
+            }
+        }
+        u.units[static_cast<std::size_t>(r)] = std::max(units, 0);
+    }
+    return u;
 }
 
 // Pair units in use wherever record r stands: its own and those of the records beside it.
-int32_t unitsBeside(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    int32_t units = pairedBars(map, counts, r);
+int32_t unitsBeside(const LayerMap& map, const LapUnits& u, int32_t r) {
+    int32_t units = u.end(r);
     for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-        units = std::max(units, pairedBars(map, counts, q));
+        units = std::max(units, u.end(q));
     }
     return units;
 }
 
+int32_t singlesOf(const std::vector<int32_t>& counts, const LapUnits& u, int32_t r) {
+    return counts[static_cast<std::size_t>(r)] - u.units[static_cast<std::size_t>(r)];
+}
+
 // The places of record r in its lap row; false when they do not fit.
-bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r,
-               std::vector<double>* x) {
+bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+               int32_t r, std::vector<double>* x) {
     const LapRow row(map, map.group[static_cast<std::size_t>(r)]);
-    const int32_t n = counts[static_cast<std::size_t>(r)];
-    const int32_t paired = pairedBars(map, counts, r);
     double left = 0.0, right = 0.0;
-    if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+    if (!row.middle(unitsBeside(map, u, r), left, right)) {
         return false;
     }
-    const int32_t single = n - paired;
-    if (single > 0 && right - left < (single - 1) * row.pitch - Slack) {
-        return false;
+    const int32_t single = singlesOf(counts, u, r);
+    if (single > 0) {
+        if (right - left < (single - 1) * row.pitch - Slack) {
+            return false;
+        }
+        // The middle holds the bars without a partner of one record at a time.
+        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+            if (singlesOf(counts, u, q) > 0) {
+                return false;
+            }
+        }
     }
     std::vector<double> places;
-    for (int32_t k = 0; k < paired; ++k) {
-        places.push_back(row.unitBar(k, map.lane[static_cast<std::size_t>(r)]));
+    const int32_t first = u.first[static_cast<std::size_t>(r)];
+    for (int32_t k = 0; k < u.units[static_cast<std::size_t>(r)]; ++k) {
+        places.push_back(row.unitBar(first + k, map.lane[static_cast<std::size_t>(r)]));
     }
     for (int32_t j = 0; j < single; ++j) {
         places.push_back((left + right) / 2 + (j - (single - 1) / 2.0) * row.pitch);
@@ -721,18 +815,25 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t 
     return true;
 }
 
+bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r,
+               std::vector<double>* x) {
+    return lapPlaces(map, counts, lapUnits(map, counts, map.group[static_cast<std::size_t>(r)]), r,
+                     x);
+}
+
 // Whether the records that record r's count reaches still fit: r, the records beside it and
 // the records beside those.
 bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int32_t r) {
-    if (!lapPlaces(map, counts, r, nullptr)) {
+    const LapUnits u = lapUnits(map, counts, map.group[static_cast<std::size_t>(r)]);
+    if (!lapPlaces(map, counts, u, r, nullptr)) {
         return false;
     }
     for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-        if (!lapPlaces(map, counts, q, nullptr)) {
+        if (!lapPlaces(map, counts, u, q, nullptr)) {
             return false;
         }
         for (int32_t t : map.meets[static_cast<std::size_t>(q)]) {
-            if (t != r && !lapPlaces(map, counts, t, nullptr)) {
+            if (t != r && !lapPlaces(map, counts, u, t, nullptr)) {
                 return false;
             }
         }
@@ -764,26 +865,9 @@ int32_t ownSlots(const LayerMap& map, int32_t g, int32_t r) {
         std::count_if(row.begin(), row.end(), [&](double x) { return withinOwn(map, r, x); }));
 }
 
-} // namespace
-
-int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
-    const int32_t r = number - 1;
-    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0) {
-        return RebarRecord::MaxBars;
-    }
+// The most bars record r may carry on its group's row of slots, one bar to a slot.
+int32_t slotRoom(const LayerMap& map, const RebarRecord* records, int32_t r) {
     const int32_t g = map.group[static_cast<std::size_t>(r)];
-    if (map.paired[static_cast<std::size_t>(g - 1)] != 0) {
-        std::vector<int32_t> counts = countsOf(map, records);
-        int32_t room = 0;
-        for (int32_t m = 1; m <= RebarRecord::MaxBars; ++m) {
-            counts[static_cast<std::size_t>(r)] = m;
-            if (!lapsFitAround(map, counts, r)) {
-                break;
-            }
-            room = m;
-        }
-        return room;
-    }
     const int32_t slots = map.slots(g);
     int32_t room = RebarRecord::MaxBars;
     for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
@@ -796,6 +880,60 @@ int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t numbe
         room = std::min(room, slots - others);
     }
     return std::clamp(std::min(room, ownSlots(map, g, r)), 0, RebarRecord::MaxBars);
+}
+
+} // namespace
+
+int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0) {
+        return RebarRecord::MaxBars;
+    }
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    if (map.paired[static_cast<std::size_t>(g - 1)] != 0) {
+        // Laid in lap pairs or, where that holds more, one bar to a slot.
+        std::vector<int32_t> counts = countsOf(map, records);
+        int32_t room = 0;
+        for (int32_t m = 1; m <= RebarRecord::MaxBars; ++m) {
+            counts[static_cast<std::size_t>(r)] = m;
+            if (!lapsFitAround(map, counts, r)) {
+                break;
+            }
+            room = m;
+        }
+        return std::max(room, slotRoom(map, records, r));
+    }
+    return slotRoom(map, records, r);
+}
+
+int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t number,
+                    int32_t prefer) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.covered[static_cast<std::size_t>(r)].empty()) {
+        return 0;
+    }
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    int32_t fullest = map.covered[static_cast<std::size_t>(r)].front(), most = -1;
+    for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
+        int32_t bars = 0;
+        for (int32_t q : map.members[static_cast<std::size_t>(g - 1)]) {
+            if (q == r || map.together(r, q, s)) {
+                bars += std::max(records[q].barCount, 0);
+            }
+        }
+        if (bars > most || (bars == most && s == prefer)) {
+            most = bars;
+            fullest = s;
+        }
+    }
+    return fullest;
+}
+
+LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
+                 int32_t prefer) {
+    const int32_t s = FullStation(map, records, number, prefer);
+    const RebarRecord& record = records[number - 1];
+    return {number, s / Stations + 1, s % Stations + 1, LayerFace(record), record.barCount, fits};
 }
 
 namespace {
@@ -975,9 +1113,7 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
                 if (keepPlaces) {
                     return false;
                 }
-                const int32_t station = map.covered[static_cast<std::size_t>(r)].front();
-                cuts.push_back(
-                    {r + 1, station / Stations + 1, station % Stations + 1, LayerFace(record)});
+                cuts.push_back(TrimOf(map, records, r + 1, static_cast<int32_t>(x.size())));
             }
             if (cutCounts || static_cast<int32_t>(x.size()) >= n) {
                 std::fill(std::begin(record.transversePositions),
@@ -1009,26 +1145,32 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
                                     : map.start[static_cast<std::size_t>(a)] >
                                           map.start[static_cast<std::size_t>(b)];
     };
-    const LapRow row(map, map.group[static_cast<std::size_t>(members.front())]);
+    const int32_t g = map.group[static_cast<std::size_t>(members.front())];
+    const LapRow row(map, g);
     for (bool again = true; again;) {
         again = false;
         for (int32_t r : members) {
-            if (lapPlaces(map, counts, r, nullptr)) {
+            const LapUnits u = lapUnits(map, counts, g);
+            if (lapPlaces(map, counts, u, r, nullptr)) {
                 continue;
             }
             int32_t giver = r;
             double left = 0.0, right = 0.0;
-            if (!row.middle(unitsBeside(map, counts, r), left, right)) {
+            if (!row.middle(unitsBeside(map, u, r), left, right)) {
                 int32_t widest = r;
                 for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-                    if (pairedBars(map, counts, q) > pairedBars(map, counts, widest)) {
+                    if (u.end(q) > u.end(widest)) {
                         widest = q;
                     }
                 }
                 giver = widest;
+                const int32_t first = u.first[static_cast<std::size_t>(widest)];
                 for (int32_t p : map.laps[static_cast<std::size_t>(widest)]) {
-                    if (std::min(count(widest), count(p)) == pairedBars(map, counts, widest) &&
-                        before(p, giver)) {
+                    const int32_t reach = std::min(first + count(widest),
+                                                   u.first[static_cast<std::size_t>(p)] + count(p));
+                    if (map.lane[static_cast<std::size_t>(p)] !=
+                            map.lane[static_cast<std::size_t>(widest)] &&
+                        reach == u.end(widest) && before(p, giver)) {
                         giver = p;
                     }
                 }
@@ -1036,13 +1178,16 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
             if (count(giver) == 0) {
                 return;
             }
-            --counts[static_cast<std::size_t>(giver)];
-            records[giver].barCount = count(giver);
             if (!cut[static_cast<std::size_t>(giver)]) {
                 cut[static_cast<std::size_t>(giver)] = true;
-                const int32_t station = map.covered[static_cast<std::size_t>(giver)].front();
-                trimmed.push_back({giver + 1, station / Stations + 1, station % Stations + 1,
-                                   LayerFace(records[giver])});
+                trimmed.push_back(TrimOf(map, records, giver + 1, 0));
+            }
+            --counts[static_cast<std::size_t>(giver)];
+            records[giver].barCount = count(giver);
+            for (LayerTrim& t : trimmed) {
+                if (t.record == giver + 1) {
+                    t.fits = count(giver);
+                }
             }
             again = true;
         }
@@ -1059,12 +1204,19 @@ void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
     std::vector<int32_t> counts = countsOf(map, records);
     for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
         const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
-        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 && cutCounts) {
+        const bool paired = map.paired[static_cast<std::size_t>(g - 1)] != 0;
+        const auto lapsFit = [&] {
+            return std::all_of(members.begin(), members.end(),
+                               [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); });
+        };
+        // Counts that lap pairs cannot hold but one bar to a slot can take the slots.
+        const bool slotsHold = std::all_of(members.begin(), members.end(), [&](int32_t r) {
+            return records[r].barCount <= slotRoom(map, records, r);
+        });
+        if (paired && cutCounts && !lapsFit() && !slotsHold) {
             trimLapCounts(records, map, members, counts, trimmed);
         }
-        if (map.paired[static_cast<std::size_t>(g - 1)] != 0 &&
-            std::all_of(members.begin(), members.end(),
-                        [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); })) {
+        if (paired && lapsFit()) {
             for (int32_t r : members) {
                 std::vector<double> x;
                 lapPlaces(map, counts, r, &x);

@@ -39,6 +39,10 @@ double LapGap(double diameter);
 // support). Where every pair of records that meet in a group laps, the group is laid out in
 // lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
 // other, the pairs packed from the faces inwards and the bars without a partner in the middle.
+// A pair of two diameters is one unit as wide as both, max(2 larger diameters, 20 mm) from
+// the bars beside it. Where three records lap one another (the tips of two hairpins over a
+// span bar), two of them share a lane and take units one after the other. Where one bar to a
+// slot holds more than the pairs, the group takes the slots.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81
@@ -53,6 +57,7 @@ struct LayerMap {
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
+    std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)
     // Per record: the extent of the centres that its whole line (legs and bends too) keeps
     // inside the concrete, within its group's.
     std::vector<double> ownLo, ownHi;
@@ -68,14 +73,26 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
 // fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);
 
+// The station where the layer of record number (1-based) is fullest beside it: where the
+// most bars of the layer stand together with the record; 0-based, (span - 1) * 81 + k - 1.
+// Of stations alike, prefer when it is one of them, else the first.
+int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t number,
+                    int32_t prefer = -1);
+
 // A record whose bars could not all be given a place: its count was cut to the bars placed
-// (or, without cutting, the bars without a place kept theirs).
+// (or, without cutting, the bars without a place kept theirs). The span and station are
+// where its layer is full.
 struct LayerTrim {
     int32_t record = 0; // 1-based
     int32_t span = 0;
     int32_t station = 0;
     int32_t face = 0;
+    int32_t needed = 0; // bars of the record before the cut
+    int32_t fits = 0;   // bars the layer holds
 };
+// A trim of record number at its full station, named before its count is cut.
+LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
+                 int32_t prefer = -1);
 
 // After PlaceLayerBars: records whose positions collide with themselves or with a record of
 // their layer, or leave the face, get places on their group's row of slots, nearest to the

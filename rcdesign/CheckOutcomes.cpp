@@ -3,7 +3,9 @@
 #include "rcdesign/CheckOutcomes.h"
 
 #include "analysis/ResultBlocks.h"
+#include "core/PacketRows.h"
 #include "core/Regions.h"
+#include "core/records/ModelRecords.h"
 #include "model/BarsAtStation.h"
 #include "model/Materials.h"
 #include "model/ModelTables.h"
@@ -46,6 +48,28 @@ double verticalReaction(int32_t id, int32_t node) {
     const std::span<double> values = StoredResultValues(id);
     const std::size_t at = static_cast<std::size_t>(node - 1) * 3;
     return node >= 1 && at < values.size() ? values[at] : 0.0;
+}
+
+// The end node is held vertically (the springs of a beam hold only against rotation).
+bool endSupported(int32_t node) {
+    const auto restraint = PacketRows<NodeRestraint>::Stored().row(node);
+    return restraint && restraint->dofY != NodeRestraint::Free;
+}
+
+// The vertical reaction of a node, the larger of both envelopes in size.
+double nodeReaction(int32_t node) {
+    return std::max(
+        std::fabs(verticalReaction(result::EnvelopeMinimaId(result::NodeReactions), node)),
+        std::fabs(verticalReaction(result::EnvelopeMaximaId(result::NodeReactions), node)));
+}
+
+// The largest vertical reaction of the beam.
+double largestReaction(int32_t nodes) {
+    double most = 0.0;
+    for (int32_t node = 1; node <= nodes; ++node) {
+        most = std::max(most, nodeReaction(node));
+    }
+    return most;
 }
 
 } // namespace
@@ -109,10 +133,11 @@ void EndBarCheck(StationChecks records, bool left, EndBarDemand& demand) {
     }
 
     const int32_t node = left ? 1 : spans + 1;
-    const double reaction = std::max(
-        std::fabs(verticalReaction(result::EnvelopeMinimaId(result::NodeReactions), node)),
-        std::fabs(verticalReaction(result::EnvelopeMaximaId(result::NodeReactions), node)));
-    if (reaction != 0.0) {
+    const double reaction = nodeReaction(node);
+    // A free end carries no reaction; what the envelopes hold there is rounding, as is any
+    // reaction far below the beam's largest.
+    constexpr double Rounding = 1e-9;
+    if (endSupported(node) && reaction > Rounding * largestReaction(spans + 1)) {
         const int32_t method = Document().block.CalcMethod;
         if (method == 1) {
             MatTA steelTA{};

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/WideText.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "model/BarsAtStation.h"
@@ -63,12 +64,6 @@ bool failsSagging(const StationCheck& c) {
     return c.resistingSagging == 0.0 || !(c.momentMax <= c.resistingSagging);
 }
 
-int32_t doNotFitText(int32_t face) {
-    return face == face::Top      ? finding::TopBarsDoNotFit
-           : face == face::Bottom ? finding::BottomBarsDoNotFit
-                                  : finding::WebBarsDoNotFit;
-}
-
 // What the section-check command finds on a copy of the records.
 struct ClosingCheck {
     std::vector<StationCheck> copy;
@@ -116,14 +111,39 @@ void endBarRecords(RebarRecord* rows, int32_t count, const EndBarDemand& d, Visi
     }
 }
 
-// Bars reach the end but none of them may grow: their layer is full there.
-bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, const EndBarDemand& d) {
+// Bars reach the end but none of them may grow: their layer is full there. The record with
+// the most bars is named where its layer is full, with the bars the end asks of it.
+bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, const EndBarDemand& d,
+                  LayerTrim& named) {
     bool reached = false, full = true;
     endBarRecords(rows, count, d, [&](const RebarRecord& r, int32_t number) {
         reached = true;
         full = full && r.barCount >= LayerRoom(layers, rows, number);
+        if (named.record == 0 || r.barCount > rows[named.record - 1].barCount) {
+            named = TrimOf(layers, rows, number, LayerRoom(layers, rows, number));
+            named.needed =
+                d.area > 0.0
+                    ? static_cast<int32_t>(std::ceil(r.barCount * d.required / d.area - 1e-9))
+                    : r.barCount + 1;
+        }
     });
     return reached && full;
+}
+
+// The finding of a layer that does not hold a record's bars, once for each place.
+void addLayerFinding(std::vector<DesignFinding>& out, const LayerTrim& t, const RebarRecord* rows) {
+    const DesignFinding f{DoNotFitText(t.face),
+                          t.span,
+                          t.station,
+                          t.needed,
+                          t.fits,
+                          rows != nullptr ? rows[t.record - 1].diameter : 0.0};
+    const bool named = std::any_of(out.begin(), out.end(), [&](const DesignFinding& g) {
+        return g.message == f.message && g.span == f.span && g.station == f.station;
+    });
+    if (!named) {
+        out.push_back(f);
+    }
 }
 
 // The findings of the closing check, then what explains them; shown as one list.
@@ -152,20 +172,21 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
     }
     for (bool left : {true, false}) {
         const EndBarDemand& end = closing.ends[left ? 0 : 1];
+        LayerTrim named;
         if (end.insufficient() && rows != nullptr && count == layers.count &&
-            endLayerFull(rows, count, layers, end)) {
-            out.push_back({finding::BottomBarsDoNotFit, end.span, end.station});
+            endLayerFull(rows, count, layers, end, named)) {
+            addLayerFinding(out, named, rows);
         }
     }
     const StationChecks checks = closing.checks();
     for (const LayerShortfall& full : log.full) {
         const StationCheck& c = checkAt(checks, full.span, full.station);
         if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
-            out.push_back({doNotFitText(full.face), full.span, full.station});
+            addLayerFinding(out, full.full, rows);
         }
     }
     for (const LayerTrim& trim : trims) {
-        out.push_back({doNotFitText(trim.face), trim.span, trim.station});
+        addLayerFinding(out, trim, rows);
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {
@@ -189,7 +210,7 @@ void showFindings(const std::vector<DesignFinding>& findings) {
             MessageListAdd(list, f.message, msg::Warning);
             MessageListAddValues(list, outcome::StationOf, f.station, Stations, msg::Heading);
         } else {
-            MessageListAddValues(list, f.message, f.span, f.station, msg::Warning);
+            AddDesignFinding(list, f);
         }
     }
     MessageListShow(list, textcode::CheckResultsTitle, 0);
@@ -239,12 +260,15 @@ void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
                 break;
             }
             for (int32_t r : shared) {
-                --rows[r].barCount;
                 if (!cut[static_cast<std::size_t>(r)]) {
                     cut[static_cast<std::size_t>(r)] = true;
-                    const int32_t s = layers.covered[static_cast<std::size_t>(r)].front();
-                    trims.push_back(
-                        {r + 1, s / Stations + 1, s % Stations + 1, LayerFace(rows[r])});
+                    trims.push_back(TrimOf(layers, rows, r + 1, 0));
+                }
+                --rows[r].barCount;
+                for (LayerTrim& t : trims) {
+                    if (t.record == r + 1) {
+                        t.fits = rows[r].barCount;
+                    }
                 }
             }
         }
@@ -289,6 +313,10 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
                 const double factor = d.required / d.area;
                 endBarRecords(rows, count, d, [&](RebarRecord& r, int32_t number) {
                     const double wanted = std::ceil(r.barCount * factor - 1e-9);
+                    // A full layer first takes back the bars its other records do not need.
+                    if (r.barCount >= LayerRoom(layers, rows, number)) {
+                        GiveBackBeside(rows, layers, checks, number, nullptr, true);
+                    }
                     const int32_t most =
                         std::min(LayerRoom(layers, rows, number), RebarRecord::MaxBars);
                     const int32_t next = std::min(
@@ -316,6 +344,37 @@ bool designEndBars(RebarRecord* rows, int32_t count, StationChecks records,
 }
 
 } // namespace
+
+int32_t DoNotFitText(int32_t face) {
+    return face == face::Top      ? finding::TopBarsDoNotFit
+           : face == face::Bottom ? finding::BottomBarsDoNotFit
+                                  : finding::WebBarsDoNotFit;
+}
+
+void AddDesignFinding(MessageList& list, const DesignFinding& f) {
+    if (f.needed <= 0) {
+        MessageListAddValues(list, f.message, f.span, f.station, msg::Warning);
+        return;
+    }
+    constexpr int32_t Units = 512;
+    char16_t text[Units];
+    LoadUCString(f.message, text, Units);
+    const int32_t place[2] = {f.span, f.station};
+    int32_t length = InsertValuesToUCString(text, Units, place, 2);
+    char16_t detail[Units];
+    LoadUCString(finding::BarsNeededAndHeld, detail, Units);
+    const int32_t bars[3] = {f.needed, static_cast<int32_t>(std::lround(f.diameter * 1000)),
+                             f.fits};
+    const int32_t detailLength = InsertValuesToUCString(detail, Units, bars, 3);
+    const int32_t joined = std::min(detailLength + 2, Units - 1 - length);
+    if (joined > 2) {
+        text[length] = u';';
+        text[length + 1] = u' ';
+        std::copy_n(detail, joined - 2, text + length + 2);
+        length += joined;
+    }
+    MessageListAddUCString(list, text, length, msg::Warning);
+}
 
 void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcome& shear) {
     ClosingCheck closing;

@@ -16,6 +16,10 @@ struct DesignFinding {
     int32_t message = 0;
     int32_t span = 0;
     int32_t station = 0;
+    // A layer that does not hold the bars: those needed and those it holds, of the diameter.
+    int32_t needed = 0;
+    int32_t fits = 0;
+    double diameter = 0.0;
 };
 
 namespace finding {
@@ -23,7 +27,15 @@ constexpr int32_t TopBarsDoNotFit = 14830; // campata [§V], sezione [§V] di 81
 constexpr int32_t BottomBarsDoNotFit = 14831;
 constexpr int32_t WebBarsDoNotFit = 14832;
 constexpr int32_t SupportWithoutTopBars = 14833; // appoggio [§V]
+constexpr int32_t BarsNeededAndHeld = 14834; // servono [§V] ø[§V], lo strato ne contiene [§V]
 } // namespace finding
+
+struct MessageList;
+// Adds a finding to the list as a warning: its text with the span and station, and for a
+// layer that does not hold its bars what was needed against what it holds.
+void AddDesignFinding(MessageList& list, const DesignFinding& f);
+// The text of bars of a face that do not fit (14830-14832).
+int32_t DoNotFitText(int32_t face);
 
 // What one design run did; for the tool's report, the benchmark and the tests.
 struct DesignSummary {

@@ -4,6 +4,8 @@
 #include "rcdesign/CheckOutcomes.h"
 
 #include "analysis/ResultBlocks.h"
+#include "core/PacketRows.h"
+#include "core/records/ModelRecords.h"
 #include "rcdesign/StationChecks.h"
 #include "tests/rcdesign/StationChecksFixture.h"
 
@@ -188,6 +190,18 @@ protected:
                        StraightBar(0.375, 0.0, 6.0, 2, 0.016)});
         at(1, 1).cotTheta = 2.5;
         at(1, 81).cotTheta = 2.5;
+        holdEnds(true, true);
+    }
+    // The span table above has no support types: the ends are held here.
+    static void holdEnds(bool left, bool right) {
+        const auto stored = PacketRows<NodeRestraint>::Stored();
+        ASSERT_EQ(stored.count(), 2);
+        std::vector<NodeRestraint> restraints = {*stored.row(1), *stored.row(2)};
+        restraints[0].dofY = left ? NodeRestraint::Fixed : NodeRestraint::Free;
+        restraints[1].dofY = right ? NodeRestraint::Fixed : NodeRestraint::Free;
+        BoxPacketPut(restraints.data(),
+                     static_cast<int32_t>(restraints.size() * sizeof(NodeRestraint)), 2,
+                     NodeRestraint::Packet, 0);
     }
     static void reactions(double left, double right) {
         const std::vector<double> minima = {-left, 0, 0, -right, 0, 0};
@@ -245,6 +259,22 @@ TEST_F(EndBars, NoReactionNeedsNoBars) {
         reactions(0.0, 0.0);
         EXPECT_TRUE(findings().empty());
     }
+}
+
+// A free end is not checked, whatever its envelopes hold; on a held end a reaction that is
+// rounding beside the beam's largest (a cantilever's 4.7e-10 N) asks for nothing.
+TEST_F(EndBars, AFreeEndAndARoundingReactionAskForNothing) {
+    for (int32_t method : {1, 2}) {
+        SCOPED_TRACE(method);
+        Document().block.CalcMethod = method;
+        reactions(120e3, 4.7e-10);
+        EXPECT_EQ(findings(),
+                  (std::vector<std::u16string>{LeftText, u"Sezione numero: 1 (di 81)"}));
+    }
+    holdEnds(false, true);
+    Document().block.CalcMethod = 2;
+    reactions(120e3, 150e3);
+    EXPECT_EQ(findings(), (std::vector<std::u16string>{RightText, u"Sezione numero: 81 (di 81)"}));
 }
 
 // The limit-state driver writes both ends' findings into the message file for the text

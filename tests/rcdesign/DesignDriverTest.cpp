@@ -283,11 +283,16 @@ TEST_F(DesignDriver, PrecastJoistsKeepTheirJoistBars) {
     std::vector<int32_t> groups;
     for (const RebarRecord& r : test::StoredBars()) {
         groups.push_back(r.designGroup);
-        if (r.designGroup >= 13) {
-            EXPECT_EQ(r.barCount, r.designGroup == 14 ? 2 : 1); // never sized
+        if (r.designGroup >= 14) {
+            EXPECT_EQ(r.barCount, r.designGroup == 14 ? 2 : 1); // the joist's own, never sized
+        } else if (r.designGroup == 13) {
+            // The stitching bars at the end supports take the end reaction's tension: one 10 mm
+            // bar, its leg up to the top cover of the 0.24 m joist (0.16 m), anchors too little.
+            EXPECT_EQ(r.barCount, r.designSpan == 2 ? 1 : 2) << "support " << r.designSpan;
         }
     }
     EXPECT_EQ(groups, (std::vector<int32_t>{1, 1, 11, 11, 13, 13, 13, 16, 16, 15, 15, 14, 14}));
+    EXPECT_TRUE(s.success);
     EXPECT_EQ(s.stirrups, 2);
     expectCodesParse();
 }

@@ -511,6 +511,21 @@ TEST_F(DesignSoundness, HairpinsAndSupportBarsStandBesideTheSpanBars) {
     }
 }
 
+// Two 8 m spans, a point load of 100 kN in the middle of the first lifts the far support.
+DesignBeam LiftedFarSupport() {
+    DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
+    MemberLoadRow point{};
+    point.memberCode = 1;
+    point.reference = MemberLoadRow::ReferenceRelative;
+    point.direction = MemberLoadRow::DirectionY;
+    point.type = MemberLoadRow::TypeConcentrated;
+    point.mode = MemberLoadRow::ModeFromTo;
+    point.z1 = 4.0;
+    point.q1 = 100e3;
+    b.job.memberLoads = {{2, point}};
+    return b;
+}
+
 // The beams an engineer designs first, with the 0.30 m web of the table above: equal spans
 // by both methods, span by span and by user combinations, unequal spans, a lifted end, a
 // settled support, a T beam with a short end span, a single T span.
@@ -537,19 +552,8 @@ std::vector<SoundnessCase> TextbookBeams() {
         }
     }
     beams.push_back({"4 m and 6 m spans", UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), true, {}});
-    {
-        DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 2e3, 0.0);
-        MemberLoadRow point{};
-        point.memberCode = 1;
-        point.reference = MemberLoadRow::ReferenceRelative;
-        point.direction = MemberLoadRow::DirectionY;
-        point.type = MemberLoadRow::TypeConcentrated;
-        point.mode = MemberLoadRow::ModeFromTo;
-        point.z1 = 4.0;
-        point.q1 = 100e3;
-        b.job.memberLoads = {{2, point}};
-        beams.push_back({"two 8 m spans, a point load lifts the far support", b, true, {}});
-    }
+    beams.push_back(
+        {"two 8 m spans, a point load lifts the far support", LiftedFarSupport(), true, {}});
     {
         DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3);
         b.job.settlements = {{1, 2, 0.005}};
@@ -612,27 +616,44 @@ std::vector<SoundnessCase> ChangingBeams() {
 }
 
 // The options of an ordinary design: interrupted top bars with straight hairpins, passing
-// bottom bars, outer web stirrups in the default zones.
-DesignBeam Ordinary(DesignBeam b, double diameter) {
+// bottom bars, outer web stirrups in the default zones; the top span bars of the diameter
+// given, unless spanTop is given, the hairpins and bottom bars of the diameter.
+DesignBeam Ordinary(DesignBeam b, double diameter, double spanTop = 0.0) {
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.bottomBars = RebarDesignParams::BarsPassing;
     b.params.hairpins = RebarDesignParams::HairpinStraight;
     b.params.webBars = 0;
     b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
     b.params.stirrupZones = test::DesignDefaults().stirrupZones;
-    return WithBars(b, diameter);
+    b = WithBars(b, diameter);
+    if (spanTop > 0.0) {
+        b.params.topDiameter = spanTop;
+    }
+    return b;
+}
+
+bool IsAFullLayer(const DesignFinding& f) {
+    return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+           f.message == finding::WebBarsDoNotFit;
 }
 
 bool NamesAFullLayer(const DesignSummary& s) {
-    return std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
-        return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
-               f.message == finding::WebBarsDoNotFit;
+    return std::any_of(s.findings.begin(), s.findings.end(), IsAFullLayer);
+}
+
+// The findings of a failure that only the end-bar rule (cot theta R / fyd) gives, beside the
+// full layers that explain it.
+bool OnlyTheEndBarsFail(const DesignSummary& s) {
+    return std::all_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+        return f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars ||
+               IsAFullLayer(f);
     });
 }
 
 // Every beam of the table above and the textbook beams, with the options of an ordinary
-// design, at 12, 16 and 20 mm: the layers can be built, and a design that fails names the
-// layer that could not take the steel. The outcomes: y succeeds, n fails, per diameter.
+// design, at 12, 16 and 20 mm, and with 12 mm top span bars beside 16 and 20 mm hairpins and
+// bottom bars: the layers can be built, and a design that fails names the layer that could
+// not take the steel. The outcomes: y succeeds, n fails, per column.
 TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     std::vector<SoundnessCase> beams = Cases();
     for (SoundnessCase& c : TextbookBeams()) {
@@ -642,38 +663,88 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyy", "yyy", "yyy", "yyy", "nny", "nny", "nyy", "nny", "yyy", "nyy", "nnn", // the table
-        "nny", "nny", "nyy", "yyy", "nyy", "nyy", "yyy", "yyy",                      // equal spans
-        "nnn", "nnn", "nyy", "yyy", "nyy",         // the other textbook beams
-        "nyy", "nyy", "nnn", "nyy", "nyy", "nny"}; // changing sections, cantilevers
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
+        "yyyyy", "yyyyy", "nnnnn",                                              //
+        "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
+        "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
+        "nyyyy", "nyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
+    struct Column {
+        double diameter;
+        double spanTop;
+        const char* name;
+    };
+    const Column columns[] = {{0.012, 0.0, "12"},
+                              {0.016, 0.0, "16"},
+                              {0.020, 0.0, "20"},
+                              {0.016, 0.012, "12/16"},
+                              {0.020, 0.012, "12/20"}};
     std::ostringstream table;
-    int32_t successes[3] = {};
+    int32_t successes[std::size(columns)] = {};
+    int32_t endBarsOnly = 0;
     for (std::size_t i = 0; i < beams.size(); ++i) {
         const SoundnessCase& c = beams[i];
         table << c.name << ":";
-        const double diameters[] = {0.012, 0.016, 0.020};
-        for (std::size_t k = 0; k < 3; ++k) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(diameters[k]));
+        for (std::size_t k = 0; k < std::size(columns); ++k) {
+            const Column& column = columns[k];
+            SCOPED_TRACE(std::string(c.name) + ", " + column.name);
             fresh();
-            const DesignSummary s = design(Ordinary(c.beam, diameters[k]));
+            const DesignSummary s = design(Ordinary(c.beam, column.diameter, column.spanTop));
             ASSERT_FALSE(HasFatalFailure());
-            table << " | " << (s.success ? "ok" : listed(s));
+            table << " | " << column.name << " " << (s.success ? "ok" : listed(s));
             successes[k] += s.success ? 1 : 0;
+            if (!s.success && OnlyTheEndBarsFail(s)) {
+                table << "(end bars only)";
+                ++endBarsOnly;
+            }
             EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
             EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
             if (!s.success) {
                 EXPECT_TRUE(NamesAFullLayer(s)) << listed(s);
             }
+            for (const DesignFinding& f : s.findings) {
+                if (IsAFullLayer(f)) {
+                    EXPECT_GT(f.needed, f.fits) << listed(s);
+                    EXPECT_GT(f.diameter, 0.0);
+                }
+            }
             expectBuildableLayers();
         }
         table << "\n";
     }
-    table << "successes of " << beams.size() << " beams at 12, 16, 20 mm: " << successes[0] << ", "
-          << successes[1] << ", " << successes[2] << "\n";
-    if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
-        std::cout << table.str();
+    table << "successes of " << beams.size() << " beams:";
+    for (std::size_t k = 0; k < std::size(columns); ++k) {
+        table << " " << columns[k].name << " " << successes[k];
     }
+    table << "\n";
+    if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
+        std::cout << table.str() << "failures that the end-bar rule alone decides: " << endBarsOnly
+                  << "\n";
+    }
+}
+
+// Two 5 m spans with 12 mm bars: the bottom bars at the left end cannot grow because their
+// layer is full where the passing bars lap over support 2. The finding names that place and
+// what the end asked for, not the end station where the layer has room.
+TEST_F(DesignSoundness, AFullLayerIsNamedWhereItIsFull) {
+    const DesignSummary s = design(Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012));
+    ASSERT_FALSE(s.success);
+    const auto bottom =
+        std::find_if(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+            return f.message == finding::BottomBarsDoNotFit;
+        });
+    ASSERT_NE(bottom, s.findings.end()) << listed(s);
+    EXPECT_EQ(bottom->span, 1);
+    EXPECT_GE(bottom->station, 74) << listed(s);
+    EXPECT_GT(bottom->needed, bottom->fits);
+    EXPECT_EQ(bottom->diameter, 0.012);
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    const std::string& shown = dialogs.errorReports[0].content;
+    EXPECT_NE(shown.find("campata 1, sezione " + std::to_string(bottom->station) +
+                         " di 81; servono " + std::to_string(bottom->needed) + " \xf8" +
+                         "12, lo strato ne contiene " + std::to_string(bottom->fits)),
+              std::string::npos)
+        << shown;
 }
 
 // Bottom bars of a 1.0 m flange that reach into the support of a 0.30 m rectangle, alone in
@@ -814,12 +885,17 @@ TEST_F(DesignSoundness, ARecordsBarsStandSymmetricWhereTheLayerAllows) {
 }
 
 // Where a hairpin laps the interrupted bar of a span, each bar of the span touches one of the
-// hairpin; the bars beside a lap stand at least max(2 diameters, 20 mm) clear of it.
+// hairpin, also when the two are of different diameters (the pair is one unit as wide as
+// both); the bars beside a lap stand at least max(2 larger diameters, 20 mm) clear of it.
 TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
-    for (double diameter : {0.008, 0.012, 0.020}) {
-        SCOPED_TRACE(diameter);
+    const std::pair<double, double> diameters[] = {
+        {0.008, 0.008}, {0.012, 0.012}, {0.020, 0.020}, {0.012, 0.016}, {0.012, 0.020}};
+    for (const auto& [spanDiameter, hairpinDiameter] : diameters) {
+        SCOPED_TRACE(std::to_string(spanDiameter) + " " + std::to_string(hairpinDiameter));
         fresh();
-        const DesignSummary s = design(WithBars(PlainThreeSpans(), diameter));
+        DesignBeam b = WithBars(PlainThreeSpans(), spanDiameter);
+        b.params.hairpinDiameter = hairpinDiameter;
+        const DesignSummary s = design(b);
         ASSERT_FALSE(HasFatalFailure());
         const std::vector<RebarRecord> bars = test::StoredBars();
         const auto find = [&](int32_t group, int32_t span) {
@@ -830,37 +906,81 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
         const RebarRecord bar = find(2, 1);
         const RebarRecord hairpin = find(3, 2);
         ASSERT_TRUE(Lap(bar, hairpin));
-        std::vector<double> x(bar.transversePositions, bar.transversePositions + bar.barCount);
-        x.insert(x.end(), hairpin.transversePositions,
-                 hairpin.transversePositions + hairpin.barCount);
+        std::vector<std::pair<double, double>> x; // centre, diameter
+        for (const RebarRecord* r : {&bar, &hairpin}) {
+            for (int32_t j = 0; j < r->barCount; ++j) {
+                x.emplace_back(r->transversePositions[j], r->diameter);
+            }
+        }
         std::sort(x.begin(), x.end());
+        const auto clearAt = [&](std::size_t i) {
+            return x[i + 1].first - x[i].first - (x[i].second + x[i + 1].second) / 2;
+        };
         std::vector<bool> lapped(x.size(), false);
         int32_t touching = 0;
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            if (std::fabs(x[i + 1] - x[i] - diameter) < 1e-9) {
+            if (std::fabs(clearAt(i)) < 1e-9) {
                 ++touching;
                 lapped[i] = lapped[i + 1] = true;
             }
         }
         EXPECT_EQ(touching, std::min(bar.barCount, hairpin.barCount));
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            const double clear = x[i + 1] - x[i] - diameter;
-            if (std::fabs(clear) > 1e-9) {
+            if (std::fabs(clearAt(i)) > 1e-9) {
                 const bool besideLap = lapped[i] || lapped[i + 1];
-                EXPECT_GE(clear, std::max(besideLap ? 2 * diameter : diameter, 0.02) - 1e-9)
-                    << x[i] << " " << x[i + 1];
+                const double larger = besideLap ? std::max(spanDiameter, hairpinDiameter)
+                                                : std::max(x[i].second, x[i + 1].second);
+                EXPECT_GE(clearAt(i), std::max(besideLap ? 2 * larger : larger, 0.02) - 1e-9)
+                    << x[i].first << " " << x[i + 1].first;
             }
         }
         expectBuildableLayers();
-        if (diameter == 0.012) {
+        if (spanDiameter == 0.012 && hairpinDiameter == 0.012) {
             // Counted in pairs, the 0.30 m face holds what the loads ask for.
             EXPECT_TRUE(s.success) << listed(s);
         }
     }
 }
 
+// Over the 4 m span of the 4 m + 6 m beam the span bars lap both hairpins, whose tips overlap
+// by 80 mm: three records lapping one another. The top face keeps its lap pairs: each bar of
+// the span touches a bar of one of the hairpins.
+TEST_F(DesignSoundness, ThreeRecordsLappingOneAnotherKeepTheirLapPairs) {
+    const DesignSummary s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    const auto find = [&](int32_t group, int32_t span) {
+        return *std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+            return r.designGroup == group && r.designSpan == span;
+        });
+    };
+    const RebarRecord spanBar = find(2, 1);
+    const RebarRecord endHairpin = find(3, 1), hairpin = find(3, 2);
+    ASSERT_TRUE(Lap(spanBar, endHairpin));
+    ASSERT_TRUE(Lap(spanBar, hairpin));
+    ASSERT_TRUE(Lap(endHairpin, hairpin));
+    // Bars of record a that touch a bar of one of the others.
+    const auto touching = [](const RebarRecord& a, std::initializer_list<RebarRecord> others) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < a.barCount; ++i) {
+            bool touches = false;
+            for (const RebarRecord& b : others) {
+                for (int32_t j = 0; j < b.barCount; ++j) {
+                    const double apart =
+                        std::fabs(a.transversePositions[i] - b.transversePositions[j]);
+                    touches = touches || std::fabs(apart - (a.diameter + b.diameter) / 2) < 1e-9;
+                }
+            }
+            count += touches ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(touching(spanBar, {endHairpin, hairpin}), spanBar.barCount);
+    expectBuildableLayers();
+}
+
 // A list stored with more bars than their layer holds: the bars that find no place are
-// named with the place, not taken silently.
+// named with the place where the layer is full, not taken silently.
 TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
     design(WithBars(PlainThreeSpans(), 0.02));
     ASSERT_FALSE(HasFatalFailure());
@@ -872,8 +992,11 @@ TEST_F(DesignSoundness, StoringBarsTheLayerCannotHoldNamesThePlace) {
     test::PutBars(bars);
     dialogs.errorReports.clear();
     ArmGeometryStore();
+    // Named where the layer is full, the lap over support 2, with what was asked and what
+    // the layer holds (the report is written in the program's 8-bit code page: \xf8 is ø).
     expectOneReportWith("Barre inferiori non contenute nella larghezza della sezione con "
-                        "l'interferro minimo: campata 1");
+                        "l'interferro minimo: campata 1, sezione 76 di 81; servono 12 \xf8"
+                        "20, lo strato ne contiene 7");
     EXPECT_EQ(test::StoredBars()[static_cast<std::size_t>(bottom - bars.begin())].barCount, 12);
 }
 
@@ -899,6 +1022,52 @@ TEST_F(DesignSoundness, BarsSideBySideForTheirWholeLengthKeepTheGap) {
     ArmGeometryStore();
     ASSERT_FALSE(Lap(test::StoredBars()[spanIndex], test::StoredBars().back()));
     expectBuildableLayers();
+}
+
+int32_t CountOf(int32_t group, int32_t span) {
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup == group && r.designSpan == span) {
+            return r.barCount;
+        }
+    }
+    return -1;
+}
+
+// Where a layer is full, the records that meet there give back the bars their own stations do
+// not need before the one that needs more is refused: the passing bottom bars of the lightly
+// loaded 8 m span over the support, the top bars of the 4 m span beside the hairpin of the
+// 6 m one, the bottom bars of the 4 m span beside those the far end needs. Never below 2 bars
+// on a face, and nowhere the layer has room.
+TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
+    DesignSummary s = design(Ordinary(LiftedFarSupport(), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 1), 5);
+    EXPECT_EQ(CountOf(10, 2), 2);
+    expectBuildableLayers();
+
+    fresh();
+    s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(3, 2), 3); // the hairpin over the middle support
+    EXPECT_EQ(CountOf(2, 1), 3);
+    expectBuildableLayers();
+
+    // The bottom bars at the right end of the 6 m span, which the end-bar rule asks for, take
+    // the bar of the 4 m span's passing bars that its stations and its own end do not need.
+    fresh();
+    s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.016));
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 1), 3);
+    EXPECT_EQ(CountOf(10, 2), 5);
+    expectBuildableLayers();
+
+    // 0.50 m wide the layer has room: the light span keeps the bars of the layout.
+    fresh();
+    DesignBeam wide = Ordinary(LiftedFarSupport(), 0.02);
+    wide.job.width = 0.5;
+    s = design(wide);
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(CountOf(10, 2), 4);
 }
 
 } // namespace
