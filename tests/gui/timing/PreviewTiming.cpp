@@ -2,7 +2,7 @@
 // first page and to know its page count with every page selected, offscreen, with the
 // stand-in CAD program writing the page pictures. Prints the figures; asserts nothing about
 // them.
-#include "../RealCadFixture.h"
+#include "tests/gui/RealCadFixture.h"
 
 #include "jobs/LargestJob.h"
 #include "core/Regions.h"
