@@ -24,8 +24,9 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -L x11
 
 # A tree built for the medium alone installs whole with cmake --install, and one that lacks a
-# program the install needs installs nothing.
-JOBS=$jobs bash tools/medium.sh
+# program the install needs installs nothing. GCC by the name the Release tree below gives it:
+# the cache tells compilers apart by the name they are called by.
+CXX=g++ JOBS=$jobs bash tools/medium.sh
 bash tests/setup/InstallAfterMedium.sh build-medium
 
 # The optimised build type too, with both compilers and the tests compiled: -O3 brings
