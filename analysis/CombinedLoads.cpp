@@ -42,17 +42,6 @@ template <class Row> void putRows(const std::vector<Row>& rows, int32_t id) {
                  id, 0);
 }
 
-// Every row a packet's bytes hold, copied out.
-template <class Row> std::vector<Row> storedRows(int32_t id) {
-    const auto rows = PacketRows<Row>::Stored(id);
-    std::vector<Row> out;
-    out.reserve(static_cast<std::size_t>(rows.count()));
-    for (int32_t r = 1; r <= rows.count(); ++r) {
-        out.push_back(*rows.row(r));
-    }
-    return out;
-}
-
 // The code (first word) of a row.
 template <class Row> int32_t codeOf(const Row& row) {
     int32_t code = 0;
@@ -128,11 +117,14 @@ LoadSources readSources() {
     s.conditions = conditionCount();
     for (int32_t k = 1; k <= MaxLoadConditions; ++k) {
         ConditionTables& t = s.tables[static_cast<std::size_t>(k - 1)];
-        t.settlements = storedRows<NodeSettlementRow>(NodeSettlementRow::PacketBase + k);
-        t.nodeLoads = storedRows<NodeLoadRow>(NodeLoadRow::PacketBase + k);
-        t.springDistortions = storedRows<SpringDistortionRow>(SpringDistortionRow::PacketBase + k);
-        t.memberLoads = storedRows<MemberLoadRow>(MemberLoadRow::PacketBase + k);
-        t.memberDistortions = storedRows<MemberDistortionRow>(MemberDistortionRow::PacketBase + k);
+        t.settlements =
+            PacketRows<NodeSettlementRow>::Stored(NodeSettlementRow::PacketBase + k).copied();
+        t.nodeLoads = PacketRows<NodeLoadRow>::Stored(NodeLoadRow::PacketBase + k).copied();
+        t.springDistortions =
+            PacketRows<SpringDistortionRow>::Stored(SpringDistortionRow::PacketBase + k).copied();
+        t.memberLoads = PacketRows<MemberLoadRow>::Stored(MemberLoadRow::PacketBase + k).copied();
+        t.memberDistortions =
+            PacketRows<MemberDistortionRow>::Stored(MemberDistortionRow::PacketBase + k).copied();
         t.ratios =
             PacketRows<AccelerationRatioRow>::Stored(AccelerationRatioRow::PacketBase + k).row(1);
         for (std::size_t r = 0; r < t.memberLoads.size(); ++r) {
@@ -147,7 +139,7 @@ LoadSources readSources() {
         s.allSpringsLinear =
             s.allSpringsLinear && springs.row(r)->springClass == SpringRecord::ClassLinear;
     }
-    s.members = storedRows<MemberRecord>(MemberRecord::Packet);
+    s.members = PacketRows<MemberRecord>::Stored(MemberRecord::Packet).copied();
     const auto props = PacketRows<MemberProps>::Stored();
     const std::vector<MemberLength> lengths = MemberLengths();
     for (std::size_t m = 0; m < s.members.size(); ++m) {
@@ -222,7 +214,7 @@ public:
         if (combinedInMemory()) {
             kept_ = &kept;
         } else {
-            owned_ = storedRows<Row>(id);
+            owned_ = PacketRows<Row>::Stored(id).copied();
         }
     }
     std::span<const Row> rows() const {

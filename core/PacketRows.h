@@ -8,8 +8,18 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace ruv {
+
+// The one rule for the rows of a packet: those its attribute claims, at most those that lie
+// wholly inside its size bytes, never below 0.
+inline int32_t PacketRowCount(int32_t size, int32_t claimed, int32_t rowBytes) {
+    if (size <= 0 || claimed <= 0 || rowBytes <= 0) {
+        return 0;
+    }
+    return claimed < size / rowBytes ? claimed : size / rowBytes;
+}
 
 // Rows are packed and may lie unaligned, so each is copied out whole; a row number outside
 // the packet gives nothing, so a code read from a damaged table never leads a read past the end.
@@ -18,10 +28,9 @@ public:
     PacketRows() = default;
     // count is the row count the table claims; only the rows that lie wholly inside the size
     // bytes of data are ever read.
-    PacketRows(const std::byte* data, int32_t size, int32_t count) : data_(data) {
-        const int32_t fit = data && size > 0 ? size / static_cast<int32_t>(sizeof(Row)) : 0;
-        count_ = count < 0 ? 0 : (count < fit ? count : fit);
-    }
+    PacketRows(const std::byte* data, int32_t size, int32_t count)
+        : data_(data),
+          count_(data ? PacketRowCount(size, count, static_cast<int32_t>(sizeof(Row))) : 0) {}
 
     // The packet Row::Packet of the store, or the packet id of a family of such rows (no rows
     // when it is absent).
@@ -33,6 +42,28 @@ public:
     }
 
     int32_t count() const { return count_; }
+
+    // The first most rows at most, for a list whose readers hold no more.
+    PacketRows limitedTo(int32_t most) const {
+        PacketRows rows = *this;
+        rows.count_ = most < 0 ? 0 : (most < count_ ? most : count_);
+        return rows;
+    }
+
+    // A copy of every row.
+    std::vector<Row> copied() const { return paddedCopy(count_); }
+
+    // A copy of count rows for a page that edits a table of the length it shows: the rows the
+    // packet holds, value-initialised rows after them.
+    std::vector<Row> paddedCopy(int32_t count) const {
+        std::vector<Row> rows(static_cast<std::size_t>(count > 0 ? count : 0));
+        const int32_t copied = count < count_ ? count : count_;
+        if (copied > 0) {
+            std::memcpy(static_cast<void*>(rows.data()), data_,
+                        static_cast<std::size_t>(copied) * sizeof(Row));
+        }
+        return rows;
+    }
 
     // Row r, 1-based.
     std::optional<Row> row(int32_t r) const {

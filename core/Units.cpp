@@ -39,20 +39,6 @@ constexpr std::size_t ItemUnits = 129;
 constexpr int32_t MaxItems = 20;
 } // namespace word
 
-struct UnitDefault {
-    int32_t code;
-    int32_t symbolId;
-    int32_t nameId;
-};
-
-// The string-table texts of the defaults, in the fixed order of the records.
-constexpr std::array<UnitDefault, UnitRecordCount> UnitDefaults = {{
-    {1000, 20258, 20254}, {1100, 20233, 20229}, {1400, 20242, 20238}, {1001, 20300, 20270},
-    {1101, 20302, 20272}, {1102, 20303, 20273}, {1103, 20304, 20274}, {1104, 20305, 20275},
-    {1105, 20306, 20276}, {1106, 20301, 20271}, {1401, 20307, 20277}, {1402, 20308, 20278},
-    {1403, 20309, 20279}, {1404, 20310, 20280}, {1405, 20311, 20281}, {1406, 20312, 20282},
-    {1407, 20313, 20283}, {1408, 20314, 20284}, {1410, 20316, 20286},
-}};
 static_assert(UnitRecordCount == UnitRecordOrder.size());
 
 constexpr double KilogramForce = 9.81; // newtons, the second factor of a new force record
@@ -177,23 +163,25 @@ bool UnitFactorsFit(const UnitData& data, int32_t unitCode) {
 }
 
 void UnitRecordDefaults() {
-    for (const UnitDefault& def : UnitDefaults) {
-        const bool base = IsBaseCodeUdM(def.code) == 1;
+    // The default texts are the SI symbol and name of the units model's table.
+    for (const int32_t code : UnitRecordOrder) {
+        const bool base = IsBaseCodeUdM(code) == 1;
         UnitData d;
         d.factor = 1.0;
-        d.secondFactor = def.code == ForceCode ? KilogramForce : 0.0;
+        d.secondFactor = code == ForceCode ? KilogramForce : 0.0;
         d.choice = base ? 1 : 2;
-        d.format = def.code == AngleCode ? 0 : 1; // the angle's format is read as fixed
-        d.decimals = def.code == AngleCode ? 4 : 2;
+        d.format = code == AngleCode ? 0 : 1; // the angle's format is read as fixed
+        d.decimals = code == AngleCode ? 4 : 2;
         // One unit more than the fields, so that a text filling its field is kept whole.
         char16_t symbol[UnitSymbolUnits + 1] = {};
         char16_t name[UnitNameUnits + 1] = {};
-        d.symbolLength =
-            static_cast<uint8_t>(LoadUCString(def.symbolId, symbol, UnitSymbolUnits + 1));
-        d.nameLength = static_cast<uint8_t>(LoadUCString(def.nameId, name, UnitNameUnits + 1));
+        d.symbolLength = static_cast<uint8_t>(
+            LoadUCString(UnitSiSymbolTextId(code), symbol, UnitSymbolUnits + 1));
+        d.nameLength =
+            static_cast<uint8_t>(LoadUCString(UnitNameTextId(code), name, UnitNameUnits + 1));
         std::copy_n(symbol, d.symbolLength, d.symbol.begin());
         std::copy_n(name, d.nameLength, d.name.begin());
-        encode(d, UnitRecordBytes(def.code), UnitHeaderSize(def.code));
+        encode(d, UnitRecordBytes(code), UnitHeaderSize(code));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/records/TitleBlock.h"
 #include "drawing/Primitives.h"
 #include "model/JobLists.h"
+#include "model/JobTables.h"
 #include "model/TitleBlockGetters.h"
 
 #include <algorithm>
@@ -516,9 +517,7 @@ struct SheetInputs {
 };
 
 bool sheetInputs(SheetInputs& in) {
-    int32_t spans = 0;
-    GetPacketCount(spans, SpanRecord::Packet);
-    if (spans == 0) {
+    if (jobtables::spanCount() == 0) {
         return false;
     }
     GetCampate(in.spans);

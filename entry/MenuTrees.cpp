@@ -5,8 +5,12 @@
 #include "core/DialogServices.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
+#include "core/records/LoadRecords.h"
 #include "core/records/MaterialRecord.h"
 #include "core/records/ModelRecords.h"
+#include "core/records/RebarRecord.h"
+#include "core/records/StirrupRecord.h"
+#include "core/records/TitleBlock.h"
 #include "entry/AnalysisEntry.h"
 #include "model/LoadConditions.h"
 #include "model/LoadModel.h"
@@ -261,8 +265,8 @@ int32_t inputState(int32_t code, int32_t parent) {
     const bool wizard = block.SettingsConfirmed != 0;
     const bool uniform = block.UniformLoads != 0;
     const bool loadsAllowed = !uniform || block.UniformLoadsAssigned != 0;
-    const bool bars = packetRows(5011) > 0;
-    const bool stirrups = packetRows(5021) > 0;
+    const bool bars = packetRows(RebarRecord::Packet) > 0;
+    const bool stirrups = packetRows(StirrupRecord::Packet) > 0;
 
     bool disabled = false;
     switch (code) {
@@ -274,11 +278,9 @@ int32_t inputState(int32_t code, int32_t parent) {
     case tableid::Bars:
         disabled = !spans;
         break;
-    case 10111:
     case tableid::BarDrawingCodes:
         disabled = !spans || !bars;
         break;
-    case 10141:
     case tableid::StirrupDrawingCodes:
         disabled = !spans || !stirrups;
         break;
@@ -322,10 +324,10 @@ int32_t inputState(int32_t code, int32_t parent) {
         checked = packetAttribute2(1002) != 0;
         break;
     case tableid::TitleBlock:
-        checked = parent == 0 && packetRows(1001) > 0;
+        checked = parent == 0 && packetRows(TitleBlockHeading::Packet) > 0;
         break;
     case tableid::SheetLayout:
-        checked = parent == 0 && packetRows(1003) > 0;
+        checked = parent == 0 && packetRows(SheetLayout::Packet) > 0;
         break;
     case tableid::BeamType:
         checked = block.BeamType != 0;
@@ -340,14 +342,14 @@ int32_t inputState(int32_t code, int32_t parent) {
         checked = materialsGiven();
         break;
     case tableid::Nodes:
-        checked = packetRows(2101) > 0;
+        checked = packetRows(NodeRecord::Packet) > 0;
         break;
     case tableid::Restraints:
-        checked = packetRows(2103) > 0;
+        checked = packetRows(NodeRestraint::Packet) > 0;
         break;
     case tableid::Members:
     case tableid::MemberProperties:
-        checked = packetRows(2222) > 0;
+        checked = packetRows(MemberProps::Packet) > 0;
         break;
     case tableid::Springs:
     case tableid::SpringConstants:
@@ -363,10 +365,10 @@ int32_t inputState(int32_t code, int32_t parent) {
         checked = conditions > 0;
         break;
     case tableid::PermanentAssociations:
-        checked = packetRows(4130) > 0;
+        checked = packetRows(association::PermanentPacket) > 0;
         break;
     case tableid::VariableAssociations:
-        checked = packetRows(4131) > 0;
+        checked = packetRows(association::VariablePacket) > 0;
         break;
     case tableid::UniformLoads:
         checked = state != menustate::Disabled && block.UniformLoadsAssigned != 0;

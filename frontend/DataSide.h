@@ -1,5 +1,7 @@
-// The data layer's entry points the front end calls, gathered in one place: each is a plain
-// call into entry/, so that the front end reaches the data layer through one door.
+// The data layer's entry points the front end calls, gathered in one place so that the front
+// end reaches the data layer through one door: each is a plain call into the layer that does
+// the work (entry/ for the commands and the print list, core/ for the start and the document's
+// life, model/ for texts by code).
 #pragma once
 
 #include "entry/GraphicEntry.h"

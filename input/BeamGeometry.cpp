@@ -4,6 +4,7 @@
 #include "input/BeamGeometry.h"
 
 #include "core/DialogServices.h"
+#include "core/PacketRows.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/WideText.h"
@@ -13,6 +14,8 @@
 #include "input/SectionPage.h"
 #include "model/CaptionCodes.h"
 #include "model/CheckRegistry.h"
+#include "model/JobLists.h"
+#include "model/JobTables.h"
 #include "model/SectionGeometry.h"
 #include "model/TableIds.h"
 #include "model/TextByCode.h"
@@ -102,37 +105,21 @@ DocumentBlock& block() {
     return Document().block;
 }
 
-// The row count a packet claims (attribute 1), 0 when absent.
-int32_t claimedRows(int32_t id) {
-    int32_t size = 0, rows = 0, attribute2 = 0;
-    BoxPacketControl(size, rows, id, attribute2);
-    return rows;
-}
-
-// count rows of a packet: what its bytes hold of each, zeros after them (the rows are
-// value-initialised).
-template <class Row> std::vector<Row> storedRows(int32_t id, int32_t count) {
-    std::vector<Row> rows(static_cast<std::size_t>(std::max(count, 0)));
-    int32_t size = 0, claimed = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, claimed, id, attribute2);
-    if (data && size > 0 && !rows.empty()) {
-        const std::size_t bytes =
-            std::min(static_cast<std::size_t>(size), rows.size() * sizeof(Row));
-        std::memcpy(static_cast<void*>(rows.data()), data, bytes);
-    }
-    return rows;
-}
-
 template <class Row> void putRows(int32_t id, const std::vector<Row>& rows, int32_t attribute1) {
     BoxPacketPut(rows.data(), static_cast<int32_t>(rows.size() * sizeof(Row)), attribute1, id, 0);
 }
 
-int32_t spanCount() {
-    return std::clamp(claimedRows(SpanRecord::Packet), 0, MaxSpans);
+// The spans the geometry pages show and edit: as many as the table claims (at most MaxSpans),
+// so that a table whose last rows are missing shows them empty, to be filled, and is not
+// silently shortened; the spans the rest of the program reads are jobtables::spanCount().
+int32_t pageSpanCount() {
+    return std::clamp(jobtables::spanTable().claimedSpans, 0, MaxSpans);
 }
 
-std::vector<SpanRecord> spanTable() {
-    return storedRows<SpanRecord>(SpanRecord::Packet, spanCount() + 1);
+// The span table the pages edit: a row per support of pageSpanCount(), those the packet does
+// not hold empty.
+std::vector<SpanRecord> pageSpanTable() {
+    return jobtables::spanTable().records().paddedCopy(pageSpanCount() + 1);
 }
 
 void putSpanTable(const std::vector<SpanRecord>& rows) {
@@ -202,7 +189,7 @@ void buildSpans(InputDescriptor& d) {
 
 void buildSupports(InputDescriptor& d) {
     const DocumentBlock& b = block();
-    const int32_t rows = spanCount() + 1;
+    const int32_t rows = pageSpanCount() + 1;
     startMask(d, tableid::Supports, maskflag::FixedTable, rows, rows, SupportRowBytes);
     SetItem(d, 1, {60064, 13071, 8, CellType::Int32, 4, 0, 131});
     if (b.SupportMomentReduction == 1) {
@@ -233,7 +220,7 @@ void buildEnds(InputDescriptor& d) {
 }
 
 void buildExtra(InputDescriptor& d, int32_t page) {
-    const int32_t rows = spanCount();
+    const int32_t rows = pageSpanCount();
     startMask(d, page, maskflag::FixedTable, rows, rows, 48);
     const int32_t caption = page == tableid::HoleGeometry ? 12661 : 12667;
     const int32_t help = page == tableid::HoleGeometry ? 13661 : 13667;
@@ -246,7 +233,7 @@ void buildExtra(InputDescriptor& d, int32_t page) {
 void copySpans(InputDescriptor& d, int32_t mode) {
     const int32_t rows = d[inputword::RowCount];
     if (mode == 1) {
-        const std::vector<SpanRecord> table = spanTable();
+        const std::vector<SpanRecord> table = pageSpanTable();
         for (int32_t r = 1; r <= rows && r < static_cast<int32_t>(table.size()); ++r) {
             const SpanRecord& record = table[static_cast<std::size_t>(r - 1)];
             SpanRow row{};
@@ -261,7 +248,7 @@ void copySpans(InputDescriptor& d, int32_t mode) {
     }
     // The packets are rebuilt from the numbers the rows had, which then become positions, so
     // that a second confirmation of the page rebuilds from what the first one put.
-    const int32_t oldSpans = spanCount();
+    const int32_t oldSpans = pageSpanCount();
     std::vector<int32_t> from(static_cast<std::size_t>(rows));
     for (int32_t r = 1; r <= rows; ++r) {
         SpanRow row = ReadPageRow<SpanRow>(d, r);
@@ -270,7 +257,7 @@ void copySpans(InputDescriptor& d, int32_t mode) {
         row.number = r;
         WritePageRow(d, row, r);
     }
-    const std::vector<SpanRecord> oldTable = spanTable();
+    const std::vector<SpanRecord> oldTable = pageSpanTable();
     std::vector<SpanRecord> table(static_cast<std::size_t>(rows) + 1);
     for (int32_t r = 0; r < rows; ++r) {
         if (const int32_t old = from[static_cast<std::size_t>(r)]; old > 0) {
@@ -283,7 +270,7 @@ void copySpans(InputDescriptor& d, int32_t mode) {
     // The model rows that follow the spans: one per support (2103, 2202), one per span (2222).
     const auto follow = [&](auto sample, int32_t id, bool withLast) {
         using Row = decltype(sample);
-        const std::vector<Row> old = storedRows<Row>(id, oldSpans + 1);
+        const std::vector<Row> old = PacketRows<Row>::Stored(id).paddedCopy(oldSpans + 1);
         std::vector<Row> rebuilt(static_cast<std::size_t>(rows + (withLast ? 1 : 0)));
         for (int32_t r = 0; r < rows; ++r) {
             if (const int32_t n = from[static_cast<std::size_t>(r)]; n > 0) {
@@ -313,7 +300,7 @@ void copySpans(InputDescriptor& d, int32_t mode) {
 }
 
 void copySupports(InputDescriptor& d, int32_t mode) {
-    std::vector<SpanRecord> table = spanTable();
+    std::vector<SpanRecord> table = pageSpanTable();
     const int32_t rows = std::min(d[inputword::RowCount], static_cast<int32_t>(table.size()));
     for (int32_t r = 1; r <= rows; ++r) {
         SpanRecord& record = table[static_cast<std::size_t>(r - 1)];
@@ -343,7 +330,7 @@ void copySupports(InputDescriptor& d, int32_t mode) {
 }
 
 void copyExtra(InputDescriptor& d, int32_t mode) {
-    std::vector<SpanRecord> table = spanTable();
+    std::vector<SpanRecord> table = pageSpanTable();
     const int32_t rows = std::min(d[inputword::RowCount], static_cast<int32_t>(table.size()) - 1);
     for (int32_t r = 1; r <= rows; ++r) {
         SpanRecord& record = table[static_cast<std::size_t>(r - 1)];
@@ -495,7 +482,7 @@ void InputGeoTra_Mask(InputDescriptor& descriptor, int32_t page) {
     const int32_t shown = page != 0 ? page : descriptor[inputword::PageId];
     if (page != 0) {
         descriptor.fill(0);
-        descriptor[inputword::RowCount] = spanCount();
+        descriptor[inputword::RowCount] = pageSpanCount();
     }
     switch (shown) {
     case tableid::Spans:
@@ -581,7 +568,7 @@ void InputGeoTra_Row(InputDescriptor& descriptor, int32_t row) {
 
 void InputGeoTra_Sez(int32_t& count, int32_t mode) {
     GeometryState& s = state();
-    std::vector<SpanRecord> table = spanTable();
+    std::vector<SpanRecord> table = pageSpanTable();
     const int32_t spans = static_cast<int32_t>(table.size()) - 1;
     if (mode == 1) {
         s.sectionCount = 0;
@@ -625,9 +612,11 @@ void InputGeoTra_Sez(int32_t& count, int32_t mode) {
 void InputGeoTra_Mark(int32_t mode) {
     GeometryState& s = state();
     for (std::size_t k = 0; k < Packets.size(); ++k) {
+        int32_t rows = 0;
+        GetPacketCount(rows, Packets[k]);
         if (mode == 1) {
-            s.marked[k] = claimedRows(Packets[k]);
-        } else if (mode == 2 && s.marked[k] <= 0 && claimedRows(Packets[k]) > 0) {
+            s.marked[k] = rows;
+        } else if (mode == 2 && s.marked[k] <= 0 && rows > 0) {
             BoxPacketDelete(Packets[k]);
         }
     }
@@ -650,7 +639,7 @@ void InputGeoTra_Backup(int32_t mode) {
 
 void InputGeoTra(int32_t& answer) {
     answer = 0;
-    const int32_t claimed = claimedRows(SpanRecord::Packet);
+    const int32_t claimed = jobtables::spanTable().claimedSpans;
     if (claimed < 0 || claimed > MaxSpans) {
         MessageBoxText(text::SpanCount, 1);
         return;
@@ -727,7 +716,7 @@ void InputGeoTra(int32_t& answer) {
 }
 
 void ControlGeoTra(MessageList& list, int32_t page) {
-    const int32_t spans = claimedRows(SpanRecord::Packet);
+    const int32_t spans = jobtables::spanTable().claimedSpans;
     if (spans < 1 || spans > MaxSpans) {
         AddError(list, text::SpanCount);
         return;
@@ -735,7 +724,7 @@ void ControlGeoTra(MessageList& list, int32_t page) {
     HeadedFindings findings(list);
     findings.heading(text::Blank);
     findings.heading(tableid::BeamGeometry);
-    const std::vector<SpanRecord> table = spanTable();
+    const std::vector<SpanRecord> table = pageSpanTable();
     const auto checkPage = [&](int32_t id) {
         switch (id) {
         case tableid::Spans:

@@ -31,10 +31,11 @@ constexpr int32_t SafetyFactorNotPositive = 17257;
 constexpr int32_t StrainsInconsistent = 17263;
 constexpr int32_t YieldNotPositive = 18483;
 constexpr int32_t TensionNotPositive = 17254;
-constexpr int32_t YieldAboveUltimate = 18484;
+// "Resistenza caratteristica negativa o nulla o valore non ammesso": a strength out of its range,
+// and a yield strength above the ultimate one.
+constexpr int32_t StrengthOutOfRange = 18484;
 constexpr int32_t DesignStrainNotPositive = 18487;
 constexpr int32_t DesignStrainAboveUltimate = 18488;
-constexpr int32_t StrengthOutOfRange = 18484; // "... o valore non ammesso"
 constexpr int32_t TensionOutOfRange = 17251;
 constexpr int32_t CompressionOutOfRange = 17252;
 constexpr int32_t HomogenisationOutOfRange = 17256;
@@ -594,7 +595,7 @@ void ControlArmMAT(MessageList& list, const MaterialRecord& material) {
     } else if (method() == LimitStates) {
         const auto v = [&material](int32_t i) { return material.limitState[i]; };
         errorUnless(list, v(steel::Fyk) <= v(steel::Ftk) && !(v(steel::Ftk) > range::SteelUltimate),
-                    text::YieldAboveUltimate);
+                    text::StrengthOutOfRange);
         // The message of a non-positive yield strength also names an incongruent one.
         checkPositiveWithin(list, v(steel::Fyk), range::SteelStrength, text::YieldNotPositive,
                             text::YieldNotPositive);

@@ -21,13 +21,6 @@ template <typename Record> Record* listInPlace(int32_t packetId, int32_t& count)
     return data ? reinterpret_cast<Record*>(data) : nullptr;
 }
 
-template <typename Record> PacketRows<Record> storedRows() {
-    int32_t count = 0;
-    const Record* data = listInPlace<Record>(Record::Packet, count);
-    return PacketRows<Record>(reinterpret_cast<const std::byte*>(data),
-                              count * static_cast<int32_t>(sizeof(Record)), count);
-}
-
 template <typename Record>
 void copyList(int32_t packetId, std::span<Record> buffer, int32_t& count) {
     int32_t rows = 0;
@@ -39,13 +32,6 @@ void copyList(int32_t packetId, std::span<Record> buffer, int32_t& count) {
 }
 
 } // namespace
-
-int32_t PacketRowCount(int32_t size, int32_t attribute1, int32_t rowBytes) {
-    if (size <= 0 || attribute1 <= 0 || rowBytes <= 0) {
-        return 0;
-    }
-    return std::min(attribute1, size / rowBytes);
-}
 
 void GetArmList(std::span<RebarRecord> buffer, int32_t& count) {
     copyList(RebarRecord::Packet, buffer, count);
@@ -64,11 +50,11 @@ StirrupRecord* GetStaListPtr(int32_t& count) {
 }
 
 PacketRows<RebarRecord> StoredArmRows() {
-    return storedRows<RebarRecord>();
+    return PacketRows<RebarRecord>::Stored().limitedTo(RebarRecord::MaxRecords);
 }
 
 PacketRows<StirrupRecord> StoredStaRows() {
-    return storedRows<StirrupRecord>();
+    return PacketRows<StirrupRecord>::Stored().limitedTo(StirrupRecord::MaxRecords);
 }
 
 int32_t StoredListCount(int32_t packetId, int32_t rowBytes) {

@@ -37,7 +37,4 @@ int32_t StoredListCount(int32_t packetId, int32_t rowBytes);
 void GetPacketCount(int32_t& count, int32_t packetId);
 void GetPacketExtra(int32_t& value, int32_t packetId);
 
-// Rows of rowBytes each that a packet really holds: attribute 1, limited by its size.
-int32_t PacketRowCount(int32_t size, int32_t attribute1, int32_t rowBytes);
-
 } // namespace ruv

@@ -15,6 +15,7 @@ SpanTable spanTable() {
     int32_t size = 0, claimed = 0, attribute2 = 0;
     std::byte* data = BoxPacketControl(size, claimed, SpanRecord::Packet, attribute2);
     SpanTable table;
+    table.claimedSpans = data != nullptr ? claimed : 0;
     if (data == nullptr || size <= 0 || claimed < 0) {
         return table;
     }

@@ -21,6 +21,9 @@ struct SpanTable {
     std::byte* data = nullptr; // nullptr when the packet is absent
     int32_t rows = 0;          // rows inside the packet, at most the claimed spans + 1
     int32_t spans = 0;         // spans whose record lies inside the packet (never below 0)
+    // The spans attribute 1 claims, as stored: for the check that refuses a count and the
+    // pages that show as many rows; no row is read by it.
+    int32_t claimedSpans = 0;
 
     // The last support row is there too, and there is a span at all.
     bool complete() const { return data != nullptr && spans >= 1 && rows == spans + 1; }

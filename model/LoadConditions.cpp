@@ -2,6 +2,7 @@
 // description; only rows that lie wholly inside the packet are read.
 #include "model/LoadConditions.h"
 
+#include "core/PacketRows.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/records/LoadRecords.h"
@@ -28,28 +29,34 @@ double uniformCoefficient(double partial) {
     }
 }
 
-int32_t claimedRows(int32_t packet) {
-    int32_t size = 0, rows = 0, attribute2 = 0;
-    BoxPacketControl(size, rows, packet, attribute2);
-    return std::max(rows, 0);
+// The stored rows of an association packet (of the size the load conditions give them) and
+// their count, bounded as every packet's rows are.
+struct AssociationRows {
+    const std::byte* data = nullptr;
+    int32_t conditions = 0;
+    int32_t rowSize = 0;
+    int32_t count = 0;
+};
+
+AssociationRows associationRows(int32_t packet) {
+    AssociationRows rows;
+    GetNumDCCS(rows.conditions);
+    rows.conditions = std::clamp(rows.conditions, 0, MaxLoadConditions);
+    rows.rowSize = association::RowSize(rows.conditions);
+    int32_t size = 0, claimed = 0, attribute2 = 0;
+    rows.data = BoxPacketControl(size, claimed, packet, attribute2);
+    rows.count = rows.data ? PacketRowCount(size, claimed, rows.rowSize) : 0;
+    return rows;
 }
 
 // Copies at most maxRows stored rows into rows (8 values apart); returns the rows copied.
 int32_t copyRows(int32_t packet, double* rows, int32_t maxRows) {
-    int32_t conditions = 0;
-    GetNumDCCS(conditions);
-    conditions = std::clamp(conditions, 0, MaxLoadConditions);
-    int32_t size = 0, claimed = 0, attribute2 = 0;
-    const std::byte* data = BoxPacketControl(size, claimed, packet, attribute2);
-    if (!data) {
-        return 0;
-    }
-    const int32_t rowSize = association::RowSize(conditions);
-    const int32_t count = std::clamp(std::min(claimed, size / rowSize), 0, maxRows);
+    const AssociationRows stored = associationRows(packet);
+    const int32_t count = std::min(stored.count, maxRows);
     for (int32_t r = 0; r < count; ++r) {
         std::memcpy(rows + static_cast<std::ptrdiff_t>(r) * AssociationCoefficients,
-                    data + static_cast<std::ptrdiff_t>(r) * rowSize,
-                    static_cast<std::size_t>(conditions) * sizeof(double));
+                    stored.data + static_cast<std::ptrdiff_t>(r) * stored.rowSize,
+                    static_cast<std::size_t>(stored.conditions) * sizeof(double));
     }
     return count;
 }
@@ -57,11 +64,14 @@ int32_t copyRows(int32_t packet, double* rows, int32_t maxRows) {
 } // namespace
 
 void GetNumCACP(int32_t& count) {
-    count = Document().block.UniformLoads != 0 ? 1 : claimedRows(association::PermanentPacket);
+    count = Document().block.UniformLoads != 0
+                ? 1
+                : associationRows(association::PermanentPacket).count;
 }
 
 void GetNumCACV(int32_t& count) {
-    count = Document().block.UniformLoads != 0 ? 1 : claimedRows(association::VariablePacket);
+    count =
+        Document().block.UniformLoads != 0 ? 1 : associationRows(association::VariablePacket).count;
 }
 
 void GetCoefCACP(double* row, int32_t& count) {

@@ -13,6 +13,7 @@
 #include "core/records/StirrupRecord.h"
 #include "model/BarsAtStation.h"
 #include "model/DrawCodes.h"
+#include "model/JobLists.h"
 #include "model/ModelTables.h"
 #include "model/TextByCode.h"
 #include "rcdesign/BarCounts.h"
@@ -31,17 +32,6 @@ namespace ruv {
 namespace {
 
 constexpr int32_t Stations = StationCheck::PerMember;
-
-template <class Record> Record* storedRows(int32_t id, int32_t& count) {
-    int32_t size = 0, attribute2 = 0;
-    count = 0;
-    std::byte* data = BoxPacketControl(size, count, id, attribute2);
-    if (data == nullptr || size < count * static_cast<int32_t>(sizeof(Record))) {
-        count = 0;
-        return nullptr;
-    }
-    return reinterpret_cast<Record*>(data);
-}
 
 // Codes the design wrote that the drawing-code parser refuses are a fault of the design.
 void stopOnRefusedCodes(void (*check)(int32_t, int32_t&)) {
@@ -397,7 +387,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     BoxPacketPut(bars.data(), n * static_cast<int32_t>(sizeof(RebarRecord)), n, RebarRecord::Packet,
                  0);
     int32_t stored = 0;
-    RebarRecord* barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    RebarRecord* barRows = GetArmListPtr(stored);
     LayerMap layers;
     CountDesignLog log;
     std::vector<LayerTrim> trims, layoutCuts;
@@ -420,7 +410,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     BoxPacketPut(stirrups.data(), m * static_cast<int32_t>(sizeof(StirrupRecord)), m,
                  StirrupRecord::Packet, 0);
     int32_t storedStirrups = 0;
-    StirrupRecord* stirrupRows = storedRows<StirrupRecord>(StirrupRecord::Packet, storedStirrups);
+    StirrupRecord* stirrupRows = GetStaListPtr(storedStirrups);
     if (stirrupRows != nullptr && storedStirrups > 0) {
         ProjectStaShear(stirrupRows, storedStirrups, records, &out.shearPasses);
         ProjectStaCodes(stirrupRows, storedStirrups);
@@ -429,7 +419,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     stopOnRefusedCodes(ControlStaDrawCodes);
 
     // The end bars after the stirrups: the angle of the struts at the ends depends on them.
-    barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    barRows = GetArmListPtr(stored);
     if (barRows != nullptr && stored == layers.count && stored > 0 &&
         designEndBars(barRows, stored, records, layers)) {
         placeBars(barRows, stored, layers, trims);
@@ -441,7 +431,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     out.sectionsReused = kept.reused();
     out.moment = closing.moment;
     out.shear = closing.shear;
-    barRows = storedRows<RebarRecord>(RebarRecord::Packet, stored);
+    barRows = GetArmListPtr(stored);
     trims.insert(trims.begin(), layoutCuts.begin(), layoutCuts.end());
     out.findings = findingsOf(closing, log, trims, barRows, stored, layers);
     out.success = closing.passes();

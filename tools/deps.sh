@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the program need; installed only when missing.
 ruv_packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev xvfb xauth fonts-liberation
-              poppler-utils qt6-translations-l10n desktop-file-utils xdg-utils)
+              poppler-utils qt6-translations-l10n desktop-file-utils xdg-utils ccache clang-format)
 
 ruv_install_deps() {
     local missing=()
@@ -11,5 +11,20 @@ ruv_install_deps() {
         echo "Installing: ${missing[*]}"
         apt-get update -qq
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+# The parallel jobs of a build and of ctest: JOBS, or every core.
+ruv_jobs="${JOBS:-$(nproc)}"
+
+# The compiler cache of every tree, outside the clone (ccache's own folder, or CCACHE_DIR), with
+# paths taken relative to the clone and the working folder left out of the hash, so that the
+# trees of one run share what they compile alike and a fresh clone anywhere on the same machine
+# reuses what an earlier clone built. Sets ruv_launcher to the cmake arguments that use it.
+ruv_use_ccache() {
+    ruv_launcher=()
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+        ruv_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
 }

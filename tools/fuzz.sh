@@ -4,9 +4,11 @@
 # of the corpus in tests/fuzz/corpus. Installs clang when missing (Debian, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/deps.sh
 . tools/fuzzing.sh
 
 ruv_install_clang
-ruv_fuzz_configure build-fuzz
-cmake --build build-fuzz -j"$(nproc)" --target FuzzLoadZet FuzzDrawingFile
+ruv_use_ccache
+ruv_fuzz_configure build-fuzz "${ruv_launcher[@]}"
+cmake --build build-fuzz -j"$ruv_jobs" --target FuzzLoadZet FuzzDrawingFile
 ruv_fuzz_run build-fuzz "${1:-60}"

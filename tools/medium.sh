@@ -14,14 +14,12 @@ elif [[ $# -ne 0 ]]; then
     echo "usage: tools/medium.sh [--install PREFIX]" >&2
     exit 2
 fi
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DRUV_BUILD_TESTS=OFF "${launcher[@]}"
-cmake --build "$tree" -j"${JOBS:-$(nproc)}" --target medium
+. tools/deps.sh
+ruv_use_ccache
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DRUV_BUILD_TESTS=OFF "${ruv_launcher[@]}"
+cmake --build "$tree" -j"$ruv_jobs" --target medium
 if [[ -n $prefix ]]; then
-    cmake --build "$tree" -j"${JOBS:-$(nproc)}"
+    cmake --build "$tree" -j"$ruv_jobs"
     cmake --install "$tree" --prefix "$prefix"
 fi
 echo "medium: $tree/medium"

@@ -2,7 +2,8 @@
 # Installs what is missing (Debian, as root), builds the program and its examples and starts it
 # on the example of three spans with its bars (arguments, when given, go to the program in its
 # place). On a machine without a display it runs under a virtual X server, writes a screenshot
-# of the main window once it is shown (build/ruv-screenshot.png) and ends.
+# of the main window once it is shown (build/ruv-screenshot.png) and ends. JOBS sets the parallel
+# jobs of the build (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
@@ -10,8 +11,9 @@ if [ "$(id -u)" -eq 0 ]; then
     ruv_install_deps
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target ruv ruv_examples
+ruv_use_ccache
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ruv_launcher[@]}"
+cmake --build build -j"$ruv_jobs" --target ruv ruv_examples
 program="$PWD/build/Ruv/System/ruv"
 if [ "$#" -eq 0 ]; then
     set -- "$PWD/build/Ruv/Esempi/Trave tre campate armata.ruv"

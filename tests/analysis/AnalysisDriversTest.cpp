@@ -717,6 +717,15 @@ TEST_F(AssociationGetters, StoredRowsAndTheUniformLoadsMode) {
                  association::VariablePacket, 0);
     GetCoefCACV(rows.data(), count);
     EXPECT_EQ(count, 2);
+    // The counts the combinations are built on say the same.
+    GetNumCACV(count);
+    EXPECT_EQ(count, 2);
+    BoxPacketPut(permanent.data(), static_cast<int32_t>(permanent.size()), 3,
+                 association::PermanentPacket, 0);
+    GetNumCACP(count);
+    EXPECT_EQ(count, 1);
+    GetCoefCACP(row.data(), count);
+    EXPECT_EQ(count, 1);
 
     DocumentBlock& block = Document().block;
     block.UniformLoads = 1;

@@ -176,7 +176,7 @@ TEST_F(UnitsModel, TextTablesAndCommands) {
     EXPECT_EQ(UnitCodeOfCommand(21129), 1410);
     EXPECT_EQ(UnitCodeOfCommand(21157), 0);
     EXPECT_EQ(UnitCaptionTextId(1408), 20444);
-    EXPECT_EQ(UnitNameTextId(1100), 0);
+    EXPECT_EQ(UnitNameTextId(1100), 20229); // "metri", the default of a new document
     EXPECT_EQ(UnitSiSymbolTextId(1500), 20318);
     EXPECT_EQ(UnitMenuTextId(1234), 0);
 }

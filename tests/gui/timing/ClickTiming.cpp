@@ -8,7 +8,7 @@
 // by side). Offscreen, or on an X server with QT_QPA_PLATFORM=xcb; tools/timing.sh runs it
 // both ways under a virtual X server with a window manager. Prints the figures; asserts
 // nothing about them.
-#include "../RealCadFixture.h"
+#include "tests/gui/RealCadFixture.h"
 #include "Spread.h"
 
 #include "jobs/LargestJob.h"

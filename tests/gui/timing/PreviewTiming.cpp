@@ -3,7 +3,7 @@
 // server of DISPLAY (QT_QPA_PLATFORM=xcb), with the stand-in CAD program writing the page
 // pictures: every run, then p50, p90 and the worst over RUV_CLICKS runs (20 by default).
 // Prints the figures; asserts nothing about them.
-#include "../RealCadFixture.h"
+#include "tests/gui/RealCadFixture.h"
 #include "Spread.h"
 
 #include "jobs/LargestJob.h"
