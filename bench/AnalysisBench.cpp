@@ -1,6 +1,5 @@
 // The whole analysis of the largest job the program takes (bench/LargestJob.h).
 #include "analysis/AnalysisDrivers.h"
-#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
@@ -8,6 +7,7 @@
 #include "drawing/GraphicDispatch.h"
 #include "entry/AnalysisEntry.h"
 #include "entry/DataLayerStart.h"
+#include "jobs/LargestJob.h"
 #include "report/ReportWriters.h"
 #include "tools/analyse/ConsoleDialogs.h"
 

@@ -7,9 +7,9 @@
 #include "core/records/RebarRecord.h"
 #include "core/records/SpanRecord.h"
 #include "input/Bars.h"
+#include "jobs/BeamJob.h"
 #include "model/BarGeometry.h"
 #include "rcdesign/BarLists.h"
-#include "jobs/BeamJob.h"
 #include "tests/support/ReinforcementRecords.h"
 #include "tools/analyse/ConsoleDialogs.h"
 

@@ -1,7 +1,6 @@
 // The beam drawing (kind 200) of the largest job: 20 spans of every section shape, each with
 // its cross section, 100 bars of the bent shapes and 100 stirrup runs of five zones, into a
 // binary drawing file as the frame's refresh writes it. The entity count is reported.
-#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/StartUp.h"
@@ -9,6 +8,7 @@
 #include "drawing/DrawState.h"
 #include "drawing/GraphicDispatch.h"
 #include "entry/DataLayerStart.h"
+#include "jobs/LargestJob.h"
 #include "tests/support/BeamSheetFixture.h"
 #include "tools/analyse/ConsoleDialogs.h"
 

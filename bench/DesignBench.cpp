@@ -6,16 +6,16 @@
 // whose 82 bars the counts then size.
 #include "analysis/AnalysisDrivers.h"
 #include "analysis/BeamModel.h"
-#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
+#include "jobs/BeamJob.h"
+#include "jobs/LargestJob.h"
 #include "model/JobTables.h"
 #include "rcdesign/DesignDriver.h"
-#include "jobs/BeamJob.h"
 #include "tools/analyse/ConsoleDialogs.h"
 
 #include <benchmark/benchmark.h>

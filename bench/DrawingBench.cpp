@@ -1,13 +1,13 @@
 // The drawing of each diagram kind and of the structure of the largest job, analysed and
 // checked once, into a binary drawing file as the frame's refresh writes it.
 #include "analysis/AnalysisDrivers.h"
-#include "jobs/LargestJob.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
 #include "core/Styles.h"
 #include "core/records/StationCheck.h"
 #include "drawing/GraphicDispatch.h"
 #include "entry/DataLayerStart.h"
+#include "jobs/LargestJob.h"
 #include "rcdesign/StationChecks.h"
 #include "tools/analyse/ConsoleDialogs.h"
 

@@ -2,7 +2,6 @@
 // and checked once, with every station printed, written into a file as the analysis command
 // writes its output file.
 #include "analysis/AnalysisDrivers.h"
-#include "jobs/LargestJob.h"
 #include "core/FileMemory.h"
 #include "core/PacketStore.h"
 #include "core/Regions.h"
@@ -10,6 +9,7 @@
 #include "core/Styles.h"
 #include "core/records/StationCheck.h"
 #include "entry/DataLayerStart.h"
+#include "jobs/LargestJob.h"
 #include "rcdesign/StationChecks.h"
 #include "report/DataReport.h"
 #include "report/ReportWriters.h"

@@ -19,7 +19,6 @@ public:
     void accept() override;
 
 private:
-
     QString path_;
     QLineEdit* edit_;
 };

@@ -8,9 +8,9 @@
 #include "core/Regions.h"
 #include "core/records/SpanRecord.h"
 #include "core/records/StationCheck.h"
+#include "jobs/BeamJob.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "jobs/BeamJob.h"
 
 namespace ruv::jobs {
 

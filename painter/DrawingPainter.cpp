@@ -86,7 +86,6 @@ QString textOf(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-
 class Mapper {
 public:
     Mapper(const Extents& x, const QRectF& area, const View& view, double pixel) : pixel_(pixel) {

@@ -5,7 +5,6 @@
 #include "frontend/EditTextDlg.h"
 #include "platform/posix/Files.h"
 
-
 #include <cstring>
 #include <fstream>
 #include <sstream>

@@ -80,8 +80,8 @@ TEST(TextAnchor, ATextAnchoredAtItsBottomStandsClearOfItsLine) {
             }
         }
         ASSERT_GE(lowestInk, 0);
-        EXPECT_LE(lowestInk, lineTop) << "text ink reaches row " << lowestInk << ", line at "
-                                      << lineTop;
+        EXPECT_LE(lowestInk, lineTop)
+            << "text ink reaches row " << lowestInk << ", line at " << lineTop;
     }
 }
 

@@ -3,7 +3,6 @@
 // methods, in the default units and in the shipped start-up units, the file format of every
 // line, every value readable in the shipped units, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
-#include "jobs/LargestJob.h"
 #include "core/GraphicKinds.h"
 #include "core/Regions.h"
 #include "core/Units.h"
@@ -11,6 +10,7 @@
 #include "core/UnitsModel.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "jobs/LargestJob.h"
 #include "report/ResultsReport.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/DiskFaults.h"

@@ -5,7 +5,6 @@
 // bar-design command gives it. Status 0 when every file was written, 1 when not, 2 for wrong
 // arguments.
 #include "analysis/AnalysisDrivers.h"
-#include "jobs/LargestJob.h"
 #include "core/DialogServices.h"
 #include "core/DocumentFile.h"
 #include "core/FileMemory.h"
@@ -19,13 +18,14 @@
 #include "core/records/StationCheck.h"
 #include "core/records/TitleBlock.h"
 #include "entry/DataLayerStart.h"
+#include "jobs/BeamJob.h"
+#include "jobs/LargestJob.h"
+#include "model/JobLists.h"
+#include "model/Materials.h"
 #include "platform/posix/Cp1252.h"
 #include "rcdesign/DesignDriver.h"
 #include "rcdesign/MomentShift.h"
 #include "rcdesign/StationChecks.h"
-#include "jobs/BeamJob.h"
-#include "model/JobLists.h"
-#include "model/Materials.h"
 #include "tools/analyse/ConsoleDialogs.h"
 #include "tools/units/ShippedUnits.h"
 
@@ -97,7 +97,8 @@ template <std::size_t N> void setText(char16_t (&field)[N], const std::u16string
 // the class named in the description, which the title block shows.
 constexpr int32_t ConcreteC25 = 5; // C25/30 in the class list
 
-void classTheMaterial(int32_t packet, const std::u16string& name, const std::u16string& description) {
+void classTheMaterial(int32_t packet, const std::u16string& name,
+                      const std::u16string& description) {
     int32_t count = 0;
     GetPacketCount(count, packet);
     if (count == 0) {

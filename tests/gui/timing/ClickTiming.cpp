@@ -8,11 +8,11 @@
 // by side). Offscreen, or on an X server with QT_QPA_PLATFORM=xcb; tools/timing.sh runs it
 // both ways under a virtual X server with a window manager. Prints the figures; asserts
 // nothing about them.
-#include "tests/gui/RealCadFixture.h"
 #include "Spread.h"
+#include "tests/gui/RealCadFixture.h"
 
-#include "jobs/LargestJob.h"
 #include "frontend/ErrorMessageDlg.h"
+#include "jobs/LargestJob.h"
 #include "platform/qt/AnsiText.h"
 #include "tests/support/BeamSheetFixture.h"
 #include "tests/support/JobDocument.h"
@@ -55,7 +55,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
-
 
 // The real link, with the start and end of every op it hands over to the CAD program.
 class TimedCadLink : public RunningCadLink {

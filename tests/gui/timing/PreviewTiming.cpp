@@ -3,14 +3,14 @@
 // server of DISPLAY (QT_QPA_PLATFORM=xcb), with the stand-in CAD program writing the page
 // pictures: every run, then p50, p90 and the worst over RUV_CLICKS runs (20 by default).
 // Prints the figures; asserts nothing about them.
-#include "tests/gui/RealCadFixture.h"
 #include "Spread.h"
+#include "tests/gui/RealCadFixture.h"
 
-#include "jobs/LargestJob.h"
 #include "core/Regions.h"
 #include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
+#include "jobs/LargestJob.h"
 #include "platform/qt/PageView.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"

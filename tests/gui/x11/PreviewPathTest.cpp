@@ -4,11 +4,11 @@
 // Chiudi ends it. Skipped without a display.
 #include "MenuDriver.h"
 
-#include "jobs/LargestJob.h"
 #include "core/Regions.h"
 #include "entry/PrintList.h"
 #include "frontend/PrintCommands.h"
 #include "frontend/ViewRequestWords.h"
+#include "jobs/LargestJob.h"
 #include "platform/qt/PageView.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintWizard.h"
