@@ -82,11 +82,13 @@ TEST_F(PreviewPath, FromTheMenuItsToolbarStepsThroughThePages) {
     ASSERT_TRUE(printing.inPreview());
     qt::PageView& view = *printing.preview()->previewWidget();
     ASSERT_TRUE(waitFor([&] { return view.pageShown(); }));
-    // Every page counted, as the whole printout has them.
+    // Every page counted, as the whole printout has them. The preview counts the pages after
+    // the first ones while they are on the screen; asking it for the count finishes it.
+    const int previewPages = printing.preview()->pageCount();
     PrintRun& run = printing.run();
     const int32_t pages = run.totalPages();
     EXPECT_GT(pages, 100);
-    EXPECT_EQ(printing.preview()->pageCount(), pages);
+    EXPECT_EQ(previewPages, pages);
     EXPECT_EQ(view.currentPage(), 1);
     EXPECT_GT(darkPixels(), 0);
 
