@@ -27,6 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int Taken = 10, Held = 11, NotLockable = 12, NotAFile = 13, DeadHolder = 14;
+int code(LockResult result) {
+    return result == LockResult::Taken ? Taken : result == LockResult::Held ? Held : NotLockable;
+}
+
 class DocumentLocks : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const { return scratch_.path(name); }
@@ -45,6 +50,18 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A program killed with the document open: its lock stays, naming it. The answer of its
+    // Acquire.
+    static int killedHolder(const std::string& document) {
+        return inChild(
+            [&] {
+                static DocumentLock kept;
+                LockHolder who;
+                return code(kept.Acquire(document, who));
+            },
+            true);
     }
 
     // Runs body in a child under the account nobody (65534) and answers its status, or Hung
@@ -90,10 +107,6 @@ protected:
     test::ScratchFolder scratch_;
 };
 
-constexpr int Taken = 10, Held = 11, NotLockable = 12, NotAFile = 13, DeadHolder = 14;
-int code(LockResult result) {
-    return result == LockResult::Taken ? Taken : result == LockResult::Held ? Held : NotLockable;
-}
 // The answer with the reason of a refusal.
 int codeOf(const DocumentLock& lock, LockResult result) {
     if (result != LockResult::NotLockable) {
@@ -141,15 +154,7 @@ TEST_F(DocumentLocks, ASecondProcessIsToldWhoHoldsTheDocumentUntilItIsReleased) 
 
 TEST_F(DocumentLocks, TheLockOfAProcessThatHasGoneIsTakenOver) {
     const std::string document = path("Trave.ruv");
-    // A program killed with the document open: its lock stays, naming it.
-    EXPECT_EQ(inChild(
-                  [&] {
-                      static DocumentLock kept;
-                      LockHolder who;
-                      return code(kept.Acquire(document, who));
-                  },
-                  true),
-              Taken);
+    EXPECT_EQ(killedHolder(document), Taken);
     ASSERT_TRUE(fs::exists(path(".Trave.ruv.Lock")));
     DocumentLock lock;
     LockHolder holder;
@@ -272,16 +277,9 @@ TEST_F(DocumentLocks, ADeadHolderOfAnotherAccountIsTakenOverOrNamed) {
     const std::string document = path("Trave.ruv");
     const std::string lockFile = path(".Trave.ruv.Lock");
     test::ScratchFolder::put(document, "doc");
-    const auto killedHolder = [&] {
+    const auto leaveADeadLock = [&] {
         fs::remove(lockFile);
-        ASSERT_EQ(inChild(
-                      [&] {
-                          static DocumentLock kept;
-                          LockHolder who;
-                          return code(kept.Acquire(document, who));
-                      },
-                      true),
-                  Taken);
+        ASSERT_EQ(killedHolder(document), Taken);
         ASSERT_TRUE(fs::exists(lockFile));
     };
     const auto tryIt = [&](bool sticky) {
@@ -298,11 +296,11 @@ TEST_F(DocumentLocks, ADeadHolderOfAnotherAccountIsTakenOverOrNamed) {
             },
             sticky ? 01777 : 0777);
     };
-    killedHolder();
+    leaveADeadLock();
     EXPECT_EQ(tryIt(false), Taken);
     EXPECT_FALSE(fs::exists(lockFile)); // released at the child's exit
 
-    killedHolder();
+    leaveADeadLock();
     EXPECT_EQ(tryIt(true), DeadHolder);
     EXPECT_TRUE(fs::exists(lockFile));
 
