@@ -71,16 +71,19 @@ struct ClosingCheck {
     }
 };
 
+// The bending and shear checks of the method run on the records themselves, so that they
+// hold the resistances of the bars as they lie; the smoothing and the searches of the
+// section-check command then run on a copy.
 void runClosingCheck(StationChecks records, ClosingCheck& out, BendingMemo* memo = nullptr) {
+    if (Document().block.CalcMethod == 1) {
+        BendingTA(records, out.failed, out.failedSpan, out.failedStation, memo);
+        ShearTA(records);
+    } else if (Document().block.CalcMethod == 2) {
+        BendingSLU(records, out.failed, out.failedSpan, out.failedStation, memo);
+        ShearSLU(records);
+    }
     out.copy.assign(records.begin(), records.end());
     const StationChecks checks = out.checks();
-    if (Document().block.CalcMethod == 1) {
-        BendingTA(checks, out.failed, out.failedSpan, out.failedStation, memo);
-        ShearTA(checks);
-    } else if (Document().block.CalcMethod == 2) {
-        BendingSLU(checks, out.failed, out.failedSpan, out.failedStation, memo);
-        ShearSLU(checks);
-    }
     SmoothCheckPeaks(checks);
     CheckMomentOutcome(checks, out.moment);
     CheckShearOutcome(checks, out.shear);
@@ -367,8 +370,9 @@ void AddDesignFinding(MessageList& list, const DesignFinding& f) {
 }
 
 void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcome& shear) {
+    std::vector<StationCheck> own(records.begin(), records.end());
     ClosingCheck closing;
-    runClosingCheck(records, closing);
+    runClosingCheck(own, closing);
     moment = closing.moment;
     shear = closing.shear;
     showFindings(findingsOf(closing, CountDesignLog{}, {}, nullptr, 0, LayerMap{}));

@@ -66,7 +66,7 @@ struct DesignOptions {
 };
 
 // The records hold the envelopes of an analysed beam; afterwards they hold the resistances
-// of the design's last bending and shear checks.
+// of the bending and shear checks of the bars as the design finally laid them.
 void ProgettoArmature(StationChecks records, DesignSummary* summary = nullptr,
                       const DesignOptions& options = {});
 

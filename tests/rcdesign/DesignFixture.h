@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace ruv::test {
@@ -192,6 +194,37 @@ protected:
         }
         CheckMomentOutcome(StoredStationChecks(), moment);
         CheckShearOutcome(StoredStationChecks(), shear);
+    }
+
+    // The stored records are those of the bars as they finally lie: the bending and shear
+    // checks of the method, run again from scratch on a copy, give every value bit for bit.
+    // Value k of a record is its k-th 8 bytes (value 4 holds both governing codes).
+    void expectChecksOfTheLaidBars() {
+        const StationChecks stored = StoredStationChecks();
+        std::vector<StationCheck> again(stored.begin(), stored.end());
+        int32_t error = 0, span = 0, station = 0;
+        if (Document().block.CalcMethod == 1) {
+            BendingTA(again, error, span, station);
+            ShearTA(again);
+        } else if (Document().block.CalcMethod == 2) {
+            BendingSLU(again, error, span, station);
+            ShearSLU(again);
+        }
+        int32_t differing = 0;
+        for (std::size_t i = 0; i < again.size() && differing < 10; ++i) {
+            std::array<double, 29> was{}, is{};
+            static_assert(sizeof was == sizeof(StationCheck));
+            std::memcpy(was.data(), &stored[i], sizeof was);
+            std::memcpy(is.data(), &again[i], sizeof is);
+            for (std::size_t k = 0; k < was.size(); ++k) {
+                if (std::memcmp(&was[k], &is[k], sizeof(double)) != 0) {
+                    ADD_FAILURE() << "span " << i / StationCheck::PerMember + 1 << " station "
+                                  << i % StationCheck::PerMember + 1 << " value " << k
+                                  << ": stored " << was[k] << ", the bars give " << is[k];
+                    ++differing;
+                }
+            }
+        }
     }
 
     WorkFile messageFile;

@@ -383,6 +383,15 @@ std::vector<std::string> VertexFaults() {
 
 class DesignSoundness : public test::DesignTest {
 protected:
+    // Every design of these tests leaves the records of the bars it laid.
+    DesignSummary design(const DesignBeam& beam) {
+        const DesignSummary s = DesignTest::design(beam);
+        if (!HasFatalFailure()) {
+            expectChecksOfTheLaidBars();
+        }
+        return s;
+    }
+
     void expectBuildableLayers() {
         for (const std::string& f : LayerFaults()) {
             ADD_FAILURE() << f;
