@@ -160,9 +160,15 @@ bool stationsOfRecordPass(const LayerMap& layers, const RebarRecord& record, int
 }
 
 // The fewest bars record q (0-based) keeps: one, and two on its face wherever it lies with
-// the bars beside it (the stirrup's corners).
+// the bars beside it (the stirrup's corners); one in floor joists, whose faces the layout
+// gives one bar each.
 int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q) {
     int32_t fewest = 1;
+    const int32_t type = Document().block.BeamType;
+    if (type == static_cast<int32_t>(BeamType::CastJoists) ||
+        type == static_cast<int32_t>(BeamType::PrecastJoists)) {
+        return fewest;
+    }
     for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
         int32_t others = 0;
         for (int32_t t : layers.members[static_cast<std::size_t>(
@@ -214,6 +220,10 @@ bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
         }
     }
     return false;
+}
+
+int32_t FewestBars(const LayerMap& layers, const RebarRecord* records, int32_t number) {
+    return fewestBars(layers, records, number - 1);
 }
 
 namespace {

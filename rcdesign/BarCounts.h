@@ -64,6 +64,10 @@ struct CountDesignLog {
 bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
                     int32_t number, BendingMemo* memo = nullptr, bool keepEnds = false);
 
+// The fewest bars record number (1-based) keeps: one, and two on its face wherever it lies
+// there without the bars of another record (the stirrup's corners); one in floor joists.
+int32_t FewestBars(const LayerMap& layers, const RebarRecord* records, int32_t number);
+
 // With layers, no count grows beyond the bars its layers still hold; with memo, the bending
 // checks take over the outcomes of stations whose inputs did not change.
 void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,

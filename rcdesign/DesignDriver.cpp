@@ -142,7 +142,8 @@ void addLayerFinding(std::vector<DesignFinding>& out, const LayerTrim& t, const 
 // The findings of the closing check, then what explains them; shown as one list.
 std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLog& log,
                                       const std::vector<LayerTrim>& trims, RebarRecord* rows,
-                                      int32_t count, const LayerMap& layers) {
+                                      int32_t count, const LayerMap& layers,
+                                      const std::vector<LayerTrim>& floors = {}) {
     std::vector<DesignFinding> out;
     if (closing.failed != 0) {
         out.push_back(
@@ -159,6 +160,9 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
         if (end.insufficient()) {
             out.push_back({end.message(left), end.span, end.station});
         }
+    }
+    for (const LayerTrim& t : floors) {
+        addLayerFinding(out, t, rows);
     }
     if (closing.passes()) {
         return out;
@@ -213,10 +217,12 @@ void showFindings(const std::vector<DesignFinding>& findings) {
 // Records of one design group are the same bar in different spans or supports. Where two of
 // them meet in a layer and both hold more bars than its slots leave them (the layout's counts
 // of two spans meeting over a support), those with the most bars lose one each, equal counts
-// alike, until they fit. Run on the layout, so that the count design checks the bars that can
-// be placed, and again before the placement, which goes from the start of the beam and would
-// cut the later record alone: a beam and its mirror image would differ. Any other overflow is
-// left to the placement.
+// alike, until they fit. No record loses a bar below its floor (FewestBars): one at its floor
+// leaves the bars to the others, and where they cannot make room its layer is full, which
+// the design reports after the placement. Run on the layout, so that the count design checks
+// the bars that can be placed, and again before the placement, which goes from the start of
+// the beam and would cut the later record alone: a beam and its mirror image would differ.
+// Any other overflow is left to the placement.
 void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
                      std::vector<LayerTrim>& trims) {
     if (count != layers.count) {
@@ -227,7 +233,7 @@ void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
         for (;;) {
             std::vector<int32_t> over;
             for (int32_t r : members) {
-                if (rows[r].barCount > std::max(LayerRoom(layers, rows, r + 1), 1)) {
+                if (rows[r].barCount > LayerRoom(layers, rows, r + 1)) {
                     over.push_back(r);
                 }
             }
@@ -240,7 +246,8 @@ void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
                            std::any_of(at.begin(), at.end(),
                                        [&](int32_t s) { return layers.together(r, q, s); });
                 });
-                if (!partner || rows[r].barCount < most) {
+                if (!partner || rows[r].barCount < most ||
+                    rows[r].barCount <= FewestBars(layers, rows, r + 1)) {
                     continue;
                 }
                 if (rows[r].barCount > most) {
@@ -266,6 +273,25 @@ void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
             }
         }
     }
+}
+
+// Records laid with fewer bars than their floor (FewestBars): the layer could not hold the
+// corner bars. Each is named where its layer is full, with its floor as the bars needed.
+// A record left without bars is not among them.
+std::vector<LayerTrim> belowFloor(const RebarRecord* rows, int32_t count, const LayerMap& layers) {
+    std::vector<LayerTrim> out;
+    for (int32_t i = 0; i < count && count == layers.count; ++i) {
+        if (layers.group[static_cast<std::size_t>(i)] == 0 || rows[i].barCount <= 0) {
+            continue;
+        }
+        const int32_t fewest = FewestBars(layers, rows, i + 1);
+        if (rows[i].barCount < fewest) {
+            LayerTrim t = TrimOf(layers, rows, i + 1, rows[i].barCount);
+            t.needed = fewest;
+            out.push_back(t);
+        }
+    }
+    return out;
 }
 
 // The patterns of the faces first, then places for what collides.
@@ -437,8 +463,10 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     out.shear = closing.shear;
     barRows = GetArmListPtr(stored);
     trims.insert(trims.begin(), layoutCuts.begin(), layoutCuts.end());
-    out.findings = findingsOf(closing, log, trims, barRows, stored, layers);
-    out.success = closing.passes();
+    const std::vector<LayerTrim> floors =
+        barRows != nullptr ? belowFloor(barRows, stored, layers) : std::vector<LayerTrim>{};
+    out.findings = findingsOf(closing, log, trims, barRows, stored, layers, floors);
+    out.success = closing.passes() && floors.empty();
     showFindings(out.findings);
 }
 

@@ -49,9 +49,10 @@ struct DesignSummary {
     CheckOutcome shear;
     // Every failure that the checks of the designed beam find (bending, shear, bars at the
     // beam ends, a section that could not be computed), and what the design could not do
-    // about it (bars that do not fit, supports that no top bar reaches).
+    // about it (bars that do not fit, supports that no top bar reaches); also a layer that
+    // could not hold a record's corner bars, the two bars of a face where it lies alone.
     std::vector<DesignFinding> findings;
-    // True exactly when those checks find nothing.
+    // True exactly when there are no findings.
     bool success = false;
     // Sections the bending checks analysed, and outcomes they took over unchanged.
     int32_t sectionsAnalysed = 0;

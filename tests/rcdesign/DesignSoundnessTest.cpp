@@ -641,6 +641,15 @@ DesignBeam Ordinary(DesignBeam b, double diameter, double spanTop = 0.0) {
     return b;
 }
 
+// The 4 m + 6 m beam with 20 mm bars, 0.34 m wide: at 0.30 m the two corner bars of the
+// hairpin over the end support leave the layer over the 4 m span no room for the third bar of
+// the hairpin over the middle support.
+DesignBeam FourAndSixMetresAt20() {
+    DesignBeam b = Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02);
+    b.job.width = 0.34;
+    return b;
+}
+
 bool IsAFullLayer(const DesignFinding& f) {
     return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
            f.message == finding::WebBarsDoNotFit;
@@ -675,7 +684,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
         "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
-        "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
+        "nynyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
         "nyyyy", "nyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
@@ -953,10 +962,11 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
 
 // Over the 4 m span of the 4 m + 6 m beam the span bars lap both hairpins, whose tips overlap
 // by 80 mm: three records lapping one another. The top face keeps its lap pairs: each bar of
-// the span touches a bar of one of the hairpins.
+// the span touches a bar of one of the hairpins. (The design fails there: the layer cannot
+// hold the corner bars of the end hairpin beside what the middle support asks for.)
 TEST_F(DesignSoundness, ThreeRecordsLappingOneAnotherKeepTheirLapPairs) {
-    const DesignSummary s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
-    EXPECT_TRUE(s.success) << listed(s);
+    design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<RebarRecord> bars = test::StoredBars();
     const auto find = [&](int32_t group, int32_t span) {
         return *std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
@@ -1055,7 +1065,7 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     expectBuildableLayers();
 
     fresh();
-    s = design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    s = design(FourAndSixMetresAt20());
     EXPECT_TRUE(s.success) << listed(s);
     EXPECT_EQ(CountOf(3, 2), 3); // the hairpin over the middle support
     EXPECT_EQ(CountOf(2, 1), 3);
@@ -1077,6 +1087,50 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     s = design(wide);
     EXPECT_TRUE(s.success) << listed(s);
     EXPECT_EQ(CountOf(10, 2), 4);
+}
+
+// A hairpin that lies alone on its face over a support keeps the two bars of the stirrup's
+// corners: no share of a full layer takes it below them, and where the layer cannot hold them
+// the design fails and names the layer, two bars needed against one held. The 4 m + 6 m beam
+// at 20 mm, whose end hairpin meets the tip of the middle one over the 4 m span, and spans of
+// 3, 5, 5 and 3 m at 24 mm, whose hairpins lap the span bars in pairs.
+TEST_F(DesignSoundness, AHairpinAloneOnItsFaceKeepsTwoBarsOrItsLayerIsNamedFull) {
+    struct Case {
+        const char* name;
+        DesignBeam beam;
+        double diameter;
+    };
+    const Case cases[] = {
+        {"4 m and 6 m", Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02), 0.02},
+        {"3, 5, 5 and 3 m", Ordinary(UniformDesignBeam({3.0, 5.0, 5.0, 3.0}, 2, 10e3, 15e3), 0.024),
+         0.024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        const DesignSummary s = design(c.beam);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(s.success) << listed(s);
+        int32_t single = 0;
+        for (const RebarRecord& r : test::StoredBars()) {
+            single += r.designGroup == 3 && r.barCount == 1 ? 1 : 0;
+        }
+        const auto named =
+            std::find_if(s.findings.begin(), s.findings.end(), [&](const DesignFinding& f) {
+                return f.message == finding::TopBarsDoNotFit && f.needed == 2 && f.fits == 1 &&
+                       f.diameter == c.diameter;
+            });
+        if (single > 0) {
+            EXPECT_NE(named, s.findings.end()) << listed(s);
+        } else {
+            EXPECT_TRUE(std::any_of(s.findings.begin(), s.findings.end(), IsAFullLayer))
+                << listed(s);
+        }
+        expectBuildableLayers();
+    }
+    // Where the share of the layer had cut it, the hairpin over the end support keeps its two.
+    fresh();
+    design(cases[0].beam);
+    EXPECT_EQ(CountOf(3, 1), 2);
 }
 
 } // namespace
