@@ -71,15 +71,24 @@ struct ClosingCheck {
     }
 };
 
+// The bending check of the method on the records.
+void runBending(StationChecks records, int32_t& failed, int32_t& span, int32_t& station,
+                BendingMemo* memo) {
+    if (Document().block.CalcMethod == 1) {
+        BendingTA(records, failed, span, station, memo);
+    } else if (Document().block.CalcMethod == 2) {
+        BendingSLU(records, failed, span, station, memo);
+    }
+}
+
 // The bending and shear checks of the method run on the records themselves, so that they
 // hold the resistances of the bars as they lie; the smoothing and the searches of the
 // section-check command then run on a copy.
 void runClosingCheck(StationChecks records, ClosingCheck& out, BendingMemo* memo = nullptr) {
+    runBending(records, out.failed, out.failedSpan, out.failedStation, memo);
     if (Document().block.CalcMethod == 1) {
-        BendingTA(records, out.failed, out.failedSpan, out.failedStation, memo);
         ShearTA(records);
     } else if (Document().block.CalcMethod == 2) {
-        BendingSLU(records, out.failed, out.failedSpan, out.failedStation, memo);
         ShearSLU(records);
     }
     out.copy.assign(records.begin(), records.end());
@@ -430,6 +439,10 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
         out.phases = log.phases;
         ProjectArmCodes(barRows, stored);
         placeBars(barRows, stored, layers, trims);
+        // The placement may cut counts: the stirrups and the end bars read the bending
+        // resistances of the bars it laid.
+        int32_t failed = 0, span = 0, station = 0;
+        runBending(records, failed, span, station, memo);
     }
     out.bars = stored;
     stopOnRefusedCodes(ControlArmDrawCodes);
