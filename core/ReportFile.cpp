@@ -5,6 +5,7 @@
 #include "platform/posix/Files.h"
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -31,13 +32,37 @@ struct Gathering {
 
 thread_local Gathering gathering;
 
+bool isControl(unsigned char b) {
+    return b < 0x20 || b == 0x7F;
+}
+
+// Not zero when one of the eight bytes of word is below 0x20 or is 0x7F (a byte below 0x20,
+// and a zero byte of word ^ 0x7F...7F, leave their high bit set; a borrow can mark a byte
+// above such a one too, never a word without one).
+uint64_t controlBytes(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t deleted = word ^ (ones * 0x7F);
+    return (((word - ones * 0x20) & ~word) | ((deleted - ones) & ~deleted)) & highs;
+}
+
 void appendLine(std::string& bytes, std::string_view line) {
     const std::size_t at = bytes.size();
     bytes.append(line);
     char* const text = bytes.data() + at;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        text[i] = b < 0x20 || b == 0x7F ? ' ' : text[i];
+    // A report's lines seldom hold a control character: they are looked for eight at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i, 8);
+        if (controlBytes(word) != 0) {
+            for (std::size_t j = i; j < i + 8; ++j) {
+                text[j] = isControl(static_cast<unsigned char>(text[j])) ? ' ' : text[j];
+            }
+        }
+    }
+    for (; i < line.size(); ++i) {
+        text[i] = isControl(static_cast<unsigned char>(text[i])) ? ' ' : text[i];
     }
     bytes += "\r\n";
 }

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace ruv {
@@ -37,6 +39,12 @@ constexpr std::size_t ReadStep = 64 * 1024;
 // The lines the whole text's document takes at a time; a viewer closed meanwhile waits for
 // no more than one such step.
 constexpr int StepLines = 2000;
+// Ctrl+End on a text longer than this does not wait for its whole document: the last lines
+// are shown at once on a document of their own until the whole takes their place. A shorter
+// text is built in a few tens of milliseconds, and is waited for.
+constexpr int64_t WaitedLength = 1 << 20;
+// The lines of that document: more than any screen shows.
+constexpr int TailLines = 500;
 
 // Appends up to count bytes of the file from offset on; whether all of them came (a short
 // read is the end of the file).
@@ -184,6 +192,13 @@ struct CErrorMessageDlg::Fill {
     std::thread worker;
     std::atomic<bool> stop = false;          // the viewer no longer wants it
     std::unique_ptr<QTextDocument> document; // set by the worker, then the GUI thread's
+    int64_t length = 0;                      // what the file told
+    // The whole text, the worker's until read is set; only read by either after that.
+    std::string bytes;
+    std::mutex mutex;
+    std::condition_variable readDone;
+    bool read = false;
+    bool tailShown = false; // the text area shows the last lines, scrolled to its end
 };
 
 namespace {
@@ -237,10 +252,12 @@ void CErrorMessageDlg::showFile(int32_t file, int64_t start, int64_t length, boo
     // The whole text on a document of its own, as the text area would have taken it; it takes
     // the first lines' place once it is built.
     fill_ = std::make_unique<Fill>();
+    fill_->length = length;
+    fill_->bytes = std::move(head);
     QThread* gui = QThread::currentThread();
-    fill_->worker = std::thread([this, fill = fill_.get(), file, start, length, close, gui,
-                                 bytes = std::move(head)]() mutable {
+    fill_->worker = std::thread([this, fill = fill_.get(), file, start, length, close, gui] {
         // The rest in one read of the length the file had, then whatever it has more.
+        std::string& bytes = fill->bytes;
         const auto rest = static_cast<std::size_t>(std::max<int64_t>(length, 0));
         std::size_t count = rest > bytes.size() ? rest - bytes.size() : ReadStep;
         while (appendFileRange(bytes, file, start + static_cast<int64_t>(bytes.size()), count)) {
@@ -249,6 +266,11 @@ void CErrorMessageDlg::showFile(int32_t file, int64_t start, int64_t length, boo
         if (close) {
             posix::CloseDescriptor(file);
         }
+        {
+            const std::lock_guard lock(fill->mutex);
+            fill->read = true;
+        }
+        fill->readDone.notify_all();
         auto document = std::make_unique<QTextDocument>();
         document->setUndoRedoEnabled(false);
         if (!FillDocument(*document, bytes, fill->stop)) {
@@ -276,6 +298,7 @@ void CErrorMessageDlg::endFill(bool keep) const {
     fill_->stop = !keep;
     fill_->worker.join();
     std::unique_ptr<QTextDocument> document = std::move(fill_->document);
+    const bool atEnd = fill_->tailShown;
     fill_.reset();
     auto* self = const_cast<CErrorMessageDlg*>(this);
     for (QObject* part : InputParts(*textArea_)) {
@@ -286,18 +309,85 @@ void CErrorMessageDlg::endFill(bool keep) const {
     if (!keep || !document) {
         return;
     }
+    adopt(std::move(document));
+    if (atEnd) {
+        scrollToEnd();
+    }
+}
+
+void CErrorMessageDlg::adopt(std::unique_ptr<QTextDocument> document) const {
     // The new document looks as the text area's own: its font, margin and text options.
-    const QTextDocument* own = textArea_->document();
+    QTextDocument* own = textArea_->document();
+    // A document of ours that it replaces (the last lines) is of no further use; the text
+    // area's own goes with the text area.
+    const bool ours = own->parent() == textArea_;
     document->setDefaultFont(own->defaultFont());
     document->setDocumentMargin(own->documentMargin());
     document->setDefaultTextOption(own->defaultTextOption());
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setParent(textArea_);
     textArea_->setDocument(document.release());
+    if (ours) {
+        delete own;
+    }
+}
+
+void CErrorMessageDlg::scrollToEnd() const {
+    textArea_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+}
+
+bool CErrorMessageDlg::showTail() const {
+    if (!fill_ || fill_->length <= WaitedLength) {
+        return false;
+    }
+    if (!fill_->tailShown) {
+        {
+            std::unique_lock lock(fill_->mutex);
+            fill_->readDone.wait(lock, [this] { return fill_->read; });
+        }
+        // The last lines start after a line feed, as the blocks of the whole document do.
+        const std::string& bytes = fill_->bytes;
+        std::size_t start = bytes.size();
+        for (int n = 0; n < TailLines && start > 0; ++n) {
+            const std::size_t at = bytes.rfind('\n', start - 1);
+            if (at == std::string::npos) {
+                start = 0;
+                break;
+            }
+            start = at;
+        }
+        if (start == 0) {
+            return false; // few lines after all: the whole is waited for
+        }
+        auto tail = std::make_unique<QTextDocument>();
+        tail->setUndoRedoEnabled(false);
+        QTextCursor(tail.get())
+            .insertText(ReportPiece(std::string_view(bytes).substr(start + 1), false));
+        adopt(std::move(tail));
+        fill_->tailShown = true;
+    }
+    scrollToEnd();
+    return true;
 }
 
 bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
+    const auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+                          ? static_cast<QKeyEvent*>(event)
+                          : nullptr;
+    const bool ctrlEnd =
+        key != nullptr && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End;
+    if (ctrlEnd && watched == textArea_ && fill_ != nullptr) {
+        // The end of a long text is shown before the whole is built.
+        if (event->type() == QEvent::ShortcutOverride ? fill_->length > WaitedLength : showTail()) {
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    // A modifier pressed alone changes nothing shown: Ctrl+End begins with Ctrl.
+    const bool modifierAlone =
+        key != nullptr &&
+        (key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
+         key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta || key->key() == Qt::Key_AltGr);
+    switch (modifierAlone ? QEvent::None : event->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
@@ -311,7 +401,6 @@ bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     if (watched == textArea_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::ControlModifier &&
             (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
             textArea_->verticalScrollBar()->triggerAction(key->key() == Qt::Key_End

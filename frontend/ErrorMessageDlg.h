@@ -3,12 +3,13 @@
 // present position to its end); its placement is kept in the profile ("ErrorWnd"). A long
 // text is shown at once by its first lines while a thread of its own reads the whole and
 // builds its document, which then takes their place; whatever reads or handles the text area
-// before then first waits for it.
+// before then first waits for it, except Ctrl+End, which shows the last lines at once.
 #pragma once
 
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,12 @@ private:
     void complete() const;
     // The fill ended; its document, if kept, replaces the first lines.
     void endFill(bool keep) const;
+    // The text area takes the document, looking as its own did.
+    void adopt(std::unique_ptr<QTextDocument> document) const;
+    void scrollToEnd() const;
+    // While a long text fills: its last lines shown, scrolled to the end; false when the
+    // whole is to be waited for instead.
+    bool showTail() const;
 
     QPlainTextEdit* textArea_;
     QPushButton* okButton_;

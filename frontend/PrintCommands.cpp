@@ -205,8 +205,9 @@ void PrintCommands::Preview() {
         frame_.FrameMessage(framemsg::Activate, 0);
         return;
     }
-    // The graphic pages are exported once, before the first paint.
-    run_.PreparePrintPages(printer(), margins_);
+    // The graphic pages are exported once, each as its item is paginated: the first page is
+    // shown without waiting for the later ones.
+    run_.BeginPrintPages(printer(), margins_);
     openPreview();
 }
 
@@ -230,6 +231,7 @@ void PrintCommands::openPreview() {
     preview->onPrint = [this] { printFromPreview(); };
     preview->onClosed = [this] {
         preview_.clear();
+        run_.StopPrintPages();
         run_.DeletePageFiles();
         frame_.FrameMessage(framemsg::Activate, 0);
     };
@@ -323,6 +325,8 @@ void PrintCommands::EditPage(int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= run_.entries().size()) {
         return;
     }
+    // The editor starts from the page as exported, and its window is then the page's alone.
+    run_.FinishPrintPages();
     const PrintEntry entry = run_.entries()[static_cast<std::size_t>(index)];
     CEditTextDlg editor(&frame_);
     editor.fileName = entry.file;

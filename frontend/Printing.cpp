@@ -237,52 +237,82 @@ bool PrintRun::BuildPrintList() {
             removeFile(name);
         }
     }
+    // Nothing is exported before the page is known.
+    exported_ = entries_.size();
     return !entries_.empty();
 }
 
 void PrintRun::PreparePrintPages(const QPrinter& printer, const print::Margins& margins) {
+    BeginPrintPages(printer, margins);
+    FinishPrintPages();
+}
+
+void PrintRun::FinishPrintPages() {
+    exportThrough(entries_.size());
+}
+
+void PrintRun::StopPrintPages() {
+    exported_ = entries_.size();
+    RestoreSlots();
+}
+
+void PrintRun::exportThrough(std::size_t count) {
+    count = std::min(count, entries_.size());
+    if (exported_ >= count) {
+        return;
+    }
+    while (exported_ < count) {
+        exportEntry(entries_[exported_++]);
+    }
+    if (exported_ == entries_.size()) {
+        RestoreSlots();
+    }
+}
+
+void PrintRun::BeginPrintPages(const QPrinter& printer, const print::Margins& margins) {
     const print::PrinterPage page{printer.logicalDpiX(), printer.logicalDpiY(), printer.width(),
                                   printer.height()};
     const print::PixelRect area = print::TextArea(margins, page);
     geometry_.textArea = QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom));
     geometry_.pagePx = QRect(0, 0, page.widthPx, page.heightPx);
     geometry_.page001mm = QRect(0, 0, printer.widthMM() * 100, printer.heightMM() * 100);
-    for (PrintEntry& entry : entries_) {
-        if (entry.slot <= 0 || entry.slot > 21) {
-            continue;
-        }
-        const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
-        int32_t kind = shown.kind;
-        double scale = shown.printScale;
-        double aspect = 0.0;
-        if (entry.kind != 0) {
-            aspect = load(entry);
-            kind = entry.kind;
-            scale = entry.scale;
-        }
-        // A drawing wider than high is drawn on the page turned, to fill the paper once turned
-        // back; and one higher than wide on paper wider than high.
-        const int32_t wide = geometry_.pagePx.width() - geometry_.pagePx.height();
-        entry.turned = aspect > 0.0 && wide != 0 && aspect != 1.0 && (aspect > 1.0) != (wide > 0);
-        int32_t flag = 1;
-        const auto index = static_cast<std::size_t>(entry.slot - 1);
-        double& view = viewScale_[index];
-        // A CAD program that does not tell the scale of a beam drawing page drew it at the one
-        // asked for.
-        entry.drawnScale = 0.0;
-        if (kind >= BeamDrawingFirst && kind <= BeamDrawingLast) {
-            view = scale != 0.0 ? scale : 1.0;
-            flag = 0;
-            entry.drawnScale = view;
-        }
-        removeFile(entry.file);
-        entry.file = MakeTempFileName(".EMF");
-        if (exportPage && !entry.file.empty()) {
-            exportPage(entry.slot, entry.file, pageOf(entry), viewX_[index], viewY_[index], view,
-                       flag, entry.drawnScale);
-        }
+    exported_ = 0;
+}
+
+void PrintRun::exportEntry(PrintEntry& entry) {
+    if (entry.slot <= 0 || entry.slot > 21) {
+        return;
     }
-    RestoreSlots();
+    const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
+    int32_t kind = shown.kind;
+    double scale = shown.printScale;
+    double aspect = 0.0;
+    if (entry.kind != 0) {
+        aspect = load(entry);
+        kind = entry.kind;
+        scale = entry.scale;
+    }
+    // A drawing wider than high is drawn on the page turned, to fill the paper once turned
+    // back; and one higher than wide on paper wider than high.
+    const int32_t wide = geometry_.pagePx.width() - geometry_.pagePx.height();
+    entry.turned = aspect > 0.0 && wide != 0 && aspect != 1.0 && (aspect > 1.0) != (wide > 0);
+    int32_t flag = 1;
+    const auto index = static_cast<std::size_t>(entry.slot - 1);
+    double& view = viewScale_[index];
+    // A CAD program that does not tell the scale of a beam drawing page drew it at the one
+    // asked for.
+    entry.drawnScale = 0.0;
+    if (kind >= BeamDrawingFirst && kind <= BeamDrawingLast) {
+        view = scale != 0.0 ? scale : 1.0;
+        flag = 0;
+        entry.drawnScale = view;
+    }
+    removeFile(entry.file);
+    entry.file = MakeTempFileName(".EMF");
+    if (exportPage && !entry.file.empty()) {
+        exportPage(entry.slot, entry.file, pageOf(entry), viewX_[index], viewY_[index], view, flag,
+                   entry.drawnScale);
+    }
 }
 
 PageGeometry PrintRun::pageOf(const PrintEntry& entry) const {
@@ -415,6 +445,7 @@ int32_t PrintRun::BeginPagination(QPainter& painter, const QFont& font, bool& co
 
 int32_t PrintRun::PaginateNext(QPainter& painter, const QFont& font, bool& complete) {
     if (paginated_ < entries_.size()) {
+        exportThrough(paginated_ + 1);
         paginate(painter, font, entries_[paginated_++]);
     }
     complete = paginated_ >= entries_.size();

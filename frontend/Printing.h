@@ -99,6 +99,13 @@ public:
     bool BuildPrintList();
     // Margins to the text area, the page rectangles, the graphic pages exported.
     void PreparePrintPages(const QPrinter& printer, const print::Margins& margins);
+    // The same, but each graphic page is exported as its item is paginated (in the list's
+    // order, as PreparePrintPages does it), so that the first pages wait for no later one.
+    void BeginPrintPages(const QPrinter& printer, const print::Margins& margins);
+    // The graphic pages not yet exported, exported.
+    void FinishPrintPages();
+    // No more pages exported; each window shows its own drawing again.
+    void StopPrintPages();
     // The print font measured on the printer and every item paginated; answers the pages. A
     // text item whose widest line is wider than the text area prints in the font made smaller
     // until the line fits: a line is never cut.
@@ -137,12 +144,16 @@ private:
     PageGeometry geometry_;
     int32_t linesPerPage_ = 1;
     std::size_t paginated_ = 0; // items paginated
+    std::size_t exported_ = 0;  // items whose page is exported when it is a graphic one
     std::array<double, 21> viewScale_{};
     std::array<double, 21> viewX_{};
     std::array<double, 21> viewY_{};
     std::array<int32_t, 21> loaded_{}; // the kind the pages last loaded into each slot
     // Answers the drawing's width over its height (0 not known).
     double load(const PrintEntry& entry);
+    void exportEntry(PrintEntry& entry);
+    // The items before count exported; once all are, the windows show their own again.
+    void exportThrough(std::size_t count);
     print::PixelRect textArea() const;
     void paginate(QPainter& painter, const QFont& font, PrintEntry& entry) const;
     // Where a graphic page's picture plays and the caption of its scale, empty for none.

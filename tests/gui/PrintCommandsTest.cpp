@@ -59,15 +59,18 @@ protected:
         Interface().PrintSelection.fill(0);
         AppFixture::TearDown();
     }
-    // The preview of a text page and a graphic page (the structure's window, slot 9).
-    void openPreview() {
+    // The preview of a text page and a graphic page (the structure's window, slot 9); with
+    // settle false, as it is when the command returns, before any event is handled.
+    void openPreview(bool settle = true) {
         Interface().PrintSelection[printword::BeamData] = 1;
         Interface().PrintSelection[printword::Structure] = 1;
         PageScript script;
         ExpectConfirmedPrintWizard(script);
         frame()->printing().Preview();
         ASSERT_TRUE(frame()->printing().inPreview());
-        QApplication::processEvents();
+        if (settle) {
+            QApplication::processEvents();
+        }
     }
     int previewPages() const { return frame()->printing().preview()->pageCount(); }
 
@@ -184,6 +187,44 @@ TEST_F(PrintCommandsTest, PreviewUntilChiudi) {
     QApplication::processEvents();
     EXPECT_FALSE(frame()->printing().inPreview());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A graphic page whose item comes after pages enough to fill the view is exported as the
+// pages are counted, after the first paint; a preview closed before then exports nothing more
+// and gives the CAD windows back.
+TEST_F(PrintCommandsTest, PreviewShowsItsFirstPagesBeforeTheLaterPicturesAreExported) {
+    PrintListServices services = InstalledPrintListServices();
+    services.dataReport = [](int32_t) {
+        std::string text;
+        for (int line = 1; line <= 5000; ++line) {
+            text += "riga " + std::to_string(line) + "\r\n";
+        }
+        WriteFile(Interface().ReportFile, 1, text.data(), static_cast<int32_t>(text.size()));
+    };
+    InstallPrintListServices(services);
+    for (const bool closedAtOnce : {true, false}) {
+        SCOPED_TRACE(closedAtOnce);
+        cad->calls.clear();
+        openPreview(false);
+        // Up, its first pages counted: the graphic page is not yet exported.
+        EXPECT_GT(frame()->printing().run().entries().at(0).pages, 1);
+        EXPECT_EQ(cad->count(203), 0);
+        if (closedAtOnce) {
+            frame()->printing().ClosePreview();
+            QApplication::processEvents();
+            EXPECT_EQ(cad->count(203), 0);
+            EXPECT_GT(cad->count(30), 0); // the CAD windows came back
+            continue;
+        }
+        const int pages = previewPages();
+        EXPECT_EQ(cad->count(203), 1);
+        const PrintEntry& graphic = frame()->printing().run().entries().at(1);
+        EXPECT_EQ(graphic.slot, 9);
+        EXPECT_TRUE(std::filesystem::exists(graphic.file));
+        frame()->printing().preview()->onPrint(); // the print dialog is answered OK
+        EXPECT_EQ(PdfPages(pdf), pages);
+        EXPECT_EQ(cad->count(203), 1);
+    }
 }
 
 // The preview's toolbar says which page is shown of how many, as its buttons move.

@@ -153,6 +153,45 @@ TEST_F(ReportViewer, CtrlEndShowsTheLastLineAndCtrlHomeTheFirst) {
     viewer->accept();
 }
 
+// A report too long to wait for: Ctrl+End shows its end while the whole is still being built,
+// painted as the text area filled at once paints its end, and the whole takes its place there.
+TEST_F(ReportViewer, CtrlEndOnALongReportShowsItsEndBeforeTheWholeIsIn) {
+    const std::string bytes = LongReport(100000);
+    const QString expected = FilledAtOnce(bytes);
+    auto reference = open("");
+    reference->show();
+    QPlainTextEdit& filled = *area(*reference);
+    filled.setPlainText(expected);
+    filled.verticalScrollBar()->setValue(filled.verticalScrollBar()->maximum());
+
+    auto viewer = open(bytes);
+    viewer->resize(reference->size());
+    viewer->show();
+    QApplication::processEvents(); // laid out and painted, as the user first sees it
+    QPlainTextEdit& shown = *area(*viewer);
+    ASSERT_TRUE(viewer->filling());
+    QTest::keyClick(&shown, Qt::Key_End, Qt::ControlModifier);
+    // No event has been handled since: what is shown is not the whole yet.
+    EXPECT_TRUE(viewer->filling());
+    const QString lastLine =
+        QStringLiteral("Sezione 100000\tM = 700000 kNm \u00e8 \u20ac\u00a0fine");
+    EXPECT_EQ(shown.document()->lastBlock().text(), lastLine);
+    EXPECT_EQ(shown.verticalScrollBar()->value(), shown.verticalScrollBar()->maximum());
+    ASSERT_EQ(filled.size(), shown.size());
+    EXPECT_TRUE(shown.viewport()->grab().toImage() == filled.viewport()->grab().toImage());
+
+    // The whole in, still at its end, and the same as the text area filled at once.
+    QTRY_VERIFY(!viewer->filling());
+    EXPECT_EQ(shown.document()->blockCount(), expected.count(u'\n') + 1);
+    EXPECT_EQ(shown.verticalScrollBar()->value(), shown.verticalScrollBar()->maximum());
+    EXPECT_TRUE(Shown(shown) == Shown(filled));
+    EXPECT_TRUE(viewer->Text() == expected);
+    QTest::keyClick(&shown, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(shown.verticalScrollBar()->value(), 0);
+    reference->accept();
+    viewer->accept();
+}
+
 // The data side's message file: shown from its present position, and left at its end.
 TEST_F(ReportViewer, AnOpenFileIsShownFromItsPositionAndLeftAtItsEnd) {
     const std::string skipped = "righe gi\xe0 mostrate\r\n";

@@ -139,6 +139,35 @@ TEST_F(ReportBuffers, AnExceptionHalfWayLeavesTheLinesSoFar) {
     EXPECT_EQ(bytes(), "one\r\ntwo bis\r\n");
 }
 
+// Every byte below 0x20 and 0x7F becomes a blank, wherever it stands in a line of any length,
+// gathered or not; every other byte stays.
+TEST_F(ReportBuffers, ControlBytesBecomeBlanksAnywhereInALine) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{64 * 1024}}) {
+        SCOPED_TRACE(size);
+        SetReportBufferSize(size);
+        SetFilePointer(handle, 1);
+        TruncateFile(handle, 0);
+        std::string expected;
+        {
+            ReportBuffer buffer(handle);
+            for (int byte = 0; byte < 256; ++byte) {
+                for (const std::size_t length : {1, 7, 8, 9, 16, 17, 23}) {
+                    for (std::size_t at = 0; at < length; at += 3) {
+                        std::string line(length, byte == 'x' ? 'y' : 'x');
+                        line[at] = static_cast<char>(byte);
+                        WriteReportBytes(handle, line);
+                        if (byte < 0x20 || byte == 0x7F) {
+                            line[at] = ' ';
+                        }
+                        expected += line + "\r\n";
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(bytes() == expected);
+    }
+}
+
 TEST_F(ReportBuffers, NestedBuffersKeepTheOrderOfTheLines) {
     SetReportBufferSize(64 * 1024);
     {

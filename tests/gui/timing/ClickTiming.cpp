@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,19 +85,23 @@ QPlainTextEdit* areaOf(CErrorMessageDlg& viewer) {
 class PaintCounter : public QObject {
 public:
     int paints = 0;
-    int64_t first = 0;
+    int64_t first = 0, last = 0;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && paints++ == 0) {
-            first = nowNs();
+        if (event->type() == QEvent::Paint) {
+            last = nowNs();
+            if (paints++ == 0) {
+                first = last;
+            }
         }
         return false;
     }
 };
 
-// Ctrl+End on the viewer's text area; how long until a paint shows its last line (the whole
-// text in, scrolled to the end). Where Ctrl+End does not scroll, End follows it, and *endKey
-// says so.
-double ctrlEndToLastLine(CErrorMessageDlg& viewer, bool* endKey) {
+// Ctrl+End on the viewer's text area; how long until a paint shows its last line, lastLine
+// (the text area scrolled to the end of a document that ends with it); *whole: until the whole
+// text is in as well. Where Ctrl+End does not scroll, End follows it, and *endKey says so.
+double ctrlEndToLastLine(CErrorMessageDlg& viewer, const QString& lastLine, double* whole,
+                         bool* endKey) {
     QPlainTextEdit* area = areaOf(viewer);
     QScrollBar* bar = area->verticalScrollBar();
     PaintCounter counter;
@@ -109,13 +114,24 @@ double ctrlEndToLastLine(CErrorMessageDlg& viewer, bool* endKey) {
     }
     const int before = counter.paints;
     const int64_t limit = start + 5'000'000'000;
-    while ((viewer.filling() || bar->value() != bar->maximum() || counter.paints == before) &&
-           nowNs() < limit) {
+    const auto atEnd = [&] {
+        return bar->value() == bar->maximum() && area->document()->lastBlock().text() == lastLine;
+    };
+    // The first paint once the text area is at the end.
+    int paintsAtEnd = -1;
+    int64_t end = 0;
+    while ((end == 0 || viewer.filling()) && nowNs() < limit) {
+        if (end == 0 && paintsAtEnd < 0 && atEnd()) {
+            paintsAtEnd = std::max(counter.paints, before);
+        } else if (end == 0 && paintsAtEnd >= 0 && counter.paints > paintsAtEnd) {
+            end = counter.last;
+            continue;
+        }
         QApplication::processEvents();
     }
-    const int64_t end = nowNs();
+    *whole = ms(nowNs() - start);
     area->viewport()->removeEventFilter(&counter);
-    return ms(end - start);
+    return ms((end != 0 ? end : nowNs()) - start);
 }
 
 template <class Record> void RelabelStored(const std::string& prefix) {
@@ -167,6 +183,10 @@ protected:
             if (reportCopy.empty()) {
                 reportCopy = scratch("report.txt");
                 std::filesystem::copy_file(viewer->fileName, reportCopy);
+                const std::string bytes = ScratchFolder::get(reportCopy);
+                const std::size_t lastLineFeed = bytes.rfind('\n');
+                lastLine = ReportText(
+                    lastLineFeed == std::string::npos ? bytes : bytes.substr(lastLineFeed + 1));
             }
             // As the modal run shows it: up and painted, its text area too.
             PaintCounter counter;
@@ -179,7 +199,7 @@ protected:
             shownViewer = counter.first;
             areaOf(*viewer)->viewport()->removeEventFilter(&counter);
             // The user goes to the end of the report at once.
-            ctrlEnd = ctrlEndToLastLine(*viewer, &endKey);
+            ctrlEnd = ctrlEndToLastLine(*viewer, lastLine, &ctrlEndWhole, &endKey);
             viewer->accept();
             return viewer->result();
         };
@@ -220,7 +240,8 @@ protected:
     std::string document, reportCopy;
     QStringList others;
     int64_t enteredViewer = 0, shownViewer = 0;
-    double ctrlEnd = 0;
+    QString lastLine;
+    double ctrlEnd = 0, ctrlEndWhole = 0;
     bool endKey = false;
     int lines = 0;
     qsizetype characters = 0;
@@ -230,7 +251,7 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
     const std::string loadBefore = loadText();
     const int clicks = runCount();
     std::map<std::string, std::vector<double>> parts;
-    std::vector<double> shownTimes, ctrlEndTimes;
+    std::vector<double> shownTimes, ctrlEndTimes, wholeTimes;
     for (int run = 0; run <= clicks; ++run) {
         const int64_t opening = nowNs();
         QMenu* popup = analysisPopup();
@@ -272,8 +293,10 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["click to report shown"].push_back(ms(shownViewer - click));
         shownTimes.push_back(ms(shownViewer - click));
         ctrlEndTimes.push_back(ctrlEnd);
-        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms (%s)\n", run,
-                    shownTimes.back(), ctrlEnd, loadText().c_str());
+        wholeTimes.push_back(ctrlEndWhole);
+        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms, to the "
+                    "whole text %.1f ms (%s)\n",
+                    run, shownTimes.back(), ctrlEnd, ctrlEndWhole, loadText().c_str());
         parts["  data side (analysis, checks, report)"].push_back(ms(deactivate - busyOn));
         parts["  drawing file"].push_back(ms(loadStart - opEnd(cadop::Deactivate, from)));
         parts["  CAD load in the stand-in"].push_back(ms(loadEnd - loadStart));
@@ -291,6 +314,7 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
     }
     printSpread("click to report shown", shownTimes, "clicks");
     printSpread("Ctrl+End to the last line painted", ctrlEndTimes, "clicks");
+    printSpread("Ctrl+End to the whole text in", wholeTimes, "clicks");
     if (endKey) {
         std::printf("  (Ctrl+End did not scroll: End followed it)\n");
     }
