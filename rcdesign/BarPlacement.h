@@ -30,9 +30,9 @@ double BarPitch(double diameter1, double diameter2);
 double LapGap(double diameter);
 
 // The designed records that lie in one layer: at some station their counted segments stand at
-// the same height. Records linked that way form a group that shares one row of slots across
-// the narrowest face that any member crosses. Built from the placed geometry; counts may
-// change later.
+// the same height. Records linked that way form a group that shares one row of slots; each
+// record keeps to the faces that it crosses itself, so that a bar beside a web in a wider
+// section may stand beyond the web. Built from the placed geometry; counts may change later.
 //
 // Two records of a group lap when they overlap end to end, neither running along the whole
 // length of the other (a hairpin over an interrupted bar, the passing bars of two spans over a
@@ -51,15 +51,27 @@ struct LayerMap {
     std::vector<std::vector<double>> level;    // per record and station: y, NaN if absent
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
-    std::vector<double> lo, hi, pitch;         // per group: extent of the centres, pitch
+    std::vector<double> lo, hi, pitch;         // per group: widest extent of the centres, pitch
+    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest face of
+    // its records stand evenly about that face's middle; each wider face adds the slots that
+    // it holds beyond them, from its sides inwards.
+    std::vector<std::vector<double>> row;
     std::vector<std::vector<int32_t>> meets;   // per record: the records beside it somewhere
     std::vector<std::vector<int32_t>> laps;    // per record: the records it laps
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
     std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)
+    // Per group laid out in lap pairs: the faces its pair units are packed from, and how many
+    // units on each side stand first between the widest faces and those. Where a wider face
+    // beside a narrower one holds units of its own, the narrower face keeps its own units.
+    std::vector<double> lapLo, lapHi;
+    std::vector<int32_t> outerUnits;
+    // Per record: the extent of the centres across the faces that its counted segments cross,
+    // at their height.
+    std::vector<double> faceLo, faceHi;
     // Per record: the extent of the centres that its whole line (legs and bends too) keeps
-    // inside the concrete, within its group's.
+    // inside the concrete, within its faces'.
     std::vector<double> ownLo, ownHi;
 
     // Bars that fit across the face of a group.

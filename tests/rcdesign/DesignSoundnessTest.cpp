@@ -760,6 +760,43 @@ TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
     expectBuildableLayers();
 }
 
+// Beside the 0.25 m web of an inverted T, the top bars of a 0.40 m rectangle and the hairpin
+// over its far end never enter the web: they take the rectangle's face beyond the web and
+// are not cut to what the web would hold. The hairpin over the support between the two
+// reaches into the web and keeps within it.
+TEST_F(DesignSoundness, BarsBesideAWebTakeTheWiderFaceTheyLieIn) {
+    const std::vector<SoundnessCase> beams = ChangingBeams();
+    const SoundnessCase& c = beams[2];
+    ASSERT_EQ(std::string(c.name), "a wide shallow rectangle beside the web of an inverted T");
+    const DesignSummary s = design(Ordinary(c.beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(named(s, finding::TopBarsDoNotFit, 2, 49)) << listed(s);
+    const auto extent = [](const RebarRecord& r) {
+        const auto [lo, hi] =
+            std::minmax_element(r.transversePositions, r.transversePositions + r.barCount);
+        return std::pair{*lo, *hi};
+    };
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Top) {
+            continue;
+        }
+        SCOPED_TRACE("group " + std::to_string(r.designGroup) + " at " +
+                     std::to_string(r.designSpan));
+        const auto [lo, hi] = extent(r);
+        const bool rectangleOnly =
+            (r.designGroup == 2 && r.designSpan == 2) || (r.designGroup == 3 && r.designSpan == 3);
+        if (rectangleOnly) {
+            EXPECT_GE(r.barCount, 4);
+            EXPECT_LT(lo, -0.095 - 0.02);
+            EXPECT_GT(hi, 0.095 + 0.02);
+        } else {
+            EXPECT_GE(lo, -0.095 - 1e-9);
+            EXPECT_LE(hi, 0.095 + 1e-9);
+        }
+    }
+    expectBuildableLayers();
+}
+
 // Where the section changes from span to span, and over a cantilever, the designs that
 // succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
 // at its height ends at the support with a leg, the bars passing beside a narrower web stand
