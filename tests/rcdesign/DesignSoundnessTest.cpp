@@ -663,11 +663,11 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
-        "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
+        "nyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
         "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
-        "nyyyy", "nyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
+        "yyyyy", "yyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
@@ -1073,8 +1073,9 @@ int32_t CountOf(int32_t group, int32_t span) {
 // Where a layer is full, the records that meet there give back the bars their own stations do
 // not need before the one that needs more is refused: the passing bottom bars of the lightly
 // loaded 8 m span over the support, the top bars of the 4 m span beside the hairpin of the
-// 6 m one, the bottom bars of the 4 m span beside those the far end needs. Never below 2 bars
-// on a face, and nowhere the layer has room.
+// 6 m one, the bottom bars of the 4 m span beside those the far end needs; where no record
+// alone makes room, those on both sides together. Never below 2 bars on a face, and nowhere
+// the layer has room.
 TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     DesignSummary s = design(Ordinary(LiftedFarSupport(), 0.02));
     EXPECT_TRUE(s.success) << listed(s);
@@ -1096,6 +1097,19 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     EXPECT_TRUE(s.success) << listed(s);
     EXPECT_EQ(CountOf(10, 1), 3);
     EXPECT_EQ(CountOf(10, 2), 5);
+    expectBuildableLayers();
+
+    // Over the supports of the deeper middle span at 12 mm no span bar alone makes room for
+    // the 7th hairpin bar: the span bars on both sides give back one bar each.
+    fresh();
+    s = design(Ordinary(ChangingBeams()[0].beam, 0.012));
+    EXPECT_TRUE(s.success) << listed(s);
+    for (int32_t support : {2, 3}) {
+        EXPECT_EQ(CountOf(3, support), 7) << "support " << support;
+    }
+    for (int32_t span : {1, 2, 3}) {
+        EXPECT_EQ(CountOf(2, span), 3) << "span " << span;
+    }
     expectBuildableLayers();
 
     // 0.50 m wide the layer has room: the light span keeps the bars of the layout.
