@@ -412,6 +412,7 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
     const auto n = static_cast<std::size_t>(map.count);
     map.laps.assign(n, {});
     map.lane.assign(n, -1);
+    map.within.assign(n, 0);
     map.paired.assign(map.members.size(), 0);
     map.laneDiameter.assign(2 * map.members.size(), 0.0);
     for (std::size_t g = 0; g < map.members.size(); ++g) {
@@ -424,9 +425,22 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
                 if (lapsEndToEnd(ra, records[b])) {
                     map.laps[static_cast<std::size_t>(a)].push_back(b);
                     paired = true;
-                } else {
-                    clean = false;
                 }
+            }
+        }
+        // A record that laps nothing lies within the length of the records beside it (the
+        // cantilever's own bars under the root hairpin): it keeps the clear gap from them, so
+        // the row leaves it room between their units. Two such records beside each other, or
+        // one beside another that it does not lap, leave the group one bar to a slot.
+        const auto within = [&](int32_t a) {
+            return map.laps[static_cast<std::size_t>(a)].empty() &&
+                   !map.meets[static_cast<std::size_t>(a)].empty();
+        };
+        for (int32_t a : map.members[g]) {
+            for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
+                const auto& lapsOfA = map.laps[static_cast<std::size_t>(a)];
+                const bool laps = std::find(lapsOfA.begin(), lapsOfA.end(), b) != lapsOfA.end();
+                clean = clean && (laps || within(a) != within(b));
             }
         }
         if (!paired || !clean) {
@@ -480,6 +494,11 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
         if (clean) {
             map.paired[g] = 1;
             for (int32_t a : map.members[g]) {
+                if (within(a)) {
+                    map.within[static_cast<std::size_t>(a)] = 1;
+                    map.lane[static_cast<std::size_t>(a)] = -1;
+                    continue;
+                }
                 double& d = map.laneDiameter[2 * g + static_cast<std::size_t>(
                                                          map.lane[static_cast<std::size_t>(a)])];
                 d = std::max(d, records[a].diameter);
@@ -734,6 +753,14 @@ struct LapRow {
         lapGap = LapGap(d);
         unit = outer + inner + lapGap;
         pitch = map.pitch[gi];
+        // A bar that lies within the records beside it stands between two of their units,
+        // the clear gap from each.
+        const bool barsWithin =
+            std::any_of(map.members[gi].begin(), map.members[gi].end(),
+                        [&](int32_t r) { return map.within[static_cast<std::size_t>(r)] != 0; });
+        if (barsWithin) {
+            unit = std::max(unit, 2 * pitch);
+        }
         innerLo = gi < map.lapLo.size() ? map.lapLo[gi] : lo;
         innerHi = gi < map.lapHi.size() ? map.lapHi[gi] : hi;
         outerUnits = gi < map.outerUnits.size() ? map.outerUnits[gi] : 0;
@@ -922,9 +949,15 @@ int32_t singlesOf(const std::vector<int32_t>& counts, const LapUnits& u, int32_t
     return counts[static_cast<std::size_t>(r)] - u.units[static_cast<std::size_t>(r)];
 }
 
+bool placesWithin(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+                  int32_t r, std::vector<double>* x);
+
 // The places of record r in its lap row; false when they do not fit.
 bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
                int32_t r, std::vector<double>* x) {
+    if (map.within[static_cast<std::size_t>(r)] != 0) {
+        return placesWithin(map, counts, u, r, x);
+    }
     const LapRow row(map, map.group[static_cast<std::size_t>(r)]);
     double left = 0.0, right = 0.0;
     if (!row.middle(unitsBeside(map, u, r), left, right)) {
@@ -937,7 +970,7 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const La
         }
         // The middle holds the bars without a partner of one record at a time.
         for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-            if (singlesOf(counts, u, q) > 0) {
+            if (map.within[static_cast<std::size_t>(q)] == 0 && singlesOf(counts, u, q) > 0) {
                 return false;
             }
         }
@@ -958,6 +991,65 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const La
     }
     if (x != nullptr) {
         *x = places;
+    }
+    return true;
+}
+
+// The places of record r that lies within the records beside it: clear of their bars, by a
+// lap's gap from a bar lapped where r stands, packed from its left side inwards, then taken
+// from the sides alternately. False when fewer than its bars find a place.
+bool placesWithin(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+                  int32_t r, std::vector<double>* x) {
+    const auto ri = static_cast<std::size_t>(r);
+    const int32_t g = map.group[ri];
+    const double pitch = map.pitch[static_cast<std::size_t>(g - 1)];
+    const double lapped = map.diameter[static_cast<std::size_t>(g - 1)] +
+                          LapGap(map.diameter[static_cast<std::size_t>(g - 1)]);
+    std::vector<std::pair<double, double>> others; // centre, least distance to r's bars
+    for (int32_t q : map.meets[ri]) {
+        std::vector<double> at;
+        if (!lapPlaces(map, counts, u, q, &at)) {
+            return false;
+        }
+        // Whether a lap of q stands beside it where it stands beside r.
+        bool lapsThere = false;
+        for (int32_t p : map.laps[static_cast<std::size_t>(q)]) {
+            for (int32_t s : map.covered[ri]) {
+                lapsThere = lapsThere || (map.together(r, q, s) && map.together(q, p, s));
+            }
+        }
+        for (double c : at) {
+            others.emplace_back(c, lapsThere ? lapped : pitch);
+        }
+    }
+    std::vector<double> free;
+    for (double at = map.ownLo[ri]; at <= map.ownHi[ri] + Slack &&
+                                    free.size() < static_cast<std::size_t>(RebarRecord::MaxBars);
+         at += pitch) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [c, apart] : others) {
+                if (std::fabs(at - c) < apart - Slack) {
+                    at = c + apart;
+                    moved = true;
+                }
+            }
+        }
+        if (at > map.ownHi[ri] + Slack) {
+            break;
+        }
+        free.push_back(at);
+    }
+    const int32_t n = counts[ri];
+    if (static_cast<int32_t>(free.size()) < n) {
+        return false;
+    }
+    if (x != nullptr) {
+        x->clear();
+        for (int32_t j = 0; j < n; ++j) {
+            const auto k = static_cast<std::size_t>(j / 2);
+            x->push_back(j % 2 == 0 ? free[k] : free[free.size() - 1 - k]);
+        }
     }
     return true;
 }

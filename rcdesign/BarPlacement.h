@@ -36,13 +36,16 @@ double LapGap(double diameter);
 //
 // Two records of a group lap when they overlap end to end, neither running along the whole
 // length of the other (a hairpin over an interrupted bar, the passing bars of two spans over a
-// support). Where every pair of records that meet in a group laps, the group is laid out in
-// lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
-// other, the pairs packed from the faces inwards and the bars without a partner in the middle.
+// support). Where every pair of records that meet in a group laps, or one of the two laps
+// nothing and lies within the other (below), the group is laid out in lap pairs: the records
+// take two lanes, each bar of one lane in contact with a bar of the other, the pairs packed
+// from the faces inwards and the bars without a partner in the middle.
 // A pair of two diameters is one unit as wide as both, max(2 larger diameters, 20 mm) from
 // the bars beside it. Where three records lap one another (the tips of two hairpins over a
-// span bar), two of them share a lane and take units one after the other. Where one bar to a
-// slot holds more than the pairs, the group takes the slots.
+// span bar), two of them share a lane and take units one after the other. A record that laps
+// nothing but lies within the length of the records beside it touches none of them: it keeps
+// the clear gap, between their units, which stand two pitches apart for it. Where one bar to
+// a slot holds more than the pairs, the group takes the slots.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81
@@ -59,6 +62,10 @@ struct LayerMap {
     std::vector<std::vector<int32_t>> meets;   // per record: the records beside it somewhere
     std::vector<std::vector<int32_t>> laps;    // per record: the records it laps
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
+    // Per record of a group of lap pairs: it laps nothing but lies within the length of the
+    // records beside it (a cantilever's own bars under the root hairpin); it takes no lane and
+    // stands the clear gap from their bars, between their units.
+    std::vector<char> within;
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
     std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)

@@ -667,7 +667,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         "yyyyy", "yyyyy", "nnnnn",                                              //
         "nyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
         "nyyyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
-        "yyyyy", "yyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
+        "yyyyy", "yyyyy", "nnnnn", "yyyyy", "yyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
@@ -853,6 +853,47 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         }
     }
     expectBuildableLayers();
+}
+
+// A 1.5 m cantilever at 12 mm, first or last span: its own top bars lie within the hairpin
+// over its root, which laps the next span's bars. They lap nothing, so they keep the clear
+// gap from the hairpin's bars, standing between them; the laps of the rest of the face keep
+// their pairs in contact, and the face holds what the moments ask for.
+TEST_F(DesignSoundness, BarsWithinTheRootHairpinLeaveTheLapsTheirPairs) {
+    const std::vector<SoundnessCase> beams = ChangingBeams();
+    for (const SoundnessCase* c : {&beams[3], &beams[4]}) {
+        SCOPED_TRACE(c->name);
+        fresh();
+        const DesignSummary s = design(Ordinary(c->beam, 0.012));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(s.success) << listed(s);
+        const bool first = c->beam.supportTypes.front() == SpanRecord::SupportFree;
+        const int32_t cantilever = first ? 1 : 3, root = first ? 2 : 3;
+        const int32_t next = 2; // the span whose bars the root hairpin laps, in both beams
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        const auto find = [&](int32_t group, int32_t at) {
+            const auto it = std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+                return r.designGroup == group && r.designSpan == at;
+            });
+            EXPECT_NE(it, bars.end()) << group << " " << at;
+            return it == bars.end() ? RebarRecord{} : *it;
+        };
+        const RebarRecord own = find(2, cantilever), hairpin = find(3, root), span = find(2, next);
+        ASSERT_FALSE(Lap(own, hairpin));
+        ASSERT_TRUE(Lap(span, hairpin));
+        int32_t touching = 0;
+        for (int32_t j = 0; j < hairpin.barCount; ++j) {
+            const double h = hairpin.transversePositions[j];
+            for (int32_t i = 0; i < own.barCount; ++i) {
+                EXPECT_GE(std::fabs(own.transversePositions[i] - h), 0.012 + 0.02 - 1e-9);
+            }
+            for (int32_t i = 0; i < span.barCount; ++i) {
+                touching += std::fabs(std::fabs(span.transversePositions[i] - h) - 0.012) < 1e-9;
+            }
+        }
+        EXPECT_EQ(touching, std::min(span.barCount, hairpin.barCount));
+        expectBuildableLayers();
+    }
 }
 
 // The document's bar cover moves the whole cage: the bars across the section, the stirrups
