@@ -1116,6 +1116,23 @@ int32_t slotRoom(const LayerMap& map, const RebarRecord* records, int32_t r) {
         }));
     };
     int32_t room = RebarRecord::MaxBars;
+    const bool sameFaces = std::all_of(members.begin(), members.end(), [&](int32_t q) {
+        return facesWithin(map, q, r) && facesWithin(map, r, q);
+    });
+    if (sameFaces) {
+        // Every face of the group alike: its slots hold r's bars and all those beside them.
+        const auto slots = static_cast<int32_t>(row.size());
+        for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
+            int32_t others = 0;
+            for (int32_t q : members) {
+                if (q != r && map.together(r, q, s)) {
+                    others += std::max(records[q].barCount, 0);
+                }
+            }
+            room = std::min(room, slots - others);
+        }
+        return std::clamp(std::min(room, ownSlots(map, g, r)), 0, RebarRecord::MaxBars);
+    }
     std::vector<int32_t> beside;
     for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
         beside.clear();
