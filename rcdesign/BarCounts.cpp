@@ -182,6 +182,71 @@ int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q
     return fewest;
 }
 
+// Where no record beside r (0-based) makes room alone, those records give one bar each in
+// turn (the span bars on both sides of a hairpin), each while every station of every record
+// that gave still passes; then the bars that the room does not need go back. With no room
+// made, every count is as it was.
+bool giveBackTogether(RebarRecord* records, const LayerMap& layers, StationChecks checks, int32_t r,
+                      const std::vector<int32_t>& beside, BendingMemo* memo, bool keepEnds) {
+    if (beside.size() < 2) {
+        return false;
+    }
+    const auto roomGrew = [&] { return LayerRoom(layers, records, r + 1) > records[r].barCount; };
+    std::vector<int32_t> kept, givers;
+    for (int32_t q : beside) {
+        kept.push_back(records[q].barCount);
+        if (stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
+            givers.push_back(q);
+        }
+    }
+    const auto allPass = [&] {
+        for (std::size_t i = 0; i < beside.size(); ++i) {
+            const int32_t q = beside[i];
+            if (records[q].barCount < kept[i] &&
+                !stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    bool checked = true; // whether the resistances of the checks are for the counts
+    std::vector<char> done(givers.size(), 0);
+    for (bool gave = true; gave && !roomGrew();) {
+        gave = false;
+        for (std::size_t i = 0; i < givers.size() && !roomGrew(); ++i) {
+            RebarRecord& given = records[givers[i]];
+            if (done[i] != 0 || given.barCount <= fewestBars(layers, records, givers[i])) {
+                continue;
+            }
+            --given.barCount;
+            if (!runBending(checks, memo) || !allPass()) {
+                ++given.barCount;
+                done[i] = 1;
+                checked = false;
+                continue;
+            }
+            checked = true;
+            gave = true;
+        }
+    }
+    const bool grew = roomGrew();
+    for (std::size_t i = 0; i < beside.size(); ++i) {
+        RebarRecord& given = records[beside[i]];
+        while (given.barCount < kept[i]) {
+            ++given.barCount;
+            checked = false;
+            if (grew && !roomGrew()) {
+                --given.barCount;
+                break;
+            }
+        }
+    }
+    if (!checked) {
+        runBending(checks, memo);
+    }
+    return grew;
+}
+
 } // namespace
 
 // A bar is kept out only while every station of its record still passes.
@@ -192,7 +257,8 @@ bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
         return false;
     }
     const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
-    for (int32_t q : layers.meets[static_cast<std::size_t>(r)]) {
+    const std::vector<int32_t>& beside = layers.meets[static_cast<std::size_t>(r)];
+    for (int32_t q : beside) {
         RebarRecord& given = records[q];
         const int32_t kept = given.barCount;
         const int32_t fewest = fewestBars(layers, records, q);
@@ -219,7 +285,7 @@ bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks 
             runBending(checks, memo);
         }
     }
-    return false;
+    return giveBackTogether(records, layers, checks, r, beside, memo, keepEnds);
 }
 
 int32_t FewestBars(const LayerMap& layers, const RebarRecord* records, int32_t number) {

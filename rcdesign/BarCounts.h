@@ -59,8 +59,9 @@ struct CountDesignLog {
 // Where record number (1-based) cannot grow because its layer is full, the records beside it
 // give back the bars that their own stations do not need (with keepEnds, nor the bars at a
 // beam end they reach), one at a time, never below 2 bars on their face; the bending check
-// runs on checks after each. A record whose bars give the full layer no room keeps them all.
-// True when the record has room for one more bar.
+// runs on checks after each. Where no record alone makes room, they give one bar each in
+// turn and keep out only the bars the room needs. Records whose bars give the full layer no
+// room keep them all. True when the record has room for one more bar.
 bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
                     int32_t number, BendingMemo* memo = nullptr, bool keepEnds = false);
 

@@ -412,6 +412,7 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
     const auto n = static_cast<std::size_t>(map.count);
     map.laps.assign(n, {});
     map.lane.assign(n, -1);
+    map.within.assign(n, 0);
     map.paired.assign(map.members.size(), 0);
     map.laneDiameter.assign(2 * map.members.size(), 0.0);
     for (std::size_t g = 0; g < map.members.size(); ++g) {
@@ -424,9 +425,22 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
                 if (lapsEndToEnd(ra, records[b])) {
                     map.laps[static_cast<std::size_t>(a)].push_back(b);
                     paired = true;
-                } else {
-                    clean = false;
                 }
+            }
+        }
+        // A record that laps nothing lies within the length of the records beside it (the
+        // cantilever's own bars under the root hairpin): it keeps the clear gap from them, so
+        // the row leaves it room between their units. Two such records beside each other, or
+        // one beside another that it does not lap, leave the group one bar to a slot.
+        const auto within = [&](int32_t a) {
+            return map.laps[static_cast<std::size_t>(a)].empty() &&
+                   !map.meets[static_cast<std::size_t>(a)].empty();
+        };
+        for (int32_t a : map.members[g]) {
+            for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
+                const auto& lapsOfA = map.laps[static_cast<std::size_t>(a)];
+                const bool laps = std::find(lapsOfA.begin(), lapsOfA.end(), b) != lapsOfA.end();
+                clean = clean && (laps || within(a) != within(b));
             }
         }
         if (!paired || !clean) {
@@ -480,6 +494,11 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
         if (clean) {
             map.paired[g] = 1;
             for (int32_t a : map.members[g]) {
+                if (within(a)) {
+                    map.within[static_cast<std::size_t>(a)] = 1;
+                    map.lane[static_cast<std::size_t>(a)] = -1;
+                    continue;
+                }
                 double& d = map.laneDiameter[2 * g + static_cast<std::size_t>(
                                                          map.lane[static_cast<std::size_t>(a)])];
                 d = std::max(d, records[a].diameter);
@@ -490,6 +509,59 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
             }
         }
     }
+}
+
+void chooseLapFaces(LayerMap& map);
+
+// Slots evenly about the middle of an extent, as many as its width holds at the pitch.
+std::vector<double> centredSlots(double lo, double hi, double pitch) {
+    const double across = (hi - lo) / pitch + Slack;
+    const int32_t m = std::clamp(static_cast<int32_t>(std::floor(std::max(across, 0.0))) + 1, 1,
+                                 RebarRecord::MaxBars);
+    std::vector<double> row;
+    for (int32_t i = 0; i < m; ++i) {
+        row.push_back((lo + hi) / 2 - (m - 1) * pitch / 2 + i * pitch);
+    }
+    return row;
+}
+
+// The row of group g (0-based): the narrowest face of its records holds its own slots, each
+// wider face adds slots from its sides inwards up to a pitch from those already there.
+std::vector<double> nestedRow(const LayerMap& map, int32_t g) {
+    const auto gi = static_cast<std::size_t>(g);
+    const double pitch = map.pitch[gi];
+    if (!(pitch > 0.0)) {
+        return {};
+    }
+    std::vector<std::pair<double, double>> faces;
+    for (int32_t r : map.members[gi]) {
+        faces.emplace_back(map.faceLo[static_cast<std::size_t>(r)],
+                           map.faceHi[static_cast<std::size_t>(r)]);
+    }
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+        return a.second - a.first < b.second - b.first - Slack;
+    });
+    std::vector<double> row = centredSlots(faces.front().first, faces.front().second, pitch);
+    for (const auto& [lo, hi] : faces) {
+        const double left = row.front(), right = row.back();
+        for (double x = lo; x <= left - pitch + Slack; x += pitch) {
+            row.push_back(x);
+        }
+        for (double x = hi; x >= right + pitch - Slack; x -= pitch) {
+            row.push_back(x);
+        }
+        std::sort(row.begin(), row.end());
+    }
+    if (row.size() > static_cast<std::size_t>(RebarRecord::MaxBars)) {
+        // Past 19 slots the count limit decides: keep those nearest the middle.
+        const double middle = (row.front() + row.back()) / 2;
+        std::stable_sort(row.begin(), row.end(), [&](double a, double b) {
+            return std::fabs(a - middle) < std::fabs(b - middle) - Slack;
+        });
+        row.resize(static_cast<std::size_t>(RebarRecord::MaxBars));
+        std::sort(row.begin(), row.end());
+    }
+    return row;
 }
 
 } // namespace
@@ -519,12 +591,10 @@ double LapGap(double diameter) {
 
 int32_t LayerMap::slots(int32_t g) const {
     const auto i = static_cast<std::size_t>(g - 1);
-    if (g < 1 || i >= pitch.size() || !(pitch[i] > 0.0)) {
+    if (g < 1 || i >= row.size() || row[i].empty()) {
         return RebarRecord::MaxBars;
     }
-    const double across = (hi[i] - lo[i]) / pitch[i] + Slack;
-    return std::clamp(static_cast<int32_t>(std::floor(std::max(across, 0.0))) + 1, 1,
-                      RebarRecord::MaxBars);
+    return static_cast<int32_t>(row[i].size());
 }
 
 bool LayerMap::together(int32_t a, int32_t b, int32_t s) const {
@@ -549,6 +619,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     map.start.assign(n, 0.0);
     map.ownLo.assign(n, -std::numeric_limits<double>::infinity());
     map.ownHi.assign(n, std::numeric_limits<double>::infinity());
+    map.faceLo = map.ownLo;
+    map.faceHi = map.ownHi;
     std::vector<double> stationZ(static_cast<std::size_t>(map.stationCount), 0.0);
     for (int32_t s = 0; s < map.stationCount; ++s) {
         GetStationZ(stationZ[static_cast<std::size_t>(s)], s / Stations + 1, s % Stations + 1);
@@ -602,8 +674,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
         const auto root = static_cast<std::size_t>(findGroup(parent, static_cast<int32_t>(i)));
         if (groupOfRoot[root] == 0) {
             map.members.emplace_back();
-            map.lo.push_back(-std::numeric_limits<double>::infinity());
-            map.hi.push_back(std::numeric_limits<double>::infinity());
+            map.lo.push_back(std::numeric_limits<double>::infinity());
+            map.hi.push_back(-std::numeric_limits<double>::infinity());
             map.pitch.push_back(0.0);
             map.diameter.push_back(0.0);
             groupOfRoot[root] = static_cast<int32_t>(map.members.size());
@@ -614,6 +686,8 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
         map.members[gi].push_back(static_cast<int32_t>(i));
         // The bars keep their places along the whole record: the narrowest face of the
         // sections it crosses holds them, each as wide as its outline is at the bars' height.
+        double& faceLo = map.faceLo[i];
+        double& faceHi = map.faceHi[i];
         int32_t lastSpan = 0;
         for (int32_t s : map.covered[i]) {
             const int32_t span = s / Stations + 1;
@@ -623,45 +697,50 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
             lastSpan = span;
             double lo = 0.0, hi = 0.0;
             faceExtent(records[i], faceSection(span), lo, hi);
-            map.lo[gi] = std::max(map.lo[gi], lo);
-            map.hi[gi] = std::min(map.hi[gi], hi);
+            faceLo = std::max(faceLo, lo);
+            faceHi = std::min(faceHi, hi);
             SectionRecord section{};
             GetSezRuv(section, span);
             const double y = map.level[i][static_cast<std::size_t>(s)];
             coveredExtentAt(section, y, y, placementCover(), lo, hi);
-            map.lo[gi] = std::max(map.lo[gi], lo);
-            map.hi[gi] = std::min(map.hi[gi], hi);
+            faceLo = std::max(faceLo, lo);
+            faceHi = std::min(faceHi, hi);
         }
+        if (faceHi < faceLo) {
+            faceLo = faceHi = (faceLo + faceHi) / 2;
+        }
+        map.lo[gi] = std::min(map.lo[gi], faceLo);
+        map.hi[gi] = std::max(map.hi[gi], faceHi);
         outlineExtentAlong(records[i], map.ownLo[i], map.ownHi[i]);
+        map.ownLo[i] = std::max(map.ownLo[i], faceLo);
+        map.ownHi[i] = std::min(map.ownHi[i], faceHi);
         map.pitch[gi] = std::max(map.pitch[gi], BarPitch(records[i].diameter, records[i].diameter));
         map.diameter[gi] = std::max(map.diameter[gi], records[i].diameter);
     }
+    map.row.assign(map.members.size(), {});
     for (std::size_t g = 0; g < map.members.size(); ++g) {
-        if (map.hi[g] < map.lo[g]) {
-            map.lo[g] = map.hi[g] = (map.lo[g] + map.hi[g]) / 2;
-        }
-        for (int32_t r : map.members[g]) {
-            const auto ri = static_cast<std::size_t>(r);
-            map.ownLo[ri] = std::max(map.ownLo[ri], map.lo[g]);
-            map.ownHi[ri] = std::min(map.ownHi[ri], map.hi[g]);
-        }
+        map.row[g] = nestedRow(map, static_cast<int32_t>(g));
         // Records processed from the start of the beam on.
         std::stable_sort(map.members[g].begin(), map.members[g].end(), [&](int32_t a, int32_t b) {
             return map.start[static_cast<std::size_t>(a)] < map.start[static_cast<std::size_t>(b)];
         });
     }
     findLaps(records, map, spans);
+    chooseLapFaces(map);
 }
 
 namespace {
 
 // The row of a group laid out in lap pairs. Pair unit k stands at the left face when k is
-// even, at the right face when odd, the units packed inwards with the lap gap between them;
+// even, at the right face when odd, the units packed inwards with the lap gap between them:
+// the outer units from the widest faces, the rest from the faces the group chose;
 // lane 0 takes the outer bar of a unit, lane 1 the bar in contact inside it, each lane as
 // wide as its largest bar. The bars without a partner stand in the middle at the layer's
 // usual pitch, the lap gap from the units.
 struct LapRow {
     double lo, hi, outer, inner, contact, unit, lapGap, pitch, d;
+    double innerLo, innerHi; // the faces the units after the outer ones are packed from
+    int32_t outerUnits = 0;
 
     LapRow(const LayerMap& map, int32_t g) {
         const auto gi = static_cast<std::size_t>(g - 1);
@@ -674,16 +753,47 @@ struct LapRow {
         lapGap = LapGap(d);
         unit = outer + inner + lapGap;
         pitch = map.pitch[gi];
+        // A bar that lies within the records beside it stands between two of their units,
+        // the clear gap from each.
+        const bool barsWithin =
+            std::any_of(map.members[gi].begin(), map.members[gi].end(),
+                        [&](int32_t r) { return map.within[static_cast<std::size_t>(r)] != 0; });
+        if (barsWithin) {
+            unit = std::max(unit, 2 * pitch);
+        }
+        innerLo = gi < map.lapLo.size() ? map.lapLo[gi] : lo;
+        innerHi = gi < map.lapHi.size() ? map.lapHi[gi] : hi;
+        outerUnits = gi < map.outerUnits.size() ? map.outerUnits[gi] : 0;
+    }
+    // The outer bar (lane 0) of the i-th unit from the left and from the right face.
+    double leftUnit(int32_t i) const {
+        return i < outerUnits ? lo + i * unit : innerLo + (i - outerUnits) * unit;
+    }
+    double rightUnit(int32_t i) const {
+        return i < outerUnits ? hi - i * unit : innerHi - (i - outerUnits) * unit;
     }
     double unitBar(int32_t k, int32_t lane) const {
         const int32_t i = k / 2;
-        return k % 2 == 0 ? lo + i * unit + lane * contact : hi - i * unit - lane * contact;
+        return k % 2 == 0 ? leftUnit(i) + lane * contact : rightUnit(i) - lane * contact;
+    }
+    // The first unit whose pair, left and right, record r's own line reaches: a record held
+    // by a narrower face than the row's (a web beside a wider section) starts further in.
+    int32_t firstWithin(const LayerMap& map, int32_t r) const {
+        const auto ri = static_cast<std::size_t>(r);
+        const int32_t lane = std::max(map.lane[ri], 0);
+        for (int32_t k = 0; k < 2 * RebarRecord::MaxBars; k += 2) {
+            if (unitBar(k, lane) >= map.ownLo[ri] - Slack &&
+                unitBar(k + 1, lane) <= map.ownHi[ri] + Slack) {
+                return k;
+            }
+        }
+        return 0;
     }
     // The free middle beside `units` pair units; false when the units do not fit.
     bool middle(int32_t units, double& left, double& right) const {
         const int32_t onLeft = (units + 1) / 2, onRight = units / 2;
-        const double leftInner = lo + (onLeft - 1) * unit + contact;
-        const double rightInner = hi - (onRight - 1) * unit - contact;
+        const double leftInner = leftUnit(onLeft - 1) + contact;
+        const double rightInner = rightUnit(onRight - 1) - contact;
         const double clear = inner / 2 + lapGap + d / 2; // to a bar without a partner
         left = onLeft > 0 ? leftInner + clear : lo;
         right = onRight > 0 ? rightInner - clear : hi;
@@ -693,6 +803,69 @@ struct LapRow {
         return onLeft == 0 || leftInner <= hi + Slack;
     }
 };
+
+// Pair units that fit within lo..hi after those that stand outside it.
+int32_t unitsWithin(const LapRow& row, double lo, double hi) {
+    const auto within = [&](int32_t k) {
+        return row.unitBar(k, 0) >= lo - Slack && row.unitBar(k, 0) <= hi + Slack &&
+               row.unitBar(k, 1) >= lo - Slack && row.unitBar(k, 1) <= hi + Slack;
+    };
+    int32_t first = 0;
+    while (first < 2 * RebarRecord::MaxBars && !(within(first) && within(first + 1))) {
+        first += 2;
+    }
+    int32_t units = 0;
+    double left = 0.0, right = 0.0;
+    while (units < 2 * RebarRecord::MaxBars && within(first + units) &&
+           row.middle(first + units + 1, left, right)) {
+        ++units;
+    }
+    return units;
+}
+
+// The faces of each lap row: the units packed from the widest faces of the group, or the
+// narrowest face keeping its own units with those that the wider faces hold beyond it,
+// whichever gives the narrowest face more units; of two alike, the one giving the widest more.
+void chooseLapFaces(LayerMap& map) {
+    const std::size_t groups = map.members.size();
+    map.lapLo = map.lo;
+    map.lapHi = map.hi;
+    map.outerUnits.assign(groups, 0);
+    for (std::size_t gi = 0; gi < groups; ++gi) {
+        if (map.paired[gi] == 0) {
+            continue;
+        }
+        double narrowLo = map.lo[gi], narrowHi = map.hi[gi];
+        for (int32_t r : map.members[gi]) {
+            narrowLo = std::max(narrowLo, map.faceLo[static_cast<std::size_t>(r)]);
+            narrowHi = std::min(narrowHi, map.faceHi[static_cast<std::size_t>(r)]);
+        }
+        const auto g = static_cast<int32_t>(gi + 1);
+        const LapRow wide(map, g);
+        if (narrowHi < narrowLo ||
+            (narrowLo <= map.lo[gi] + Slack && narrowHi >= map.hi[gi] - Slack)) {
+            continue;
+        }
+        const int32_t outer = std::max(
+            0, static_cast<int32_t>(std::floor(
+                   std::min(narrowLo - map.lo[gi], map.hi[gi] - narrowHi) / wide.unit + Slack)));
+        map.lapLo[gi] = narrowLo;
+        map.lapHi[gi] = narrowHi;
+        map.outerUnits[gi] = outer;
+        const LapRow nested(map, g);
+        const int32_t wideNarrow = unitsWithin(wide, narrowLo, narrowHi);
+        const int32_t nestedNarrow = unitsWithin(nested, narrowLo, narrowHi);
+        const bool keepNested =
+            nestedNarrow > wideNarrow ||
+            (nestedNarrow == wideNarrow && unitsWithin(nested, map.lo[gi], map.hi[gi]) >=
+                                               unitsWithin(wide, map.lo[gi], map.hi[gi]));
+        if (!keepNested) {
+            map.lapLo[gi] = map.lo[gi];
+            map.lapHi[gi] = map.hi[gi];
+            map.outerUnits[gi] = 0;
+        }
+    }
+}
 
 std::vector<int32_t> countsOf(const LayerMap& map, const RebarRecord* records) {
     std::vector<int32_t> counts(static_cast<std::size_t>(map.count));
@@ -737,9 +910,10 @@ LapUnits lapUnits(const LayerMap& map, const std::vector<int32_t>& counts, int32
         }
         return std::clamp(most, 0, at(counts, r));
     };
+    const LapRow row(map, g);
     for (std::size_t i = 0; i < members.size(); ++i) {
         const int32_t r = members[i];
-        int32_t first = 0;
+        int32_t first = row.firstWithin(map, r);
         for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
             if (at(order, q) >= 0 && sameLane(q, r)) {
                 first = std::max(first, u.end(q));
@@ -775,9 +949,15 @@ int32_t singlesOf(const std::vector<int32_t>& counts, const LapUnits& u, int32_t
     return counts[static_cast<std::size_t>(r)] - u.units[static_cast<std::size_t>(r)];
 }
 
+bool placesWithin(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+                  int32_t r, std::vector<double>* x);
+
 // The places of record r in its lap row; false when they do not fit.
 bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
                int32_t r, std::vector<double>* x) {
+    if (map.within[static_cast<std::size_t>(r)] != 0) {
+        return placesWithin(map, counts, u, r, x);
+    }
     const LapRow row(map, map.group[static_cast<std::size_t>(r)]);
     double left = 0.0, right = 0.0;
     if (!row.middle(unitsBeside(map, u, r), left, right)) {
@@ -790,7 +970,7 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const La
         }
         // The middle holds the bars without a partner of one record at a time.
         for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-            if (singlesOf(counts, u, q) > 0) {
+            if (map.within[static_cast<std::size_t>(q)] == 0 && singlesOf(counts, u, q) > 0) {
                 return false;
             }
         }
@@ -811,6 +991,65 @@ bool lapPlaces(const LayerMap& map, const std::vector<int32_t>& counts, const La
     }
     if (x != nullptr) {
         *x = places;
+    }
+    return true;
+}
+
+// The places of record r that lies within the records beside it: clear of their bars, by a
+// lap's gap from a bar lapped where r stands, packed from its left side inwards, then taken
+// from the sides alternately. False when fewer than its bars find a place.
+bool placesWithin(const LayerMap& map, const std::vector<int32_t>& counts, const LapUnits& u,
+                  int32_t r, std::vector<double>* x) {
+    const auto ri = static_cast<std::size_t>(r);
+    const int32_t g = map.group[ri];
+    const double pitch = map.pitch[static_cast<std::size_t>(g - 1)];
+    const double lapped = map.diameter[static_cast<std::size_t>(g - 1)] +
+                          LapGap(map.diameter[static_cast<std::size_t>(g - 1)]);
+    std::vector<std::pair<double, double>> others; // centre, least distance to r's bars
+    for (int32_t q : map.meets[ri]) {
+        std::vector<double> at;
+        if (!lapPlaces(map, counts, u, q, &at)) {
+            return false;
+        }
+        // Whether a lap of q stands beside it where it stands beside r.
+        bool lapsThere = false;
+        for (int32_t p : map.laps[static_cast<std::size_t>(q)]) {
+            for (int32_t s : map.covered[ri]) {
+                lapsThere = lapsThere || (map.together(r, q, s) && map.together(q, p, s));
+            }
+        }
+        for (double c : at) {
+            others.emplace_back(c, lapsThere ? lapped : pitch);
+        }
+    }
+    std::vector<double> free;
+    for (double at = map.ownLo[ri]; at <= map.ownHi[ri] + Slack &&
+                                    free.size() < static_cast<std::size_t>(RebarRecord::MaxBars);
+         at += pitch) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [c, apart] : others) {
+                if (std::fabs(at - c) < apart - Slack) {
+                    at = c + apart;
+                    moved = true;
+                }
+            }
+        }
+        if (at > map.ownHi[ri] + Slack) {
+            break;
+        }
+        free.push_back(at);
+    }
+    const int32_t n = counts[ri];
+    if (static_cast<int32_t>(free.size()) < n) {
+        return false;
+    }
+    if (x != nullptr) {
+        x->clear();
+        for (int32_t j = 0; j < n; ++j) {
+            const auto k = static_cast<std::size_t>(j / 2);
+            x->push_back(j % 2 == 0 ? free[k] : free[free.size() - 1 - k]);
+        }
     }
     return true;
 }
@@ -841,16 +1080,8 @@ bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int3
     return true;
 }
 
-// The slots of a group's row, evenly about the middle of its extent.
-std::vector<double> rowSlots(const LayerMap& map, int32_t g) {
-    const auto gi = static_cast<std::size_t>(g - 1);
-    const int32_t m = map.slots(g);
-    const double first = (map.lo[gi] + map.hi[gi]) / 2 - (m - 1) * map.pitch[gi] / 2;
-    std::vector<double> row;
-    for (int32_t i = 0; i < m; ++i) {
-        row.push_back(first + i * map.pitch[gi]);
-    }
-    return row;
+const std::vector<double>& rowSlots(const LayerMap& map, int32_t g) {
+    return map.row[static_cast<std::size_t>(g - 1)];
 }
 
 bool withinOwn(const LayerMap& map, int32_t r, double x) {
@@ -865,19 +1096,70 @@ int32_t ownSlots(const LayerMap& map, int32_t g, int32_t r) {
         std::count_if(row.begin(), row.end(), [&](double x) { return withinOwn(map, r, x); }));
 }
 
-// The most bars record r may carry on its group's row of slots, one bar to a slot.
+// Whether the faces of record a lie within those of record b.
+bool facesWithin(const LayerMap& map, int32_t a, int32_t b) {
+    const auto ai = static_cast<std::size_t>(a), bi = static_cast<std::size_t>(b);
+    return map.faceLo[ai] >= map.faceLo[bi] - Slack && map.faceHi[ai] <= map.faceHi[bi] + Slack;
+}
+
+// The most bars record r may carry on its group's row of slots, one bar to a slot. Wherever
+// it stands with others, every face there that holds r's holds its slots for r and for the
+// bars of the records that keep within it.
 int32_t slotRoom(const LayerMap& map, const RebarRecord* records, int32_t r) {
     const int32_t g = map.group[static_cast<std::size_t>(r)];
-    const int32_t slots = map.slots(g);
+    const std::vector<double>& row = rowSlots(map, g);
+    const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
+    const auto slotsOf = [&](int32_t t) {
+        const auto ti = static_cast<std::size_t>(t);
+        return static_cast<int32_t>(std::count_if(row.begin(), row.end(), [&](double x) {
+            return x >= map.faceLo[ti] - Slack && x <= map.faceHi[ti] + Slack;
+        }));
+    };
     int32_t room = RebarRecord::MaxBars;
+    const bool sameFaces = std::all_of(members.begin(), members.end(), [&](int32_t q) {
+        return facesWithin(map, q, r) && facesWithin(map, r, q);
+    });
+    if (sameFaces) {
+        // Every face of the group alike: its slots hold r's bars and all those beside them.
+        const auto slots = static_cast<int32_t>(row.size());
+        for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
+            int32_t others = 0;
+            for (int32_t q : members) {
+                if (q != r && map.together(r, q, s)) {
+                    others += std::max(records[q].barCount, 0);
+                }
+            }
+            room = std::min(room, slots - others);
+        }
+        return std::clamp(std::min(room, ownSlots(map, g, r)), 0, RebarRecord::MaxBars);
+    }
+    std::vector<int32_t> beside;
     for (int32_t s : map.covered[static_cast<std::size_t>(r)]) {
-        int32_t others = 0;
-        for (int32_t q : map.members[static_cast<std::size_t>(g - 1)]) {
+        beside.clear();
+        for (int32_t q : members) {
             if (q != r && map.together(r, q, s)) {
-                others += std::max(records[q].barCount, 0);
+                beside.push_back(q);
             }
         }
-        room = std::min(room, slots - others);
+        for (std::size_t k = 0; k <= beside.size(); ++k) {
+            const int32_t t = k < beside.size() ? beside[k] : r;
+            if (!facesWithin(map, r, t)) {
+                continue;
+            }
+            int32_t others = 0;
+            for (int32_t q : beside) {
+                if (facesWithin(map, q, t)) {
+                    others += std::max(records[q].barCount, 0);
+                }
+            }
+            room = std::min(room, slotsOf(t) - others);
+        }
+        // Faces that are not nested: the widest slots of all together.
+        int32_t others = 0;
+        for (int32_t q : beside) {
+            others += std::max(records[q].barCount, 0);
+        }
+        room = std::min(room, static_cast<int32_t>(row.size()) - others);
     }
     return std::clamp(std::min(room, ownSlots(map, g, r)), 0, RebarRecord::MaxBars);
 }
@@ -1068,9 +1350,8 @@ std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, int32_t r,
     if (!targets.empty() && mirrored.size() == targets.size()) {
         return mirrored;
     }
-    const int32_t m = map.slots(g);
-
     const std::vector<double> row = rowSlots(map, g);
+    const auto m = static_cast<int32_t>(row.size());
     std::vector<double> chosen;
     for (double t : targets) {
         int32_t best = -1;
@@ -1098,7 +1379,15 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
     const auto gi = static_cast<std::size_t>(g - 1);
     std::vector<Placed> placed;
     std::vector<LayerTrim> cuts;
-    for (int32_t r : map.members[gi]) {
+    // Records held by narrower faces first, so that those of the wider faces beside them take
+    // the slots that only they can reach; of faces alike, from the start of the beam.
+    std::vector<int32_t> order = map.members[gi];
+    const auto width = [&](int32_t r) {
+        return map.faceHi[static_cast<std::size_t>(r)] - map.faceLo[static_cast<std::size_t>(r)];
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return width(a) < width(b) - 1e-6; });
+    for (int32_t r : order) {
         RebarRecord& record = records[r];
         const int32_t n = std::clamp(record.barCount, 0, RebarRecord::MaxBars);
         const std::vector<Neighbour> others = neighboursOf(map, records, placed, r);

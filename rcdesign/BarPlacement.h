@@ -30,19 +30,22 @@ double BarPitch(double diameter1, double diameter2);
 double LapGap(double diameter);
 
 // The designed records that lie in one layer: at some station their counted segments stand at
-// the same height. Records linked that way form a group that shares one row of slots across
-// the narrowest face that any member crosses. Built from the placed geometry; counts may
-// change later.
+// the same height. Records linked that way form a group that shares one row of slots; each
+// record keeps to the faces that it crosses itself, so that a bar beside a web in a wider
+// section may stand beyond the web. Built from the placed geometry; counts may change later.
 //
 // Two records of a group lap when they overlap end to end, neither running along the whole
 // length of the other (a hairpin over an interrupted bar, the passing bars of two spans over a
-// support). Where every pair of records that meet in a group laps, the group is laid out in
-// lap pairs: the records take two lanes, each bar of one lane in contact with a bar of the
-// other, the pairs packed from the faces inwards and the bars without a partner in the middle.
+// support). Where every pair of records that meet in a group laps, or one of the two laps
+// nothing and lies within the other (below), the group is laid out in lap pairs: the records
+// take two lanes, each bar of one lane in contact with a bar of the other, the pairs packed
+// from the faces inwards and the bars without a partner in the middle.
 // A pair of two diameters is one unit as wide as both, max(2 larger diameters, 20 mm) from
 // the bars beside it. Where three records lap one another (the tips of two hairpins over a
-// span bar), two of them share a lane and take units one after the other. Where one bar to a
-// slot holds more than the pairs, the group takes the slots.
+// span bar), two of them share a lane and take units one after the other. A record that laps
+// nothing but lies within the length of the records beside it touches none of them: it keeps
+// the clear gap, between their units, which stand two pitches apart for it. Where one bar to
+// a slot holds more than the pairs, the group takes the slots.
 struct LayerMap {
     int32_t count = 0;
     int32_t stationCount = 0;                  // spans x 81
@@ -51,15 +54,31 @@ struct LayerMap {
     std::vector<std::vector<double>> level;    // per record and station: y, NaN if absent
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
-    std::vector<double> lo, hi, pitch;         // per group: extent of the centres, pitch
+    std::vector<double> lo, hi, pitch;         // per group: widest extent of the centres, pitch
+    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest face of
+    // its records stand evenly about that face's middle; each wider face adds the slots that
+    // it holds beyond them, from its sides inwards.
+    std::vector<std::vector<double>> row;
     std::vector<std::vector<int32_t>> meets;   // per record: the records beside it somewhere
     std::vector<std::vector<int32_t>> laps;    // per record: the records it laps
     std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
+    // Per record of a group of lap pairs: it laps nothing but lies within the length of the
+    // records beside it (a cantilever's own bars under the root hairpin); it takes no lane and
+    // stands the clear gap from their bars, between their units.
+    std::vector<char> within;
     std::vector<char> paired;                  // per group: laid out in lap pairs
     std::vector<double> diameter;              // per group: largest bar diameter
     std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)
+    // Per group laid out in lap pairs: the faces its pair units are packed from, and how many
+    // units on each side stand first between the widest faces and those. Where a wider face
+    // beside a narrower one holds units of its own, the narrower face keeps its own units.
+    std::vector<double> lapLo, lapHi;
+    std::vector<int32_t> outerUnits;
+    // Per record: the extent of the centres across the faces that its counted segments cross,
+    // at their height.
+    std::vector<double> faceLo, faceHi;
     // Per record: the extent of the centres that its whole line (legs and bends too) keeps
-    // inside the concrete, within its group's.
+    // inside the concrete, within its faces'.
     std::vector<double> ownLo, ownHi;
 
     // Bars that fit across the face of a group.

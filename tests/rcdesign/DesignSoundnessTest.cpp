@@ -681,11 +681,11 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "nyyyy", "nyyyy", // the table
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
-        "nnyyy", "nnyyy", "nyyyy", "yyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", // equal spans
+        "nyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
         "nynyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
-        "nyyyy", "nyyyy", "nnnnn", "nyyyy", "nyyyy", "nnyny"}; // changing sections, cantilevers
+        "yyyyy", "yyyyy", "nnnnn", "yyyyy", "yyyyy", "nnyny"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
@@ -778,6 +778,43 @@ TEST_F(DesignSoundness, BarsFitTheNarrowSectionTheyRunInto) {
     expectBuildableLayers();
 }
 
+// Beside the 0.25 m web of an inverted T, the top bars of a 0.40 m rectangle and the hairpin
+// over its far end never enter the web: they take the rectangle's face beyond the web and
+// are not cut to what the web would hold. The hairpin over the support between the two
+// reaches into the web and keeps within it.
+TEST_F(DesignSoundness, BarsBesideAWebTakeTheWiderFaceTheyLieIn) {
+    const std::vector<SoundnessCase> beams = ChangingBeams();
+    const SoundnessCase& c = beams[2];
+    ASSERT_EQ(std::string(c.name), "a wide shallow rectangle beside the web of an inverted T");
+    const DesignSummary s = design(Ordinary(c.beam, 0.02));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(named(s, finding::TopBarsDoNotFit, 2, 49)) << listed(s);
+    const auto extent = [](const RebarRecord& r) {
+        const auto [lo, hi] =
+            std::minmax_element(r.transversePositions, r.transversePositions + r.barCount);
+        return std::pair{*lo, *hi};
+    };
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Top) {
+            continue;
+        }
+        SCOPED_TRACE("group " + std::to_string(r.designGroup) + " at " +
+                     std::to_string(r.designSpan));
+        const auto [lo, hi] = extent(r);
+        const bool rectangleOnly =
+            (r.designGroup == 2 && r.designSpan == 2) || (r.designGroup == 3 && r.designSpan == 3);
+        if (rectangleOnly) {
+            EXPECT_GE(r.barCount, 4);
+            EXPECT_LT(lo, -0.095 - 0.02);
+            EXPECT_GT(hi, 0.095 + 0.02);
+        } else {
+            EXPECT_GE(lo, -0.095 - 1e-9);
+            EXPECT_LE(hi, 0.095 + 1e-9);
+        }
+    }
+    expectBuildableLayers();
+}
+
 // Where the section changes from span to span, and over a cantilever, the designs that
 // succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
 // at its height ends at the support with a leg, the bars passing beside a narrower web stand
@@ -834,6 +871,47 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         }
     }
     expectBuildableLayers();
+}
+
+// A 1.5 m cantilever at 12 mm, first or last span: its own top bars lie within the hairpin
+// over its root, which laps the next span's bars. They lap nothing, so they keep the clear
+// gap from the hairpin's bars, standing between them; the laps of the rest of the face keep
+// their pairs in contact, and the face holds what the moments ask for.
+TEST_F(DesignSoundness, BarsWithinTheRootHairpinLeaveTheLapsTheirPairs) {
+    const std::vector<SoundnessCase> beams = ChangingBeams();
+    for (const SoundnessCase* c : {&beams[3], &beams[4]}) {
+        SCOPED_TRACE(c->name);
+        fresh();
+        const DesignSummary s = design(Ordinary(c->beam, 0.012));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(s.success) << listed(s);
+        const bool first = c->beam.supportTypes.front() == SpanRecord::SupportFree;
+        const int32_t cantilever = first ? 1 : 3, root = first ? 2 : 3;
+        const int32_t next = 2; // the span whose bars the root hairpin laps, in both beams
+        const std::vector<RebarRecord> bars = test::StoredBars();
+        const auto find = [&](int32_t group, int32_t at) {
+            const auto it = std::find_if(bars.begin(), bars.end(), [&](const RebarRecord& r) {
+                return r.designGroup == group && r.designSpan == at;
+            });
+            EXPECT_NE(it, bars.end()) << group << " " << at;
+            return it == bars.end() ? RebarRecord{} : *it;
+        };
+        const RebarRecord own = find(2, cantilever), hairpin = find(3, root), span = find(2, next);
+        ASSERT_FALSE(Lap(own, hairpin));
+        ASSERT_TRUE(Lap(span, hairpin));
+        int32_t touching = 0;
+        for (int32_t j = 0; j < hairpin.barCount; ++j) {
+            const double h = hairpin.transversePositions[j];
+            for (int32_t i = 0; i < own.barCount; ++i) {
+                EXPECT_GE(std::fabs(own.transversePositions[i] - h), 0.012 + 0.02 - 1e-9);
+            }
+            for (int32_t i = 0; i < span.barCount; ++i) {
+                touching += std::fabs(std::fabs(span.transversePositions[i] - h) - 0.012) < 1e-9;
+            }
+        }
+        EXPECT_EQ(touching, std::min(span.barCount, hairpin.barCount));
+        expectBuildableLayers();
+    }
 }
 
 // The document's bar cover moves the whole cage: the bars across the section, the stirrups
@@ -1055,8 +1133,9 @@ int32_t CountOf(int32_t group, int32_t span) {
 // Where a layer is full, the records that meet there give back the bars their own stations do
 // not need before the one that needs more is refused: the passing bottom bars of the lightly
 // loaded 8 m span over the support, the top bars of the 4 m span beside the hairpin of the
-// 6 m one, the bottom bars of the 4 m span beside those the far end needs. Never below 2 bars
-// on a face, and nowhere the layer has room.
+// 6 m one, the bottom bars of the 4 m span beside those the far end needs; where no record
+// alone makes room, those on both sides together. Never below 2 bars on a face, and nowhere
+// the layer has room.
 TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     DesignSummary s = design(Ordinary(LiftedFarSupport(), 0.02));
     EXPECT_TRUE(s.success) << listed(s);
@@ -1078,6 +1157,19 @@ TEST_F(DesignSoundness, BarsAreGivenBackOnlyWhereALayerIsFull) {
     EXPECT_TRUE(s.success) << listed(s);
     EXPECT_EQ(CountOf(10, 1), 3);
     EXPECT_EQ(CountOf(10, 2), 5);
+    expectBuildableLayers();
+
+    // Over the supports of the deeper middle span at 12 mm no span bar alone makes room for
+    // the 7th hairpin bar: the span bars on both sides give back one bar each.
+    fresh();
+    s = design(Ordinary(ChangingBeams()[0].beam, 0.012));
+    EXPECT_TRUE(s.success) << listed(s);
+    for (int32_t support : {2, 3}) {
+        EXPECT_EQ(CountOf(3, support), 7) << "support " << support;
+    }
+    for (int32_t span : {1, 2, 3}) {
+        EXPECT_EQ(CountOf(2, span), 3) << "span " << span;
+    }
     expectBuildableLayers();
 
     // 0.50 m wide the layer has room: the light span keeps the bars of the layout.
