@@ -59,16 +59,16 @@ struct LayerMap {
     // its records stand evenly about that face's middle; each wider face adds the slots that
     // it holds beyond them, from its sides inwards.
     std::vector<std::vector<double>> row;
-    std::vector<std::vector<int32_t>> meets;   // per record: the records beside it somewhere
-    std::vector<std::vector<int32_t>> laps;    // per record: the records it laps
-    std::vector<int32_t> lane;                 // per record: 0 or 1 in a group of lap pairs
+    std::vector<std::vector<int32_t>> meets; // per record: the records beside it somewhere
+    std::vector<std::vector<int32_t>> laps;  // per record: the records it laps
+    std::vector<int32_t> lane;               // per record: 0 or 1 in a group of lap pairs
     // Per record of a group of lap pairs: it laps nothing but lies within the length of the
     // records beside it (a cantilever's own bars under the root hairpin); it takes no lane and
     // stands the clear gap from their bars, between their units.
     std::vector<char> within;
-    std::vector<char> paired;                  // per group: laid out in lap pairs
-    std::vector<double> diameter;              // per group: largest bar diameter
-    std::vector<double> laneDiameter;          // per group and lane (2 (group - 1) + lane)
+    std::vector<char> paired;         // per group: laid out in lap pairs
+    std::vector<double> diameter;     // per group: largest bar diameter
+    std::vector<double> laneDiameter; // per group and lane (2 (group - 1) + lane)
     // Per group laid out in lap pairs: the faces its pair units are packed from, and how many
     // units on each side stand first between the widest faces and those. Where a wider face
     // beside a narrower one holds units of its own, the narrower face keeps its own units.
