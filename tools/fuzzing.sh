@@ -17,14 +17,15 @@ ruv_install_clang() {
 
 # Configures a clang Debug build of the data layer with both sanitizers and the fuzz targets in
 # the folder given; further arguments go to cmake. -O1, as the sanitizers advise: the same
-# checks, a few times faster than -O0. The benchmarks are left out: they never run here, and the
-# Release tree of clang compiles them already.
+# checks, a few times faster than -O0. Line tables are all the debug information their reports
+# need (file and line of every frame), and they compile and link much faster than -g. The
+# benchmarks are left out: they never run here, and the Release tree of clang compiles them.
 ruv_fuzz_configure() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DRUV_DATA_ONLY=ON -DRUV_SANITIZE=ON -DRUV_FUZZ=ON \
-        -DRUV_BUILD_BENCH=OFF "$@"
+        -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" -DRUV_DATA_ONLY=ON -DRUV_SANITIZE=ON \
+        -DRUV_FUZZ=ON -DRUV_BUILD_BENCH=OFF "$@"
 }
 
 # Runs the fuzz targets built in the folder given: the document reader for a number of seconds
