@@ -42,11 +42,11 @@ function(ruv_test_pch_tools target)
 endfunction()
 
 # Gives a test program (or the test support library) the precompiled header of its flags.
-# Not with GCC 12 when it optimises: with the header first it sees out-of-bounds copies and
-# reads in inlined string code of several tests that compile clean without it
-# (-Werror=array-bounds at -O2, -Werror=stringop-overread at -O3).
+# With GCC 12 only at -O0 and in Release: at -O2 or -Os, with the header first, it sees
+# out-of-bounds copies in inlined string code of several tests that compile clean without it
+# (-Werror=array-bounds); in Release those warnings are off (the root CMakeLists.txt says why).
 function(ruv_test_pch target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "Rel|MinSizeRel")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE MATCHES "^(Debug|Release)$")
         return()
     endif()
     get_target_property(_libs ${target} LINK_LIBRARIES)
