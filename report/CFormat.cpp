@@ -178,10 +178,23 @@ Wide rounded(const Scaled& s) {
     return s.whole + ((s.rest > 0 || (s.rest == 0 && (s.whole & 1) != 0)) ? 1 : 0);
 }
 
+constexpr char DigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930"
+                                 "31323334353637383940414243444546474849505152535455565758596061"
+                                 "62636465666768697071727374757677787980818283848586878889909192"
+                                 "93949596979899";
+
+// The count last decimal digits of value, leading zeros included; two at a time, as a
+// report's decimals are most of what it writes.
 char* writeDigits(char* to, uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        to[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    int i = count;
+    for (; i >= 2; i -= 2) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        to[i - 2] = DigitPairs[pair];
+        to[i - 1] = DigitPairs[pair + 1];
+    }
+    if (i == 1) {
+        to[0] = static_cast<char>('0' + value % 10);
     }
     return to + count;
 }
@@ -306,42 +319,43 @@ RealFormat ParseRealFormat(const std::string& format) {
     return parsed;
 }
 
-void AppendReal(std::string& text, const RealFormat& format, double value) {
-    if (format.kind == RealFormat::Kind::None) {
-        return;
-    }
-    if (format.kind == RealFormat::Kind::Printf) {
-        appendPrintf(text, format.text, value);
-        return;
+char* WriteReal(char* to, const RealFormat& format, double value) {
+    if (format.kind != RealFormat::Kind::Digits) {
+        return format.kind == RealFormat::Kind::None ? to : nullptr;
     }
     if (!std::isfinite(value)) {
         // As the C library writes them for f, e and g: the sign bit, even of a NaN, shows.
         if (std::signbit(value)) {
-            text += '-';
+            *to++ = '-';
         } else if (format.plus) {
-            text += '+';
+            *to++ = '+';
         }
-        text += std::isnan(value) ? "nan" : "inf";
-        return;
+        return std::copy_n(std::isnan(value) ? "nan" : "inf", 3, to);
     }
-    // The widest: a sign, 309 integer digits, the point and 30 decimals.
-    char buffer[400];
     char* exactEnd = nullptr;
-    if (writeExact(format, value, exactEnd, buffer)) {
-        text.append(buffer, exactEnd);
-        return;
+    if (writeExact(format, value, exactEnd, to)) {
+        return exactEnd;
     }
-    char* start = buffer + 1;
+    char* start = to + 1;
     const auto result =
-        std::to_chars(start, buffer + sizeof buffer, value, format.style, format.precision);
+        std::to_chars(start, to + RealTextCapacity, value, format.style, format.precision);
     if (result.ec != std::errc()) {
-        appendPrintf(text, format.text, value);
-        return;
+        return nullptr;
     }
     if (format.plus && *start != '-') {
-        *--start = '+';
+        *to = '+';
+        return result.ptr;
     }
-    text.append(start, result.ptr);
+    return std::copy(start, result.ptr, to);
+}
+
+void AppendReal(std::string& text, const RealFormat& format, double value) {
+    char buffer[RealTextCapacity];
+    if (const char* end = WriteReal(buffer, format, value)) {
+        text.append(buffer, static_cast<std::size_t>(end - buffer));
+        return;
+    }
+    appendPrintf(text, format.text, value);
 }
 
 std::string FormatReal(const std::string& format, double value) {
