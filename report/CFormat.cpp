@@ -248,23 +248,26 @@ bool writeExact(const RealFormat& format, double value, char*& end, char* start)
         end = to;
         return true;
     }
-    // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1).
-    int e = static_cast<int>(std::floor((52 - shift) * 0.30102999566398120));
+    // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1), from a first
+    // guess of floor(log10(2) * binary exponent) (78913 / 2^18 is close to log10(2)); the
+    // last scaling tried is the one rounded.
+    int e = ((52 - shift) * 78913) >> 18;
+    Scaled scaled{};
     for (int tries = 0;; ++tries) {
         const int power = n - e;
         if (tries > 3 || power < 0 || power > 19) {
             return false;
         }
-        const Wide whole = scale(mantissa, power, shift).whole;
-        if (whole < PowersOfTen[n]) {
+        scaled = scale(mantissa, power, shift);
+        if (scaled.whole < PowersOfTen[n]) {
             --e;
-        } else if (whole >= PowersOfTen[n + 1]) {
+        } else if (scaled.whole >= PowersOfTen[n + 1]) {
             ++e;
         } else {
             break;
         }
     }
-    Wide q = rounded(scale(mantissa, n - e, shift));
+    Wide q = rounded(scaled);
     if (q == PowersOfTen[n + 1]) {
         q = PowersOfTen[n];
         ++e;

@@ -430,43 +430,57 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
     const auto next = [&](std::size_t k) {
         offset += static_cast<std::size_t>(std::max(sizes[k], 0));
     };
-    // The line is made in one pass: the text up to each marker, then its field.
-    line.clear();
+    // The line is made in one pass, in storage kept from line to line (its first size bytes):
+    // the text up to each marker, then its field.
+    std::size_t size = 0;
+    const auto room = [&](std::size_t more) -> char* {
+        if (line.size() < size + more) {
+            line.resize(std::max(2 * line.size(), size + more + 256));
+        }
+        return line.data() + size;
+    };
+    const auto put = [&](std::string_view part) {
+        std::copy(part.begin(), part.end(), room(part.size()));
+        size += part.size();
+    };
     std::size_t from = 0;
     const std::size_t fields = std::min(n, markers->size());
     for (std::size_t k = 0; k < fields; ++k) {
         const Marker marker = (*markers)[k];
-        line.append(pattern.substr(from, marker.start - from));
-        const std::size_t at = line.size();
-        appendField(line, valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k], widths[k],
-                    alignments[k], blankBefore(line, at));
+        put(pattern.substr(from, marker.start - from));
+        const std::size_t at = size;
+        const auto w = static_cast<std::size_t>(std::max(widths[k], 0));
+        putField(room(w), valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k], w,
+                 alignments[k], at == 0 || line[at - 1] == ' ');
+        size += w;
         next(k);
         from = marker.end + 1;
-        if (!plainValue(std::string_view(line).substr(at))) {
+        if (!plainValue(std::string_view(line.data() + at, w))) {
             // The markers left are replaced one at a time, looked for from the character
             // ahead of the value just put in on.
-            line.append(pattern.substr(from));
+            std::string whole(line.data(), size);
+            whole += pattern.substr(from);
             from = at > 0 ? at - 1 : 0;
             thread_local std::string value;
             for (++k; k < n; ++k) {
-                const std::size_t later = line.find(MarkerStart, from);
+                const std::size_t later = whole.find(MarkerStart, from);
                 const std::size_t close =
-                    later == std::string::npos ? std::string::npos : line.find(']', later);
+                    later == std::string::npos ? std::string::npos : whole.find(']', later);
                 if (close == std::string::npos) {
                     break;
                 }
                 field(value, valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k],
-                      widths[k], alignments[k], blankBefore(line, later));
-                line.replace(later, close - later + 1, value);
+                      widths[k], alignments[k], blankBefore(whole, later));
+                whole.replace(later, close - later + 1, value);
                 from = later > 0 ? later - 1 : 0;
                 next(k);
             }
-            WriteReportBytes(reportFile, line);
+            WriteReportBytes(reportFile, whole);
             return;
         }
     }
-    line.append(pattern.substr(from));
-    WriteReportBytes(reportFile, line);
+    put(pattern.substr(from));
+    WriteReportBytes(reportFile, std::string_view(line.data(), size));
 }
 
 ReportWriterServices& FrontReportWriters() {
