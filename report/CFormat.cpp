@@ -281,8 +281,14 @@ bool writeExact(const RealFormat& format, double value, char*& end, char* start)
     *to++ = 'e';
     *to++ = e < 0 ? '-' : '+';
     const int magnitude = e < 0 ? -e : e;
-    to = magnitude < 10 ? writeDigits(to, static_cast<uint64_t>(magnitude), 2)
-                        : writeWhole(to, static_cast<uint64_t>(magnitude));
+    if (magnitude < 100) {
+        // At least two digits, as printf writes the exponent.
+        to[0] = static_cast<char>('0' + magnitude / 10);
+        to[1] = static_cast<char>('0' + magnitude % 10);
+        to += 2;
+    } else {
+        to = writeWhole(to, static_cast<uint64_t>(magnitude));
+    }
     end = to;
     return true;
 }

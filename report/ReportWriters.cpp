@@ -455,7 +455,8 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
         size += w;
         next(k);
         from = marker.end + 1;
-        if (!plainValue(std::string_view(line.data() + at, w))) {
+        // A number's field holds neither "[" nor "\xA7".
+        if (w == 0 || (!isNumber(types[k]) && !plainValue(std::string_view(line.data() + at, w)))) {
             // The markers left are replaced one at a time, looked for from the character
             // ahead of the value just put in on.
             std::string whole(line.data(), size);
