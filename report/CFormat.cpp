@@ -199,6 +199,37 @@ char* writeDigits(char* to, uint64_t value, int count) {
     return to + count;
 }
 
+// q / 10^n with its n decimals: the digits of q written once, from the last on, with zeros
+// ahead of them up to n + 1.
+char* writeFixed(char* to, uint64_t q, int n) {
+    char digits[24];
+    char* const last = digits + sizeof digits;
+    char* at = last;
+    for (; q >= 100; q /= 100) {
+        const auto pair = static_cast<std::size_t>(q % 100) * 2;
+        at -= 2;
+        at[0] = DigitPairs[pair];
+        at[1] = DigitPairs[pair + 1];
+    }
+    if (q >= 10) {
+        at -= 2;
+        at[0] = DigitPairs[q * 2];
+        at[1] = DigitPairs[q * 2 + 1];
+    } else {
+        *--at = static_cast<char>('0' + q);
+    }
+    while (last - at < n + 1) {
+        *--at = '0';
+    }
+    const auto whole = static_cast<std::size_t>(last - at - n);
+    to = std::copy_n(at, whole, to);
+    if (n > 0) {
+        *to++ = '.';
+        to = std::copy_n(at + whole, n, to);
+    }
+    return to;
+}
+
 char* writeWhole(char* to, uint64_t value) {
     return std::to_chars(to, to + 20, value).ptr;
 }
@@ -239,13 +270,7 @@ bool writeExact(const RealFormat& format, double value, char*& end, char* start)
         if ((q >> 64) != 0) {
             return false;
         }
-        const auto digits = static_cast<uint64_t>(q);
-        to = writeWhole(to, digits / PowersOfTen[n]);
-        if (n > 0) {
-            *to++ = '.';
-            to = writeDigits(to, digits % PowersOfTen[n], n);
-        }
-        end = to;
+        end = writeFixed(to, static_cast<uint64_t>(q), n);
         return true;
     }
     // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1), from a first

@@ -136,7 +136,12 @@ void ReportRow::add(const void* bytes, int32_t size, int32_t type, int32_t width
     if (valueBytes_ + n > values_.size()) {
         values_.resize(std::max(2 * values_.size(), valueBytes_ + n + 128));
     }
-    if (n > 0) {
+    // The sizes of the reals and integers copied as such, without a call.
+    if (n == 8) {
+        std::memcpy(values_.data() + valueBytes_, bytes, 8);
+    } else if (n == 4) {
+        std::memcpy(values_.data() + valueBytes_, bytes, 4);
+    } else if (n > 0) {
         std::memcpy(values_.data() + valueBytes_, bytes, n);
     }
     valueBytes_ += n;
