@@ -182,14 +182,13 @@ bool blankBefore(const std::string& line, std::size_t at) {
 // item's width and alignment (as FitTextToWidth fits it). A number that would fill its field
 // right after a character of the line (blankBefore false) would read as one number with it,
 // so it takes the overflow mark instead.
-void putField(char* to, const void* data, int32_t row, int32_t type, int32_t size,
-              int32_t unitCode, const ResolvedUnit& unit, std::size_t width, int32_t alignment,
-              bool blankBefore) {
+void putField(char* to, const void* data, int32_t row, int32_t type, int32_t size, int32_t unitCode,
+              const ResolvedUnit& unit, std::size_t width, int32_t alignment, bool blankBefore) {
     char buffer[RealTextCapacity];
     std::string_view value;
     if (alignment != align::Blank && (data || type == Code(CellType::RowNumber))) {
-        if (const char* end = WriteTypedNumber(buffer, data, row, type, unitCode, unit.factor,
-                                               unit.real)) {
+        if (const char* end =
+                WriteTypedNumber(buffer, data, row, type, unitCode, unit.factor, unit.real)) {
             value = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
         } else {
             thread_local std::string other;
@@ -314,10 +313,10 @@ void writeTable(const InputDescriptor& d, int32_t file, int32_t items,
         }
         std::string text;
         for (int32_t k = 1; k <= items; ++k) {
-            appendField(text, CellAddress(d, r, k), r, item(d, ItemTypes, k),
-                        item(d, ItemSizes, k), item(d, ItemUnits, k),
-                        units[static_cast<std::size_t>(k - 1)], item(d, ItemWidths, k),
-                        item(d, ItemControls, k), blankBefore(text, text.size()));
+            appendField(text, CellAddress(d, r, k), r, item(d, ItemTypes, k), item(d, ItemSizes, k),
+                        item(d, ItemUnits, k), units[static_cast<std::size_t>(k - 1)],
+                        item(d, ItemWidths, k), item(d, ItemControls, k),
+                        blankBefore(text, text.size()));
         }
         WriteReportBytes(file, text);
     }
@@ -386,8 +385,7 @@ namespace {
 // markers one at a time from the left gives, unless the value could make a marker with the
 // text around it ("[" in it, "\xA7" first, or nothing at all).
 bool plainValue(std::string_view value) {
-    return !value.empty() && value.front() != '\xA7' &&
-           value.find('[') == std::string_view::npos;
+    return !value.empty() && value.front() != '\xA7' && value.find('[') == std::string_view::npos;
 }
 } // namespace
 
@@ -470,8 +468,8 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
                 if (close == std::string::npos) {
                     break;
                 }
-                field(value, valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k],
-                      widths[k], alignments[k], blankBefore(whole, later));
+                field(value, valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k], widths[k],
+                      alignments[k], blankBefore(whole, later));
                 whole.replace(later, close - later + 1, value);
                 from = later > 0 ? later - 1 : 0;
                 next(k);

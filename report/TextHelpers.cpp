@@ -184,8 +184,8 @@ std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, in
     return text;
 }
 
-char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType,
-                       int32_t unitCode, double factor, const RealFormat& format) {
+char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType, int32_t unitCode,
+                       double factor, const RealFormat& format) {
     // The widest integer, "-2147483648", is far within the buffer.
     char* const end = to + RealTextCapacity;
     switch (cellType) {

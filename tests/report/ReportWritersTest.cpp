@@ -147,8 +147,8 @@ TEST_F(ReportWriters, AValueThatMakesAMarkerTakesTheNextValueAsMarkersReplacedIn
     const Case cases[] = {
         {"ab", 2, "Riga ab: codice 7 errato"},
         {"[\xA7V]x", 5, "Riga 7x: codice [\xA7V] errato"}, // a whole marker in the value
-        {"x[", 2, "Riga x[: codice 7 errato"},                  // "[" then ":", no marker
-        {"\xA7V]", 3, "Riga \xA7V]: codice 7 errato"},          // "§" after a blank
+        {"x[", 2, "Riga x[: codice 7 errato"},             // "[" then ":", no marker
+        {"\xA7V]", 3, "Riga \xA7V]: codice 7 errato"},     // "§" after a blank
         {"", 0, "Riga : codice 7 errato"},
         {"abc", 2, "Riga  *: codice 7 errato"}, // too long for its field
     };
