@@ -178,12 +178,56 @@ Wide rounded(const Scaled& s) {
     return s.whole + ((s.rest > 0 || (s.rest == 0 && (s.whole & 1) != 0)) ? 1 : 0);
 }
 
+constexpr char DigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930"
+                                 "31323334353637383940414243444546474849505152535455565758596061"
+                                 "62636465666768697071727374757677787980818283848586878889909192"
+                                 "93949596979899";
+
+// The count last decimal digits of value, leading zeros included; two at a time, as a
+// report's decimals are most of what it writes.
 char* writeDigits(char* to, uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        to[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    int i = count;
+    for (; i >= 2; i -= 2) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        to[i - 2] = DigitPairs[pair];
+        to[i - 1] = DigitPairs[pair + 1];
+    }
+    if (i == 1) {
+        to[0] = static_cast<char>('0' + value % 10);
     }
     return to + count;
+}
+
+// q / 10^n with its n decimals: the digits of q written once, from the last on, with zeros
+// ahead of them up to n + 1.
+char* writeFixed(char* to, uint64_t q, int n) {
+    char digits[24];
+    char* const last = digits + sizeof digits;
+    char* at = last;
+    for (; q >= 100; q /= 100) {
+        const auto pair = static_cast<std::size_t>(q % 100) * 2;
+        at -= 2;
+        at[0] = DigitPairs[pair];
+        at[1] = DigitPairs[pair + 1];
+    }
+    if (q >= 10) {
+        at -= 2;
+        at[0] = DigitPairs[q * 2];
+        at[1] = DigitPairs[q * 2 + 1];
+    } else {
+        *--at = static_cast<char>('0' + q);
+    }
+    while (last - at < n + 1) {
+        *--at = '0';
+    }
+    const auto whole = static_cast<std::size_t>(last - at - n);
+    to = std::copy_n(at, whole, to);
+    if (n > 0) {
+        *to++ = '.';
+        to = std::copy_n(at + whole, n, to);
+    }
+    return to;
 }
 
 char* writeWhole(char* to, uint64_t value) {
@@ -226,32 +270,29 @@ bool writeExact(const RealFormat& format, double value, char*& end, char* start)
         if ((q >> 64) != 0) {
             return false;
         }
-        const auto digits = static_cast<uint64_t>(q);
-        to = writeWhole(to, digits / PowersOfTen[n]);
-        if (n > 0) {
-            *to++ = '.';
-            to = writeDigits(to, digits % PowersOfTen[n], n);
-        }
-        end = to;
+        end = writeFixed(to, static_cast<uint64_t>(q), n);
         return true;
     }
-    // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1).
-    int e = static_cast<int>(std::floor((52 - shift) * 0.30102999566398120));
+    // The decimal exponent e with 10^n <= |value| * 10^(n - e) < 10^(n + 1), from a first
+    // guess of floor(log10(2) * binary exponent) (78913 / 2^18 is close to log10(2)); the
+    // last scaling tried is the one rounded.
+    int e = ((52 - shift) * 78913) >> 18;
+    Scaled scaled{};
     for (int tries = 0;; ++tries) {
         const int power = n - e;
         if (tries > 3 || power < 0 || power > 19) {
             return false;
         }
-        const Wide whole = scale(mantissa, power, shift).whole;
-        if (whole < PowersOfTen[n]) {
+        scaled = scale(mantissa, power, shift);
+        if (scaled.whole < PowersOfTen[n]) {
             --e;
-        } else if (whole >= PowersOfTen[n + 1]) {
+        } else if (scaled.whole >= PowersOfTen[n + 1]) {
             ++e;
         } else {
             break;
         }
     }
-    Wide q = rounded(scale(mantissa, n - e, shift));
+    Wide q = rounded(scaled);
     if (q == PowersOfTen[n + 1]) {
         q = PowersOfTen[n];
         ++e;
@@ -265,8 +306,14 @@ bool writeExact(const RealFormat& format, double value, char*& end, char* start)
     *to++ = 'e';
     *to++ = e < 0 ? '-' : '+';
     const int magnitude = e < 0 ? -e : e;
-    to = magnitude < 10 ? writeDigits(to, static_cast<uint64_t>(magnitude), 2)
-                        : writeWhole(to, static_cast<uint64_t>(magnitude));
+    if (magnitude < 100) {
+        // At least two digits, as printf writes the exponent.
+        to[0] = static_cast<char>('0' + magnitude / 10);
+        to[1] = static_cast<char>('0' + magnitude % 10);
+        to += 2;
+    } else {
+        to = writeWhole(to, static_cast<uint64_t>(magnitude));
+    }
     end = to;
     return true;
 }
@@ -306,42 +353,43 @@ RealFormat ParseRealFormat(const std::string& format) {
     return parsed;
 }
 
-void AppendReal(std::string& text, const RealFormat& format, double value) {
-    if (format.kind == RealFormat::Kind::None) {
-        return;
-    }
-    if (format.kind == RealFormat::Kind::Printf) {
-        appendPrintf(text, format.text, value);
-        return;
+char* WriteReal(char* to, const RealFormat& format, double value) {
+    if (format.kind != RealFormat::Kind::Digits) {
+        return format.kind == RealFormat::Kind::None ? to : nullptr;
     }
     if (!std::isfinite(value)) {
         // As the C library writes them for f, e and g: the sign bit, even of a NaN, shows.
         if (std::signbit(value)) {
-            text += '-';
+            *to++ = '-';
         } else if (format.plus) {
-            text += '+';
+            *to++ = '+';
         }
-        text += std::isnan(value) ? "nan" : "inf";
-        return;
+        return std::copy_n(std::isnan(value) ? "nan" : "inf", 3, to);
     }
-    // The widest: a sign, 309 integer digits, the point and 30 decimals.
-    char buffer[400];
     char* exactEnd = nullptr;
-    if (writeExact(format, value, exactEnd, buffer)) {
-        text.append(buffer, exactEnd);
-        return;
+    if (writeExact(format, value, exactEnd, to)) {
+        return exactEnd;
     }
-    char* start = buffer + 1;
+    char* start = to + 1;
     const auto result =
-        std::to_chars(start, buffer + sizeof buffer, value, format.style, format.precision);
+        std::to_chars(start, to + RealTextCapacity, value, format.style, format.precision);
     if (result.ec != std::errc()) {
-        appendPrintf(text, format.text, value);
-        return;
+        return nullptr;
     }
     if (format.plus && *start != '-') {
-        *--start = '+';
+        *to = '+';
+        return result.ptr;
     }
-    text.append(start, result.ptr);
+    return std::copy(start, result.ptr, to);
+}
+
+void AppendReal(std::string& text, const RealFormat& format, double value) {
+    char buffer[RealTextCapacity];
+    if (const char* end = WriteReal(buffer, format, value)) {
+        text.append(buffer, static_cast<std::size_t>(end - buffer));
+        return;
+    }
+    appendPrintf(text, format.text, value);
 }
 
 std::string FormatReal(const std::string& format, double value) {

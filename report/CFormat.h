@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,11 @@ RealFormat ParseRealFormat(const std::string& format);
 
 // The value as printf writes it with the format in the C locale, appended to text.
 void AppendReal(std::string& text, const RealFormat& format, double value);
+// What a Digits format writes at most: a sign, 309 integer digits, the point and 30 decimals.
+constexpr std::size_t RealTextCapacity = 400;
+// The same into to, which holds RealTextCapacity bytes, for a Digits or None format (None
+// writes nothing): its end. nullptr for a format the C library writes.
+char* WriteReal(char* to, const RealFormat& format, double value);
 std::string FormatReal(const std::string& format, double value);
 
 } // namespace ruv

@@ -125,13 +125,32 @@ void WriteTableHeading(int32_t caption, std::initializer_list<int32_t> titles, i
 
 void ReportRow::add(const void* bytes, int32_t size, int32_t type, int32_t width, int32_t unit,
                     int32_t alignment) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    values_.insert(values_.end(), b, b + size);
-    widths_.push_back(width);
-    types_.push_back(type);
-    sizes_.push_back(size);
-    units_.push_back(unit);
-    alignments_.push_back(alignment);
+    const auto k = static_cast<std::size_t>(count_);
+    if (k == widths_.size()) {
+        const std::size_t more = std::max<std::size_t>(16, 2 * k);
+        for (std::vector<int32_t>* column : {&widths_, &types_, &sizes_, &units_, &alignments_}) {
+            column->resize(more);
+        }
+    }
+    const auto n = static_cast<std::size_t>(std::max(size, 0));
+    if (valueBytes_ + n > values_.size()) {
+        values_.resize(std::max(2 * values_.size(), valueBytes_ + n + 128));
+    }
+    // The sizes of the reals and integers copied as such, without a call.
+    if (n == 8) {
+        std::memcpy(values_.data() + valueBytes_, bytes, 8);
+    } else if (n == 4) {
+        std::memcpy(values_.data() + valueBytes_, bytes, 4);
+    } else if (n > 0) {
+        std::memcpy(values_.data() + valueBytes_, bytes, n);
+    }
+    valueBytes_ += n;
+    widths_[k] = width;
+    types_[k] = type;
+    sizes_[k] = size;
+    units_[k] = unit;
+    alignments_[k] = alignment;
+    ++count_;
 }
 
 void ReportRow::integer(int32_t value, int32_t width, int32_t alignment) {
@@ -176,12 +195,8 @@ void ReportRow::writeStd(int32_t textCode) {
 }
 
 void ReportRow::clear() {
-    values_.clear();
-    widths_.clear();
-    types_.clear();
-    sizes_.clear();
-    units_.clear();
-    alignments_.clear();
+    count_ = 0;
+    valueBytes_ = 0;
 }
 
 } // namespace ruv

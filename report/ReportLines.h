@@ -74,7 +74,7 @@ public:
     void real(double value, const ReportColumn& column) {
         real(value, column.width, column.unit, column.alignment);
     }
-    int32_t count() const { return static_cast<int32_t>(widths_.size()); }
+    int32_t count() const { return count_; }
     // With text code 0 the marker-only text of the field count (18900 + count).
     void write(int32_t textCode = 0);
     void writeStd(int32_t textCode);
@@ -83,8 +83,11 @@ public:
 private:
     void add(const void* bytes, int32_t size, int32_t type, int32_t width, int32_t unit,
              int32_t alignment);
+    // The fields are kept in storage that only grows, as a row is written again and again.
     std::vector<unsigned char> values_;
     std::vector<int32_t> widths_, types_, sizes_, units_, alignments_;
+    int32_t count_ = 0;
+    std::size_t valueBytes_ = 0;
 };
 
 } // namespace ruv

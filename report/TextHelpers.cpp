@@ -51,10 +51,11 @@ template <typename T> T readValue(const void* data) {
     return value;
 }
 
-template <typename T> void appendInteger(std::string& text, T value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
+// A real cell's value in the unit: value / factor, or value - offset for the temperature.
+double shownReal(const void* data, int32_t cellType, int32_t unitCode, double factor) {
+    const double value =
+        cellType == 33 ? static_cast<double>(readValue<float>(data)) : readValue<double>(data);
+    return unitCode == TemperatureCode ? value - factor : value / factor;
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
@@ -183,35 +184,37 @@ std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, in
     return text;
 }
 
+char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType, int32_t unitCode,
+                       double factor, const RealFormat& format) {
+    // The widest integer, "-2147483648", is far within the buffer.
+    char* const end = to + RealTextCapacity;
+    switch (cellType) {
+    case 0:
+        return std::to_chars(to, end, row).ptr;
+    case 11:
+    case 21:
+        return std::to_chars(to, end, readValue<int8_t>(data)).ptr;
+    case 12:
+    case 22:
+        return std::to_chars(to, end, readValue<int16_t>(data)).ptr;
+    case 13:
+    case 23:
+        return std::to_chars(to, end, readValue<int32_t>(data)).ptr;
+    case 33:
+    case 34:
+        return WriteReal(to, format, shownReal(data, cellType, unitCode, factor));
+    default:
+        return nullptr;
+    }
+}
+
 void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t cellType,
                       int32_t size, int32_t unitCode, double factor, const RealFormat& format) {
     switch (cellType) {
-    case 0:
-        appendInteger(text, row);
-        return;
-    case 11:
-    case 21:
-        appendInteger(text, readValue<int8_t>(data));
-        return;
-    case 12:
-    case 22:
-        appendInteger(text, readValue<int16_t>(data));
-        return;
-    case 13:
-    case 23:
-        appendInteger(text, readValue<int32_t>(data));
-        return;
     case 33:
-    case 34: {
-        if (format.kind == RealFormat::Kind::None) {
-            return;
-        }
-        const double value =
-            cellType == 33 ? static_cast<double>(readValue<float>(data)) : readValue<double>(data);
-        const double shown = unitCode == TemperatureCode ? value - factor : value / factor;
-        AppendReal(text, format, shown);
+    case 34:
+        AppendReal(text, format, shownReal(data, cellType, unitCode, factor));
         return;
-    }
     case 40: {
         const char* bytes = static_cast<const char*>(data);
         const std::size_t limit = static_cast<std::size_t>(std::max(size, 0));
@@ -227,8 +230,14 @@ void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t 
         text += converted;
         return;
     }
-    default:
+    default: {
+        char buffer[RealTextCapacity];
+        if (const char* end =
+                WriteTypedNumber(buffer, data, row, cellType, unitCode, factor, format)) {
+            text.append(buffer, static_cast<std::size_t>(end - buffer));
+        }
         return;
+    }
     }
 }
 

@@ -36,6 +36,11 @@ std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, in
 // The same appended to text, with the real format read beforehand.
 void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t cellType,
                       int32_t size, int32_t unitCode, double factor, const RealFormat& format);
+// The same for a number cell (row number, integer, flag, real) into to, which holds
+// RealTextCapacity bytes: its end. nullptr for a text cell, or a real format the C library
+// writes; AppendTypedValue writes those.
+char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType, int32_t unitCode,
+                       double factor, const RealFormat& format);
 // Makes text exactly width characters: alignment 1 left, 3 blanks, else right; a text that
 // does not fit becomes a blank and width - 1 asterisks.
 void FitTextToWidth(int32_t alignment, int32_t width, std::string& text);

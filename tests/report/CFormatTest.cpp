@@ -83,6 +83,86 @@ TEST(FormatReal, EveryUnitFormatMatchesTheCLibrary) {
     }
 }
 
+TEST(FormatReal, HardCasesAsTheCLibraryWritesThem) {
+    // Each against snprintf: exact halves (ties go to the even digit), values just beside
+    // them, negatives that round to zero, carries into a new digit or exponent, the
+    // exponent's guess off by one beside the powers of ten, three-digit exponents, values
+    // too large for the exact path, and the signs of zero.
+    struct Case {
+        const char* format;
+        double value;
+    };
+    const Case cases[] = {
+        // exact halves and values beside them
+        {"%.2f", 0.125},
+        {"%.2f", 0.375},
+        {"%.0f", 0.5},
+        {"%.0f", 1.5},
+        {"%.0f", 2.5},
+        {"%.1f", 0.25},
+        {"%.1f", -0.25},
+        {"%.2f", 1.005},
+        {"%.3f", 2.0005},
+        // negatives that round to zero, and the signs of zero
+        {"%.2f", -0.004},
+        {"%.2f", -0.005},
+        {"%.2f", -0.0051},
+        {"%.0f", -0.5},
+        {"%.3f", -1e-9},
+        {"%+.2f", -0.001},
+        {"%+.2f", 0.0},
+        {"%+.2f", -0.0},
+        // carries into a new digit or exponent
+        {"%.2f", 9.995},
+        {"%.2f", 99.995},
+        {"%.0f", 9.5},
+        {"%.2e", 9.995},
+        {"%.3e", 9.9996},
+        {"%.2e", 0.0},
+        {"%+.2e", -0.0},
+        // the exponent guessed one off beside the powers of ten; subnormals
+        {"%.2e", 1e15},
+        {"%.2e", 999999999999999.9},
+        {"%.2e", 1e-5},
+        {"%.4e", 0.00099999},
+        {"%.1e", 1e-300},
+        {"%.3e", 5e-324},
+        {"%.3e", 2.2250738585072014e-308},
+        // large values, some past the exact path
+        {"%.3e", 1e300},
+        {"%+.3e", -1.7976931348623157e308},
+        {"%.9e", 123456789012.5},
+        {"%.9f", 1e10 + 0.5},
+        {"%.2f", 1e300},
+        {"%.3f", 1.8446744073709552e19},
+        {"%.0f", 4503599627370497.5},
+        // the rest
+        {"%.9f", 0.1},
+        {"%.0e", 5.5},
+        {"%.0e", 6.5},
+        {"%.1f", 1e22},
+        {"%.2f", -123456.785},
+        {"%.4f", 2.675e-4},
+        {"%.6g", 100000.5},
+        {"%g", 1e-5},
+        {"%.3g", 9995.0},
+    };
+    for (const Case& c : cases) {
+        const RealFormat format = ParseRealFormat(c.format);
+        EXPECT_EQ(FormatReal(c.format, c.value), printed(c.format, c.value))
+            << c.format << " " << c.value;
+        // The buffer writer gives the same text, or leaves the value to the C library.
+        char buffer[RealTextCapacity];
+        if (char* end = WriteReal(buffer, format, c.value)) {
+            EXPECT_EQ(std::string(buffer, end), printed(c.format, c.value))
+                << c.format << " " << c.value;
+        }
+    }
+    char buffer[RealTextCapacity];
+    EXPECT_EQ(WriteReal(buffer, ParseRealFormat("%10.3f"), 1.0), nullptr);
+    EXPECT_EQ(WriteReal(buffer, ParseRealFormat("%d"), 1.0), buffer);
+}
+
 TEST(FormatReal, InfinitiesAndOtherFormats) {
     for (const std::string format : {"%.2f", "%+.3e", "%g", "%.0g", "%+.1f", "%10.2f"}) {
         for (const double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")}) {

@@ -1,6 +1,7 @@
 // The report writers on a real report file: heading blocks of tables without rows, captions
 // of several lines side by side, value lines from marker texts and from texts with units,
 // forms, and the one failure rule they share with the data side's lines.
+#include "core/ReportFile.h"
 #include "core/UnitsModel.h"
 #include "core/WideText.h"
 #include "model/InputDescriptor.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,47 @@ TEST_F(ReportWriters, ANumberNeverRunsIntoTheFieldBeforeIt) {
         WriteReportLine(handle, c.text, values, widths + skip, types + skip, sizes + skip,
                         units + skip, alignments + skip, two ? 2 : 1);
         EXPECT_EQ(lines(), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(ReportWriters, AValueThatMakesAMarkerTakesTheNextValueAsMarkersReplacedInTurnDo) {
+    // "Riga [§V]: codice [§V] errato": a text put in place of the first marker is looked at
+    // again for the next one, from the character ahead of it on. Whether the report is
+    // gathered (what a line remembers within a table) or written line by line.
+    struct Case {
+        std::string text;
+        int32_t width;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ab", 2, "Riga ab: codice 7 errato"},
+        {"[\xA7V]x", 5, "Riga 7x: codice [\xA7V] errato"}, // a whole marker in the value
+        {"x[", 2, "Riga x[: codice 7 errato"},             // "[" then ":", no marker
+        {"\xA7V]", 3, "Riga \xA7V]: codice 7 errato"},     // "§" after a blank
+        {"", 0, "Riga : codice 7 errato"},
+        {"abc", 2, "Riga  *: codice 7 errato"}, // too long for its field
+    };
+    for (const bool gathered : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + (gathered ? " gathered" : ""));
+            SetFilePointer(handle, 1);
+            TruncateFile(handle, 0);
+            std::byte values[16] = {};
+            std::memcpy(values, c.text.data(), c.text.size());
+            const int32_t code = 7;
+            std::memcpy(values + c.text.size(), &code, 4);
+            const int32_t widths[2] = {c.width, 1}, types[2] = {40, 13};
+            const int32_t sizes[2] = {static_cast<int32_t>(c.text.size()), 4};
+            const int32_t units[2] = {0, 0}, alignments[2] = {1, 2};
+            {
+                std::optional<ReportBuffer> buffer;
+                if (gathered) {
+                    buffer.emplace(handle);
+                }
+                WriteReportLine(handle, 14016, values, widths, types, sizes, units, alignments, 2);
+            }
+            EXPECT_EQ(lines(), std::vector<std::string>{c.expected});
+        }
     }
 }
 
