@@ -44,6 +44,8 @@ ctest --test-dir build-release-clang++ --output-on-failure -j"$jobs"
 # The sanitizers' build is also the fuzz targets' one.
 ruv_fuzz_configure build-asan "${ruv_launcher[@]}"
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# Eight frames of each allocation's stack, not thirty: the same checks, a report that still
+# names the caller, and the many small allocations of the document sweep a sixth cheaper.
+ASAN_OPTIONS=detect_leaks=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
 ruv_fuzz_run build-asan 30
