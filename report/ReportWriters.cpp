@@ -449,7 +449,7 @@ void WriteReportLine(int32_t reportFile, int32_t textCode, const void* values,
         const std::size_t at = size;
         const auto w = static_cast<std::size_t>(std::max(widths[k], 0));
         putField(room(w), valueAt(), 1, types[k], sizes[k], unitCodes[k], *units[k], w,
-                 alignments[k], at == 0 || line[at - 1] == ' ');
+                 alignments[k], blankBefore(line, at));
         size += w;
         next(k);
         from = marker.end + 1;
