@@ -42,11 +42,11 @@ function(ruv_test_pch_tools target)
 endfunction()
 
 # Gives a test program (or the test support library) the precompiled header of its flags.
-# With GCC 12 only at -O0 and in Release: at -O2 or -Os, with the header first, it sees
-# out-of-bounds copies in inlined string code of several tests that compile clean without it
-# (-Werror=array-bounds); in Release those warnings are off (the root CMakeLists.txt says why).
+# With the header first, GCC 12 at -O2 sees out-of-bounds copies in the inlined move of a
+# temporary string that a concatenation returns (std::string(a) + "b", -Werror=array-bounds):
+# the tests build such strings whole (a literal, append, a path) instead. At -Os it is not used.
 function(ruv_test_pch target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE MATCHES "^(Debug|Release)$")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
         return()
     endif()
     get_target_property(_libs ${target} LINK_LIBRARIES)

@@ -17,7 +17,8 @@ jobs=$ruv_jobs
 
 bash tools/format-check.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ruv_launcher[@]}"
+# The test programs keep line tables only: they are run here, not debugged.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUV_TEST_LINE_TABLES=ON "${ruv_launcher[@]}"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 # What needs a real X server (the CAD windows over the panes) runs on a virtual one.
@@ -39,7 +40,8 @@ cmake --build build-release-g++ -j"$jobs"
 cmake -S . -B build-release-clang++ -DCMAKE_BUILD_TYPE=Release -DRUV_DATA_ONLY=ON \
     -DCMAKE_CXX_COMPILER=clang++ "${ruv_launcher[@]}"
 cmake --build build-release-clang++ -j"$jobs"
-ctest --test-dir build-release-clang++ --output-on-failure -j"$jobs"
+# The include rules read the sources, not what a tree compiled: the first tree has run them.
+ctest --test-dir build-release-clang++ --output-on-failure -j"$jobs" -E '^LayerIncludes_'
 
 # The sanitizers' build is also the fuzz targets' one.
 ruv_fuzz_configure build-asan "${ruv_launcher[@]}"
@@ -47,5 +49,5 @@ cmake --build build-asan -j"$jobs"
 # Eight frames of each allocation's stack, not thirty: the same checks, a report that still
 # names the caller, and the many small allocations of the document sweep a sixth cheaper.
 ASAN_OPTIONS=detect_leaks=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^LayerIncludes_'
 ruv_fuzz_run build-asan 30

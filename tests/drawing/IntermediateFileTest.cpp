@@ -56,7 +56,7 @@ TEST_F(Export, ExistingFileMustHoldTheStartLineInItsFirst1024Bytes) {
     EXPECT_TRUE(dialogs.fileDialogs[0].save);
     EXPECT_EQ(dialogs.fileDialogs[0].title, "REGISTRA DATI FILE GIF (Cad)");
     EXPECT_EQ(dialogs.fileDialogs[0].filter.substr(0, 30),
-              std::string("File di scambio (*.GIF)\0*.GIF", 29) + '\0');
+              std::string("File di scambio (*.GIF)\0*.GIF\0", 30));
 }
 
 TEST_F(Export, NewFileIsCreatedEmptyOrRefusedWhenItCannotBe) {

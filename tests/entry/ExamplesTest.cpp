@@ -72,7 +72,7 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
                                  "Trave venti campate.ruv"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(RUV_EXAMPLES_DIR) + "/" + name;
+        const std::string path = (fs::path(RUV_EXAMPLES_DIR) / name).string();
         ASSERT_TRUE(fs::is_regular_file(path)) << "build the target ruv_examples";
         test::FreshInputJob();
         script.messageBoxes.clear();

@@ -217,7 +217,7 @@ TEST_F(ExportCommands, ExchangeFileIsNotAvailable) {
 
 TEST_F(ExportCommands, SectionWindowsLeaveTheFileEmpty) {
     const std::string name = folder.path("six.gif");
-    test::ScratchFolder::put(name, std::string(StartMark) + " old contents");
+    test::ScratchFolder::put(name, std::string(StartMark).append(" old contents"));
     script.fileNames.push_back(name);
     ExportCommand(exportkind::IntermediateFile, 6);
     EXPECT_EQ(test::ScratchFolder::get(name), "");

@@ -87,7 +87,7 @@ TEST_F(AnalysisReportTest, CalcoloPiuVerificaShowsTheResultsReportOfTheTool) {
                                          QStringLiteral("Visualizzazione risultati")}));
     const std::string shown = viewerTexts[1].toStdString();
     const std::string expected =
-        asShown(ScratchFolder::get(std::string(RUV_TOOLS_DATA_DIR) + "/results-ta.txt"));
+        asShown(ScratchFolder::get(std::string(RUV_TOOLS_DATA_DIR "/results-ta.txt")));
     if (shown != expected) {
         ScratchFolder::put(scratch("results-ta.shown.txt"), shown);
     }

@@ -302,7 +302,8 @@ TEST_F(DocumentTest, OpenRefusedByTheHeaderCheckKeepsThePresentDocument) {
     const std::string other = scratch("Stili.ruv");
     FileHeader header{};
     FileHeaderSTI(header);
-    writeAll(other, std::string(reinterpret_cast<const char*>(&header), sizeof header) + "xx");
+    writeAll(other,
+             std::string(reinterpret_cast<const char*>(&header), sizeof header).append("xx"));
     cad->calls.clear();
 
     EXPECT_EQ(app->OpenDocumentFile(other), nullptr);

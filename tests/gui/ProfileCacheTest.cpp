@@ -164,7 +164,7 @@ TEST_F(ProfileCacheTest, PlacementRoundTripAndOffScreenRefusal) {
 }
 
 TEST(SettingsProfile, IniRoundTripMatchesNamesIgnoringCase) {
-    const std::string dir = std::string(RUV_GUI_TEST_ROOT) + "/profile";
+    const std::string dir = std::string(RUV_GUI_TEST_ROOT "/profile");
     std::filesystem::create_directories(dir);
     const QString ini = QString::fromStdString(dir + "/Round.ini");
     QFile::remove(ini);

@@ -314,7 +314,7 @@ TEST_F(LoadPages, MasksReadOnlyTheBytesAPacketHolds) {
     InputQN(answer, 1);
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(third, std::string(10, '\x11') + std::string(18, '\0'));
+    EXPECT_EQ(third, std::string(10, '\x11').append(18, '\0'));
     int32_t attribute1 = 0;
     EXPECT_EQ(bytesOf(NodeLoadRow::PacketBase + 1, &attribute1), bytes);
     EXPECT_EQ(attribute1, 5);

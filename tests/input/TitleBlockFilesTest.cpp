@@ -299,7 +299,7 @@ TEST_F(TitleBlockCommands, ExportsThatMustNotWrite) {
     // A file of another kind or of a newer version is refused and left as it was.
     putPacket(1001, headingRecord(5));
     const std::string newer =
-        std::string("\x03\x04\x05\x06Ruv \x15ICA\x65\0\0\0\0\0\0\0\0\0\0\0", 24) + "keep";
+        std::string("\x03\x04\x05\x06Ruv \x15ICA\x65\0\0\0\0\0\0\0\0\0\0\0keep", 28);
     for (const std::string& bytes : {newer, LayoutHeader + layoutRecord(), std::string("notes")}) {
         dialogs.messageBoxes.clear();
         ScratchFolder::put(name, bytes);
@@ -312,7 +312,7 @@ TEST_F(TitleBlockCommands, ExportsThatMustNotWrite) {
 
     // An older version is overwritten only after Yes.
     const std::string older =
-        std::string("\x03\x04\x05\x06Ruv \x15ICA\x63\0\0\0\0\0\0\0\0\0\0\0", 24) + "old";
+        std::string("\x03\x04\x05\x06Ruv \x15ICA\x63\0\0\0\0\0\0\0\0\0\0\0old", 27);
     ScratchFolder::put(name, older);
     dialogs.messageBoxes.clear();
     dialogs.fileNames.push_back(name);

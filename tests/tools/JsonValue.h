@@ -1,5 +1,6 @@
 // A small JSON reader for the tool tests: objects, arrays, numbers, null. Anything else, or
-// malformed text, makes parse() return false.
+// malformed text, makes parse() return false. check() reads the same grammar without building
+// the values, for tests that only ask whether a text is JSON and how many nulls it holds.
 #pragma once
 
 #include <charconv>
@@ -29,13 +30,10 @@ class JsonParser {
 public:
     explicit JsonParser(std::string_view text) : text_(text) {}
 
-    bool parse(JsonValue& value) {
-        if (!parseValue(value)) {
-            return false;
-        }
-        skipSpace();
-        return at_ == text_.size();
-    }
+    bool parse(JsonValue& value) { return parseWhole(&value); }
+    bool check() { return parseWhole(nullptr); }
+    // The nulls read so far, at any depth.
+    int nulls() const { return nulls_; }
 
 private:
     void skipSpace() {
@@ -52,18 +50,31 @@ private:
         }
         return false;
     }
-    bool parseValue(JsonValue& value) {
+    bool parseWhole(JsonValue* value) {
+        if (!parseValue(value)) {
+            return false;
+        }
+        skipSpace();
+        return at_ == text_.size();
+    }
+    // Without a value to fill (nullptr) the text is only read.
+    bool parseValue(JsonValue* value) {
         skipSpace();
         if (at_ >= text_.size()) {
             return false;
         }
         if (text_.substr(at_, 4) == "null") {
             at_ += 4;
-            value.kind = JsonValue::Kind::Null;
+            ++nulls_;
+            if (value != nullptr) {
+                value->kind = JsonValue::Kind::Null;
+            }
             return true;
         }
         if (take('"')) {
-            value.kind = JsonValue::Kind::String;
+            if (value != nullptr) {
+                value->kind = JsonValue::Kind::String;
+            }
             while (at_ < text_.size() && text_[at_] != '"') {
                 char c = text_[at_++];
                 if (c == '\\' && at_ < text_.size()) {
@@ -74,25 +85,30 @@ private:
                         at_ += 4;
                     }
                 }
-                value.text += c;
+                if (value != nullptr) {
+                    value->text += c;
+                }
             }
             return take('"');
         }
         if (take('[')) {
-            value.kind = JsonValue::Kind::Array;
+            if (value != nullptr) {
+                value->kind = JsonValue::Kind::Array;
+            }
             if (take(']')) {
                 return true;
             }
             do {
-                value.items.emplace_back();
-                if (!parseValue(value.items.back())) {
+                if (!parseValue(value != nullptr ? &value->items.emplace_back() : nullptr)) {
                     return false;
                 }
             } while (take(','));
             return take(']');
         }
         if (take('{')) {
-            value.kind = JsonValue::Kind::Object;
+            if (value != nullptr) {
+                value->kind = JsonValue::Kind::Object;
+            }
             if (take('}')) {
                 return true;
             }
@@ -104,26 +120,32 @@ private:
                 if (end == std::string_view::npos) {
                     return false;
                 }
-                const std::string name(text_.substr(at_, end - at_));
+                const std::string_view name = text_.substr(at_, end - at_);
                 at_ = end + 1;
-                if (!take(':') || !parseValue(value.members[name])) {
+                if (!take(':') ||
+                    !parseValue(value != nullptr ? &value->members[std::string(name)] : nullptr)) {
                     return false;
                 }
             } while (take(','));
             return take('}');
         }
-        value.kind = JsonValue::Kind::Number;
+        double number = NAN;
         const auto result =
-            std::from_chars(text_.data() + at_, text_.data() + text_.size(), value.number);
+            std::from_chars(text_.data() + at_, text_.data() + text_.size(), number);
         if (result.ec != std::errc()) {
             return false;
         }
         at_ = static_cast<std::size_t>(result.ptr - text_.data());
+        if (value != nullptr) {
+            value->kind = JsonValue::Kind::Number;
+            value->number = number;
+        }
         return true;
     }
 
     std::string_view text_;
     std::size_t at_ = 0;
+    int nulls_ = 0;
 };
 
 } // namespace ruv::test

@@ -85,7 +85,7 @@ TEST(ShippedUnits, ANewDocumentOfTheBuildsProgramTakesThem) {
     const auto shipped = unitRecords();
 
     // The program finds its installation folder from its own file, build/Ruv/System/ruv.
-    InitProgramFrom(0, std::string(RUV_SYSTEM_DIR) + "/ruv");
+    InitProgramFrom(0, std::string(RUV_SYSTEM_DIR "/ruv"));
     WorkFile work;
     ASSERT_TRUE(MakeWorkFile(work));
     NewDocument(work.handle);

@@ -428,39 +428,17 @@ Outcome runTool(const ScratchFolder& folder, const std::vector<std::string>& arg
     return o;
 }
 
-// True when the JSON holds a value that is no finite number (written as null).
-bool holdsNull(const test::JsonValue& v) {
-    switch (v.kind) {
-    case test::JsonValue::Kind::Null:
-        return true;
-    case test::JsonValue::Kind::Array:
-        for (const test::JsonValue& item : v.items) {
-            if (holdsNull(item)) {
-                return true;
-            }
-        }
-        return false;
-    case test::JsonValue::Kind::Object:
-        for (const auto& [name, item] : v.members) {
-            if (holdsNull(item)) {
-                return true;
-            }
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
 void expectSound(const Outcome& o, const std::string& what) {
     ASSERT_TRUE(o.exited) << what << ": ended on signal " << o.signal << "\n" << o.err;
     EXPECT_EQ(o.err.find("Arresto del programma"), std::string::npos) << what << "\n" << o.err;
     // Status 3: analysed, the checks or the design not satisfied, the results written all the
     // same, with the messages that say why.
     if (o.status == 0 || o.status == 3) {
-        test::JsonValue json;
-        ASSERT_TRUE(test::JsonParser(o.out).parse(json)) << what;
-        EXPECT_FALSE(holdsNull(json)) << what << ": a result that is no finite number";
+        // A result that is no finite number is written as null. Read, not built: the sweep
+        // reads thousands of outputs.
+        test::JsonParser json(o.out);
+        ASSERT_TRUE(json.check()) << what;
+        EXPECT_EQ(json.nulls(), 0) << what << ": a result that is no finite number";
         EXPECT_TRUE(o.status == 0 || !o.err.empty()) << what << ": not verified without a message";
     } else {
         EXPECT_EQ(o.status, 1) << what;
