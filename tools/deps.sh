@@ -21,7 +21,8 @@ ruv_jobs="${JOBS:-$(nproc)}"
 # The compiler cache of every tree, outside the clone (ccache's own folder, or CCACHE_DIR), with
 # paths taken relative to the clone and the working folder left out of the hash, so that the
 # trees of one run share what they compile alike and a fresh clone anywhere on the same machine
-# reuses what an earlier clone built. New trees are generated for Ninja (a tree made before
+# reuses what an earlier clone built. The cache reads each object's headers from the compiler's
+# own dependency list (depend mode) instead of preprocessing every source once more on a miss. New trees are generated for Ninja (a tree made before
 # keeps its generator) and link with lld, which links the many test programs several times
 # faster than the default linker. Sets ruv_launcher to the cmake arguments for all of this.
 ruv_use_ccache() {
@@ -30,7 +31,7 @@ ruv_use_ccache() {
         export CMAKE_GENERATOR=Ninja
     fi
     if command -v ccache >/dev/null; then
-        export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+        export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
         ruv_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     if command -v ld.lld >/dev/null; then

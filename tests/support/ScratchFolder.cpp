@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -28,8 +27,15 @@ void ScratchFolder::put(const std::string& file, const std::string& bytes) {
 }
 
 std::string ScratchFolder::get(const std::string& file) {
+    // In blocks, not a character at a time: the sweeps read thousands of outputs, and the
+    // sanitizers make each character's read costly.
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
 }
 
 } // namespace ruv::test
