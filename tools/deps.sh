@@ -22,9 +22,10 @@ ruv_jobs="${JOBS:-$(nproc)}"
 # paths taken relative to the clone and the working folder left out of the hash, so that the
 # trees of one run share what they compile alike and a fresh clone anywhere on the same machine
 # reuses what an earlier clone built. The cache reads each object's headers from the compiler's
-# own dependency list (depend mode) instead of preprocessing every source once more on a miss. New trees are generated for Ninja (a tree made before
-# keeps its generator) and link with lld, which links the many test programs several times
-# faster than the default linker. Sets ruv_launcher to the cmake arguments for all of this.
+# own dependency list (depend mode) instead of preprocessing every source once more on a miss.
+# New trees are generated for Ninja (a tree made before keeps its generator) and link with lld,
+# which links the many test programs several times faster than the default linker. Sets
+# ruv_launcher to the cmake arguments for all of this.
 ruv_use_ccache() {
     ruv_launcher=()
     if command -v ninja >/dev/null; then

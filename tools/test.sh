@@ -18,7 +18,8 @@ jobs=$ruv_jobs
 bash tools/format-check.sh
 
 # The test programs keep line tables only: they are run here, not debugged.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUV_TEST_LINE_TABLES=ON "${ruv_launcher[@]}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUV_TEST_LINE_TABLES=ON \
+    "${ruv_launcher[@]}"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 # What needs a real X server (the CAD windows over the panes) runs on a virtual one.
