@@ -3,6 +3,7 @@
 
 #include "frontend/ProfileCache.h"
 #include "frontend/ZetDoc.h"
+#include "tests/support/Joined.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,8 +100,7 @@ Answers::~Answers() {
 
 void AppFixture::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder =
-        std::string(RUV_GUI_TEST_ROOT) + "/files/" + info->test_suite_name() + "." + info->name();
+    folder = Joined(RUV_GUI_TEST_ROOT, "/files/", info->test_suite_name(), ".", info->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     // Every test starts from an empty profile.
@@ -152,9 +152,9 @@ std::string AppFixture::scratch(const std::string& name) const {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    const std::string dir = std::string(RUV_GUI_TEST_ROOT) + "/screenshots";
+    const std::string dir = RUV_GUI_TEST_ROOT "/screenshots";
     std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return Joined(dir, "/", name);
 }
 
 } // namespace ruv::test

@@ -4,6 +4,7 @@
 #include "core/StartUp.h"
 #include "platform/posix/DocumentLock.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/Joined.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
         for (char& c : name) {
             c = c == '/' ? '_' : c;
         }
-        root = std::string(RUV_GUI_TEST_ROOT) + "/runs/" + name;
+        root = Joined(RUV_GUI_TEST_ROOT, "/runs/", name);
         fs::remove_all(root);
         fs::create_directories(root + "/Ruv/System");
         fs::create_directories(root + "/Ruv/Esempi");
@@ -54,8 +55,7 @@ protected:
         fs::create_directories(root + "/tmp");
         program = root + "/Ruv/System/ruv";
         fs::copy_file(RUV_PROGRAM, program);
-        fs::copy_file(std::string(RUV_GUI_TEST_ROOT) + "/Ruv/System/Ruv.GRC",
-                      root + "/Ruv/System/Ruv.GRC");
+        fs::copy_file(RUV_GUI_TEST_ROOT "/Ruv/System/Ruv.GRC", root + "/Ruv/System/Ruv.GRC");
         namesCad(LINEO_EXECUTABLE);
     }
     void TearDown() override {
@@ -270,7 +270,7 @@ TEST_F(ProgramRun, NoRuntimeFolderOfTheSessionIsNoNoticeOnTheTerminal) {
 
 TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
     const QString document = path("Trave.ruv");
-    fs::copy_file(std::string(RUV_EXAMPLES_DIR) + "/Trave due campate.ruv", document.toStdString());
+    fs::copy_file(RUV_EXAMPLES_DIR "/Trave due campate.ruv", document.toStdString());
     const RunResult result =
         run({QStringLiteral("--screenshot"), path("shot.png"), QStringLiteral("-p"), document});
     EXPECT_FALSE(result.crashed);

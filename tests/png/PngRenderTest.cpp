@@ -6,6 +6,7 @@
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/BeamSheetFixture.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/Joined.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@
 namespace ruv {
 namespace {
 
+using test::Joined;
 using test::ScratchFolder;
 
 class PngRender : public test::DrawingTest {
@@ -62,9 +64,9 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
             const std::string base = out + "/" + fixture.name + "-" + std::to_string(kind);
             // 3: the checks of a fixture without enough bars fail; the drawings are written.
             const int status =
-                run(std::string(RUV_ANALYSE_TOOL) + " --checks --drawing " + std::to_string(kind) +
-                    " " + base + ".dis --export " + std::to_string(kind) + " " + base + ".gif " +
-                    document + " >/dev/null 2>" + base + ".err");
+                run(Joined(RUV_ANALYSE_TOOL, " --checks --drawing ", std::to_string(kind), " ",
+                           base, ".dis --export ", std::to_string(kind), " ", base, ".gif ",
+                           document, " >/dev/null 2>", base, ".err"));
             ASSERT_TRUE(status == 0 || status == 3) << ScratchFolder::get(base + ".err");
             const std::string binary = ScratchFolder::get(base + ".dis");
             ASSERT_GE(binary.size(), 12u);
@@ -128,8 +130,8 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
     const std::string base = out + "/designed-200";
     // 3: the design of this beam leaves findings (bars that do not fit its width); the drawing
     // is written all the same.
-    ASSERT_EQ(run(std::string(RUV_ANALYSE_TOOL) + " --design --drawing 200 " + base + ".dis " +
-                  document + " >/dev/null 2>" + base + ".err"),
+    ASSERT_EQ(run(Joined(RUV_ANALYSE_TOOL, " --design --drawing 200 ", base, ".dis ", document,
+                         " >/dev/null 2>", base, ".err")),
               3)
         << ScratchFolder::get(base + ".err");
     EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +

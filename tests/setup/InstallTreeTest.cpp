@@ -5,6 +5,7 @@
 #include "setup/Installation.h"
 #include "setup/SetupOptions.h"
 #include "tests/setup/SetupFixture.h"
+#include "tests/support/Joined.h"
 
 #include <cstdint>
 #include <cstring>
@@ -96,9 +97,9 @@ protected:
 
     // cmake --install of this build into DESTDIR, below Prefix; the exit status.
     int runInstall() {
-        const std::string command = "DESTDIR='" + destdir + "' '" + CMAKE_COMMAND +
-                                    "' --install '" + RUV_BUILD_DIR + "' --prefix '" + Prefix +
-                                    "' > '" + scratch.path("install.log") + "' 2>&1";
+        const std::string command =
+            Joined("DESTDIR='", destdir, "' '", CMAKE_COMMAND, "' --install '", RUV_BUILD_DIR,
+                   "' --prefix '", Prefix, "' > '", scratch.path("install.log"), "' 2>&1");
         return std::system(command.c_str());
     }
 
@@ -109,8 +110,7 @@ protected:
 };
 
 TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
-    ASSERT_TRUE(fs::exists(std::string(RUV_MEDIUM_DIR) + "/Ruv/System/ruv"))
-        << "build the target medium";
+    ASSERT_TRUE(fs::exists(RUV_MEDIUM_DIR "/Ruv/System/ruv")) << "build the target medium";
     runSetup();
     const std::string setupBase = root + "/opt/VelmoraSoftware";
     ASSERT_TRUE(fs::exists(setupBase + "/Ruv/System/ruv"));
@@ -156,13 +156,12 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
         }
     }
     EXPECT_EQ(ScratchFolder::get(staged + "/Ruv/Manuale/LEGGIMI.txt"),
-              ScratchFolder::get(std::string(RUV_SOURCE_DIR) + "/resources/LEGGIMI.txt"));
+              ScratchFolder::get(RUV_SOURCE_DIR "/resources/LEGGIMI.txt"));
 
     // The shipped programs carry no debugging sections: on the medium, so in the setup's
     // tree, and in the install.
-    for (const std::string& program :
-         {staged + "/Ruv/System/ruv", staged + "/Vettra/vtrl01",
-          std::string(RUV_MEDIUM_DIR) + "/zelvano", setupBase + "/Ruv/System/ruv"}) {
+    for (const std::string& program : {staged + "/Ruv/System/ruv", staged + "/Vettra/vtrl01",
+                                       RUV_MEDIUM_DIR "/zelvano", setupBase + "/Ruv/System/ruv"}) {
         SCOPED_TRACE(program);
         const std::set<std::string> sections = ElfSections(program);
         EXPECT_TRUE(sections.count(".text")) << "not an ELF program";
@@ -214,7 +213,7 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
                              "icons/hicolor/" + folder + "/ruv.png"});
     }
     for (const auto& [source, target] : resources) {
-        const std::string from = std::string(RUV_SOURCE_DIR) + "/" + source;
+        const std::string from = Joined(RUV_SOURCE_DIR, "/", source);
         if (fs::exists(from)) {
             EXPECT_EQ(ScratchFolder::get(staged + "/share/" + target), ScratchFolder::get(from))
                 << target;

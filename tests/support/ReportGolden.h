@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/GoldenFile.h"
+#include "tests/support/Joined.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace ruv::test {
 
 inline void ExpectGolden(const std::string& actual, const std::string& name) {
-    EXPECT_TRUE(MatchesGoldenFile(std::string(RUV_TEST_DATA_DIR) + "/" + name, actual));
+    EXPECT_TRUE(MatchesGoldenFile(Joined(RUV_TEST_DATA_DIR, "/", name), actual));
 }
 
 } // namespace ruv::test

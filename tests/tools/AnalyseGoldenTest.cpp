@@ -32,8 +32,8 @@ using test::AnalyseTool;
 using test::BeamJob;
 using test::JsonValue;
 
-const std::string DigestFile = std::string(RUV_TEST_DATA_DIR) + "/AnalyseDigests.txt";
-const std::string TextFolder = std::string(RUV_TEST_DATA_DIR) + "/analyse-golden/";
+const std::string DigestFile = RUV_TEST_DATA_DIR "/AnalyseDigests.txt";
+const std::string TextFolder = RUV_TEST_DATA_DIR "/analyse-golden/";
 
 // FNV-1a, 64 bits: enough to tell outputs apart, simple enough to need no library.
 std::string digestOf(const std::string& bytes) {

@@ -5,6 +5,7 @@
 #include "core/StartUp.h"
 #include "tests/support/BeamJob.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/Joined.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tools/JsonValue.h"
@@ -68,8 +69,7 @@ protected:
     ToolRun run(const std::string& arguments) {
         ToolRun result;
         const std::string out = folder.path("out.json"), err = folder.path("err.txt");
-        const std::string command =
-            std::string(RUV_ANALYSE_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+        const std::string command = Joined(RUV_ANALYSE_TOOL, " ", arguments, " >", out, " 2>", err);
         const int status = std::system(command.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.out = ScratchFolder::get(out);

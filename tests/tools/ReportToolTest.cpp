@@ -38,6 +38,7 @@ namespace ruv {
 namespace {
 
 using test::BeamJob;
+using test::Joined;
 
 std::vector<std::string> lines(const std::string& report) {
     std::vector<std::string> out;
@@ -139,7 +140,7 @@ protected:
 };
 
 // The goldens of the shipped units end in "-units".
-const std::string ShippedUnits = std::string("--units ") + RUV_STARTUP_UNITS + " ";
+const std::string ShippedUnits = Joined("--units ", RUV_STARTUP_UNITS, " ");
 
 std::string goldenName(const std::string& name, bool units) {
     return units ? name.substr(0, name.size() - 4) + "-units.txt" : name;
