@@ -160,8 +160,9 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
 
     // The shipped programs carry no debugging sections: on the medium, so in the setup's
     // tree, and in the install.
-    for (const std::string& program : {staged + "/Ruv/System/ruv", staged + "/Vettra/vtrl01",
-                                       RUV_MEDIUM_DIR "/zelvano", setupBase + "/Ruv/System/ruv"}) {
+    for (const std::string& program :
+         {staged + "/Ruv/System/ruv", staged + "/Vettra/vtrl01",
+          std::string(RUV_MEDIUM_DIR "/zelvano"), setupBase + "/Ruv/System/ruv"}) {
         SCOPED_TRACE(program);
         const std::set<std::string> sections = ElfSections(program);
         EXPECT_TRUE(sections.count(".text")) << "not an ELF program";
