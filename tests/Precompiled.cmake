@@ -44,7 +44,8 @@ endfunction()
 # Gives a test program (or the test support library) the precompiled header of its flags.
 # With the header first, GCC 12 at -O2 sees out-of-bounds copies in the inlined move of a
 # temporary string that a concatenation returns (std::string(a) + "b", -Werror=array-bounds):
-# the tests build such strings whole (a literal, append, a path) instead. At -Os it is not used.
+# the tests build such strings whole (a literal, test::Joined, append) instead. At -Os it is
+# not used.
 function(ruv_test_pch target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
         return()

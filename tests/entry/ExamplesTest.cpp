@@ -13,6 +13,7 @@
 #include "entry/PrintSelection.h"
 #include "model/Materials.h"
 #include "report/ReportWriters.h"
+#include "tests/support/Joined.h"
 #include "tests/support/PageScript.h"
 #include "tests/support/PrintListWalk.h"
 #include "tests/support/PrintWizard.h"
@@ -72,7 +73,7 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
                                  "Trave venti campate.ruv"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        const std::string path = (fs::path(RUV_EXAMPLES_DIR) / name).string();
+        const std::string path = test::Joined(RUV_EXAMPLES_DIR, "/", name);
         ASSERT_TRUE(fs::is_regular_file(path)) << "build the target ruv_examples";
         test::FreshInputJob();
         script.messageBoxes.clear();

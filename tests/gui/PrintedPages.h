@@ -7,6 +7,7 @@
 #include "platform/qt/AnsiText.h"
 #include "tests/gui/PdfTools.h"
 #include "tests/gui/RealCadFixture.h"
+#include "tests/support/Joined.h"
 
 #include <QImage>
 #include <QWidget>
@@ -105,9 +106,9 @@ inline void WriteDrawingFile(const std::string& name, int32_t kind, const QWidge
 inline void ExpectInkOfDrawing(const QImage& page, const std::string& drawing, int32_t kind,
                                const std::string& rendered) {
     ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(RunTool(std::string(DRAWING2PNG_TOOL) + " --kind " + std::to_string(kind) +
-                      " --size " + std::to_string(page.width()) + " " +
-                      std::to_string(page.height()) + " '" + drawing + "' '" + rendered + "'")
+    ASSERT_EQ(RunTool(Joined(DRAWING2PNG_TOOL, " --kind ", std::to_string(kind), " --size ",
+                             std::to_string(page.width()), " ", std::to_string(page.height()), " '",
+                             drawing, "' '", rendered, "'"))
                   .rfind("entities ", 0),
               0u);
     const int64_t printedInk = InkOf(page);

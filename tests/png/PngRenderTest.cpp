@@ -76,8 +76,8 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
             for (const std::string& form : {std::string(".dis"), std::string(".gif")}) {
                 const std::string png = base + (form == ".dis" ? "" : "-gif") + ".png";
                 const std::string said = base + form + ".out";
-                EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind " + std::to_string(kind) +
-                              " " + base + form + " " + png + " >" + said + " 2>" + said + ".err"),
+                EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " --kind ", std::to_string(kind), " ", base,
+                                     form, " ", png, " >", said, " 2>", said, ".err")),
                           0);
                 EXPECT_EQ(ScratchFolder::get(said), "entities " + std::to_string(written) + "\n");
                 EXPECT_TRUE(nonUniform(png)) << png;
@@ -105,8 +105,8 @@ TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
             int32_t written = 0;
             std::memcpy(&written, binary.data() + 8, 4);
             EXPECT_GT(written, 100) << base;
-            EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base +
-                          ".dis " + base + ".png >/dev/null 2>&1"),
+            EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " --kind 200 --size 2400 1200 ", base, ".dis ",
+                                 base, ".png >/dev/null 2>&1")),
                       0);
             EXPECT_TRUE(nonUniform(base + ".png")) << base;
         }
@@ -134,8 +134,8 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
                          " >/dev/null 2>", base, ".err")),
               3)
         << ScratchFolder::get(base + ".err");
-    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " --kind 200 --size 2400 1200 " + base + ".dis " +
-                  base + ".png >/dev/null 2>&1"),
+    EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " --kind 200 --size 2400 1200 ", base, ".dis ", base,
+                         ".png >/dev/null 2>&1")),
               0);
     EXPECT_TRUE(nonUniform(base + ".png"));
 }
@@ -143,11 +143,11 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
 TEST_F(PngRender, RefusedFilesAreSaidSoAndPaintNothing) {
     ScratchFolder folder;
     ScratchFolder::put(folder.path("bad.dis"), std::string(12, '\0') + "x");
-    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " " + folder.path("bad.dis") + " " +
-                  folder.path("bad.png") + " 2>/dev/null"),
+    EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " ", folder.path("bad.dis"), " ", folder.path("bad.png"),
+                         " 2>/dev/null")),
               1);
     EXPECT_FALSE(std::filesystem::exists(folder.path("bad.png")));
-    EXPECT_EQ(run(std::string(DRAWING2PNG_TOOL) + " only-one-argument 2>/dev/null"), 2);
+    EXPECT_EQ(run(DRAWING2PNG_TOOL " only-one-argument 2>/dev/null"), 2);
 }
 
 } // namespace

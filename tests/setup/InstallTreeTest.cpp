@@ -190,7 +190,7 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
             const std::string installed = ScratchFolder::get(sharedFiles.at(name).string());
             std::string expected = ScratchFolder::get(path.string());
             expected = Replaced(expected, setupBase, Prefix);
-            expected = Replaced(expected, data, std::string(Prefix).append("/share"));
+            expected = Replaced(expected, data, Joined(Prefix, "/share"));
             EXPECT_EQ(installed, expected);
             EXPECT_EQ(ModeOf(sharedFiles.at(name).string()), ModeOf(path.string()));
             EXPECT_EQ(installed.find(destdir), std::string::npos);
