@@ -3,6 +3,7 @@
 // write is told with the cause in words.
 #include "platform/posix/DocumentLock.h"
 #include "platform/posix/Files.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/tools/AnalyseToolFixture.h"
 
 #include <fcntl.h>
@@ -118,6 +119,71 @@ TEST_F(SharedJob, ASaveOntoAHeldJobIsRefusedWithItsHolder) {
     EXPECT_EQ(run("--save " + job + " " + source).status, Done);
     EXPECT_NE(ScratchFolder::get(job), before);
     EXPECT_FALSE(fs::exists(posix::LockFileName(job)));
+}
+
+// A colleague's program holds the job with a lock that others cannot read (made 0600 under a
+// umask of 077 before locks were made readable): alive or killed, another account's save is
+// refused with status 1, naming the account, the lock file and, in a folder with the sticky
+// bit, who may remove it; the job stays byte for byte.
+TEST_F(SharedJob, AJobHeldByALockOthersCannotReadIsNeverWritten) {
+    if (!test::OtherAccountsCanReach(folder.dir())) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string job = writeDocument(ShiftedGuardedJob(), "Trave.ruv");
+    const std::string source = writeDocument(PatternJob(), "source.ruv");
+    const std::string temp = folder.path("tmp");
+    fs::create_directory(temp);
+    ::chmod(temp.c_str(), 01777);
+    ::chmod(job.c_str(), 0666);
+    ::chmod(source.c_str(), 0644);
+    const std::string before = ScratchFolder::get(job);
+    const std::string err = folder.path("colleague.err");
+    // The tool run by the colleague's account; its status, its messages in err.
+    const auto colleaguesSave = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int said = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || said < 0 || ::dup2(out, 1) < 0 || ::dup2(said, 2) < 0 ||
+                !test::BecomeAccount(test::Colleague)) {
+                ::_exit(98);
+            }
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            ::execl(RUV_ANALYSE_TOOL, RUV_ANALYSE_TOOL, "--save", job.c_str(), source.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return finish(child);
+    };
+    const std::string lockFile = posix::LockFileName(job);
+    const std::string refused = "ruv_analyse: impossibile scrivere " + job +
+                                ": il file \u00e8 bloccato dall'utente nobody: il suo file di "
+                                "blocco " +
+                                lockFile + " non si pu\u00f2 leggere";
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{01777}}) {
+        ::chmod(folder.dir().c_str(), folderMode);
+        test::OtherAccountsLock theirs(job, test::Nobody, 0600);
+        ASSERT_TRUE(theirs.ok());
+        for (const bool alive : {true, false}) {
+            if (!alive) {
+                theirs.kill();
+            }
+            const std::string what =
+                (alive ? "alive, folder " : "dead, folder ") + std::to_string(folderMode);
+            EXPECT_EQ(colleaguesSave(), Failed) << what;
+            const std::string said = ScratchFolder::get(err);
+            EXPECT_EQ(said.rfind(refused, 0), 0u) << what << "\n" << said;
+            EXPECT_EQ(said.find("(pu\u00f2 eliminarlo solo nobody o root, proprietario della "
+                                "cartella)") != std::string::npos,
+                      folderMode == 01777)
+                << what << "\n"
+                << said;
+            EXPECT_EQ(ScratchFolder::get(job), before) << what;
+            EXPECT_TRUE(fs::exists(lockFile)) << what;
+        }
+        fs::remove(lockFile);
+    }
+    ::chmod(folder.dir().c_str(), 0700);
 }
 
 // Every file the tool cannot open or write is named with the reason.
