@@ -41,9 +41,11 @@ inline constexpr const char* SaveOverLockedDocument =
 inline constexpr const char* ReadOnlyDocument =
     "Il file \"%1\" \u00e8 aperto in sola lettura e non pu\u00f2 essere salvato con il suo nome.";
 inline constexpr const char* SaveWithAnotherName = "Salvarlo con un altro nome?";
-// No lock can be had beside a document: %1 the file's name, %2 the lock file (its path), and
-// with a dead holder %3 who held it, %4 who may remove it (as above).
-inline constexpr const char* LockNotAFile = "il suo file di blocco \"%2\" non \u00e8 un file.";
+// No lock can be had beside a document: %1 the file's name, %2 the lock file (its path), %3
+// the account whose is what stands there, or with a dead holder who held it, %4 who may
+// remove it (as above).
+inline constexpr const char* LockNotAFile =
+    "il suo file di blocco \"%2\" (dell'utente %3) non \u00e8 un file.";
 inline constexpr const char* LockOfDeadHolder =
     "era aperto da %3, che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco non "
     "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file \"%2\"%4.";

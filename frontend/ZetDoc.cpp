@@ -484,7 +484,8 @@ bool CZetDoc::lockFile(const std::string& target, posix::DocumentLock& candidate
             why == posix::LockRefusal::DeadHolder
                 ? (start + QString::fromUtf8(fronttexts::LockOfDeadHolder))
                       .arg(name, lockFile, holderText(holder), removersText(target))
-                : (start + QString::fromUtf8(fronttexts::LockNotAFile)).arg(name, lockFile);
+                : (start + QString::fromUtf8(fronttexts::LockNotAFile))
+                      .arg(name, lockFile, QString::fromStdString(holder.owner));
         frameworkBox(text, qt::IconExclamation);
         return opening;
     }

@@ -357,6 +357,7 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
             }
             return refuse(LockRefusal::Folder);
         }
+        holder.owner = AccountName(st.st_uid); // whatever stands there, whose it is
         if (!S_ISREG(st.st_mode)) {
             return refuse(LockRefusal::NotAFile);
         }
@@ -369,7 +370,6 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {
             // A lock this account may not read is still somebody's: held by its owner, for
             // whether that one still runs cannot be told.
-            holder.owner = AccountName(st.st_uid);
             holder.unreadable = true;
             return LockResult::Held;
         }

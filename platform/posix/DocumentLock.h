@@ -60,8 +60,9 @@ public:
     DocumentLock& operator=(DocumentLock&& other) noexcept;
 
     // Locks document (UTF-8); any lock held before is kept until the new one is taken (then
-    // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it;
-    // on Taken after tookOver(), whose lock it was.
+    // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it,
+    // with NotAFile whose is what stands there (its owner); on Taken after tookOver(), whose
+    // lock it was.
     LockResult Acquire(const std::string& document, LockHolder& holder);
     // Why the last Acquire answered NotLockable (None after any other answer), and the
     // system's error number behind a refused folder.

@@ -687,7 +687,7 @@ TEST_F(DocumentTest, WhereNoLockCanBeHadTheDocumentOpensReadOnly) {
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text,
               QStringLiteral("Il file \"Trave.ruv\" viene aperto in sola lettura: il suo file di "
-                             "blocco \"%1\" non \u00e8 un file.")
+                             "blocco \"%1\" (dell'utente root) non \u00e8 un file.")
                   .arg(QString::fromStdString(lockFile)));
     frame()->RunCommand(cmd::FileNew);
     std::filesystem::remove(lockFile);

@@ -39,29 +39,32 @@ inline bool OtherAccountsCanReach(const std::string& folder) {
     return true;
 }
 
-// Gives up root for uid (its group the same number, no others); false when that fails.
-inline bool BecomeAccount(uid_t uid) {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
+constexpr gid_t Project = 65530; // a group both colleagues are in (a project's shared folder)
+
+// Gives up root for uid (its group the same number, and group too unless it is 0); false when
+// that fails.
+inline bool BecomeAccount(uid_t uid, gid_t group = 0) {
+    return ::setgroups(group != 0 ? 1 : 0, &group) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
 }
 
 // Runs body in a forked child under uid and answers its exit status (body's answer), 98 when
 // the account could not be taken, -1 when the child did not end normally.
-inline int AsAccount(uid_t uid, const std::function<int()>& body) {
+inline int AsAccount(uid_t uid, const std::function<int()>& body, gid_t group = 0) {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::_exit(BecomeAccount(uid) ? body() : 98);
+        ::_exit(BecomeAccount(uid, group) ? body() : 98);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A program of the account uid that has document open: it holds the lock from the
-// constructor on, its lock file given mode (a lock made by a umask of 077 before locks were
+// A program of the account uid (in group, unless 0) that has document open: it holds the lock from
+// the constructor on, its lock file given mode (a lock made by a umask of 077 before locks were
 // made readable: 0600) unless mode is 0. kill() ends it as SIGKILL does, leaving its lock.
 class OtherAccountsLock {
 public:
-    OtherAccountsLock(const std::string& document, uid_t uid, mode_t mode) {
+    OtherAccountsLock(const std::string& document, uid_t uid, mode_t mode, gid_t group = 0) {
         int ready[2] = {-1, -1};
         int hold[2] = {-1, -1};
         if (::pipe(ready) != 0 || ::pipe(hold) != 0) {
@@ -74,7 +77,8 @@ public:
             char answer = 'n';
             static posix::DocumentLock lock;
             posix::LockHolder holder;
-            if (BecomeAccount(uid) && lock.Acquire(document, holder) == posix::LockResult::Taken &&
+            if (BecomeAccount(uid, group) &&
+                lock.Acquire(document, holder) == posix::LockResult::Taken &&
                 (mode == 0 || ::chmod(posix::LockFileName(document).c_str(), mode) == 0)) {
                 answer = 'y';
             }

@@ -57,7 +57,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -87,6 +89,16 @@ std::mutex& savingLock() {
     return lock;
 }
 
+// A stop signal is being handled: the run ends there, not on its own.
+std::atomic<bool> stopping{false};
+
+// The run's own end waits while a stop signal ends the tool (its status that of the signal).
+void waitIfStopping() {
+    while (stopping) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 // SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a logout or a lost terminal) end the tool as
 // they end the program: a save under way ends first, whatever else was being replaced stays
 // as it was, the lock goes and so does the temporary folder. They are blocked in every thread
@@ -104,11 +116,14 @@ void endOnStopSignals() {
         int signal = 0;
         while (::sigwait(&stops, &signal) != 0) {
         }
+        // What fails in the run from here on fails because its files go: it is not told.
+        stopping = true;
+        SilenceErrors();
         savingLock().lock(); // kept: no save begins after this
         posix::AbandonAllReplacements();
         posix::ReleaseAllLocks();
         posix::EndTempFolder();
-        SayError("terminato dal segnale " + std::to_string(signal));
+        std::fprintf(stderr, "%s: terminato dal segnale %d\n", ToolName, signal);
         std::_Exit(128 + signal);
     }).detach();
 }
@@ -558,7 +573,8 @@ bool lockForSave(const std::string& path, posix::DocumentLock& lock) {
               ", che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco " + lockFile +
               " non pu\u00f2 essere sostituito: va eliminato" + byWhom;
     } else {
-        why = "il file di blocco " + lockFile + " non \u00e8 un file";
+        why = "il file di blocco " + lockFile + " (dell'utente " + holder.owner +
+              ") non \u00e8 un file";
     }
     SayError("impossibile scrivere " + path + ": " + why);
     return false;
@@ -764,8 +780,11 @@ int runTool(int argc, char** argv) {
 
 int run(int argc, char** argv) {
     try {
-        return runTool(argc, argv);
+        const int status = runTool(argc, argv);
+        waitIfStopping();
+        return status;
     } catch (const posix::WriteError& failure) {
+        waitIfStopping();
         // A file the disk refused: what was to replace it is gone, the old one is kept.
         posix::AbandonAllReplacements();
         if (posix::IsInTempFolder(failure.path())) {
