@@ -57,6 +57,30 @@ protected:
     std::string errorOf(int slot) const {
         return ScratchFolder::get(folder.path("err" + std::to_string(slot)));
     }
+    // The tool's save of source onto job run by the colleague's account (in the project
+    // group), with its temporary folder in a shared tmp; its status, and what it said in said.
+    int colleaguesSave(const std::string& job, const std::string& source, std::string& said) {
+        const std::string temp = folder.path("tmp");
+        fs::create_directory(temp);
+        ::chmod(temp.c_str(), 01777);
+        const std::string err = folder.path("colleague.err");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || to < 0 || ::dup2(out, 1) < 0 || ::dup2(to, 2) < 0 ||
+                !test::BecomeAccount(test::Colleague, test::Project)) {
+                ::_exit(98);
+            }
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            ::execl(RUV_ANALYSE_TOOL, RUV_ANALYSE_TOOL, "--save", job.c_str(), source.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const int status = finish(child);
+        said = ScratchFolder::get(err);
+        return status;
+    }
 };
 
 // Four readers and a writer of one job at once, round after round, while another program reads
@@ -134,30 +158,9 @@ TEST_F(SharedJob, AJobHeldByALockOthersCannotReadIsNeverWritten) {
     }
     const std::string job = writeDocument(ShiftedGuardedJob(), "Trave.ruv");
     const std::string source = writeDocument(PatternJob(), "source.ruv");
-    const std::string temp = folder.path("tmp");
-    fs::create_directory(temp);
-    ::chmod(temp.c_str(), 01777);
     ::chmod(job.c_str(), 0666);
     ::chmod(source.c_str(), 0644);
     const std::string before = ScratchFolder::get(job);
-    const std::string err = folder.path("colleague.err");
-    // The tool run by the colleague's account; its status, its messages in err.
-    const auto colleaguesSave = [&] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            const int said = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || said < 0 || ::dup2(out, 1) < 0 || ::dup2(said, 2) < 0 ||
-                !test::BecomeAccount(test::Colleague)) {
-                ::_exit(98);
-            }
-            ::setenv("TMPDIR", temp.c_str(), 1);
-            ::execl(RUV_ANALYSE_TOOL, RUV_ANALYSE_TOOL, "--save", job.c_str(), source.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return finish(child);
-    };
     const std::string lockFile = posix::LockFileName(job);
     const std::string refused = "ruv_analyse: impossibile scrivere " + job +
                                 ": il file \u00e8 bloccato dall'utente nobody: il suo file di "
@@ -173,8 +176,8 @@ TEST_F(SharedJob, AJobHeldByALockOthersCannotReadIsNeverWritten) {
             }
             const std::string what =
                 (alive ? "alive, folder " : "dead, folder ") + std::to_string(folderMode);
-            EXPECT_EQ(colleaguesSave(), Failed) << what;
-            const std::string said = ScratchFolder::get(err);
+            std::string said;
+            EXPECT_EQ(colleaguesSave(job, source, said), Failed) << what;
             EXPECT_EQ(said.rfind(refused, 0), 0u) << what << "\n" << said;
             EXPECT_EQ(said.find("(pu\u00f2 eliminarlo solo nobody o root, proprietario della "
                                 "cartella)") != std::string::npos,
@@ -200,32 +203,9 @@ TEST_F(SharedJob, TwoAccountsInSharedFoldersNeverWriteOverEachOther) {
     }
     const std::string job = writeDocument(ShiftedGuardedJob(), "Trave.ruv");
     const std::string source = writeDocument(PatternJob(), "source.ruv");
-    const std::string temp = folder.path("tmp");
-    fs::create_directory(temp);
-    ::chmod(temp.c_str(), 01777);
     ::chmod(source.c_str(), 0644);
     const std::string before = ScratchFolder::get(job);
-    const std::string err = folder.path("colleague.err");
     const std::string lockFile = posix::LockFileName(job);
-    // The colleague's save, in the project group; its status and what it said.
-    const auto colleaguesSave = [&](std::string& said) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || to < 0 || ::dup2(out, 1) < 0 || ::dup2(to, 2) < 0 ||
-                !test::BecomeAccount(test::Colleague, test::Project)) {
-                ::_exit(98);
-            }
-            ::setenv("TMPDIR", temp.c_str(), 1);
-            ::execl(RUV_ANALYSE_TOOL, RUV_ANALYSE_TOOL, "--save", job.c_str(), source.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const int status = finish(child);
-        said = ScratchFolder::get(err);
-        return status;
-    };
     const std::string refused = "impossibile scrivere " + job + ": ";
     const std::string removers = " (pu\u00f2 eliminarlo solo nobody o root, proprietario della "
                                  "cartella)";
@@ -236,7 +216,7 @@ TEST_F(SharedJob, TwoAccountsInSharedFoldersNeverWriteOverEachOther) {
                             const std::vector<std::string>& words) {
         ++cases;
         std::string said;
-        EXPECT_EQ(colleaguesSave(said), status) << what << "\n" << said;
+        EXPECT_EQ(colleaguesSave(job, source, said), status) << what << "\n" << said;
         for (const std::string& word : words) {
             EXPECT_NE(said.find(word), std::string::npos) << what << ": " << word << "\n" << said;
         }
