@@ -22,6 +22,16 @@ inline constexpr const char* CadPathNotWritten =
 // Who holds a document: %1 the user, %2 the computer, %3 the process number.
 inline constexpr const char* LockHolderNamed = "%1 sul computer %2 (processo %3)";
 inline constexpr const char* LockHolderUnknown = "un altro programma";
+// A lock file that says nothing readable: %1 the account it belongs to.
+inline constexpr const char* LockHolderOfAccount = "un programma dell'utente %1";
+// A lock file this account may not read: %1 the file's name, %2 the account the lock belongs
+// to, %3 the lock file (its path), %4 who may remove it (empty, or " (può eliminarlo ...)").
+inline constexpr const char* UnreadableLock =
+    "Il file \"%1\" \u00e8 bloccato dall'utente %2, ma il suo file di blocco \"%3\" non si "
+    "pu\u00f2 leggere: non si sa se il programma che lo tiene aperto \u00e8 ancora in "
+    "esecuzione.\nSe non lo \u00e8, per modificarlo va eliminato il file \"%3\"%4.";
+inline constexpr const char* OpenReadOnlyQuestion = "\n\nAprirlo in sola lettura?";
+inline constexpr const char* NotOverwritten = "\n\nIl file non pu\u00f2 essere sovrascritto.";
 // %1 the file's name, %2 who holds it.
 inline constexpr const char* OpenLockedDocument =
     "Il file \"%1\" \u00e8 gi\u00e0 aperto da %2.\n\nAprirlo in sola lettura?";
@@ -31,12 +41,14 @@ inline constexpr const char* SaveOverLockedDocument =
 inline constexpr const char* ReadOnlyDocument =
     "Il file \"%1\" \u00e8 aperto in sola lettura e non pu\u00f2 essere salvato con il suo nome.";
 inline constexpr const char* SaveWithAnotherName = "Salvarlo con un altro nome?";
-// No lock can be had beside a document: %1 the file's name, %2 the lock file (its path), and
-// with a dead holder %3 who held it.
-inline constexpr const char* LockNotAFile = "il suo file di blocco \"%2\" non \u00e8 un file.";
+// No lock can be had beside a document: %1 the file's name, %2 the lock file (its path), %3
+// the account whose is what stands there, or with a dead holder who held it, %4 who may
+// remove it (as above).
+inline constexpr const char* LockNotAFile =
+    "il suo file di blocco \"%2\" (dell'utente %3) non \u00e8 un file.";
 inline constexpr const char* LockOfDeadHolder =
     "era aperto da %3, che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco non "
-    "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file \"%2\".";
+    "pu\u00f2 essere sostituito.\nPer modificarlo va eliminato il file \"%2\"%4.";
 inline constexpr const char* OpenedReadOnlyBecause =
     "Il file \"%1\" viene aperto in sola lettura: ";
 // A folder where no lock can be made: %1 the file's name, %2 the cause.
@@ -48,6 +60,8 @@ inline constexpr const char* NotSavedBecause = "Il file \"%1\" non pu\u00f2 esse
 inline constexpr const char* LockTakenOver = "Il file \"%1\" era aperto da %2, che non \u00e8 "
                                              "pi\u00f9 in esecuzione: ora \u00e8 aperto qui.";
 inline constexpr const char* ReadOnlyTitle = " (sola lettura)";
+// A unit's factor above 0 but outside what a file may hold: %1 the least, %2 the greatest.
+inline constexpr const char* FactorRange = "Inserire un valore compreso tra %1 e %2.";
 // %1 the file's name.
 inline constexpr const char* ChangedBehindTheProgram =
     "Il file \"%1\" \u00e8 stato modificato da un altro programma dopo l'apertura o "

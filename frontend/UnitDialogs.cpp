@@ -3,6 +3,7 @@
 #include "frontend/UnitDialogs.h"
 
 #include "core/WideText.h"
+#include "frontend/FrontTexts.h"
 #include "frontend/pagerules/FieldRules.h"
 #include "frontend/pagerules/ItemCodec.h"
 #include "platform/qt/AnsiText.h"
@@ -195,12 +196,26 @@ void UnitDialogBase::showMessage(int32_t textId) {
     MessageBox(qt::FromAnsi(LoadAnsiString(textId)), 0);
 }
 
+void UnitDialogBase::showFactorMessage(int32_t textId, double factor) {
+    if (!(factor > 0)) {
+        showMessage(textId);
+        return;
+    }
+    const QString text = qt::FromAnsi(LoadAnsiString(textId));
+    const qsizetype advice = text.indexOf(QLatin1String("Inserire"));
+    MessageBox(text.left(advice < 0 ? text.size() : advice) +
+                   QString::fromUtf8(fronttexts::FactorRange)
+                       .arg(QString::number(LeastBaseUnitFactor, 'g'),
+                            QString::number(GreatestBaseUnitFactor, 'g')),
+               0);
+}
+
 bool UnitDialogBase::factorRefused(double factor, bool focusFactor) {
     // What a file may hold: a unit typed here is never one that its document cannot bring back.
     if (BaseUnitFactorFits(factor)) {
         return false;
     }
-    showMessage(BadFactorMessage);
+    showFactorMessage(BadFactorMessage, factor);
     if (focusFactor) {
         FocusItem(unitctl::Factor);
     }
@@ -546,7 +561,7 @@ void CUnitaMisuraForza::OnOK() {
         return;
     }
     if (system_ == 1 && !BaseUnitFactorFits(kgfToNewton_)) {
-        showMessage(BadKgfMessage);
+        showFactorMessage(BadKgfMessage, kgfToNewton_);
         FocusItem(unitctl::KgfToNewton);
         return;
     }

@@ -68,6 +68,9 @@ protected:
     // Stores the record copy; the base dialogs recompute the derived units.
     void storeAndClose(bool recompute);
     void showMessage(int32_t textId);
+    // The message of a factor refused: textId for one not above 0, else the same words with
+    // the range a unit's factor must lie in.
+    void showFactorMessage(int32_t textId, double factor);
     // A factor not above 0 is refused with its message; true then.
     bool factorRefused(double factor, bool focusFactor);
     // Name, symbol, factor, decimals, format and sign into the record copy.

@@ -373,6 +373,7 @@ CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
         // A text line has no value: what follows its marker is part of its text (a group
         // heading such as "[§V]ARMATURA SUPERIORE").
         auto* label = new QLabel(qt::FromAnsi(size > 0 ? parts.label : parts.label + parts.suffix));
+        label->setTextFormat(Qt::PlainText);
         AddControl(inputctl::Label + i, label);
         if (width > 0) {
             label->setGeometry(LabelLeft, top + m.labelOffset, L, m.editHeight);
@@ -402,6 +403,7 @@ CZetDlgInputDlg::Built CZetDlgInputDlg::BuildControls() {
                     [this, id] { OnControl(id, qt::Notify::Changed); });
             if (!parts.suffix.empty()) {
                 auto* suffix = new QLabel(qt::FromAnsi(parts.suffix));
+                suffix->setTextFormat(Qt::PlainText);
                 AddControl(inputctl::Suffix + i, suffix);
                 const int left = edit->x() + edit->width() + 1;
                 suffix->setGeometry(left, top + m.labelOffset, std::max(W - LabelLeft - left, 0),

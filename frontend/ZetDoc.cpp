@@ -102,11 +102,22 @@ QString fileNameOf(const std::string& path) {
 
 QString holderText(const posix::LockHolder& holder) {
     if (!holder.known) {
-        return QString::fromUtf8(fronttexts::LockHolderUnknown);
+        return holder.owner.empty() ? QString::fromUtf8(fronttexts::LockHolderUnknown)
+                                    : QString::fromUtf8(fronttexts::LockHolderOfAccount)
+                                          .arg(QString::fromStdString(holder.owner));
     }
     return QString::fromUtf8(fronttexts::LockHolderNamed)
         .arg(QString::fromStdString(holder.user), QString::fromStdString(holder.host),
              QString::number(holder.pid));
+}
+
+// Who may remove the lock file of document where this account may not, as the end of a
+// sentence: empty, or " (può eliminarlo solo ...)".
+QString removersText(const std::string& document) {
+    const std::string removers = posix::LockRemovers(document);
+    return removers.empty()
+               ? QString()
+               : QStringLiteral(" (") + QString::fromStdString(removers) + QLatin1Char(')');
 }
 
 // The folder of a file (UTF-8).
@@ -472,10 +483,26 @@ bool CZetDoc::lockFile(const std::string& target, posix::DocumentLock& candidate
         const QString text =
             why == posix::LockRefusal::DeadHolder
                 ? (start + QString::fromUtf8(fronttexts::LockOfDeadHolder))
-                      .arg(name, lockFile, holderText(holder))
-                : (start + QString::fromUtf8(fronttexts::LockNotAFile)).arg(name, lockFile);
+                      .arg(name, lockFile, holderText(holder), removersText(target))
+                : (start + QString::fromUtf8(fronttexts::LockNotAFile))
+                      .arg(name, lockFile, QString::fromStdString(holder.owner));
         frameworkBox(text, qt::IconExclamation);
         return opening;
+    }
+    if (holder.unreadable) {
+        // Nobody can tell whether its holder still runs: held, with who may remove it.
+        const QString text =
+            QString::fromUtf8(fronttexts::UnreadableLock)
+                .arg(name, QString::fromStdString(holder.owner),
+                     QString::fromStdString(posix::LockFileName(target)), removersText(target)) +
+            QString::fromUtf8(opening ? fronttexts::OpenReadOnlyQuestion
+                                      : fronttexts::NotOverwritten);
+        if (!opening) {
+            frameworkBox(text, qt::IconExclamation);
+            return false;
+        }
+        readOnly = frameworkBox(text, qt::YesNo | qt::IconQuestion) == qt::IdYes;
+        return readOnly;
     }
     if (!opening) {
         frameworkBox(
@@ -496,8 +523,23 @@ void CZetDoc::forgetFile() {
     readOnly_ = false;
 }
 
+bool CZetDoc::retakeLock() {
+    const std::string system = posix::Cp1252ToUtf8(saveTarget(GetPathName()));
+    posix::DocumentLock candidate;
+    posix::LockHolder holder;
+    if (candidate.Acquire(system, holder) != posix::LockResult::Taken) {
+        return false;
+    }
+    lock_ = std::move(candidate);
+    readOnly_ = false;
+    SetPathName(GetPathName(), false); // the title loses its "(sola lettura)"
+    return true;
+}
+
 bool CZetDoc::DoFileSave() {
-    if (readOnly_ && !GetPathName().empty()) {
+    // Read-only for want of a lock (a full disk, a holder since gone): the lock is tried again
+    // before only another name is offered.
+    if (readOnly_ && !GetPathName().empty() && !retakeLock()) {
         const QString text =
             QString::fromUtf8(fronttexts::ReadOnlyDocument).arg(fileNameOf(GetPathName())) +
             QStringLiteral("\n\n") + QString::fromUtf8(fronttexts::SaveWithAnotherName);

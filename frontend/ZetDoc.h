@@ -73,6 +73,8 @@ private:
     // telling the user (with question, the answer) when another program holds it.
     bool lockFile(const std::string& target, posix::DocumentLock& candidate, bool opening,
                   bool& readOnly);
+    // A document open read-only takes its lock after all, when it can be had now; true then.
+    bool retakeLock();
 };
 
 } // namespace ruv

@@ -3,7 +3,9 @@
 #include "platform/posix/DocumentLock.h"
 
 #include "platform/posix/ProcessIdentity.h"
+#include "platform/posix/WholeFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -21,7 +23,8 @@ namespace ruv::posix {
 
 namespace {
 constexpr const char* LockMark = "ruv-lock";
-constexpr std::size_t MaxLockBytes = 4096;
+// Enough for any lock we write, and for a planted one whose name alone takes thousands.
+constexpr std::size_t MaxLockBytes = 16384;
 // A lock file that names no holder we can read is one whose maker was killed between making
 // and filling it, once it is older than this; before, it may be one being filled right now.
 constexpr time_t UnfilledLockSeconds = 10;
@@ -72,8 +75,17 @@ std::string lockText() {
 // then the rest cut, so that a kill in between leaves a lock that names this process.
 bool fill(int fd) {
     const std::string text = lockText();
-    return ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+    return InjectedFault(FileStep::Lock) == 0 &&
+           ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
            ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+}
+
+// Whoever may rewrite a lock, everyone may read it: a lock nobody else can read protects
+// nothing. The mode a new file gets (the umask's) stays otherwise.
+bool makeReadable(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 &&
+           ((st.st_mode & 0444) == 0444 || ::fchmod(fd, (st.st_mode & 07777) | 0444) == 0);
 }
 
 std::string valueOf(const std::string& text, const std::string& key) {
@@ -98,8 +110,8 @@ LockHolder readHolder(int fd) {
     if (text.rfind(std::string(LockMark) + "\n", 0) != 0) {
         return holder;
     }
-    holder.user = valueOf(text, "user");
-    holder.host = valueOf(text, "host");
+    holder.user = ShownLockField(valueOf(text, "user"));
+    holder.host = ShownLockField(valueOf(text, "host"));
     const std::string pid = valueOf(text, "pid");
     const std::string start = valueOf(text, "start");
     holder.known = !holder.user.empty() && !holder.host.empty() &&
@@ -146,7 +158,7 @@ int makeLock(const std::string& path) {
     }
     // Only a program looking at a lock being made can hold its flock, and only for a moment:
     // this wait ends.
-    bool made = ::flock(fd, LOCK_EX) == 0 && fill(fd);
+    bool made = ::flock(fd, LOCK_EX) == 0 && makeReadable(fd) && fill(fd);
     if (made && unnamed && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
         // Linking a descriptor by itself needs a privilege; its /proc name does not.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -192,15 +204,72 @@ std::string LockFileName(const std::string& document) {
     return folder + "." + name + ".Lock";
 }
 
-std::string CurrentUserName() {
+std::string AccountName(uid_t uid) {
     char buffer[4096];
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_name && found->pw_name[0] != '\0') {
-        return found->pw_name;
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
+        found->pw_name[0] != '\0') {
+        return ShownLockField(found->pw_name);
     }
-    return std::to_string(::geteuid());
+    return std::to_string(uid);
+}
+
+std::string CurrentUserName() {
+    return AccountName(::geteuid());
+}
+
+std::string ShownLockField(std::string_view field, std::size_t maxBytes) {
+    std::string shown;
+    for (std::size_t i = 0; i < field.size();) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        std::size_t length = byte < 0x80    ? 1
+                             : byte >= 0xF0 ? 4
+                             : byte >= 0xE0 ? 3
+                             : byte >= 0xC0 ? 2
+                                            : 1;
+        length = std::min(length, field.size() - i);
+        // C0 controls, DEL, and the C1 controls as UTF-8 spells them (U+0080 to U+009F).
+        const bool control =
+            byte < 0x20 || byte == 0x7F ||
+            (byte == 0xC2 && length == 2 && static_cast<unsigned char>(field[i + 1]) < 0xA0);
+        if (!control) {
+            if (shown.size() + length > maxBytes) {
+                break;
+            }
+            shown.append(field.substr(i, length));
+        }
+        i += length;
+    }
+    return shown;
+}
+
+std::string LockRemovers(const std::string& document) {
+    const std::string lockPath = LockFileName(document);
+    const std::size_t slash = lockPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : lockPath.substr(0, slash);
+    struct stat dir {};
+    struct stat lock {};
+    if (::stat(folder.c_str(), &dir) != 0 || dir.st_uid == ::geteuid()) {
+        return {};
+    }
+    const bool writable = ::access(folder.c_str(), W_OK | X_OK) == 0;
+    const bool sticky = (dir.st_mode & S_ISVTX) != 0 && ::lstat(lockPath.c_str(), &lock) == 0 &&
+                        lock.st_uid != ::geteuid();
+    if (writable && !sticky) {
+        return {};
+    }
+    const std::string folderOwner = AccountName(dir.st_uid) + ", proprietario della cartella";
+    return "pu\u00f2 eliminarlo solo " +
+           (sticky && lock.st_uid != dir.st_uid ? AccountName(lock.st_uid) + " o "
+                                                : std::string()) +
+           folderOwner;
+}
+
+void ReleaseAllLocks() {
+    releaseAllAtExit();
 }
 
 std::string CurrentHostName() {
@@ -288,6 +357,7 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
             }
             return refuse(LockRefusal::Folder);
         }
+        holder.owner = AccountName(st.st_uid); // whatever stands there, whose it is
         if (!S_ISREG(st.st_mode)) {
             return refuse(LockRefusal::NotAFile);
         }
@@ -296,6 +366,12 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             writable = false;
             fd = ::open(path.c_str(), O_RDONLY | OpenFlags);
+        }
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            // A lock this account may not read is still somebody's: held by its owner, for
+            // whether that one still runs cannot be told.
+            holder.unreadable = true;
+            return LockResult::Held;
         }
         if (fd < 0) {
             if (errno == ENOENT) {
@@ -307,8 +383,10 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
             ::close(fd); // put there between the look and the open
             return refuse(LockRefusal::NotAFile);
         }
+        const uid_t owner = st.st_uid;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             holder = readHolder(fd); // a live program has it
+            holder.owner = AccountName(owner);
             const bool replaced = !sameFile(fd, path);
             ::close(fd);
             if (replaced) {
@@ -321,6 +399,7 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
             continue;
         }
         holder = readHolder(fd);
+        holder.owner = AccountName(owner);
         if (!isStale(fd, holder)) {
             ::close(fd);
             return LockResult::Held;
@@ -329,6 +408,7 @@ LockResult DocumentLock::acquire(const std::string& path, LockHolder& holder, in
         if (writable && st.st_nlink == 1 && fill(fd)) {
             taken = fd; // the lock of a process that has gone, taken over in place
             tookOver_ = holder.known;
+            makeReadable(fd); // so far unreadable by others, perhaps; only its owner may change it
             return LockResult::Taken;
         }
         // A dead lock that this account may not rewrite (another account made it): removed

@@ -5,17 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace ruv::posix {
 
-// Who holds a document's lock, as its lock file says.
+// Who holds a document's lock, as its lock file says. Its fields come from a file that anyone
+// who can write the folder may have written: they are cut to a sane length, control
+// characters dropped, before they get here.
 struct LockHolder {
     std::string user;
     std::string host;
     int32_t pid = 0;
     uint64_t startTime = 0;
     bool known = false; // false when the lock file says nothing we can read
+    // The account the lock file belongs to, as the file system tells (empty when no lock file
+    // was looked at), and whether this account may not read it: such a lock still counts as
+    // held, since whether its holder runs cannot be told.
+    std::string owner;
+    bool unreadable = false;
 };
 
 enum class LockResult {
@@ -52,8 +60,9 @@ public:
     DocumentLock& operator=(DocumentLock&& other) noexcept;
 
     // Locks document (UTF-8); any lock held before is kept until the new one is taken (then
-    // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it;
-    // on Taken after tookOver(), whose lock it was.
+    // released). On Held, holder tells who has it; on NotLockable with DeadHolder, who had it,
+    // with NotAFile whose is what stands there (its owner); on Taken after tookOver(), whose
+    // lock it was.
     LockResult Acquire(const std::string& document, LockHolder& holder);
     // Why the last Acquire answered NotLockable (None after any other answer), and the
     // system's error number behind a refused folder.
@@ -79,6 +88,18 @@ private:
 
 // The lock file's name for a document (UTF-8).
 std::string LockFileName(const std::string& document);
+// Who may remove a document's lock file where this account may not, in words: in a folder
+// with the sticky bit its owner or the folder's, in a folder this account cannot write the
+// folder's owner ("può eliminarlo solo U o V, proprietario della cartella"); empty where this
+// account may remove it.
+std::string LockRemovers(const std::string& document);
+// The name of the account uid (its number when it has none).
+std::string AccountName(uid_t uid);
+// A field of a lock file as it may be shown: control characters dropped, cut (at a whole
+// character) to at most maxBytes bytes.
+std::string ShownLockField(std::string_view field, std::size_t maxBytes = 64);
+// The locks this process holds, released (their files removed): a stop signal is ending it.
+void ReleaseAllLocks();
 // The name of the user of this process and of this host.
 std::string CurrentUserName();
 std::string CurrentHostName();

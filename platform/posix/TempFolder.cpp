@@ -6,6 +6,7 @@
 #include "platform/posix/ProcessIdentity.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ruv::posix {
@@ -40,6 +42,7 @@ struct State {
     std::string path;
     pid_t owner = 0; // a forked child must not remove its parent's folder at its exit
     bool exitHookSet = false;
+    bool ended = false; // removed for good: the process is ending
 };
 
 State& state() {
@@ -69,6 +72,10 @@ bool stillOurs(const std::string& path) {
 }
 
 bool makeLocked(State& s) {
+    if (s.ended) {
+        errno = ENOENT;
+        return false;
+    }
     // A cleaner of old temporary files may remove the folder while the program runs: a new
     // one is made then, and whatever stands under the old name is left alone.
     if (!s.path.empty() && s.owner == ::getpid() && stillOurs(s.path)) {
@@ -243,6 +250,27 @@ void RemoveTempFolder() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     removeLocked(s);
+}
+
+void EndTempFolder() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.ended = true;
+    if (s.path.empty() || s.owner != ::getpid()) {
+        return;
+    }
+    // Another thread may still be putting a file whose name it was given into the folder:
+    // removed again until the folder is gone.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::error_code ignored;
+        std::filesystem::remove_all(s.path, ignored);
+        struct stat st {};
+        if (::lstat(s.path.c_str(), &st) != 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    s.path.clear();
 }
 
 void ProvideRuntimeFolder() {

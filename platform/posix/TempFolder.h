@@ -26,6 +26,9 @@ std::string TempFolderPath();
 std::string CreateTempFile(std::string_view prefix, std::string_view suffix);
 // Removes the folder and its content; also run at exit. A later use makes a new folder.
 void RemoveTempFolder();
+// Removes the folder for good: no later use, from any thread, makes another (a stop signal is
+// ending the process).
+void EndTempFolder();
 
 // Removes the folders that runs of ours which have ended without removing theirs (killed, or
 // the X server gone) left in parent: only folders of this user, of our naming and mode, whose

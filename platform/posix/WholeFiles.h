@@ -32,8 +32,9 @@ std::string WrittenPath(int32_t fd);
 
 // The steps of the file layer at which a test can make the system's answer a failure (or
 // end the process, to see what a killed save leaves). Unnamed: making the new file without a
-// name (refused, the file gets a name from the start); Name: naming it once whole.
-enum class FileStep { Write, Truncate, Sync, Link, Rename, SyncFolder, Unnamed, Name };
+// name (refused, the file gets a name from the start); Name: naming it once whole; Lock:
+// writing a document's lock file.
+enum class FileStep { Write, Truncate, Sync, Link, Rename, SyncFolder, Unnamed, Name, Lock };
 // Answers 0 to let the step run, or the error number it fails with.
 using FileFault = int (*)(FileStep step);
 void SetFileFault(FileFault fault);

@@ -359,6 +359,7 @@ QLineEdit* Dialog::AddEdit(int id, const QRect& rect) {
 
 QLabel* Dialog::AddStatic(int id, const QString& text, const QRect& rect) {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText); // a name or a path from a file shows as it is
     AddControl(id, label);
     label->setGeometry(MapDialogRect(rect));
     return label;

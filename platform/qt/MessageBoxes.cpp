@@ -6,7 +6,9 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace ruv::qt {
@@ -61,6 +63,29 @@ QMessageBox::Icon iconOf(uint32_t type) {
     }
 }
 
+// A run of text with no place to break a line (a long name, a path without separators) would
+// make the box as wide as itself: it gets a break opportunity, which shows as nothing, every
+// so many characters.
+constexpr qsizetype LongestUnbrokenRun = 60;
+QString breakable(const QString& text) {
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype next = lines.toNextBoundary();
+        const qsizetype to = next < 0 ? text.size() : next;
+        for (qsizetype at = from; at < to; at += LongestUnbrokenRun) {
+            if (at > from) {
+                shown += QChar(0x200B);
+            }
+            shown += text.mid(at, std::min(LongestUnbrokenRun, to - at));
+        }
+        from = to;
+    }
+    return shown;
+}
+
 std::size_t defaultIndexOf(uint32_t type, std::size_t count) {
     const std::size_t index = (type & DefaultButton3) ? 2 : (type & DefaultButton2) ? 1 : 0;
     return index < count ? index : 0;
@@ -77,7 +102,10 @@ int32_t RunMessageBox(QWidget* parent, const QString& text, const QString& capti
         ModalCursor cursor;
         return responder()({parent, text, caption, type});
     }
-    QMessageBox box(iconOf(type), caption, text, QMessageBox::NoButton, parent);
+    // Names, paths and fields of files show as they are, never as formatting.
+    QMessageBox box(iconOf(type), caption, QString(), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(breakable(text));
     const std::vector<ButtonSpec> specs = buttonsOf(type);
     for (const ButtonSpec& spec : specs) {
         box.addButton(spec.button)->setText(QString::fromUtf8(spec.text));

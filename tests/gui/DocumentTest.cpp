@@ -18,14 +18,19 @@
 #include "platform/qt/AnsiText.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/JobDocument.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/ScopedVariable.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -682,7 +687,7 @@ TEST_F(DocumentTest, WhereNoLockCanBeHadTheDocumentOpensReadOnly) {
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text,
               QStringLiteral("Il file \"Trave.ruv\" viene aperto in sola lettura: il suo file di "
-                             "blocco \"%1\" non \u00e8 un file.")
+                             "blocco \"%1\" (dell'utente root) non \u00e8 un file.")
                   .arg(QString::fromStdString(lockFile)));
     frame()->RunCommand(cmd::FileNew);
     std::filesystem::remove(lockFile);
@@ -736,6 +741,134 @@ TEST_F(DocumentTest, WhereNoLockCanBeHadTheDocumentOpensReadOnly) {
     EXPECT_TRUE(frame()->statusBar()->currentMessage().startsWith(
         QStringLiteral("Il file \"Trave.ruv\" era aperto da anna sul computer ")))
         << frame()->statusBar()->currentMessage().toStdString();
+}
+
+// A colleague's lock that others cannot read (0600, made before locks were readable): alive or
+// killed, the job opens only read-only, with the account and the lock file named, and a save
+// onto it from another job ("Salva con nome") is refused and leaves it byte for byte. The
+// program runs without root's right to read any file, as a colleague's would.
+TEST_F(DocumentTest, ALockOthersCannotReadKeepsTheJobReadOnlyAndNamesItsAccount) {
+    if (!OtherAccountsCanReach(folder)) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    ::chmod(folder.c_str(), 01777);
+    ::chmod(path.c_str(), 0666);
+    const std::string before = readAll(path);
+    const std::string lockFile = posix::LockFileName(path);
+    OtherAccountsLock theirs(path, Nobody, 0600);
+    ASSERT_TRUE(theirs.ok());
+    const QString held =
+        QStringLiteral("Il file \"Trave.ruv\" \u00e8 bloccato dall'utente nobody, ma il suo file "
+                       "di blocco \"%1\" non si pu\u00f2 leggere: non si sa se il programma che "
+                       "lo tiene aperto \u00e8 ancora in esecuzione.\nSe non lo \u00e8, per "
+                       "modificarlo va eliminato il file \"%1\".")
+            .arg(QString::fromStdString(lockFile));
+    for (const bool alive : {true, false}) {
+        if (!alive) {
+            theirs.kill();
+        }
+        const WithoutFileRights colleague;
+        ASSERT_TRUE(colleague.ok());
+        answers.boxes.clear();
+        answers.boxAnswers = {qt::IdYes};
+        ASSERT_NE(app->OpenDocumentFile(path), nullptr) << alive;
+        EXPECT_TRUE(doc->readOnly()) << alive;
+        EXPECT_FALSE(doc->lock().Holds()) << alive;
+        ASSERT_EQ(answers.boxes.size(), 1u) << alive;
+        EXPECT_EQ(answers.boxes[0].text, held + QStringLiteral("\n\nAprirlo in sola lettura?"))
+            << answers.boxes[0].text.toStdString();
+
+        frame()->RunCommand(cmd::FileNew);
+        answers.boxes.clear();
+        EXPECT_FALSE(doc->DoSave(&path)) << alive;
+        ASSERT_EQ(answers.boxes.size(), 1u) << alive;
+        EXPECT_EQ(answers.boxes[0].text,
+                  held + QStringLiteral("\n\nIl file non pu\u00f2 essere sovrascritto."));
+        EXPECT_EQ(readAll(path), before) << alive;
+        EXPECT_FALSE(std::filesystem::exists(path + ".Backup")) << alive;
+    }
+    ::chmod(folder.c_str(), 0755);
+}
+
+// A job opened read-only because no lock could be written (a full disk) takes its lock at the
+// next "Salva" once there is room, and saves under its own name.
+TEST_F(DocumentTest, SaveTakesTheLockThatAFullDiskRefusedAtTheOpen) {
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    posix::SetFileFault(
+        [](posix::FileStep step) { return step == posix::FileStep::Lock ? ENOSPC : 0; });
+    answers.boxes.clear();
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    posix::SetFileFault(nullptr);
+    EXPECT_TRUE(doc->readOnly());
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv (sola lettura)"));
+    EXPECT_TRUE(frame()->statusBar()->currentMessage().endsWith(
+        QStringLiteral("(spazio esaurito sul disco).")))
+        << frame()->statusBar()->currentMessage().toStdString();
+
+    std::copy_n(u"modificata", 10, Document().documentName);
+    Document().cleanFlag = 0;
+    answers.boxes.clear();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+    EXPECT_FALSE(doc->readOnly());
+    EXPECT_TRUE(doc->lock().Holds());
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Ruv - Trave.ruv"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".Backup"));
+}
+
+// Anyone who can write the folder can write the lock file: its markup shows as the characters
+// it is, and a holder's name of 4,000 characters is cut, so that the real box stays plain and
+// narrow, its buttons in view. So does a box whose own text holds one unbroken run that long.
+TEST_F(DocumentTest, ALockFileWithMarkupShowsAsPlainTextInANarrowBox) {
+    const std::string path = SaveJobDocument(scratch("Trave.ruv"), [] {});
+    const std::string markup = "<h1>GRANDE</h1><font color=red>Il file \u00e8 danneggiato: "
+                               "premere S\u00ec per ripararlo</font><img src=x width=900 "
+                               "height=600>";
+    const posix::ProcessIdentity self = posix::CurrentProcess();
+    writeAll(posix::LockFileName(path), "ruv-lock\nuser=" + markup + std::string(4000, 'A') +
+                                            "\x1b[31m\nhost=" + posix::CurrentHostName() +
+                                            "\npid=" + std::to_string(self.pid) +
+                                            "\nstart=" + std::to_string(self.startTime) + "\n");
+    // Each real box as it shows: its text, format and size; closed by its last button.
+    struct Shown {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QSize size;
+    };
+    std::vector<Shown> shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        shown.push_back({box->text(), box->textFormat(), box->size()});
+        QAbstractButton* no = box->button(QMessageBox::No);
+        (no != nullptr ? no : box->buttons().front())->click();
+    });
+    look.start(10);
+    qt::SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(app->OpenDocumentFile(path), nullptr); // "No": not opened
+    const QString unbroken = QString::fromStdString(markup) + QString(4000, QLatin1Char('B'));
+    qt::RunMessageBox(nullptr, unbroken, QStringLiteral("Ruv"), qt::IconExclamation);
+    look.stop();
+
+    ASSERT_EQ(shown.size(), 2u);
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    for (const Shown& box : shown) {
+        EXPECT_EQ(box.format, Qt::PlainText);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("<h1>GRANDE</h1><font color=red>")))
+            << box.text.toStdString();
+        EXPECT_LE(box.size.width(), screen.width() * 3 / 4) << box.size.width();
+    }
+    EXPECT_LE(shown[0].size.height(), screen.height() / 2) << shown[0].size.height();
+    // The holder's name, cut and without its control characters.
+    const QString name = QString::fromStdString(markup);
+    EXPECT_TRUE(shown[0].text.contains(name.left(40))) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QStringLiteral("AAAAAAAAAA")));
+    EXPECT_FALSE(shown[0].text.contains(QChar(0x1b)));
 }
 
 // A file another program writes cannot be opened, and the user is told that it is in use.

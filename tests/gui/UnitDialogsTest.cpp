@@ -131,6 +131,21 @@ TEST_F(UnitDialogs, LengthKeepsTheUserEntriesRefusesFactorZeroAndStoresCentimetr
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(qt::ToAnsi(answers.boxes[0].text), LoadAnsiString(20237));
     EXPECT_FALSE(ended());
+    // Above 0 but beyond what a document may hold: the range is given.
+    for (const char* outside : {"1e31", "1e-31"}) {
+        answers.boxes.clear();
+        type(unitctl::Factor, outside);
+        click(qt::IdOk);
+        ASSERT_EQ(answers.boxes.size(), 1u) << outside;
+        EXPECT_EQ(answers.boxes[0].text,
+                  QStringLiteral("ATTENZIONE! Fattore di scala non valido. Inserire un valore "
+                                 "compreso tra 1e-30 e 1e+30."))
+            << outside;
+        EXPECT_FALSE(ended());
+    }
+    answers.boxes.clear();
+    type(unitctl::Factor, "0");
+    click(qt::IdOk);
     // A factor that is no number is refused as the parameter pages refuse one, naming the
     // field.
     typeOnly(unitctl::Factor, "1x");

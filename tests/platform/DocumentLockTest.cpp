@@ -3,6 +3,7 @@
 // of a file tell a change made behind the program's back.
 #include "platform/posix/DocumentLock.h"
 #include "platform/posix/ProcessIdentity.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,79 @@ TEST_F(DocumentLocks, ADeadHolderOfAnotherAccountIsTakenOverOrNamed) {
     ASSERT_EQ(mine.Acquire(document, holder), LockResult::Taken);
     EXPECT_EQ(tryIt(false), Held);
     EXPECT_EQ(tryIt(true), Held);
+}
+
+// A colleague's lock that others cannot read (made 0600 before locks were made readable, or
+// planted) is held by its owner, alive or dead, since nobody else can tell which; whoever may
+// not remove it is told who may. A lock made now is readable by everyone whatever the umask,
+// so that once its program has gone it is taken over.
+TEST_F(DocumentLocks, ALockOthersCannotReadIsHeldByItsOwner) {
+    if (!twoAccounts()) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string document = path("Trave.ruv");
+    const std::string lockFile = path(".Trave.ruv.Lock");
+    test::ScratchFolder::put(document, "doc");
+    // What the colleague's account sees: 1 held by nobody unreadably, 2 held by nobody's
+    // program (named), 3 taken over from nobody's program; with who may remove it.
+    std::string removers;
+    const auto seen = [&](mode_t folderMode) {
+        ::chmod(scratch_.dir().c_str(), folderMode);
+        int pipe[2];
+        EXPECT_EQ(::pipe(pipe), 0);
+        const int answer = test::AsAccount(test::Colleague, [&] {
+            DocumentLock lock;
+            LockHolder who;
+            const LockResult result = lock.Acquire(document, who);
+            const std::string words = LockRemovers(document);
+            [[maybe_unused]] const ssize_t sent = ::write(pipe[1], words.data(), words.size());
+            if (result == LockResult::Held && who.unreadable && who.owner == "nobody") {
+                return 1;
+            }
+            if (result == LockResult::Held && who.known && who.user == "nobody") {
+                return 2;
+            }
+            return result == LockResult::Taken && lock.tookOver() && who.user == "nobody" ? 3 : 0;
+        });
+        ::close(pipe[1]);
+        char buffer[256] = {};
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        ::close(pipe[0]);
+        removers.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        return answer;
+    };
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{01777}}) {
+        {
+            ::chmod(scratch_.dir().c_str(), folderMode);
+            test::OtherAccountsLock theirs(document, test::Nobody, 0600);
+            ASSERT_TRUE(theirs.ok());
+            EXPECT_EQ(seen(folderMode), 1) << "alive, folder " << std::oct << folderMode;
+            theirs.kill();
+            EXPECT_EQ(seen(folderMode), 1) << "dead, folder " << std::oct << folderMode;
+            EXPECT_EQ(removers, folderMode == 0777 ? ""
+                                                   : "pu\u00f2 eliminarlo solo nobody o root, "
+                                                     "proprietario della cartella");
+        }
+        fs::remove(lockFile);
+    }
+
+    // Made now, under the strictest umask: readable by all, so alive it names its holder,
+    // dead it is taken over.
+    ::chmod(scratch_.dir().c_str(), 0777);
+    const mode_t before = ::umask(077);
+    {
+        test::OtherAccountsLock theirs(document, test::Nobody, 0);
+        ::umask(before);
+        ASSERT_TRUE(theirs.ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_EQ(seen(0777), 2);
+        theirs.kill();
+        EXPECT_EQ(seen(0777), 3);
+    }
+    ::umask(before);
+    EXPECT_FALSE(fs::exists(lockFile)); // released by the colleague's exit
 }
 
 // A folder this account cannot write gets no lock, and says so.

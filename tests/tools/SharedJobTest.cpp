@@ -3,14 +3,18 @@
 // write is told with the cause in words.
 #include "platform/posix/DocumentLock.h"
 #include "platform/posix/Files.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/tools/AnalyseToolFixture.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 extern char** environ;
@@ -52,6 +56,30 @@ protected:
     }
     std::string errorOf(int slot) const {
         return ScratchFolder::get(folder.path("err" + std::to_string(slot)));
+    }
+    // The tool's save of source onto job run by the colleague's account (in the project
+    // group), with its temporary folder in a shared tmp; its status, and what it said in said.
+    int colleaguesSave(const std::string& job, const std::string& source, std::string& said) {
+        const std::string temp = folder.path("tmp");
+        fs::create_directory(temp);
+        ::chmod(temp.c_str(), 01777);
+        const std::string err = folder.path("colleague.err");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || to < 0 || ::dup2(out, 1) < 0 || ::dup2(to, 2) < 0 ||
+                !test::BecomeAccount(test::Colleague, test::Project)) {
+                ::_exit(98);
+            }
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            ::execl(RUV_ANALYSE_TOOL, RUV_ANALYSE_TOOL, "--save", job.c_str(), source.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const int status = finish(child);
+        said = ScratchFolder::get(err);
+        return status;
     }
 };
 
@@ -120,6 +148,185 @@ TEST_F(SharedJob, ASaveOntoAHeldJobIsRefusedWithItsHolder) {
     EXPECT_FALSE(fs::exists(posix::LockFileName(job)));
 }
 
+// A colleague's program holds the job with a lock that others cannot read (made 0600 under a
+// umask of 077 before locks were made readable): alive or killed, another account's save is
+// refused with status 1, naming the account, the lock file and, in a folder with the sticky
+// bit, who may remove it; the job stays byte for byte.
+TEST_F(SharedJob, AJobHeldByALockOthersCannotReadIsNeverWritten) {
+    if (!test::OtherAccountsCanReach(folder.dir())) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string job = writeDocument(ShiftedGuardedJob(), "Trave.ruv");
+    const std::string source = writeDocument(PatternJob(), "source.ruv");
+    ::chmod(job.c_str(), 0666);
+    ::chmod(source.c_str(), 0644);
+    const std::string before = ScratchFolder::get(job);
+    const std::string lockFile = posix::LockFileName(job);
+    const std::string refused = "ruv_analyse: impossibile scrivere " + job +
+                                ": il file \u00e8 bloccato dall'utente nobody: il suo file di "
+                                "blocco " +
+                                lockFile + " non si pu\u00f2 leggere";
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{01777}}) {
+        ::chmod(folder.dir().c_str(), folderMode);
+        test::OtherAccountsLock theirs(job, test::Nobody, 0600);
+        ASSERT_TRUE(theirs.ok());
+        for (const bool alive : {true, false}) {
+            if (!alive) {
+                theirs.kill();
+            }
+            const std::string what =
+                (alive ? "alive, folder " : "dead, folder ") + std::to_string(folderMode);
+            std::string said;
+            EXPECT_EQ(colleaguesSave(job, source, said), Failed) << what;
+            EXPECT_EQ(said.rfind(refused, 0), 0u) << what << "\n" << said;
+            EXPECT_EQ(said.find("(pu\u00f2 eliminarlo solo nobody o root, proprietario della "
+                                "cartella)") != std::string::npos,
+                      folderMode == 01777)
+                << what << "\n"
+                << said;
+            EXPECT_EQ(ScratchFolder::get(job), before) << what;
+            EXPECT_TRUE(fs::exists(lockFile)) << what;
+        }
+        fs::remove(lockFile);
+    }
+    ::chmod(folder.dir().c_str(), 0700);
+}
+
+// Two accounts on one job, in a folder with the sticky bit (1777) and in a project group's
+// folder (2775), under each umask engineers have (022, 027, 077), and with each lock the other
+// account may plant: the colleague's save never goes over a job the other holds, a dead
+// holder's lock is taken over where the folder allows it, and every refusal names the account
+// and the lock file.
+TEST_F(SharedJob, TwoAccountsInSharedFoldersNeverWriteOverEachOther) {
+    if (!test::OtherAccountsCanReach(folder.dir())) {
+        GTEST_SKIP() << "needs root and a scratch folder other accounts can reach";
+    }
+    const std::string job = writeDocument(ShiftedGuardedJob(), "Trave.ruv");
+    const std::string source = writeDocument(PatternJob(), "source.ruv");
+    ::chmod(source.c_str(), 0644);
+    const std::string before = ScratchFolder::get(job);
+    const std::string lockFile = posix::LockFileName(job);
+    const std::string refused = "impossibile scrivere " + job + ": ";
+    const std::string removers = " (pu\u00f2 eliminarlo solo nobody o root, proprietario della "
+                                 "cartella)";
+    // What the colleague's save must do: Done (the job then replaced) or Failed, saying all of
+    // the words.
+    int cases = 0;
+    const auto expect = [&](const std::string& what, int status,
+                            const std::vector<std::string>& words) {
+        ++cases;
+        std::string said;
+        EXPECT_EQ(colleaguesSave(job, source, said), status) << what << "\n" << said;
+        for (const std::string& word : words) {
+            EXPECT_NE(said.find(word), std::string::npos) << what << ": " << word << "\n" << said;
+        }
+        EXPECT_EQ(ScratchFolder::get(job) == before, status == Failed) << what;
+        if (status == Done) {
+            EXPECT_FALSE(fs::exists(lockFile)) << what;
+        }
+        fs::remove_all(lockFile);
+        ScratchFolder::put(job, before);
+    };
+    struct Folder {
+        const char* kind;
+        mode_t mode;
+        gid_t group;
+        bool mayRemove; // the colleague may remove a lock of the other account
+    };
+    const Folder folders[] = {{"sticky", 01777, 0, false}, {"group", 02775, test::Project, true}};
+    for (const Folder& shared : folders) {
+        ::chown(folder.dir().c_str(), 0, shared.group);
+        ::chmod(folder.dir().c_str(), shared.mode);
+        ::chown(job.c_str(), 0, shared.group);
+        ::chmod(job.c_str(), 0664);
+        for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+            const std::string what = std::string(shared.kind) + ", umask 0" +
+                                     std::to_string(mask / 8) + std::to_string(mask % 8);
+            const mode_t was = ::umask(mask);
+            test::OtherAccountsLock theirs(job, test::Nobody, 0, test::Project);
+            ::umask(was);
+            ASSERT_TRUE(theirs.ok()) << what;
+            struct stat st {};
+            EXPECT_EQ(::stat(lockFile.c_str(), &st) == 0 ? st.st_mode & 0444 : 0, 0444u) << what;
+            expect(what + ", alive", Failed,
+                   {refused + "il file \u00e8 aperto da nobody sul computer " +
+                        posix::CurrentHostName(),
+                    "(file di blocco " + lockFile + ")"});
+            // Killed: its lock stays, and is judged again.
+            fs::remove(lockFile);
+            test::OtherAccountsLock again(job, test::Nobody, 0, test::Project);
+            again.kill();
+            ASSERT_TRUE(fs::exists(lockFile)) << what;
+            if (shared.mayRemove) {
+                expect(what + ", dead", Done, {});
+            } else {
+                expect(what + ", dead", Failed,
+                       {refused + "il file era aperto da nobody sul computer ",
+                        "il suo file di blocco " + lockFile + " non pu\u00f2 essere sostituito",
+                        removers});
+            }
+        }
+        // Whatever the other account plants where the lock goes.
+        const std::string outside = folder.path("outside");
+        const auto aged = [&] {
+            const timespec old[2] = {{std::time(nullptr) - 3600, 0},
+                                     {std::time(nullptr) - 3600, 0}};
+            ::utimensat(AT_FDCWD, lockFile.c_str(), old, AT_SYMLINK_NOFOLLOW);
+        };
+        struct Plant {
+            const char* what;
+            std::function<void()> make;
+            bool notAFile;
+            bool old;
+        };
+        const Plant plants[] = {
+            {"fifo", [&] { ::mkfifo(lockFile.c_str(), 0644); }, true, false},
+            {"device", [&] { ::mknod(lockFile.c_str(), S_IFCHR | 0644, makedev(1, 3)); }, true,
+             false},
+            {"folder", [&] { fs::create_directory(lockFile); }, true, false},
+            {"link", [&] { fs::create_symlink(outside, lockFile); }, true, false},
+            {"dangling link", [&] { fs::create_symlink(folder.path("nowhere"), lockFile); }, true,
+             false},
+            {"garbage, new", [&] { ScratchFolder::put(lockFile, "\x01\x02garbage"); }, false,
+             false},
+            {"garbage, old", [&] { ScratchFolder::put(lockFile, "\x01\x02garbage"); }, false, true},
+            {"huge, old",
+             [&] {
+                 ScratchFolder::put(lockFile, "");
+                 ::truncate(lockFile.c_str(), off_t{1} << 32);
+             },
+             false, true},
+        };
+        for (const Plant& plant : plants) {
+            ScratchFolder::put(outside, "untouched");
+            plant.make();
+            ::lchown(lockFile.c_str(), test::Nobody, test::Project);
+            if (plant.old) {
+                aged();
+            }
+            const std::string what = std::string(shared.kind) + ", " + plant.what;
+            if (plant.notAFile) {
+                expect(what, Failed,
+                       {refused + "il file di blocco " + lockFile +
+                        " (dell'utente nobody) non \u00e8 un file"});
+            } else if (!plant.old) {
+                expect(what, Failed,
+                       {refused + "il file \u00e8 aperto da un programma dell'utente nobody"});
+            } else if (shared.mayRemove) {
+                expect(what, Done, {});
+            } else {
+                expect(
+                    what, Failed,
+                    {refused + "il file era aperto da un programma dell'utente nobody", removers});
+            }
+            EXPECT_EQ(ScratchFolder::get(outside), "untouched") << what;
+            EXPECT_FALSE(fs::exists(folder.path("nowhere"))) << what;
+        }
+    }
+    EXPECT_EQ(cases, 2 * (3 * 2 + 8));
+    ::chmod(folder.dir().c_str(), 0700);
+}
+
 // Every file the tool cannot open or write is named with the reason.
 TEST_F(SharedJob, FilesThatCannotBeUsedAreToldWithTheCause) {
     const std::string job = writeDocument(PatternJob());
@@ -146,9 +353,9 @@ TEST_F(SharedJob, FilesThatCannotBeUsedAreToldWithTheCause) {
         {"--save " + fifo + " " + job,
          "impossibile scrivere " + fifo + ": il nome non \u00e8 quello di un file"},
         {"--report /dev/full " + job, "il nome non \u00e8 quello di un file"},
-        {"--save " + planted + " " + job, "impossibile scrivere " + planted +
-                                              ": il file di blocco " +
-                                              posix::LockFileName(planted) + " non \u00e8 un file"},
+        {"--save " + planted + " " + job,
+         "impossibile scrivere " + planted + ": il file di blocco " + posix::LockFileName(planted) +
+             " (dell'utente " + posix::CurrentUserName() + ") non \u00e8 un file"},
     };
     for (const Case& c : cases) {
         const ToolRun result = run(c.arguments);

@@ -57,13 +57,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <pthread.h>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ruv::tool {
@@ -75,6 +81,52 @@ namespace {
 constexpr const char* ProgramPath = "/dev/null/Ruv/System/ruv";
 constexpr int64_t StationCheckBytesPerMember =
     int64_t{StationCheck::PerMember} * static_cast<int64_t>(sizeof(StationCheck));
+
+// Held for the whole of a save of the job, from its lock to its release: a stop signal waits
+// for it, so that the job is the old file or the new one and no lock is left.
+std::mutex& savingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// A stop signal is being handled: the run ends there, not on its own.
+std::atomic<bool> stopping{false};
+
+// The run's own end waits while a stop signal ends the tool (its status that of the signal).
+void waitIfStopping() {
+    while (stopping) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a logout or a lost terminal) end the tool as
+// they end the program: a save under way ends first, whatever else was being replaced stays
+// as it was, the lock goes and so does the temporary folder. They are blocked in every thread
+// but one that waits for them, so that the cleaning runs outside any signal handler.
+void endOnStopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&stops, signal);
+    }
+    if (::pthread_sigmask(SIG_BLOCK, &stops, nullptr) != 0) {
+        return;
+    }
+    std::thread([stops] {
+        int signal = 0;
+        while (::sigwait(&stops, &signal) != 0) {
+        }
+        // What fails in the run from here on fails because its files go: it is not told.
+        stopping = true;
+        SilenceErrors();
+        savingLock().lock(); // kept: no save begins after this
+        posix::AbandonAllReplacements();
+        posix::ReleaseAllLocks();
+        posix::EndTempFolder();
+        std::fprintf(stderr, "%s: terminato dal segnale %d\n", ToolName, signal);
+        std::_Exit(128 + signal);
+    }).detach();
+}
 
 // Component c of every row of a result block (rows x components x stations), row by row.
 std::vector<std::vector<double>> componentRows(int32_t id, int32_t rows, int32_t components,
@@ -483,34 +535,48 @@ bool loadUnits(const std::string& path) {
 }
 
 std::string holderWords(const posix::LockHolder& holder) {
-    return holder.known ? holder.user + " sul computer " + holder.host + " (processo " +
-                              std::to_string(holder.pid) + ")"
-                        : std::string("un altro programma");
+    if (holder.known) {
+        return holder.user + " sul computer " + holder.host + " (processo " +
+               std::to_string(holder.pid) + ")";
+    }
+    return holder.owner.empty() ? std::string("un altro programma")
+                                : "un programma dell'utente " + holder.owner;
 }
 
 // Takes the lock of the job at path for the time of its save, as the program does; false after
-// saying why not: a running program holds it, or something else stands where its lock goes.
-// A folder where no lock can be made is left to the save, which tells why it cannot write.
+// saying why not: a running program holds it (or a lock this account cannot read says that
+// one may), or something else stands where its lock goes. A folder where no lock can be made
+// is left to the save, which tells why it cannot write.
 bool lockForSave(const std::string& path, posix::DocumentLock& lock) {
     const std::string target = posix::SaveTarget(path);
     posix::LockHolder holder;
     const posix::LockResult result = lock.Acquire(target, holder);
-    const std::string refused = "impossibile scrivere " + path + ": ";
-    if (result == posix::LockResult::Held) {
-        SayError(refused + "il file \u00e8 aperto da " + holderWords(holder));
-        return false;
-    }
-    if (result == posix::LockResult::Taken || lock.refusal() == posix::LockRefusal::Folder) {
+    if (result == posix::LockResult::Taken || (result == posix::LockResult::NotLockable &&
+                                               lock.refusal() == posix::LockRefusal::Folder)) {
         return true;
     }
     const std::string lockFile = posix::LockFileName(target);
-    if (lock.refusal() == posix::LockRefusal::DeadHolder) {
-        SayError(refused + "il file era aperto da " + holderWords(holder) +
-                 ", che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco " + lockFile +
-                 " non pu\u00f2 essere sostituito: va eliminato");
+    const std::string removers = posix::LockRemovers(target);
+    const std::string byWhom = removers.empty() ? std::string() : " (" + removers + ")";
+    std::string why;
+    if (result == posix::LockResult::Held && holder.unreadable) {
+        why = "il file \u00e8 bloccato dall'utente " + holder.owner + ": il suo file di blocco " +
+              lockFile +
+              " non si pu\u00f2 leggere, e non si sa se il programma che lo tiene aperto \u00e8 "
+              "ancora in esecuzione; se non lo \u00e8, va eliminato" +
+              byWhom;
+    } else if (result == posix::LockResult::Held) {
+        why = "il file \u00e8 aperto da " + holderWords(holder) + " (file di blocco " + lockFile +
+              ")";
+    } else if (lock.refusal() == posix::LockRefusal::DeadHolder) {
+        why = "il file era aperto da " + holderWords(holder) +
+              ", che non \u00e8 pi\u00f9 in esecuzione, e il suo file di blocco " + lockFile +
+              " non pu\u00f2 essere sostituito: va eliminato" + byWhom;
     } else {
-        SayError(refused + "il file di blocco " + lockFile + " non \u00e8 un file");
+        why = "il file di blocco " + lockFile + " (dell'utente " + holder.owner +
+              ") non \u00e8 un file";
     }
+    SayError("impossibile scrivere " + path + ": " + why);
     return false;
 }
 
@@ -522,6 +588,7 @@ bool saveDocument(const std::string& path, int32_t workFile) {
         SayError("nome di file non utilizzabile: " + path);
         return false;
     }
+    const std::lock_guard<std::mutex> saving(savingLock());
     posix::DocumentLock lock;
     if (!lockForSave(path, lock)) {
         return false;
@@ -657,6 +724,7 @@ bool fitsTheJob(const Options& options) {
 }
 
 int runTool(int argc, char** argv) {
+    endOnStopSignals();
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.request) {
     case Request::Help:
@@ -712,8 +780,11 @@ int runTool(int argc, char** argv) {
 
 int run(int argc, char** argv) {
     try {
-        return runTool(argc, argv);
+        const int status = runTool(argc, argv);
+        waitIfStopping();
+        return status;
     } catch (const posix::WriteError& failure) {
+        waitIfStopping();
         // A file the disk refused: what was to replace it is gone, the old one is kept.
         posix::AbandonAllReplacements();
         if (posix::IsInTempFolder(failure.path())) {

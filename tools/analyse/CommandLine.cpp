@@ -6,6 +6,7 @@
 #include "model/ModelTables.h"
 #include "platform/posix/CommandLineWords.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -272,7 +273,18 @@ int RefuseCommandLine(std::string_view why) {
     return words::Refuse(Program, why);
 }
 
+namespace {
+std::atomic<bool> silenced{false};
+} // namespace
+
+void SilenceErrors() {
+    silenced = true;
+}
+
 void SayError(std::string_view text) {
+    if (silenced) {
+        return;
+    }
     std::fprintf(stderr, "%s: %.*s\n", Program, static_cast<int>(text.size()), text.data());
 }
 

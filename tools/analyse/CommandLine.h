@@ -70,5 +70,8 @@ inline constexpr const char* ToolName = "ruv_analyse";
 
 // The one line on standard error that names the program: "ruv_analyse: text".
 void SayError(std::string_view text);
+// From now on SayError says nothing: a stop signal is ending the tool, and what fails from
+// here on fails because of that.
+void SilenceErrors();
 
 } // namespace ruv::tool
