@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,8 +189,9 @@ ShownTop shownTop(QPlainTextEdit& area) {
             block.blockNumber(), block.text()};
 }
 
-// The first input other than Ctrl+End on the viewer's text area, to the first paint once it
-// is handled (a paint is asked for, since a click in read-only text may change nothing shown);
+// The first input other than Ctrl+End on the viewer's text area, to the end of the first paint
+// once it is handled (a paint is asked for, since a click in read-only text may change nothing
+// shown);
 // *whole: until the whole text is in as well; *kept: the text area then shows what it showed at
 // that paint, at the same place (the lines shown first are the whole text's).
 double inputToNextPaint(CErrorMessageDlg& viewer, FirstInput input, double* whole, bool* kept) {
@@ -222,10 +224,12 @@ double inputToNextPaint(CErrorMessageDlg& viewer, FirstInput input, double* whol
     const int handled = counter.paints;
     area->viewport()->update();
     const int64_t limit = start + 5'000'000'000;
+    // The paint ended too: the events handled with it are the user's wait.
+    int64_t end = 0;
     while (counter.paints == handled && nowNs() < limit) {
         QApplication::processEvents();
+        end = nowNs();
     }
-    const int64_t end = counter.last;
     const ShownTop first = shownTop(*area);
     while (viewer.filling() && nowNs() < limit) {
         QApplication::processEvents();
@@ -234,6 +238,26 @@ double inputToNextPaint(CErrorMessageDlg& viewer, FirstInput input, double* whol
     *kept = shownTop(*area) == first;
     area->viewport()->removeEventFilter(&counter);
     return ms(end - start);
+}
+
+// The process's memory: resident and proportional set (smaps_rollup), and what the heap holds
+// in use and free.
+std::string memoryText() {
+    double rss = 0, pss = 0;
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.rfind("Rss:", 0) == 0) {
+            rss = std::stod(line.substr(4)) / 1024;
+        } else if (line.rfind("Pss:", 0) == 0) {
+            pss = std::stod(line.substr(4)) / 1024;
+        }
+    }
+    const struct mallinfo2 heap = ::mallinfo2();
+    char text[160];
+    std::snprintf(text, sizeof text, "RSS %.1f MB, PSS %.1f MB, heap in use %.1f MB, free %.1f MB",
+                  rss, pss, static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576,
+                  static_cast<double>(heap.fordblks) / 1048576);
+    return text;
 }
 
 template <class Record> void RelabelStored(const std::string& prefix) {
@@ -354,6 +378,7 @@ protected:
     bool endKey = false;
     const FirstInput input = firstInputKind();
     int moved = 0; // first inputs whose lines changed when the whole text came in
+    std::string memoryAfterFirst;
     int lines = 0;
     qsizetype characters = 0;
 };
@@ -390,6 +415,7 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
                             ms(shownViewer - click));
             }
             moved = 0;
+            memoryAfterFirst = memoryText();
             continue; // the first run warms the caches up
         }
         const int64_t busyOn = opEnd(cadop::BusyOn, from);
@@ -427,6 +453,10 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["after the viewer closed"].push_back(ms(returned - shownViewer));
     }
     printSpread("click to report shown", shownTimes, "clicks");
+    std::printf("  memory after the first click: %s\n  after the last: %s\n",
+                memoryAfterFirst.c_str(), memoryText().c_str());
+    ::malloc_trim(0);
+    std::printf("  after the heap is trimmed: %s\n", memoryText().c_str());
     const std::string inputName = firstInputName(input);
     printSpread((inputName + (input == FirstInput::CtrlEnd ? " to the last line painted"
                                                            : " to the next paint"))
