@@ -322,6 +322,12 @@ void CErrorMessageDlg::endFill(bool keep) const {
     std::unique_ptr<QTextDocument> document = std::move(fill_->document);
     const bool atEnd = fill_->tailShown;
     fill_.reset();
+    auto* self = const_cast<CErrorMessageDlg*>(this);
+    for (QObject* part : InputParts(*textArea_)) {
+        if (part != textArea_) {
+            part->removeEventFilter(self);
+        }
+    }
     if (!keep || !document) {
         return;
     }
@@ -344,12 +350,6 @@ void CErrorMessageDlg::endFill(bool keep) const {
     }
     const int vertical = textArea_->verticalScrollBar()->value();
     const int horizontal = textArea_->horizontalScrollBar()->value();
-    auto* self = const_cast<CErrorMessageDlg*>(this);
-    for (QObject* part : InputParts(*textArea_)) {
-        if (part != textArea_) {
-            part->removeEventFilter(self);
-        }
-    }
     adopt(std::move(document));
     QTextDocument* whole = textArea_->document();
     for (const int number : laidOut) {
