@@ -301,25 +301,31 @@ TEST_F(ReportViewer, ScrollsAndClicksWhileItFillsMoveAsThroughTheWholeText) {
     reference->accept();
 }
 
-// What takes the whole text or a place in it that the first lines do not have waits for it.
+// What takes a place in the text that the first lines do not have, or changes how all of it is
+// laid out, waits for the whole.
 TEST_F(ReportViewer, WhatNeedsTheWholeTextWhileItFillsWaitsForIt) {
     const std::string bytes = LongReport(CErrorMessageDlg::FirstLines * 2 + 5);
     const QString expected = FilledAtOnce(bytes);
-    for (const bool selectAll : {false, true}) {
-        SCOPED_TRACE(selectAll);
+    for (const bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom);
         auto viewer = open(bytes);
         viewer->show();
         ASSERT_TRUE(viewer->filling());
         QPlainTextEdit& shown = *area(*viewer);
-        if (selectAll) {
-            QTest::keyClick(&shown, Qt::Key_A, Qt::ControlModifier);
+        const int pointSize = shown.font().pointSize();
+        if (zoom) {
+            // A wheel notch with Ctrl: the text is drawn larger.
+            const QPointF at(shown.viewport()->width() / 2.0, shown.viewport()->height() / 2.0);
+            QWheelEvent notch(at, shown.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(shown.viewport(), &notch);
         } else {
             QTest::keyClick(&shown, Qt::Key_End);
         }
         EXPECT_FALSE(viewer->filling());
         EXPECT_TRUE(shown.toPlainText() == expected);
-        if (selectAll) {
-            EXPECT_TRUE(shown.textCursor().selection().toPlainText() == expected);
+        if (zoom) {
+            EXPECT_GT(shown.document()->defaultFont().pointSize(), pointSize);
         } else {
             EXPECT_GT(shown.verticalScrollBar()->maximum(), CErrorMessageDlg::FirstLines);
             EXPECT_EQ(shown.verticalScrollBar()->value(), shown.verticalScrollBar()->maximum());
