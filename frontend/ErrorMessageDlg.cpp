@@ -6,11 +6,15 @@
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/Files.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -19,8 +23,10 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ruv {
 
@@ -45,6 +51,9 @@ constexpr int StepLines = 2000;
 constexpr int64_t WaitedLength = 1 << 20;
 // The lines of that document: more than any screen shows.
 constexpr int TailLines = 500;
+// While the first lines are shown, they reach past the view by this many pages, more than one
+// input moves: a page step and what follows it before the next input is seen.
+constexpr int PagesAhead = 4;
 
 // Appends up to count bytes of the file from offset on; whether all of them came (a short
 // read is the end of the file).
@@ -143,6 +152,9 @@ void CErrorMessageDlg::Initialise() {
     textArea_->setFont(mono);
 
     if (mode == OpenHandle) {
+        // A message list's lines are sentences, read whole without scrolling sideways; a
+        // report's are table rows, kept as they stand.
+        textArea_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         // Read from its present position to its end, which is where it is left.
         const int64_t at = posix::SeekBy(handle, 0);
         const int64_t length = posix::FileLength(handle);
@@ -199,6 +211,13 @@ struct CErrorMessageDlg::Fill {
     std::condition_variable readDone;
     bool read = false;
     bool tailShown = false; // the text area shows the last lines, scrolled to its end
+    // Where the lines shown first end in bytes (at a line feed, or the end of the text).
+    std::size_t shownEnd = 0;
+
+    void waitForRead() {
+        std::unique_lock lock(mutex);
+        readDone.wait(lock, [this] { return read; });
+    }
 };
 
 namespace {
@@ -249,10 +268,13 @@ void CErrorMessageDlg::showFile(int32_t file, int64_t start, int64_t length, boo
     }
     textArea_->setPlainText(
         ReportPiece(std::string_view(head).substr(0, shown), head[shown] == '\n'));
+    // They grow as the user moves through them; read-only text has nothing to undo.
+    textArea_->document()->setUndoRedoEnabled(false);
     // The whole text on a document of its own, as the text area would have taken it; it takes
     // the first lines' place once it is built.
     fill_ = std::make_unique<Fill>();
     fill_->length = length;
+    fill_->shownEnd = shown;
     fill_->bytes = std::move(head);
     QThread* gui = QThread::currentThread();
     fill_->worker = std::thread([this, fill = fill_.get(), file, start, length, close, gui] {
@@ -309,10 +331,38 @@ void CErrorMessageDlg::endFill(bool keep) const {
     if (!keep || !document) {
         return;
     }
-    adopt(std::move(document));
     if (atEnd) {
+        adopt(std::move(document));
         scrollToEnd();
+        return;
     }
+    // The whole takes the first lines' place where the user left them: the same selection,
+    // the same lines laid out (which set the scroll bars' ranges), the same view.
+    const QTextCursor selection = textArea_->textCursor();
+    const int anchor = selection.anchor();
+    const int position = selection.position();
+    std::vector<int> laidOut;
+    for (QTextBlock block = textArea_->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        if (block.layout() != nullptr && block.layout()->lineCount() > 0) {
+            laidOut.push_back(block.blockNumber());
+        }
+    }
+    const int vertical = textArea_->verticalScrollBar()->value();
+    const int horizontal = textArea_->horizontalScrollBar()->value();
+    adopt(std::move(document));
+    QTextDocument* whole = textArea_->document();
+    for (const int number : laidOut) {
+        whole->documentLayout()->blockBoundingRect(whole->findBlockByNumber(number));
+    }
+    if (anchor != 0 || position != 0) {
+        QTextCursor cursor(whole);
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        textArea_->setTextCursor(cursor);
+    }
+    textArea_->horizontalScrollBar()->setValue(horizontal);
+    textArea_->verticalScrollBar()->setValue(vertical);
 }
 
 void CErrorMessageDlg::adopt(std::unique_ptr<QTextDocument> document) const {
@@ -341,10 +391,7 @@ bool CErrorMessageDlg::showTail() const {
         return false;
     }
     if (!fill_->tailShown) {
-        {
-            std::unique_lock lock(fill_->mutex);
-            fill_->readDone.wait(lock, [this] { return fill_->read; });
-        }
+        fill_->waitForRead();
         // The last lines start after a line feed, as the blocks of the whole document do.
         const std::string& bytes = fill_->bytes;
         std::size_t start = bytes.size();
@@ -395,7 +442,22 @@ bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
-        complete();
+        if (movesThroughFirstLines(watched, event)) {
+            const auto* wheel =
+                event->type() == QEvent::Wheel ? static_cast<QWheelEvent*>(event) : nullptr;
+            growAhead(wheel == nullptr ? 0
+                                       : (std::abs(wheel->angleDelta().y()) / 120 + 1) *
+                                             QApplication::wheelScrollLines());
+        } else {
+            complete();
+        }
+        break;
+    case QEvent::MouseMove:
+    case QEvent::Timer:
+        // A selection dragged past the view, a scroll bar or a key held: the moves go on.
+        if (fill_ != nullptr && !fill_->tailShown) {
+            growAhead(0);
+        }
         break;
     default:
         break;
@@ -410,6 +472,106 @@ bool CErrorMessageDlg::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+// A press on a scroll bar that moves it by a step from where it is (its arrows, or the groove
+// past its handle) as it would move the whole text's: the whole text's handle is no longer and
+// stands no lower than that of its first lines, so the groove past the one is past the other.
+bool StepsForward(const QScrollBar& bar, const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton || press.modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    if (bar.orientation() == Qt::Horizontal) {
+        option.state |= QStyle::State_Horizontal;
+    }
+    QStyle* style = bar.style();
+    if (style->styleHint(QStyle::SH_ScrollBar_LeftClickAbsolutePosition, &option, &bar) != 0) {
+        return false;
+    }
+    const QStyle::SubControl part = style->hitTestComplexControl(QStyle::CC_ScrollBar, &option,
+                                                                 press.position().toPoint(), &bar);
+    return part == QStyle::SC_ScrollBarAddPage || part == QStyle::SC_ScrollBarAddLine ||
+           part == QStyle::SC_ScrollBarSubLine;
+}
+} // namespace
+
+bool CErrorMessageDlg::movesThroughFirstLines(QObject* watched, QEvent* event) const {
+    if (fill_ == nullptr || fill_->tailShown) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::ControlModifier) {
+            return key->key() == Qt::Key_Home;
+        }
+        if (modifiers != Qt::NoModifier) {
+            return false;
+        }
+        switch (key->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_Space:
+            return true;
+        default:
+            return false;
+        }
+    }
+    case QEvent::Wheel:
+        return static_cast<QWheelEvent*>(event)->modifiers() == Qt::NoModifier;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A click or a selection in the text; a scroll bar's step.
+        if (watched == textArea_->viewport()) {
+            return true;
+        }
+        const auto* bar = qobject_cast<const QScrollBar*>(watched);
+        return bar != nullptr && StepsForward(*bar, *static_cast<QMouseEvent*>(event));
+    }
+    default:
+        return false;
+    }
+}
+
+void CErrorMessageDlg::growAhead(int extra) const {
+    const QScrollBar* bar = textArea_->verticalScrollBar();
+    const int wanted = bar->value() + PagesAhead * std::max(bar->pageStep(), 1) + extra;
+    QTextDocument* shown = textArea_->document();
+    while (shown->blockCount() < wanted) {
+        fill_->waitForRead();
+        const std::string& bytes = fill_->bytes;
+        const std::size_t start = fill_->shownEnd;
+        if (start >= bytes.size()) {
+            return;
+        }
+        // As the whole document takes them: the piece starts at the line feed that ended the
+        // lines before.
+        const std::size_t end = EndOfLines(bytes, start + 1, StepLines);
+        QTextCursor cursor(shown);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(
+            ReportPiece(std::string_view(bytes).substr(start, end - start), end < bytes.size()));
+        fill_->shownEnd = end;
+    }
 }
 
 void CErrorMessageDlg::done(int result) {

@@ -2,8 +2,10 @@
 // monospaced text area, filled from a named file or from an open file handle (read from its
 // present position to its end); its placement is kept in the profile ("ErrorWnd"). A long
 // text is shown at once by its first lines while a thread of its own reads the whole and
-// builds its document, which then takes their place; whatever reads or handles the text area
-// before then first waits for it, except Ctrl+End, which shows the last lines at once.
+// builds its document, which then takes their place where the user left them. Until then the
+// user scrolls and clicks in the first lines, which grow ahead of the view, so that what is
+// shown is always the whole text's lines in their places; Ctrl+End shows the last lines at
+// once; whatever else reads or handles the text area first waits for the whole.
 #pragma once
 
 #include <QDialog>
@@ -56,6 +58,12 @@ private:
     void endFill(bool keep) const;
     // The text area takes the document, looking as its own did.
     void adopt(std::unique_ptr<QTextDocument> document) const;
+    // Whether the event only moves through the first lines shown, as it would through the
+    // whole text.
+    bool movesThroughFirstLines(QObject* watched, QEvent* event) const;
+    // The first lines grown until they reach past the view by more than the user can move at
+    // once (extra lines more).
+    void growAhead(int extra) const;
     void scrollToEnd() const;
     // While a long text fills: its last lines shown, scrolled to the end; false when the
     // whole is to be waited for instead.

@@ -15,8 +15,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 #include <fstream>
+#include <functional>
 
 namespace ruv::test {
 namespace {
@@ -60,6 +63,21 @@ protected:
         viewer->fileName = file;
         viewer->captionId = 11042;
         viewer->Initialise();
+        return viewer;
+    }
+    // A viewer shown with its own text area filled at once.
+    std::unique_ptr<CErrorMessageDlg> shownFilledAtOnce(const QString& text) {
+        auto reference = open("");
+        reference->show();
+        area(*reference)->setPlainText(text);
+        return reference;
+    }
+    // A viewer of the given size shown, laid out and painted, as the user first sees it.
+    std::unique_ptr<CErrorMessageDlg> shownOfSize(const std::string& bytes, QSize size) {
+        auto viewer = open(bytes);
+        viewer->resize(size);
+        viewer->show();
+        QApplication::processEvents();
         return viewer;
     }
     // The text area without its accessor, which would complete the text.
@@ -158,16 +176,11 @@ TEST_F(ReportViewer, CtrlEndShowsTheLastLineAndCtrlHomeTheFirst) {
 TEST_F(ReportViewer, CtrlEndOnALongReportShowsItsEndBeforeTheWholeIsIn) {
     const std::string bytes = LongReport(100000);
     const QString expected = FilledAtOnce(bytes);
-    auto reference = open("");
-    reference->show();
+    auto reference = shownFilledAtOnce(expected);
     QPlainTextEdit& filled = *area(*reference);
-    filled.setPlainText(expected);
     filled.verticalScrollBar()->setValue(filled.verticalScrollBar()->maximum());
 
-    auto viewer = open(bytes);
-    viewer->resize(reference->size());
-    viewer->show();
-    QApplication::processEvents(); // laid out and painted, as the user first sees it
+    auto viewer = shownOfSize(bytes, reference->size());
     QPlainTextEdit& shown = *area(*viewer);
     ASSERT_TRUE(viewer->filling());
     QTest::keyClick(&shown, Qt::Key_End, Qt::ControlModifier);
@@ -217,17 +230,145 @@ TEST_F(ReportViewer, AnOpenFileIsShownFromItsPositionAndLeftAtItsEnd) {
     }
 }
 
-TEST_F(ReportViewer, AKeyOnTheTextAreaWhileItFillsSeesTheWholeText) {
+// Right after a long report is shown, a scroll or a click does not wait for the whole text: it
+// moves through the lines shown first as it would through the whole, and they are the whole
+// text's lines in their places, painted as a text area filled at once paints them; the whole
+// takes their place where the user left them.
+TEST_F(ReportViewer, ScrollsAndClicksWhileItFillsMoveAsThroughTheWholeText) {
+    const std::string bytes = LongReport(100000);
+    const QString expected = FilledAtOnce(bytes);
+    auto reference = shownFilledAtOnce(expected);
+    QPlainTextEdit& filled = *area(*reference);
+    const auto wheel = [](QPlainTextEdit& text) {
+        const QPointF at(text.viewport()->width() / 2.0, text.viewport()->height() / 2.0);
+        QWheelEvent notch(at, text.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(text.viewport(), &notch);
+    };
+    const auto barClick = [](QPlainTextEdit& text) {
+        QScrollBar& bar = *text.verticalScrollBar();
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar.width() / 2, bar.height() * 3 / 4));
+    };
+    const struct {
+        const char* name;
+        std::function<void(QPlainTextEdit&)> input;
+    } cases[] = {
+        {"PageDown", [](QPlainTextEdit& text) { QTest::keyClick(&text, Qt::Key_PageDown); }},
+        {"wheel notch", wheel},
+        {"click in the text",
+         [](QPlainTextEdit& text) {
+             QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+         }},
+        {"click on the scroll bar below its handle", barClick},
+        // Far past the lines shown first: they grow ahead of the view.
+        {"PageDown held, wheel notches and scroll bar clicks",
+         [&](QPlainTextEdit& text) {
+             for (int n = 0; n < 3 * CErrorMessageDlg::FirstLines / 10; ++n) {
+                 QTest::keyClick(&text, Qt::Key_PageDown);
+                 wheel(text);
+                 if (n < 3) {
+                     barClick(text);
+                 }
+             }
+             QTest::keyClick(&text, Qt::Key_Up);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        filled.setTextCursor(QTextCursor(filled.document()));
+        filled.verticalScrollBar()->setValue(0);
+        auto viewer = shownOfSize(bytes, reference->size());
+        QPlainTextEdit& shown = *area(*viewer);
+        ASSERT_TRUE(viewer->filling());
+        c.input(shown);
+        c.input(filled);
+        // No event has been handled since: the whole is not in yet, and it was not waited for.
+        EXPECT_TRUE(viewer->filling());
+        const int value = shown.verticalScrollBar()->value();
+        EXPECT_EQ(value, filled.verticalScrollBar()->value());
+        EXPECT_EQ(shown.textCursor().position(), filled.textCursor().position());
+        ASSERT_EQ(filled.size(), shown.size());
+        EXPECT_TRUE(shown.viewport()->grab().toImage() == filled.viewport()->grab().toImage());
+
+        QTRY_VERIFY(!viewer->filling());
+        EXPECT_EQ(shown.verticalScrollBar()->value(), value);
+        EXPECT_EQ(shown.textCursor().position(), filled.textCursor().position());
+        EXPECT_TRUE(Shown(shown) == Shown(filled));
+        EXPECT_TRUE(viewer->Text() == expected);
+        viewer->accept();
+    }
+    reference->accept();
+}
+
+// What takes a place in the text that the first lines do not have, or changes how all of it is
+// laid out, waits for the whole.
+TEST_F(ReportViewer, WhatNeedsTheWholeTextWhileItFillsWaitsForIt) {
     const std::string bytes = LongReport(CErrorMessageDlg::FirstLines * 2 + 5);
-    auto viewer = open(bytes);
-    viewer->show();
-    ASSERT_TRUE(viewer->filling());
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    QApplication::sendEvent(area(*viewer), &end);
-    EXPECT_FALSE(viewer->filling());
-    EXPECT_TRUE(area(*viewer)->toPlainText() == FilledAtOnce(bytes));
-    EXPECT_GT(area(*viewer)->verticalScrollBar()->maximum(), CErrorMessageDlg::FirstLines);
-    viewer->accept();
+    const QString expected = FilledAtOnce(bytes);
+    for (const bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom);
+        auto viewer = open(bytes);
+        viewer->show();
+        ASSERT_TRUE(viewer->filling());
+        QPlainTextEdit& shown = *area(*viewer);
+        const int pointSize = shown.font().pointSize();
+        if (zoom) {
+            // A wheel notch with Ctrl: the text is drawn larger.
+            const QPointF at(shown.viewport()->width() / 2.0, shown.viewport()->height() / 2.0);
+            QWheelEvent notch(at, shown.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(shown.viewport(), &notch);
+        } else {
+            QTest::keyClick(&shown, Qt::Key_End);
+        }
+        EXPECT_FALSE(viewer->filling());
+        EXPECT_TRUE(shown.toPlainText() == expected);
+        if (zoom) {
+            EXPECT_GT(shown.document()->defaultFont().pointSize(), pointSize);
+        } else {
+            EXPECT_GT(shown.verticalScrollBar()->maximum(), CErrorMessageDlg::FirstLines);
+            EXPECT_EQ(shown.verticalScrollBar()->value(), shown.verticalScrollBar()->maximum());
+        }
+        viewer->accept();
+    }
+}
+
+// A message list's lines are read whole without scrolling sideways; a report's table rows keep
+// their lines as they stand.
+TEST_F(ReportViewer, AMessageListWrapsItsLinesAndAReportDoesNot) {
+    const std::string line =
+        "Campata 3, strato 1: servono 8 \xf8"
+        "12, lo strato ne contiene 7; ridurre il diametro o "
+        "aggiungere uno strato, oppure allargare la sezione della trave in campata";
+    const std::string bytes = "Errori nel progetto delle armature:\r\n" + line + "\r\n";
+    const std::string file = scratch("messages.txt");
+    std::ofstream(file, std::ios::binary) << bytes;
+    const int32_t handle = posix::OpenPath(file, 3, 3);
+    ASSERT_GT(handle, 0);
+    CErrorMessageDlg messages(frame());
+    messages.mode = CErrorMessageDlg::OpenHandle;
+    messages.handle = handle;
+    messages.Initialise();
+    messages.resize(400, 300);
+    messages.show();
+    QPlainTextEdit& list = *area(messages);
+    QApplication::processEvents();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    // The long line's last character stands inside the view.
+    QTextCursor end(list.document()->findBlockByNumber(1));
+    end.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.cursorRect(end)));
+    EXPECT_TRUE(list.toPlainText() == FilledAtOnce(bytes));
+    messages.accept();
+    EXPECT_TRUE(posix::CloseDescriptor(handle));
+
+    auto report = open(bytes);
+    report->resize(400, 300);
+    report->show();
+    QApplication::processEvents();
+    EXPECT_GT(area(*report)->horizontalScrollBar()->maximum(), 0);
+    report->accept();
 }
 
 } // namespace

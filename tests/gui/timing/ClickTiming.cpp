@@ -2,7 +2,8 @@
 // click on the menu item to the results report painted in the viewer, with the stand-in CAD
 // program, and where the time goes (every click, then p50, p90 and the worst over RUV_CLICKS
 // clicks, 20 by default); how long Ctrl+End pressed as soon as the report is shown takes to
-// paint its last line; and how long the program takes from its start to the
+// paint its last line, or another first input (RUV_FIRST_INPUT: pagedown, wheel, click or
+// scrollbar) to the next paint; and how long the program takes from its start to the
 // first frame of its main window, with and without a document on the command line (the
 // start-up probe, run as a process of its own, offscreen and on the X server of DISPLAY, side
 // by side). Offscreen, or on an X server with QT_QPA_PLATFORM=xcb; tools/timing.sh runs it
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +35,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +137,129 @@ double ctrlEndToLastLine(CErrorMessageDlg& viewer, const QString& lastLine, doub
     return ms((end != 0 ? end : nowNs()) - start);
 }
 
+// What the user does first once the report is shown (RUV_FIRST_INPUT: ctrl-end, the default,
+// pagedown, wheel, click or scrollbar).
+enum class FirstInput { CtrlEnd, PageDown, Wheel, Click, ScrollBar };
+
+FirstInput firstInputKind() {
+    const char* text = std::getenv("RUV_FIRST_INPUT");
+    const std::string name = text != nullptr ? text : "";
+    if (name == "pagedown") {
+        return FirstInput::PageDown;
+    }
+    if (name == "wheel") {
+        return FirstInput::Wheel;
+    }
+    if (name == "click") {
+        return FirstInput::Click;
+    }
+    if (name == "scrollbar") {
+        return FirstInput::ScrollBar;
+    }
+    return FirstInput::CtrlEnd;
+}
+
+const char* firstInputName(FirstInput input) {
+    switch (input) {
+    case FirstInput::PageDown:
+        return "PageDown";
+    case FirstInput::Wheel:
+        return "wheel notch";
+    case FirstInput::Click:
+        return "click in the text";
+    case FirstInput::ScrollBar:
+        return "click on the scroll bar below its handle";
+    case FirstInput::CtrlEnd:
+        break;
+    }
+    return "Ctrl+End";
+}
+
+// What the text area shows at its top: the scroll bars' values, the first line's number and
+// text.
+struct ShownTop {
+    int vertical = 0, horizontal = 0, line = 0;
+    QString text;
+    bool operator==(const ShownTop&) const = default;
+};
+
+ShownTop shownTop(QPlainTextEdit& area) {
+    const QTextBlock block = area.cursorForPosition(QPoint(0, 0)).block();
+    return {area.verticalScrollBar()->value(), area.horizontalScrollBar()->value(),
+            block.blockNumber(), block.text()};
+}
+
+// The first input other than Ctrl+End on the viewer's text area, to the end of the first paint
+// once it is handled (a paint is asked for, since a click in read-only text may change nothing
+// shown);
+// *whole: until the whole text is in as well; *kept: the text area then shows what it showed at
+// that paint, at the same place (the lines shown first are the whole text's).
+double inputToNextPaint(CErrorMessageDlg& viewer, FirstInput input, double* whole, bool* kept) {
+    QPlainTextEdit* area = areaOf(viewer);
+    QScrollBar* bar = area->verticalScrollBar();
+    PaintCounter counter;
+    area->viewport()->installEventFilter(&counter);
+    const int64_t start = nowNs();
+    switch (input) {
+    case FirstInput::PageDown:
+        QTest::keyClick(area, Qt::Key_PageDown);
+        break;
+    case FirstInput::Wheel: {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        break;
+    }
+    case FirstInput::Click:
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+        break;
+    case FirstInput::ScrollBar:
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar->width() / 2, bar->height() * 3 / 4));
+        break;
+    case FirstInput::CtrlEnd:
+        break;
+    }
+    const int handled = counter.paints;
+    area->viewport()->update();
+    const int64_t limit = start + 5'000'000'000;
+    // The paint ended too: the events handled with it are the user's wait.
+    int64_t end = 0;
+    while (counter.paints == handled && nowNs() < limit) {
+        QApplication::processEvents();
+        end = nowNs();
+    }
+    const ShownTop first = shownTop(*area);
+    while (viewer.filling() && nowNs() < limit) {
+        QApplication::processEvents();
+    }
+    *whole = ms(nowNs() - start);
+    *kept = shownTop(*area) == first;
+    area->viewport()->removeEventFilter(&counter);
+    return ms(end - start);
+}
+
+// The process's memory: resident and proportional set (smaps_rollup), and what the heap holds
+// in use and free.
+std::string memoryText() {
+    double rss = 0, pss = 0;
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.rfind("Rss:", 0) == 0) {
+            rss = std::stod(line.substr(4)) / 1024;
+        } else if (line.rfind("Pss:", 0) == 0) {
+            pss = std::stod(line.substr(4)) / 1024;
+        }
+    }
+    const struct mallinfo2 heap = ::mallinfo2();
+    char text[160];
+    std::snprintf(text, sizeof text, "RSS %.1f MB, PSS %.1f MB, heap in use %.1f MB, free %.1f MB",
+                  rss, pss, static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576,
+                  static_cast<double>(heap.fordblks) / 1048576);
+    return text;
+}
+
 template <class Record> void RelabelStored(const std::string& prefix) {
     int32_t size = 0, rows = 0, extra = 0;
     const std::byte* data = BoxPacketControl(size, rows, Record::Packet, extra);
@@ -198,8 +324,15 @@ protected:
             }
             shownViewer = counter.first;
             areaOf(*viewer)->viewport()->removeEventFilter(&counter);
-            // The user goes to the end of the report at once.
-            ctrlEnd = ctrlEndToLastLine(*viewer, lastLine, &ctrlEndWhole, &endKey);
+            // The user goes to the end of the report at once, or does what RUV_FIRST_INPUT
+            // says.
+            if (input == FirstInput::CtrlEnd) {
+                ctrlEnd = ctrlEndToLastLine(*viewer, lastLine, &ctrlEndWhole, &endKey);
+            } else {
+                bool kept = false;
+                ctrlEnd = inputToNextPaint(*viewer, input, &ctrlEndWhole, &kept);
+                moved += kept ? 0 : 1;
+            }
             viewer->accept();
             return viewer->result();
         };
@@ -243,6 +376,9 @@ protected:
     QString lastLine;
     double ctrlEnd = 0, ctrlEndWhole = 0;
     bool endKey = false;
+    const FirstInput input = firstInputKind();
+    int moved = 0; // first inputs whose lines changed when the whole text came in
+    std::string memoryAfterFirst;
     int lines = 0;
     qsizetype characters = 0;
 };
@@ -278,6 +414,8 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
                 std::printf("  viewer entered at %.1f, shown at %.1f\n", ms(enteredViewer - click),
                             ms(shownViewer - click));
             }
+            moved = 0;
+            memoryAfterFirst = memoryText();
             continue; // the first run warms the caches up
         }
         const int64_t busyOn = opEnd(cadop::BusyOn, from);
@@ -294,9 +432,11 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         shownTimes.push_back(ms(shownViewer - click));
         ctrlEndTimes.push_back(ctrlEnd);
         wholeTimes.push_back(ctrlEndWhole);
-        std::printf("click %d: report shown %.1f ms, Ctrl+End to the last line %.1f ms, to the "
-                    "whole text %.1f ms (%s)\n",
-                    run, shownTimes.back(), ctrlEnd, ctrlEndWhole, loadText().c_str());
+        std::printf("click %d: report shown %.1f ms, %s to the %s %.1f ms, to the whole text "
+                    "%.1f ms (%s)\n",
+                    run, shownTimes.back(), firstInputName(input),
+                    input == FirstInput::CtrlEnd ? "last line" : "next paint", ctrlEnd,
+                    ctrlEndWhole, loadText().c_str());
         parts["  data side (analysis, checks, report)"].push_back(ms(deactivate - busyOn));
         parts["  drawing file"].push_back(ms(loadStart - opEnd(cadop::Deactivate, from)));
         parts["  CAD load in the stand-in"].push_back(ms(loadEnd - loadStart));
@@ -313,10 +453,23 @@ TEST_F(ClickTiming, CalcoloPiuVerificaOnTheLargestJob) {
         parts["after the viewer closed"].push_back(ms(returned - shownViewer));
     }
     printSpread("click to report shown", shownTimes, "clicks");
-    printSpread("Ctrl+End to the last line painted", ctrlEndTimes, "clicks");
-    printSpread("Ctrl+End to the whole text in", wholeTimes, "clicks");
+    std::printf("  memory after the first click: %s\n  after the last: %s\n",
+                memoryAfterFirst.c_str(), memoryText().c_str());
+    ::malloc_trim(0);
+    std::printf("  after the heap is trimmed: %s\n", memoryText().c_str());
+    const std::string inputName = firstInputName(input);
+    printSpread((inputName + (input == FirstInput::CtrlEnd ? " to the last line painted"
+                                                           : " to the next paint"))
+                    .c_str(),
+                ctrlEndTimes, "clicks");
+    printSpread((inputName + " to the whole text in").c_str(), wholeTimes, "clicks");
     if (endKey) {
         std::printf("  (Ctrl+End did not scroll: End followed it)\n");
+    }
+    if (input != FirstInput::CtrlEnd) {
+        std::printf("  the lines shown after the %s changed when the whole came in: %d of %d "
+                    "clicks\n",
+                    inputName.c_str(), moved, clicks);
     }
     std::printf("\"Calcolo + Verifica\" on the largest job, %s, median of %d clicks (ms; %s, "
                 "after: %s):\n",
