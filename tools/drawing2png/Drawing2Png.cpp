@@ -44,7 +44,8 @@ constexpr std::size_t MarkWindow = 1024;
 constexpr const char* Usage =
     "Uso: drawing2png [--kind K] [--view X Y ZOOM] [--size L A] IN OUT.png\n"
     "Disegna in OUT.png un file di disegno binario o un file grafico intermedio IN con il\n"
-    "pittore del CAD di prova, e scrive quante entit\u00e0 ha letto (\"entities N\").\n"
+    "pittore del CAD di prova, e scrive quante entit\u00e0 ha letto\n"
+    "(\"entit\u00e0 disegnate: N\").\n"
     "\n"
     "  --kind K         il tipo di grafico di un file binario, che sceglie gli stili delle\n"
     "                   sue penne (0 se non dato); un file intermedio nomina i suoi\n"
