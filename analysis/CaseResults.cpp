@@ -310,6 +310,13 @@ UnrestrainedDofs unrestrainedDofs() {
     return dofs;
 }
 
+// The model's unrestrained DOFs, kept for the analysis inside a model scope (derived once,
+// not for every case), formed anew outside.
+ScopedModelValue<UnrestrainedDofs> keptDofs;
+const UnrestrainedDofs& modelDofs() {
+    return keptDofs.get(unrestrainedDofs);
+}
+
 // Scratch arrays of the node values of a case, reused by the next case.
 std::span<double> zeroedScratch(std::vector<double>& scratch, std::size_t count) {
     scratch.assign(count, 0.0);
@@ -390,7 +397,7 @@ void MemberForces() {
     // Filled anew for each member where no case data is kept: one for the loop, not one
     // cleared per member.
     MemberCase scratch;
-    const UnrestrainedDofs dofs = unrestrainedDofs();
+    const UnrestrainedDofs& dofs = modelDofs();
     for (int32_t m = 1; m <= members.count(); ++m) {
         const std::span<double> row = forces.row(m, MemberForceValues);
         MemberElement& element = elements.of(m);
@@ -773,7 +780,7 @@ void NodeReactions() {
     }
 
     // A DOF without restraint, link or spring takes no reaction: its sum is 0 but for rounding.
-    const UnrestrainedDofs dofs = unrestrainedDofs();
+    const UnrestrainedDofs& dofs = modelDofs();
     for (int32_t i = 1; i <= nodes; ++i) {
         for (int32_t d = 0; d < 3; ++d) {
             if (dofs.at(i, d)) {
