@@ -226,6 +226,97 @@ private:
 using MemberElements = Elements<MemberElement, MemberRecord>;
 using SpringElements = Elements<SpringElement, SpringRecord>;
 
+// The node DOFs whose value is 0 by the model: no restraint (free, not prescribed), no link
+// to or from another node and no elastic support at the node. Such a DOF has no reaction, and
+// where one member alone ends there under no node moment, that end's moment is 0; the solve
+// leaves a residue of rounding there (a few 1e-11), which would print as "-0.00".
+struct UnrestrainedDofs {
+    std::vector<std::array<bool, 3>> free; // by node row - 1
+    std::vector<int32_t> members;          // members ending at each node row
+    bool at(int32_t nodeRow, int32_t d) const {
+        return nodeRow >= 1 && static_cast<std::size_t>(nodeRow) <= free.size() &&
+               free[static_cast<std::size_t>(nodeRow - 1)][static_cast<std::size_t>(d)];
+    }
+    // Whether the moment at a member end at nodeRow is 0 by the model in this case.
+    bool endMomentZero(int32_t nodeRow) const {
+        if (!at(nodeRow, 2) || members[static_cast<std::size_t>(nodeRow - 1)] != 1) {
+            return false;
+        }
+        std::array<double, 3> load{};
+        int32_t found = 0;
+        NodeLoad(load, nodeRow, found);
+        return found == 0 || load[2] == 0.0;
+    }
+};
+
+UnrestrainedDofs unrestrainedDofs() {
+    UnrestrainedDofs dofs;
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto rows = static_cast<int32_t>(std::min<std::size_t>(
+        table.size() / dof::PerNode, static_cast<std::size_t>(std::max(nodes.count(), 0))));
+    dofs.free.assign(static_cast<std::size_t>(rows), {true, true, true});
+    dofs.members.assign(static_cast<std::size_t>(rows), 0);
+    const auto clear = [&dofs, rows](int32_t row, int32_t d) {
+        if (row >= 1 && row <= rows) {
+            dofs.free[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(d)] = false;
+        }
+    };
+    for (int32_t i = 1; i <= rows; ++i) {
+        for (int32_t d = 0; d < 3; ++d) {
+            const int32_t entry = table[static_cast<std::size_t>(dof::PerNode * (i - 1) + d)];
+            if (entry <= 0) {
+                clear(i, d);      // fixed, or linked to another node
+                clear(-entry, d); // that node has a link to it
+            }
+        }
+    }
+    const auto restraints = PacketRows<NodeRestraint>::Stored();
+    for (int32_t r = 1; r <= restraints.count(); ++r) {
+        const NodeRestraint restraint = *restraints.row(r);
+        const int32_t row = nodes.findCode(restraint.nodeCode);
+        const int32_t codes[3] = {restraint.dofY, restraint.dofZ, restraint.dofXX};
+        for (int32_t d = 0; d < 3; ++d) {
+            if (codes[d] != NodeRestraint::Free) {
+                clear(row, d);
+            }
+        }
+    }
+    // An elastic support holds the DOFs it has a stiffness for (one without its constants
+    // row, all three).
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    const auto constants = PacketRows<SpringConstants>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const SpringRecord spring = *springs.row(s);
+        const int32_t row = FindNodeRow(spring.nodeCode);
+        const std::optional<SpringConstants> k =
+            constants.row(constants.findCode(spring.linearCode));
+        const double stiffness[3] = {k ? k->ky : 1.0, k ? k->kz : 1.0, k ? k->kxx : 1.0};
+        for (int32_t d = 0; d < 3; ++d) {
+            if (stiffness[d] != 0.0) {
+                clear(row, d);
+            }
+        }
+    }
+    const auto members = PacketRows<MemberRecord>::Stored();
+    for (int32_t m = 1; m <= members.count(); ++m) {
+        const MemberRecord member = *members.row(m);
+        for (const int32_t row : {nodes.findCode(member.nodeO), nodes.findCode(member.nodeX)}) {
+            if (row >= 1 && row <= rows) {
+                ++dofs.members[static_cast<std::size_t>(row - 1)];
+            }
+        }
+    }
+    return dofs;
+}
+
+// The model's unrestrained DOFs, kept for the analysis inside a model scope (derived once,
+// not for every case), formed anew outside.
+ScopedModelValue<UnrestrainedDofs> keptDofs;
+const UnrestrainedDofs& modelDofs() {
+    return keptDofs.get(unrestrainedDofs);
+}
+
 // Scratch arrays of the node values of a case, reused by the next case.
 std::span<double> zeroedScratch(std::vector<double>& scratch, std::size_t count) {
     scratch.assign(count, 0.0);
@@ -306,6 +397,7 @@ void MemberForces() {
     // Filled anew for each member where no case data is kept: one for the loop, not one
     // cleared per member.
     MemberCase scratch;
+    const UnrestrainedDofs& dofs = modelDofs();
     for (int32_t m = 1; m <= members.count(); ++m) {
         const std::span<double> row = forces.row(m, MemberForceValues);
         MemberElement& element = elements.of(m);
@@ -325,6 +417,12 @@ void MemberForces() {
         }
         const std::array<double, 6>& f = element.forcesAt(nodeDisplacements);
         AddEndForceValuesToStations(f.data(), loaded ? fixedEnds.data() : nullptr, row.data());
+        if (dofs.endMomentZero(element.startRow)) {
+            row[2 * Stations] = 0.0;
+        }
+        if (dofs.endMomentZero(element.endRow)) {
+            row[3 * Stations - 1] = 0.0;
+        }
         NoteMemberForceRowsSet(m);
     }
 }
@@ -681,6 +779,16 @@ void NodeReactions() {
         }
     }
 
+    // A DOF without restraint, link or spring takes no reaction: its sum is 0 but for rounding.
+    const UnrestrainedDofs& dofs = modelDofs();
+    for (int32_t i = 1; i <= nodes; ++i) {
+        for (int32_t d = 0; d < 3; ++d) {
+            if (dofs.at(i, d)) {
+                values[static_cast<std::size_t>(TripleValues * (i - 1) + d)] = 0.0;
+            }
+        }
+    }
+
     // The reactions follow the support-moment reduction of the member end forces; member j
     // joins node rows j and j + 1 in the beam.
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
@@ -698,8 +806,9 @@ void NodeReactions() {
     }
 
     const std::span<double> block = wholeBlock(NodeReactionsBlock);
+    // A reaction of 0 is +0: its negation would print as "-0.00".
     for (std::size_t v = 0; v < std::min(block.size(), values.size()); ++v) {
-        block[v] = -values[v];
+        block[v] = values[v] == 0.0 ? 0.0 : -values[v];
     }
 }
 

@@ -52,6 +52,9 @@ bool OpenReplacedFile(const char* name, int32_t& handle);
 // The whole of name written by write (which fills the handle from position 1): true when it
 // is on the disk under name; false after telling the user why not, name being as it was.
 bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write);
+// The same without the message: false with error set to the system's error number, for a
+// caller that tells the user in its own words.
+bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write, int& error);
 
 // Blocks: at least 64 bytes, zero-filled; the variable holds the block id, 0 when none.
 void Allocate(int32_t& block, int32_t size);

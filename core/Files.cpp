@@ -156,10 +156,11 @@ bool OpenReplacedFile(const char* name, int32_t& handle) {
     return ::stat(posix::Cp1252ToUtf8(name).c_str(), &st) != 0 && errno == ENOENT;
 }
 
-bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write) {
+bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write, int& error) {
+    error = 0;
     const int32_t handle = CreateReplacementFile(name);
     if (handle == 0) {
-        TellWriteFailure(name, errno);
+        error = errno != 0 ? errno : EIO;
         return false;
     }
     try {
@@ -167,11 +168,20 @@ bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write)
         CommitReplacementFile(handle, nullptr);
     } catch (const posix::WriteError& failure) {
         DiscardReplacementFile(handle);
-        TellWriteFailure(name, failure.error());
+        error = failure.error();
         return false;
     } catch (...) {
         DiscardReplacementFile(handle);
         throw;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const char* name, const std::function<void(int32_t)>& write) {
+    int error = 0;
+    if (!WriteWholeFile(name, write, error)) {
+        TellWriteFailure(name, error);
+        return false;
     }
     return true;
 }

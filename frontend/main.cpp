@@ -15,6 +15,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Modal.h"
+#include "platform/qt/PngFile.h"
 #include "platform/qt/ProgramOptions.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ constexpr int ShowLimitMs = 20000;
 // The whole screenshot run, whatever blocks it (a wait outside the event loop included).
 constexpr auto RunLimit = std::chrono::seconds(90);
 constexpr int NotShownStatus = 2;
+constexpr int NotWrittenStatus = 1; // the window was shown, its picture could not be written
 constexpr int RunLimitStatus = 3;
 
 bool shotWritten = false;
@@ -103,8 +105,13 @@ private:
 // on standard error; dialogs and file dialogs are cancelled.
 void answerEverythingByDefault() {
     ruv::qt::SetMessageBoxResponder([](const ruv::qt::MessageBoxRequest& request) {
-        std::fprintf(stderr, "ruv: %s%s%s\n", request.caption.toLocal8Bit().constData(),
-                     request.caption.isEmpty() ? "" : ": ", request.text.toLocal8Bit().constData());
+        // The program's own name as a box's title would say it twice after "ruv: ".
+        const ruv::CZetApp* app = ruv::TheApp();
+        const bool titled =
+            !request.caption.isEmpty() && (app == nullptr || request.caption != app->appName());
+        std::fprintf(stderr, "ruv: %s%s%s\n",
+                     titled ? request.caption.toLocal8Bit().constData() : "", titled ? ": " : "",
+                     request.text.toLocal8Bit().constData());
         return ruv::qt::DefaultAnswer(request.type);
     });
     ruv::qt::SetDialogResponder([](QDialog& dialog) {
@@ -150,15 +157,18 @@ void scheduleScreenshot(const QString& file) {
         if (picture.isNull()) {
             picture = frame->grab();
         }
-        shotWritten = picture.save(file, "PNG");
-        std::fprintf(shotWritten ? stdout : stderr,
-                     shotWritten ? "ruv: immagine scritta in %s\n"
-                                 : "ruv: impossibile scrivere %s\n",
-                     file.toLocal8Bit().constData());
+        const std::string cause = ruv::qt::WritePng(picture.toImage(), file);
+        shotWritten = cause.empty();
+        if (shotWritten) {
+            std::printf("ruv: immagine scritta in %s\n", file.toLocal8Bit().constData());
+        } else {
+            std::fprintf(stderr, "ruv: impossibile scrivere %s: %s\n",
+                         file.toLocal8Bit().constData(), cause.c_str());
+        }
         std::fflush(stdout);
         frame->close();
         if (!shotWritten) {
-            QCoreApplication::exit(NotShownStatus);
+            QCoreApplication::exit(NotWrittenStatus);
         }
     });
     timer->start();

@@ -35,8 +35,24 @@ constexpr int32_t CoefficientHelp = 100200;   // + k
 constexpr int32_t PermanentHelp = 13019;
 constexpr int32_t VariableHelp = 13018;
 constexpr int32_t LoadApplication = textcode::LoadApplication;
-constexpr int32_t FirstCombinationLine = 11024; // 11024..11029
+constexpr int32_t FirstCombinationLine = 11024; // 11024..11027, shared by the three pages
+// Each page's own two lines: what goes in each of its cells, in each combination mode.
+constexpr std::array<int32_t, 2> PermanentLines = {11028, 11029};
+constexpr std::array<int32_t, 2> VariableLines = {11035, 11036};
+constexpr std::array<int32_t, 2> PartialLines = {11044, 11045};
 } // namespace text
+
+// The heading of the association and partial-coefficient pages: the four shared lines, the
+// page's own two and a blank line; answers the number of lines set.
+int32_t setCombinationHeading(InputDescriptor& d, const std::array<int32_t, 2>& own) {
+    for (int32_t t = 0; t < 4; ++t) {
+        d[static_cast<std::size_t>(inputword::TitleIds + t)] = text::FirstCombinationLine + t;
+    }
+    d[inputword::TitleIds + 4] = own[0];
+    d[inputword::TitleIds + 5] = own[1];
+    d[inputword::TitleIds + 6] = text::Blank;
+    return 7;
+}
 
 constexpr int32_t ConditionRowBytes = 260; // the description and the number it came from
 constexpr int32_t DescriptionBytes = 256;
@@ -394,12 +410,10 @@ void buildAssociations(InputDescriptor& d, bool permanent) {
     d.fill(0);
     d[inputword::CaptionId] =
         permanent ? loadpage::PermanentAssociations : loadpage::VariableAssociations;
-    for (int32_t t = 0; t < 6; ++t) {
-        d[static_cast<std::size_t>(inputword::TitleIds + t)] = text::FirstCombinationLine + t;
-    }
-    d[inputword::TitleIds + 6] = text::Blank;
-    d[inputword::TitleIds + 7] = text::LoadApplication;
-    d[inputword::TitleCount] = 8;
+    const int32_t lines =
+        setCombinationHeading(d, permanent ? text::PermanentLines : text::VariableLines);
+    d[static_cast<std::size_t>(inputword::TitleIds + lines)] = text::LoadApplication;
+    d[inputword::TitleCount] = lines + 1;
     d[inputword::MaskFlags] = permanent ? 5 : maskflag::OpenTable;
     d[inputword::MaxRows] =
         permanent ? association::MaxPermanentRows : association::MaxVariableRows;
@@ -492,11 +506,7 @@ void InputCACV(int32_t& answer) {
 void InputCPAU(int32_t& answer) {
     InputDescriptor d{};
     d[inputword::CaptionId] = loadpage::PartialCoefficients;
-    for (int32_t t = 0; t < 6; ++t) {
-        d[static_cast<std::size_t>(inputword::TitleIds + t)] = text::FirstCombinationLine + t;
-    }
-    d[inputword::TitleIds + 6] = text::Blank;
-    d[inputword::TitleCount] = 7;
+    d[inputword::TitleCount] = setCombinationHeading(d, text::PartialLines);
     d[inputword::RowCount] = 1;
     d[inputword::RowSize] = 32;
     d[inputword::ItemCount] = 6;

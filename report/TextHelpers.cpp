@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -184,6 +185,55 @@ std::string FormatTypedValue(const void* data, int32_t row, int32_t cellType, in
     return text;
 }
 
+namespace {
+// A real as shown: a value that rounds to zero reads "0.00", never "-0.00" (a residue of
+// rounding, or a -0, has no sign worth printing). Answers the new end of to..end.
+char* unsignedZero(char* to, char* end, double value) {
+    if (end == nullptr || !std::isfinite(value) || !std::signbit(value)) {
+        return end;
+    }
+    char* sign = std::find_if(to, end, [](char c) { return c != ' '; });
+    if (sign == end || *sign != '-') {
+        return end;
+    }
+    for (const char* c = sign + 1; c != end && *c != 'e' && *c != 'E' && *c != ' '; ++c) {
+        if (*c >= '1' && *c <= '9') {
+            return end;
+        }
+    }
+    if (sign != to) {
+        *sign = ' '; // right-aligned: the padding takes its place
+        return end;
+    }
+    // Left-aligned, or no width: the text closes up, its padding keeps the width.
+    const bool padded = end[-1] == ' ';
+    std::memmove(to, to + 1, static_cast<std::size_t>(end - to - 1));
+    if (padded) {
+        end[-1] = ' ';
+        return end;
+    }
+    return end - 1;
+}
+
+char* writeShownReal(char* to, const RealFormat& format, double value) {
+    return unsignedZero(to, WriteReal(to, format, value), value);
+}
+
+void appendShownReal(std::string& text, const RealFormat& format, double value) {
+    char buffer[RealTextCapacity];
+    if (const char* end = writeShownReal(buffer, format, value)) {
+        text.append(buffer, static_cast<std::size_t>(end - buffer));
+        return;
+    }
+    std::string written;
+    AppendReal(written, format, value);
+    char* const begin = written.data();
+    written.resize(
+        static_cast<std::size_t>(unsignedZero(begin, begin + written.size(), value) - begin));
+    text += written;
+}
+} // namespace
+
 char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType, int32_t unitCode,
                        double factor, const RealFormat& format) {
     // The widest integer, "-2147483648", is far within the buffer.
@@ -202,7 +252,7 @@ char* WriteTypedNumber(char* to, const void* data, int32_t row, int32_t cellType
         return std::to_chars(to, end, readValue<int32_t>(data)).ptr;
     case 33:
     case 34:
-        return WriteReal(to, format, shownReal(data, cellType, unitCode, factor));
+        return writeShownReal(to, format, shownReal(data, cellType, unitCode, factor));
     default:
         return nullptr;
     }
@@ -213,7 +263,7 @@ void AppendTypedValue(std::string& text, const void* data, int32_t row, int32_t 
     switch (cellType) {
     case 33:
     case 34:
-        AppendReal(text, format, shownReal(data, cellType, unitCode, factor));
+        appendShownReal(text, format, shownReal(data, cellType, unitCode, factor));
         return;
     case 40: {
         const char* bytes = static_cast<const char*>(data);

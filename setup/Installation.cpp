@@ -36,6 +36,9 @@ constexpr int32_t ShortPause = 111;
 constexpr int32_t LongPause = 555;
 // "ERRORE. Installazione non completata (CP)" with the file not copied and the cause.
 constexpr int32_t NotCopiedText = 10506;
+// The texts 10501 and 10502 followed by the folder or file not made and the cause.
+constexpr int32_t FolderNotMadeText = 10507;
+constexpr int32_t FileNotMadeText = 10508;
 
 std::string systemPath(const std::string& path) {
     return posix::Cp1252ToUtf8(path);
@@ -226,11 +229,23 @@ void discardStaged(const StagedFile& staged) {
 
 // Puts a file with the bytes that fill gives under folder/name with mode, staged then placed.
 bool replaceFile(const std::string& folder, const std::string& name, mode_t mode,
-                 const std::function<bool(int out)>& fill) {
+                 const std::function<bool(int out)>& fill, int& error) {
     StagedFile staged;
     staged.name = name;
-    int error = 0;
     return stageFile(folder, mode, fill, staged, error) && placeStaged(staged, error);
+}
+
+// The error box of a folder or file the installation could not make, with the path and the
+// cause in the user's words (the link in the way, or the system's reason), then the stop.
+[[noreturn]] void notMade(int32_t textId, const std::string& path, const std::string& link,
+                          int error, const char* routine) {
+    const std::string cause = !link.empty()
+                                  ? "nel percorso c'\xE8 un collegamento simbolico: " + link
+                                  : posix::Utf8ToCp1252(posix::ErrorReason(error));
+    const std::string named = path + ": " + cause;
+    int32_t ignored = 0;
+    SetupMessageBoxValue(textId, 1, named.c_str(), static_cast<int32_t>(named.size()) + 1, ignored);
+    FatalStop(routine);
 }
 
 // Programs get 0755 and every other file 0644, whatever the medium says.
@@ -333,14 +348,32 @@ void CreateFolderPath(const std::string& path) {
     }
 }
 
+// Why path could not be made: a folder above it that is missing shows the cause (a read-only
+// disk, no rights), where path itself only says that its parent is not there.
+int folderError(const std::string& path, int error) {
+    if (error != ENOENT) {
+        return error;
+    }
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!exists(part) && ::mkdir(systemPath(part).c_str(), FolderMode) != 0) {
+            return errno;
+        }
+    }
+    return error;
+}
+
 void CreateFolder(const std::string& path) {
     if (exists(path) && linkOnTheWay(path).empty() && isFolder(path)) {
         return;
     }
-    if (!linkOnTheWay(path).empty() || exists(path) ||
-        ::mkdir(systemPath(path).c_str(), FolderMode) != 0) {
-        SetupMessageBox(10501, 1);
-        FatalStop("CreateDirectory");
+    const std::string link = linkOnTheWay(path);
+    if (!link.empty() || exists(path)) {
+        notMade(FolderNotMadeText, path, link, ENOTDIR, "CreateDirectory");
+    }
+    if (::mkdir(systemPath(path).c_str(), FolderMode) != 0) {
+        notMade(FolderNotMadeText, path, link, folderError(path, errno), "CreateDirectory");
     }
     ::chmod(systemPath(path).c_str(), FolderMode);
 }
@@ -350,11 +383,13 @@ void CreateEmptyFile(const std::string& path, int32_t overwrite) {
         return;
     }
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || !linkOnTheWay(path).empty() ||
-        !replaceFile(path.substr(0, slash), path.substr(slash + 1), DataFileMode,
-                     [](int) { return true; })) {
-        SetupMessageBox(10502, 1);
-        FatalStop("CreateFile");
+    const std::string link = slash == std::string::npos ? std::string() : linkOnTheWay(path);
+    int error = ENOENT;
+    if (slash == std::string::npos || !link.empty() ||
+        !replaceFile(
+            path.substr(0, slash), path.substr(slash + 1), DataFileMode, [](int) { return true; },
+            error)) {
+        notMade(FileNotMadeText, path, link, error, "CreateFile");
     }
 }
 
@@ -445,12 +480,14 @@ void WriteCadPathFile() {
     path += '\0';
     const std::string system = installFolder() + "/System";
     for (const std::string& name : cadPathFiles(true)) {
-        if (!linkOnTheWay(system + "/" + name).empty() ||
-            !replaceFile(system, name, DataFileMode, [&path](int out) {
-                return posix::WriteFully(out, path.data(), path.size());
-            })) {
-            SetupMessageBox(10502, 1);
-            FatalStop("CreateFile");
+        const std::string link = linkOnTheWay(system + "/" + name);
+        int error = EIO;
+        if (!link.empty() ||
+            !replaceFile(
+                system, name, DataFileMode,
+                [&path](int out) { return posix::WriteFully(out, path.data(), path.size()); },
+                error)) {
+            notMade(FileNotMadeText, system + "/" + name, link, error, "CreateFile");
         }
     }
 }

@@ -448,6 +448,20 @@ void AbandonReplace(int32_t fd) {
     }
 }
 
+int ReplaceWhole(const std::string& path, const void* bytes, std::size_t count) {
+    errno = 0;
+    const int32_t fd = BeginReplace(SaveTarget(path));
+    if (fd == 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    if (!WriteFully(fd, bytes, count)) {
+        const int error = errno != 0 ? errno : EIO;
+        AbandonReplace(fd);
+        return error;
+    }
+    return CommitReplace(fd, std::string()) ? 0 : (errno != 0 ? errno : EIO);
+}
+
 void AbandonAllReplacements() {
     const std::lock_guard<std::mutex> guard(pendingLock);
     for (const auto& [fd, file] : pending()) {

@@ -4,6 +4,7 @@
 // failed write is an error the caller reports, never the end of the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,9 @@ int32_t BeginReplace(const std::string& target);
 bool CommitReplace(int32_t fd, const std::string& backup);
 // Closes the new file and removes it; the target is untouched.
 void AbandonReplace(int32_t fd);
+// The file at path (UTF-8) replaced whole by count bytes, as the three steps above do it;
+// answers 0, or the error number of the step that failed (the file then as it was).
+int ReplaceWhole(const std::string& path, const void* bytes, std::size_t count);
 // Removes the new files of every replacement under way (a fatal stop is ending the program).
 void AbandonAllReplacements();
 // Removes the new files (of any target) that processes of this user on this host left in

@@ -393,6 +393,43 @@ TEST_F(AnalysisDriversTest, NodeCasesAreSolvedOnlyForNodesWithLoads) {
     EXPECT_NEAR(reactions[3], 2.0 * 5.0 / 8.0 * q * 5.0 + F, 1e-9 * F);
 }
 
+// The two-span example: 5 + 5 m under g = 20 kN/m (condition 1) and q = 10 kN/m (condition 2),
+// span by span under limit states, typed as the association headings say: (1,0; 0) and
+// (0; 1,5). By hand: over the middle support -(20 + 6 + 15) 25 / 8 = -128.125 kN m; the least
+// end reaction 3/8 20 5 - 21 5/16 = 30.9375 kN. The moments of the pinned ends, and the
+// moment reactions of the pinned supports, are 0 exactly (+0: never printed "-0.00").
+TEST_F(AnalysisDriversTest, TheTwoSpanExampleGivesTheHandFiguresAndZeroAtThePins) {
+    BeamJob job;
+    job.calcMethod = 2;
+    job.permanent = {1.0, 0.0};
+    job.variable = {{0.0, 1.5}};
+    job.loads = {{1, 1, 20000.0}, {1, 2, 20000.0}, {2, 1, 10000.0}, {2, 2, 10000.0}};
+    analyse(job);
+    const int32_t minima = result::EnvelopeMinimaId(result::MemberForces);
+    const int32_t maxima = result::EnvelopeMaximaId(result::MemberForces);
+    EXPECT_NEAR(storedMoment(minima, 1, 81), -128125.0, 1e-6);
+    EXPECT_NEAR(storedMoment(minima, 2, 1), -128125.0, 1e-6);
+    const std::span<double> least = StoredResultValues(result::MinimaId(result::NodeReactions, 1));
+    ASSERT_GE(least.size(), 9u);
+    EXPECT_NEAR(least[0], 30937.5, 1e-6);
+    EXPECT_NEAR(least[6], 30937.5, 1e-6);
+    const auto plusZero = [](double v) { return v == 0.0 && !std::signbit(v); };
+    for (const int32_t id : {minima, maxima, result::MinimaId(result::MemberForces, 1),
+                             result::MaximaId(result::MemberForces, 1)}) {
+        EXPECT_TRUE(plusZero(storedMoment(id, 1, 1))) << id << ": " << storedMoment(id, 1, 1);
+        EXPECT_TRUE(plusZero(storedMoment(id, 2, 81))) << id << ": " << storedMoment(id, 2, 81);
+    }
+    for (const int32_t id :
+         {result::MinimaId(result::NodeReactions, 1), result::MaximaId(result::NodeReactions, 1)}) {
+        const std::span<double> reactions = StoredResultValues(id);
+        ASSERT_GE(reactions.size(), 9u);
+        for (const std::size_t node : {0u, 1u, 2u}) {
+            EXPECT_TRUE(plusZero(reactions[3 * node + 2]))
+                << id << " node " << node + 1 << ": " << reactions[3 * node + 2];
+        }
+    }
+}
+
 TEST_F(AnalysisDriversTest, NodeCasesAddToAPermanentCase) {
     // The same force F at the middle support over a permanent load g on both spans: the node
     // case adds F to the permanent reaction 10/8 gL there, it does not replace it.

@@ -406,6 +406,53 @@ void referenceSpringDisplacements() {
     }
 }
 
+// Node DOFs that are 0 by the model: no restraint code, no link either way, no elastic
+// support at the node (node row - 1, DOF 0..2).
+std::vector<std::array<bool, 3>> referenceUnrestrained() {
+    const auto nodes = PacketRows<NodeRecord>::Stored();
+    const std::span<int32_t> table = StoredEquationTable();
+    const auto rows = std::min<int32_t>(nodes.count(), static_cast<int32_t>(table.size() / 3));
+    std::vector<std::array<bool, 3>> free(static_cast<std::size_t>(std::max(rows, 0)),
+                                          {true, true, true});
+    const auto clear = [&](int32_t row, int32_t d) {
+        if (row >= 1 && row <= rows) {
+            free[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(d)] = false;
+        }
+    };
+    for (int32_t i = 1; i <= rows; ++i) {
+        for (int32_t d = 0; d < 3; ++d) {
+            const int32_t entry = table[static_cast<std::size_t>(3 * (i - 1) + d)];
+            if (entry <= 0) {
+                clear(i, d);
+                clear(-entry, d);
+            }
+        }
+    }
+    const auto restraints = PacketRows<NodeRestraint>::Stored();
+    for (int32_t r = 1; r <= restraints.count(); ++r) {
+        const NodeRestraint n = *restraints.row(r);
+        const int32_t codes[3] = {n.dofY, n.dofZ, n.dofXX};
+        for (int32_t d = 0; d < 3; ++d) {
+            if (codes[d] != NodeRestraint::Free) {
+                clear(nodes.findCode(n.nodeCode), d);
+            }
+        }
+    }
+    const auto springs = PacketRows<SpringRecord>::Stored();
+    const auto constants = PacketRows<SpringConstants>::Stored();
+    for (int32_t s = 1; s <= springs.count(); ++s) {
+        const std::optional<SpringConstants> k =
+            constants.row(constants.findCode(springs.row(s)->linearCode));
+        const double stiffness[3] = {k ? k->ky : 1.0, k ? k->kz : 1.0, k ? k->kxx : 1.0};
+        for (int32_t d = 0; d < 3; ++d) {
+            if (stiffness[d] != 0.0) {
+                clear(FindNodeRow(springs.row(s)->nodeCode), d);
+            }
+        }
+    }
+    return free;
+}
+
 void referenceMemberForces() {
     const auto members = PacketRows<MemberRecord>::Stored();
     for (int32_t m = 1; m <= members.count(); ++m) {
@@ -430,6 +477,29 @@ void referenceMemberForces() {
         for (std::size_t i = 0; i < ends.size(); ++i) {
             all[243 * static_cast<std::size_t>(m - 1) + i] =
                 (loaded ? fixedEnds[i] : 0.0) + ends[i];
+        }
+        // The moment is 0 at an end that nothing else holds and no node moment loads.
+        const std::vector<std::array<bool, 3>> unrestrained = referenceUnrestrained();
+        const auto alone = [&](int32_t row) {
+            int32_t joined = 0;
+            for (int32_t other = 1; other <= members.count(); ++other) {
+                const MemberRecord record = *members.row(other);
+                const auto nodes = PacketRows<NodeRecord>::Stored();
+                joined += (nodes.findCode(record.nodeO) == row ? 1 : 0) +
+                          (nodes.findCode(record.nodeX) == row ? 1 : 0);
+            }
+            std::array<double, 3> load{};
+            int32_t found = 0;
+            NodeLoad(load, row, found);
+            return row >= 1 && static_cast<std::size_t>(row) <= unrestrained.size() &&
+                   unrestrained[static_cast<std::size_t>(row - 1)][2] && joined == 1 &&
+                   (found == 0 || load[2] == 0.0);
+        };
+        if (alone(data.startRow)) {
+            all[243 * static_cast<std::size_t>(m - 1) + 162] = 0.0;
+        }
+        if (alone(data.endRow)) {
+            all[243 * static_cast<std::size_t>(m - 1) + 242] = 0.0;
         }
     }
 }
@@ -502,6 +572,15 @@ void referenceNodeReactions() {
             std::copy(triple.begin(), triple.end(), values.begin() + 3 * (i - 1));
         }
     }
+    // No reaction where nothing holds the node.
+    const std::vector<std::array<bool, 3>> unrestrained = referenceUnrestrained();
+    for (std::size_t i = 0; i < unrestrained.size(); ++i) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            if (unrestrained[i][d]) {
+                values[3 * i + d] = 0.0;
+            }
+        }
+    }
     const int32_t members = PacketRows<MemberRecord>::Stored().count();
     const std::vector<SupportReductionEnds> reductions =
         SupportMomentReductionEndsOfMembers(std::min(members, nodes - 1));
@@ -515,7 +594,7 @@ void referenceNodeReactions() {
     }
     const std::span<double> block = StoredResultValues(9001000);
     for (std::size_t v = 0; v < std::min(block.size(), values.size()); ++v) {
-        block[v] = -values[v];
+        block[v] = values[v] == 0.0 ? 0.0 : -values[v];
     }
 }
 

@@ -1,6 +1,7 @@
-// The example jobs the installation ships: each opens as the front end opens a document,
-// "Calcolo + Verifica" analyses and checks it without a message, the results report is
-// written and the print list of the usual selection has pages.
+// The example jobs the installation ships: each opens as the front end opens a document, its
+// associations are those the association masks' headings ask for, "Calcolo + Verifica"
+// analyses and checks it without a message, the results report is written and the print list
+// of the usual selection has pages.
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
@@ -11,6 +12,8 @@
 #include "entry/AnalysisEntry.h"
 #include "entry/PrintList.h"
 #include "entry/PrintSelection.h"
+#include "model/LoadConditions.h"
+#include "model/LoadModel.h"
 #include "model/Materials.h"
 #include "report/ReportWriters.h"
 #include "tests/support/Joined.h"
@@ -59,6 +62,38 @@ protected:
         return refused == 0 && error == loadresult::Loaded;
     }
 
+    // The associations as the masks' headings ask for them: condition 1, the permanent one,
+    // enters the permanent association alone, span by span with the favourable factor (the
+    // analysis adds gGsf - gGf on the loaded spans itself), and no variable association.
+    static void expectAssociationsAsTheHeadingsSay() {
+        const DocumentBlock& block = Document().block;
+        double permanent[AssociationCoefficients] = {};
+        double variable[MaxVariableAssociations * AssociationCoefficients] = {};
+        int32_t permanentRows = 0, variableRows = 0, conditions = 0;
+        GetCoefCACP(permanent, permanentRows);
+        GetCoefCACV(variable, variableRows);
+        GetNumDCCS(conditions);
+        ASSERT_EQ(permanentRows, 1);
+        ASSERT_GE(variableRows, 1);
+        ASSERT_GE(conditions, 2);
+        if (block.CombinationKind == 1) {
+            const double favourable = block.CalcMethod == 2 ? +block.PartialCoefficients[0] : 1.0;
+            EXPECT_EQ(permanent[0], favourable) << "condition 1 in the permanent association";
+        } else {
+            EXPECT_GT(permanent[0], 0.0) << "condition 1 in the permanent association";
+        }
+        for (int32_t k = 1; k < conditions; ++k) {
+            EXPECT_EQ(permanent[k], 0.0) << "variable condition " << k + 1 << " as permanent";
+        }
+        for (int32_t i = 0; i < variableRows; ++i) {
+            const double* row = variable + static_cast<std::ptrdiff_t>(i) * AssociationCoefficients;
+            EXPECT_EQ(row[0], 0.0) << "condition 1 in variable association " << i + 1;
+            for (int32_t k = 1; k < conditions; ++k) {
+                EXPECT_GE(row[k], 0.0) << "association " << i + 1 << ", condition " << k + 1;
+            }
+        }
+    }
+
     static MaterialRecord material(int32_t packet) {
         MaterialRecord record{};
         GetMatRecord(record, packet);
@@ -83,6 +118,7 @@ TEST_F(Examples, EachOpensAnalysesChecksAndPrints) {
         NewDocument(work.handle);
         ASSERT_TRUE(open(path, work.handle));
         EXPECT_GT(Document().storeCache.memberCount, 1);
+        expectAssociationsAsTheHeadingsSay();
         // The classes the title block names are those the material pages would fill in.
         const MaterialRecord concrete = material(MaterialRecord::ConcretePacket);
         const MaterialRecord steel = material(MaterialRecord::SteelPacket);

@@ -109,7 +109,7 @@ inline void ExpectInkOfDrawing(const QImage& page, const std::string& drawing, i
     ASSERT_EQ(RunTool(Joined(DRAWING2PNG_TOOL, " --kind ", std::to_string(kind), " --size ",
                              std::to_string(page.width()), " ", std::to_string(page.height()), " '",
                              drawing, "' '", rendered, "'"))
-                  .rfind("entities ", 0),
+                  .rfind("entit\u00e0 disegnate: ", 0),
               0u);
     const int64_t printedInk = InkOf(page);
     const int64_t drawnInk = InkOf(QImage(QString::fromStdString(rendered)));

@@ -268,6 +268,19 @@ TEST_F(ProgramRun, NoRuntimeFolderOfTheSessionIsNoNoticeOnTheTerminal) {
     EXPECT_EQ(static_cast<unsigned>(fs::status(runtime).permissions()) & 0777u, 0700u);
 }
 
+// A picture that cannot be written is a failure of the run, not of its command line: status 1
+// and the cause.
+TEST_F(ProgramRun, AScreenshotThatCannotBeWrittenSaysWhyWithStatusOne) {
+    const QString shot = path("missing/shot.png");
+    const RunResult result = run({QStringLiteral("--screenshot"), shot});
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.status, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ruv: impossibile scrivere ") + shot +
+                                    QStringLiteral(": il file o la cartella non esiste\n")))
+        << result.err.toStdString();
+    EXPECT_FALSE(fs::exists(root + "/missing"));
+}
+
 TEST_F(ProgramRun, ShellPrintThatPrintsNothingEndsWithStatusOne) {
     const QString document = path("Trave.ruv");
     fs::copy_file(RUV_EXAMPLES_DIR "/Trave due campate.ruv", document.toStdString());
@@ -387,6 +400,8 @@ TEST_P(ScreenshotRun, EveryBoxIsAnsweredAndTheRunEnds) {
     EXPECT_FALSE(result.crashed);
     EXPECT_LT(result.elapsedMs, 60000);
     EXPECT_TRUE(result.err.contains(said)) << result.err.toStdString();
+    // One prefix: the program's name, not also the box's title that repeats it.
+    EXPECT_FALSE(result.err.contains(QStringLiteral("ruv: Ruv: "))) << result.err.toStdString();
     if (*c.said == '\0') {
         EXPECT_FALSE(result.err.contains(QStringLiteral("ruv: "))) << result.err.toStdString();
     }
@@ -400,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupCase{"Plain", "", nothing, "", false, "", true},
         StartupCase{"CadMissing", "", nothing, "", true,
-                    "ATTENZIONE! Impossibile avviare il CAD. Errore N. 00000002", true},
+                    "ruv: ATTENZIONE! Impossibile avviare il CAD. Errore N. 00000002", true},
         StartupCase{"StartupDocumentRefused", "", nothing, "refuse-startup", false,
                     "ATTENZIONE! Impossibile aprire il documento di inizializzazione", false},
         StartupCase{"DamagedDocument", "Trave.ruv", damaged, "", false, "File incompatibile.",
@@ -408,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"NameTheCodePageCannotSpell", "\u0422\u0440\u0430\u0432\u0430.ruv", damaged, "",
                     false, "Il nome \"%1\" contiene caratteri", false},
         StartupCase{"MissingDocument", "Assente.ruv", nothing, "", false,
-                    "ATTENZIONE! Impossibile aprire il file \"%1\".", true},
+                    "ruv: ATTENZIONE! Impossibile aprire il file \"%1\".", true},
         StartupCase{"FolderAsDocument", "Cartella", folder, "", false,
                     "ATTENZIONE! Impossibile aprire il file \"%1\".", true},
         StartupCase{"FifoAsDocument", "Coda", fifo, "", false,

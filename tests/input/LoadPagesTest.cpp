@@ -31,6 +31,10 @@ class LoadScript : public test::PageScript {
 public:
     std::vector<InputDescriptor> given; // as the data side built them
 
+    void ShowInputDialog(InputDescriptor& d, int32_t flags, int32_t& result) override {
+        given.push_back(d);
+        PageScript::ShowInputDialog(d, flags, result);
+    }
     void ShowMaskDialog(InputDescriptor& d, int32_t flags, int32_t& result) override {
         given.push_back(d);
         InputDescriptor shown = d;
@@ -361,6 +365,52 @@ TEST_F(LoadPages, AssociationAndPartialCoefficients) {
     InputCPAU(answer);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(+Document().block.PartialCoefficients[1], 1.4);
+}
+
+TEST_F(LoadPages, EachCombinationPageSaysWhatGoesInItsOwnCells) {
+    putConditions({u"Permanenti", u"Variabili"});
+    putAssociations(2, association::PermanentPacket, 1);
+    putAssociations(2, association::VariablePacket, 1);
+    int32_t answer = -1;
+    script.expectMask(10028, 0, 3).press(dialogresult::Cancel);
+    InputCACP(answer);
+    script.expectMask(10029, 0, 3).press(dialogresult::Cancel);
+    InputCACV(answer);
+    script.expectParameterPage(10025, 0, 3).press(dialogresult::Cancel);
+    InputCPAU(answer);
+    ASSERT_EQ(script.given.size(), 3u);
+    std::vector<std::u16string> headings;
+    for (const InputDescriptor& d : script.given) {
+        std::u16string heading;
+        for (int32_t t = 0; t < d[inputword::TitleCount]; ++t) {
+            char16_t line[256] = {};
+            GetTextByCode(d[static_cast<std::size_t>(inputword::TitleIds + t)], line, 256);
+            heading += line;
+            heading += u'\n';
+        }
+        headings.push_back(heading);
+    }
+    const auto says = [&headings](std::size_t page, const std::u16string& words) {
+        return headings[page].find(words) != std::u16string::npos;
+    };
+    // The permanent mask: condition 1 with 1,0 span by span, the variable conditions 0.
+    EXPECT_TRUE(says(0, u"per campata: condizione 1: 1,0")) << "permanent";
+    EXPECT_TRUE(says(0, u"condizioni variabili: 0;")) << "permanent";
+    EXPECT_TRUE(
+        says(0, u"combinazioni dell'utente: condizione 1: il suo fattore (1,3), variabili: 0"));
+    // The variable mask: condition 1 with 0, the variable conditions their factor.
+    EXPECT_TRUE(says(1, u"per campata: condizione 1: 0 ")) << "variable";
+    EXPECT_TRUE(says(1, u"variabili: il loro fattore (1,5)")) << "variable";
+    EXPECT_TRUE(says(1, u"combinazioni dell'utente: lo stesso, condizione 1: 0")) << "variable";
+    // The partial coefficients: which one each condition takes in each mode.
+    EXPECT_TRUE(says(2, u"condizione 1 con gGf, sulle campate caricate con gGsf")) << "partial";
+    EXPECT_TRUE(says(2, u"combinazioni dell'utente: condizione 1 con gGf")) << "partial";
+    EXPECT_NE(headings[0], headings[1]);
+    EXPECT_NE(headings[1], headings[2]);
+    // The shared lines open each.
+    for (const std::u16string& heading : headings) {
+        EXPECT_EQ(heading.rfind(u"Le associazioni di carico combinano", 0), 0u);
+    }
 }
 
 } // namespace

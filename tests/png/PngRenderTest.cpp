@@ -79,7 +79,8 @@ TEST_F(PngRender, EveryFixtureKindRendersWithItsEntities) {
                 EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " --kind ", std::to_string(kind), " ", base,
                                      form, " ", png, " >", said, " 2>", said, ".err")),
                           0);
-                EXPECT_EQ(ScratchFolder::get(said), "entities " + std::to_string(written) + "\n");
+                EXPECT_EQ(ScratchFolder::get(said),
+                          Joined("entit\u00e0 disegnate: ", std::to_string(written), "\n"));
                 EXPECT_TRUE(nonUniform(png)) << png;
             }
         }

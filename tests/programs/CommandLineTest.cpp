@@ -251,9 +251,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Negative coordinates are no options: the command line is taken, the file is missing.
         CommandLineCase{"NegativeViewTaken", Drawing2Png,
                         {"--view", "-5", "-0.5", "2", "missing.dis", "out.png"}, 1, true,
-                        "drawing2png: impossibile leggere missing.dis"}),
+                        "drawing2png: impossibile leggere missing.dis: il file o la cartella "
+                        "non esiste"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
+
+// The helps name the exit status in the same words.
+TEST(Helps, NameTheExitStatusInOneForm) {
+    for (const char* program : {Ruv, Zelvano, Lineo, Drawing2Png}) {
+        SCOPED_TRACE(program);
+        ScratchFolder folder;
+        const ProgramRun run = runProgram(program, {"--help"}, folder.dir());
+        EXPECT_EQ(run.out.find("Stato d'uscita"), std::string::npos) << run.out;
+    }
+}
 
 // A platform that Qt cannot start, whatever the reason Qt gives first: the program ends with
 // the Italian line and status 1, not with Qt's abort.

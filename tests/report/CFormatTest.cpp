@@ -1,5 +1,6 @@
 // The unit formats written without printf give printf's digits, halves and signs included.
 #include "report/CFormat.h"
+#include "report/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,30 @@ TEST(FormatReal, InfinitiesAndOtherFormats) {
     EXPECT_EQ(FormatReal("x%.1fy", 2.25), "x2.2y");
     EXPECT_EQ(ParseRealFormat("%.2f").kind, RealFormat::Kind::Digits);
     EXPECT_EQ(ParseRealFormat("%.31f").kind, RealFormat::Kind::Printf);
+}
+
+// A figure shown in a report or a cell never reads "-0": a residue of rounding below the last
+// digit and a -0 lose the sign, in the unit formats and in those the C library writes; a
+// figure with a digit keeps it, and the width stays.
+TEST(FormatReal, AShownFigureNeverReadsMinusZero) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {{"%15.2f", -7.275957614183426e-12, "           0.00"},
+                          {"%.2f", -0.0, "0.00"},
+                          {"%.2f", -0.004, "0.00"},
+                          {"%.2f", -0.006, "-0.01"},
+                          {"%-8.2f", -1e-9, "0.00    "},
+                          {"%.31f", -1e-40, "0.0000000000000000000000000000000"},
+                          {"%.4e", -1.5e-20, "-1.5000e-20"},
+                          {"%.4e", -0.0, "0.0000e+00"},
+                          {"%.2f", -HUGE_VAL, "-inf"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatTypedValue(&c.value, 0, 34, 8, 0, 1.0, c.format), c.shown)
+            << c.format << " " << c.value;
+    }
 }
 
 } // namespace

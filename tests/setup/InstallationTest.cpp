@@ -326,7 +326,38 @@ TEST_F(InstallationTest, FolderThatCannotBeMadeStops) {
     confirmPage(1);
     EXPECT_FATAL_STOP(setup::RunInstallation(), "CreateDirectory");
     ::chmod(program.c_str(), 0755);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10501)});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(10501) + "\nCartella non creata:\n" +
+                                                   program + "/Vettra: accesso negato"});
+}
+
+// On a read-only target the box keeps its words and adds the folder and the cause, as the
+// copy step does.
+TEST_F(InstallationTest, AReadOnlyTargetSaysWhyNoFolderIsMade) {
+    const std::string opt = root + "/opt";
+    fs::create_directories(opt);
+    const int answer = OnSmallDisk(
+        opt, "64k",
+        [&] {
+            confirmPage(1);
+            bool stopped = false;
+            try {
+                setup::RunInstallation();
+            } catch (const test::FatalStopError& stop) {
+                stopped = stop.routine() == "CreateDirectory";
+            }
+            const std::vector<std::string> boxes = boxTexts();
+            const std::string said = text(10501) + "\nCartella non creata:\n" + program +
+                                     "/Vettra: il disco \xE8 accessibile in sola lettura";
+            for (const std::string& box : boxes) {
+                std::fprintf(stderr, "box: %s\n", box.c_str());
+            }
+            return (stopped ? 0 : 1) | (boxes == std::vector<std::string>{said} ? 0 : 2);
+        },
+        MS_RDONLY);
+    if (answer == NoTmpfs) {
+        GTEST_SKIP() << "no tmpfs in a mount namespace here";
+    }
+    EXPECT_EQ(answer, 0) << "1 no stop in CreateDirectory, 2 not the box with the cause";
 }
 
 TEST_F(InstallationTest, EntriesFollowTheLastInstallationAndClearedBoxesWriteNone) {

@@ -35,12 +35,13 @@ private:
     static inline int seen_ = 0;
 };
 
-// Runs body in a child process that sees a tmpfs of the given size ("16k") mounted on folder,
-// in a mount namespace of its own (needs root: CI's case). Answers the child's exit status
-// (body's answer), NoTmpfs when the disk cannot be mounted here, -1 when the child died.
+// Runs body in a child process that sees a tmpfs of the given size ("16k") mounted on folder
+// (read-only with MS_RDONLY in flags), in a mount namespace of its own (needs root: CI's
+// case). Answers the child's exit status (body's answer), NoTmpfs when the disk cannot be
+// mounted here, -1 when the child died.
 constexpr int NoTmpfs = 77;
 inline int OnSmallDisk(const std::string& folder, const std::string& size,
-                       const std::function<int()>& body) {
+                       const std::function<int()>& body, unsigned long flags = 0) {
     const pid_t child = ::fork();
     if (child < 0) {
         return -1;
@@ -48,7 +49,7 @@ inline int OnSmallDisk(const std::string& folder, const std::string& size,
     if (child == 0) {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("ruv-test", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+            ::mount("ruv-test", folder.c_str(), "tmpfs", flags, ("size=" + size).c_str()) != 0) {
             ::_exit(NoTmpfs);
         }
         const int status = body();

@@ -366,7 +366,9 @@ TEST_F(ReportTool, ReportsAndDrawingsOntoAFullDiskKeepTheOldOnes) {
     std::vector<std::string> expected = {"err", "status"};
     for (const auto& [option, file] : files) {
         SCOPED_TRACE(option);
-        EXPECT_NE(err.find("ruv_analyse: " + disk + "/" + file + ": Impossibile scrivere il file"),
+        // The tool's own form: "impossibile scrivere X: <cause>".
+        EXPECT_NE(err.find(test::Joined("ruv_analyse: impossibile scrivere ", disk, "/", file,
+                                        ": spazio esaurito sul disco\n")),
                   std::string::npos)
             << err;
         EXPECT_EQ(test::ScratchFolder::get(after + "/" + file), "old " + file + "\r\n");

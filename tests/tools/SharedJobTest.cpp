@@ -352,7 +352,8 @@ TEST_F(SharedJob, FilesThatCannotBeUsedAreToldWithTheCause) {
          "impossibile aprire " + written + ": il file \u00e8 in uso da un altro programma"},
         {"--save " + fifo + " " + job,
          "impossibile scrivere " + fifo + ": il nome non \u00e8 quello di un file"},
-        {"--report /dev/full " + job, "il nome non \u00e8 quello di un file"},
+        {"--report /dev/full " + job,
+         "ruv_analyse: impossibile scrivere /dev/full: il nome non \u00e8 quello di un file\n"},
         {"--save " + planted + " " + job,
          "impossibile scrivere " + planted + ": il file di blocco " + posix::LockFileName(planted) +
              " (dell'utente " + posix::CurrentUserName() + ") non \u00e8 un file"},

@@ -609,21 +609,30 @@ bool writeDrawing(const DrawingRequest& drawing) {
         SayError("impossibile scrivere " + drawing.file);
         return false;
     }
-    return WriteWholeFile(name.c_str(), [&drawing](int32_t handle) {
-        DrawState& state = TheDrawState();
-        if (drawing.text) {
-            TextSinkGuard sink;
-            if (WriteFileCIF(handle, drawing.kind) != 1) {
-                throw posix::WriteError(EIO, drawing.file);
+    int error = 0;
+    const bool written = WriteWholeFile(
+        name.c_str(),
+        [&drawing](int32_t handle) {
+            DrawState& state = TheDrawState();
+            if (drawing.text) {
+                TextSinkGuard sink;
+                if (WriteFileCIF(handle, drawing.kind) != 1) {
+                    throw posix::WriteError(EIO, drawing.file);
+                }
+                return;
             }
-            return;
-        }
-        DrawRequest request{handle, drawing.kind, 1, 0, 0, 0, 0};
-        CadFile_Sub(request);
-        if (state.writeFailed) {
-            throw posix::WriteError(state.writeError != 0 ? state.writeError : EIO, drawing.file);
-        }
-    });
+            DrawRequest request{handle, drawing.kind, 1, 0, 0, 0, 0};
+            CadFile_Sub(request);
+            if (state.writeFailed) {
+                throw posix::WriteError(state.writeError != 0 ? state.writeError : EIO,
+                                        drawing.file);
+            }
+        },
+        error);
+    if (!written) {
+        SayError("impossibile scrivere " + drawing.file + ": " + posix::ErrorReason(error));
+    }
+    return written;
 }
 
 // The graver of two statuses: a failure over a beam not verified over a beam done.

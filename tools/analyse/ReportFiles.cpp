@@ -6,6 +6,7 @@
 #include "core/FileMemory.h"
 #include "core/Regions.h"
 #include "platform/posix/Cp1252.h"
+#include "platform/posix/WholeFiles.h"
 #include "report/DataReport.h"
 #include "report/ReportLines.h"
 #include "report/ReportWriters.h"
@@ -28,15 +29,23 @@ bool writeReport(const std::string& path, void (*write)(int32_t)) {
         return false;
     }
     InstallReportWriters(&FrontReportWriters());
-    return WriteWholeFile(name.c_str(), [write](int32_t handle) {
-        struct ReportFileGuard {
-            int32_t before = Interface().ReportFile;
-            ~ReportFileGuard() { Interface().ReportFile = before; }
-        } guard;
-        Interface().ReportFile = handle;
-        WriteReportHeading(Interface().banner);
-        write(1);
-    });
+    int error = 0;
+    const bool written = WriteWholeFile(
+        name.c_str(),
+        [write](int32_t handle) {
+            struct ReportFileGuard {
+                int32_t before = Interface().ReportFile;
+                ~ReportFileGuard() { Interface().ReportFile = before; }
+            } guard;
+            Interface().ReportFile = handle;
+            WriteReportHeading(Interface().banner);
+            write(1);
+        },
+        error);
+    if (!written) {
+        SayError("impossibile scrivere " + path + ": " + posix::ErrorReason(error));
+    }
+    return written;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "drawing/format/DrawingRecords.h"
 #include "drawing/format/IntermediateReader.h"
 #include "painter/DrawingPainter.h"
+#include "platform/qt/PngFile.h"
 #include "platform/qt/ProgramOptions.h"
 
 #include <QCommandLineParser>
@@ -19,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +44,8 @@ constexpr std::size_t MarkWindow = 1024;
 constexpr const char* Usage =
     "Uso: drawing2png [--kind K] [--view X Y ZOOM] [--size L A] IN OUT.png\n"
     "Disegna in OUT.png un file di disegno binario o un file grafico intermedio IN con il\n"
-    "pittore del CAD di prova, e scrive quante entit\u00e0 ha letto (\"entities N\").\n"
+    "pittore del CAD di prova, e scrive quante entit\u00e0 ha letto\n"
+    "(\"entit\u00e0 disegnate: N\").\n"
     "\n"
     "  --kind K         il tipo di grafico di un file binario, che sceglie gli stili delle\n"
     "                   sue penne (0 se non dato); un file intermedio nomina i suoi\n"
@@ -52,7 +55,7 @@ constexpr const char* Usage =
     "  -h, --help       mostra questo aiuto e termina\n"
     "  --version        mostra la versione e termina\n"
     "\n"
-    "Stato d'uscita: 0 immagine scritta, 1 file rifiutato o immagine non scritta,\n"
+    "Stato di uscita: 0 immagine scritta, 1 file rifiutato o immagine non scritta,\n"
     "2 riga di comando sbagliata.\n";
 constexpr ruv::qt::ProgramText Program{"drawing2png", Usage, "drawing2png (Ruv) versione 10.31"};
 
@@ -175,9 +178,12 @@ int main(int argc, char** argv) {
     const int width = request.width;
     const int height = request.height;
     const QByteArray in = request.in.toLocal8Bit();
+    errno = 0;
     std::ifstream file(QFile::encodeName(request.in).toStdString(), std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "drawing2png: impossibile leggere %s\n", in.constData());
+        const int error = errno != 0 ? errno : EIO;
+        std::fprintf(stderr, "drawing2png: impossibile leggere %s: %s\n", in.constData(),
+                     ruv::posix::ErrorReason(error).c_str());
         return 1;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)),
@@ -221,11 +227,11 @@ int main(int argc, char** argv) {
         ruv::drawpaint::Paint(painter, drawing, area,
                               request.viewGiven ? view : ruv::drawpaint::View{});
     }
-    if (!image.save(request.out, "PNG")) {
-        std::fprintf(stderr, "drawing2png: impossibile scrivere %s\n",
-                     request.out.toLocal8Bit().constData());
+    if (const std::string cause = ruv::qt::WritePng(image, request.out); !cause.empty()) {
+        std::fprintf(stderr, "drawing2png: impossibile scrivere %s: %s\n",
+                     request.out.toLocal8Bit().constData(), cause.c_str());
         return 1;
     }
-    std::printf("entities %zu\n", count);
+    std::printf("entit\u00e0 disegnate: %zu\n", count);
     return 0;
 }

@@ -47,13 +47,15 @@ struct Example {
 };
 
 // Permanent g and variable q (N/m) on every span, combined span by span at the limit states.
+// Condition 1 enters the permanent association with the favourable factor 1,0: on the loaded
+// spans the analysis adds gGsf - gGf itself, so 1,3 there would count it twice.
 jobs::BeamJob uniformJob(std::vector<double> spans, double g, double q) {
     jobs::BeamJob job;
     job.spans = std::move(spans);
     job.calcMethod = 2;
     job.combinationKind = 1;
     job.conditions = 2;
-    job.permanent = {1.3, 0.0};
+    job.permanent = {1.0, 0.0};
     job.variable = {{0.0, 1.5}};
     job.guardMoments = 1;
     for (int32_t m = 1; m <= static_cast<int32_t>(job.spans.size()); ++m) {

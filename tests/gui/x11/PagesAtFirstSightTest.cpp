@@ -187,11 +187,10 @@ TEST_F(PagesAtFirstSight, TheAssociationHeadingSaysWhatToTypeInEachModeAndStaysI
     };
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Associazioni di carico variabili"));
     EXPECT_EQ(pages, (std::vector<int32_t>{10029}));
-    // What to type, for each combination mode.
+    // What to type in each cell of this mask, for each combination mode.
     for (const char* words :
-         {"Per campata: condizione 1 col fattore favorevole 1,0",
-          "sulle campate caricate si aggiunge gGsf - gGf", "variabili col loro fattore (1,5)",
-          "combinazioni dell'utente: ogni coefficiente è il fattore stesso"}) {
+         {"Qui, per campata: condizione 1: 0", "variabili: il loro fattore (1,5)",
+          "combinazioni dell'utente: lo stesso, condizione 1: 0"}) {
         EXPECT_TRUE(heading.contains(QString::fromUtf8(words))) << words << "\n"
                                                                 << heading.toStdString();
     }
@@ -229,7 +228,16 @@ TEST_F(PagesAtFirstSight, TheBeamTypedAsTheHeadingSaysGivesTheHandSupportMoment)
     clickItem(clickTop(menuwalk::InputPopup), QStringLiteral("Associazioni di carico variabili"));
     EXPECT_EQ(pages, (std::vector<int32_t>{10028, 10029}));
     ASSERT_EQ(headings.size(), 2);
-    EXPECT_EQ(headings[0], headings[1]);
+    // Each mask's heading says what it takes: 1,0 and 0 in the permanent one, 0 and 1,5 in the
+    // variable one.
+    for (const char* words :
+         {"per campata: condizione 1: 1,0", "condizioni variabili: 0;",
+          "combinazioni dell'utente: condizione 1: il suo fattore (1,3), variabili: 0."}) {
+        EXPECT_TRUE(headings[0].contains(QString::fromUtf8(words))) << words;
+    }
+    for (const char* words : {"per campata: condizione 1: 0", "variabili: il loro fattore (1,5)"}) {
+        EXPECT_TRUE(headings[1].contains(QString::fromUtf8(words))) << words;
+    }
     script = nullptr;
     clickItem(clickTop(menuwalk::AnalysisPopup), QStringLiteral("Calcolo sollecitazioni"));
     const std::span<double> minima =
