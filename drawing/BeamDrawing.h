@@ -90,6 +90,9 @@ void DrawStirrupDimTexts(const StirrupRecord& stirrup, const PlacedPoint* points
 
 // Boxes 3 and 4, anchored at their lower-left corner in model units.
 void DrawTitleBlock(double x, double y, double reciprocalScale);
+// The scale the title block states, 1 : ratio, for a sheet printed at another scale than its
+// own; 0 (or anything but a positive number) for the drawing scale.
+void StateSheetScale(double ratio);
 void DrawMaterialsBox(double x, double y, double reciprocalScale);
 void ExtractBracketText(char16_t* text, int32_t capacity, int32_t& length, const char16_t* source,
                         int32_t sourceLength);

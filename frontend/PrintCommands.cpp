@@ -4,6 +4,7 @@
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
 #include "frontend/CommandIds.h"
+#include "frontend/DataSide.h"
 #include "frontend/EditTextDlg.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
@@ -138,6 +139,7 @@ PrintCommands::PrintCommands(CZetMainFrame& frame) : frame_(frame) {
                                   cadRect(page.pagePx), viewScale, flag, &drawnScale);
     };
     run_.slotView = [this](int32_t slot) { return slotView(slot); };
+    run_.stateScale = [](double ratio) { dataside::StatePrintedScale(ratio); };
     run_.loadGraphic = [this](int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp) {
         double aspect = 0.0;
         frame_.LoadGraphic(slot, kind, loadOp, pageFlag, &aspect);

@@ -164,6 +164,8 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
     ASSERT_GT(pages, 3);
     constexpr int Dpi = 50;
     const QRegularExpression caption(QStringLiteral("Scala 1:([0-9.]+)"));
+    const QRegularExpression titleBlock(QStringLiteral("(?<!Scala )1 : ([0-9.]+)"));
+    int titleBlocks = 0;
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         const QImage image = PdfPageImage(pdf, page, Dpi, scratch("sheet-" + std::to_string(page)));
@@ -179,9 +181,16 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
         ASSERT_TRUE(said.hasMatch()) << text.toStdString();
         const double n = said.captured(1).toDouble();
         EXPECT_GT(n, texts.drawingScale);
+        // One scale a sheet: its title block, where it has one, states the printed one too.
+        QRegularExpressionMatchIterator stated = titleBlock.globalMatch(text);
+        while (stated.hasNext()) {
+            ++titleBlocks;
+            EXPECT_EQ(stated.next().captured(1), said.captured(1)) << text.toStdString();
+        }
         const double frameMm = layout.width * 1000.0 * texts.drawingScale / n;
         EXPECT_NEAR(std::max(ink.width(), ink.height()) * mmPerPixel, frameMm, 0.03 * frameMm);
     }
+    EXPECT_GE(titleBlocks, 1) << "no title block printed";
 }
 
 TEST_F(PrintedSheet, APrintThatCannotBeWrittenIsToldAndNotClaimed) {
