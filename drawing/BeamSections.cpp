@@ -257,10 +257,15 @@ void DrawSectionCaption(double x, int32_t span, double y) {
     const SpanRecord to = ReadSpanRecord(rows, span + 1);
     const beamdrawing::FieldText<64> a(from, offsetof(SpanRecord, supportLabel));
     const beamdrawing::FieldText<64> b(to, offsetof(SpanRecord, supportLabel));
+    // A support without a label (a cantilever's free end) leaves no bare dash.
+    const std::u16string_view first(a.text, static_cast<std::size_t>(LengthUCString(a.text, 64)));
+    const std::u16string_view second(b.text, static_cast<std::size_t>(LengthUCString(b.text, 64)));
     caption += u" ";
-    caption.append(a.text, static_cast<std::size_t>(LengthUCString(a.text, 64)));
-    caption += u"-";
-    caption.append(b.text, static_cast<std::size_t>(LengthUCString(b.text, 64)));
+    caption += first;
+    if (!first.empty() && !second.empty()) {
+        caption += u"-";
+    }
+    caption += second;
     DrawState& st = TheDrawState();
     st.colourPen = 25;
     st.textStylePen = 1;

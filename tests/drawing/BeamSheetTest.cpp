@@ -708,6 +708,20 @@ TEST_F(BeamSheet, ExtractBracketTextKeepsToTheRoom) {
 
 // ---- Cross sections
 
+// A cantilever's free end has no label: its section's caption names the one support it has,
+// with no dash left hanging.
+TEST_F(BeamSheet, ACantileversSectionCaptionHasNoBareDash) {
+    test::PutSheetSpans({{5.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P1", true},
+                         {1.6, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P2", true},
+                         {0, 0, 0, 0, 0, 0, SpanRecord::SupportFree, 0.0, 0.0, u"", false}});
+    const std::vector<Entity> d = entities(200);
+    EXPECT_NE(text(d, u"Sezione campata P1-P2"), nullptr);
+    EXPECT_NE(text(d, u"Sezione campata P2"), nullptr);
+    EXPECT_EQ(text(d, u"Sezione campata P2-"), nullptr);
+}
+
 TEST_F(BeamSheet, SectionChainsCaptionLabelsAndStirrups) {
     test::PutSheetSpans({{4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
                           SpanRecord::SupportColumn, 0.3, 0.0, u"A", false},
