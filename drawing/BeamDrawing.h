@@ -101,6 +101,8 @@ void ExtractBracketText(char16_t* text, int32_t capacity, int32_t& length, const
 void DrawSpanSection(double x, double y, int32_t span, double abscissa);
 void DrawSectionOutline(double x, const SectionRecord& section, double y, double s);
 void DrawSectionBars(double x, const SectionRecord& section, double y, double abscissa, double s);
+// Forgets the captions placed before: called before the sections of an elevation.
+void BeginSectionCaptions();
 void DrawSectionCaption(double x, int32_t span, double y);
 void DrawStirrupMark(const StirrupRecord& stirrup, const PlacedPoint* points);
 void StaZoneAt(const StirrupRecord& stirrup, int32_t& zone, double abscissa);

@@ -244,6 +244,17 @@ void DrawSectionBars(double x, const SectionRecord& section, double y, double ab
     st.textSize = 1.0;
 }
 
+namespace {
+// The captions placed so far under the elevation, by level: short spans side by side would
+// have them run into each other, so a caption that meets one goes a line lower.
+std::vector<std::vector<std::pair<double, double>>> captionLevels;
+constexpr double CaptionStep = 0.3;
+} // namespace
+
+void BeginSectionCaptions() {
+    captionLevels.clear();
+}
+
 void DrawSectionCaption(double x, int32_t span, double y) {
     int32_t spans = 0;
     const std::byte* rows = SpanTableRows(spans);
@@ -266,12 +277,29 @@ void DrawSectionCaption(double x, int32_t span, double y) {
         caption += u"-";
     }
     caption += second;
+    constexpr int32_t CaptionPen = 1;
+    const double half = beamdrawing::TextWidth(CaptionPen, 0.7, caption.size()) / 2;
+    constexpr double Gap = 0.1;
+    std::size_t level = 0;
+    for (; level < captionLevels.size(); ++level) {
+        const auto& placed = captionLevels[level];
+        if (std::none_of(placed.begin(), placed.end(), [&](const std::pair<double, double>& p) {
+                return x - half < p.second + Gap && p.first < x + half + Gap;
+            })) {
+            break;
+        }
+    }
+    if (level == captionLevels.size()) {
+        captionLevels.emplace_back();
+    }
+    captionLevels[level].emplace_back(x - half, x + half);
     DrawState& st = TheDrawState();
     st.colourPen = 25;
-    st.textStylePen = 1;
+    st.textStylePen = CaptionPen;
     st.textSize = 0.7;
     st.textAlignment = 6;
-    DrawText(x, y, 0.0, caption.data(), static_cast<int32_t>(caption.size()));
+    DrawText(x, y - CaptionStep * static_cast<double>(level), 0.0, caption.data(),
+             static_cast<int32_t>(caption.size()));
     st.textSize = 1.0;
 }
 

@@ -709,17 +709,24 @@ TEST_F(BeamSheet, ExtractBracketTextKeepsToTheRoom) {
 // ---- Cross sections
 
 // A cantilever's free end has no label: its section's caption names the one support it has,
-// with no dash left hanging.
-TEST_F(BeamSheet, ACantileversSectionCaptionHasNoBareDash) {
-    test::PutSheetSpans({{5.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+// with no dash left hanging; and the captions of short spans side by side do not run
+// together.
+TEST_F(BeamSheet, ACantileversSectionCaptionHasNoBareDashAndStandsApart) {
+    test::PutSheetSpans({{3.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
                           SpanRecord::SupportColumn, 0.3, 0.0, u"P1", true},
-                         {1.6, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                         {1.2, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
                           SpanRecord::SupportColumn, 0.3, 0.0, u"P2", true},
                          {0, 0, 0, 0, 0, 0, SpanRecord::SupportFree, 0.0, 0.0, u"", false}});
     const std::vector<Entity> d = entities(200);
-    EXPECT_NE(text(d, u"Sezione campata P1-P2"), nullptr);
-    EXPECT_NE(text(d, u"Sezione campata P2"), nullptr);
+    const Entity* span = text(d, u"Sezione campata P1-P2");
+    const Entity* cantilever = text(d, u"Sezione campata P2");
+    ASSERT_NE(span, nullptr);
+    ASSERT_NE(cantilever, nullptr);
     EXPECT_EQ(text(d, u"Sezione campata P2-"), nullptr);
+    const drawfile::Bounds a = drawfile::PenEntityBounds(*span, graphickind::BeamDrawing);
+    const drawfile::Bounds b = drawfile::PenEntityBounds(*cantilever, graphickind::BeamDrawing);
+    EXPECT_FALSE(a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY)
+        << a.minX << ".." << a.maxX << " and " << b.minX << ".." << b.maxX;
 }
 
 TEST_F(BeamSheet, SectionChainsCaptionLabelsAndStirrups) {
