@@ -412,6 +412,35 @@ TEST_F(BeamSheet, StirrupRowsFollowOrderAndAlignment) {
     EXPECT_NEAR(dims.back().y, rowOf(u"F") - 0.125 - 0.25, 1e-9);
 }
 
+// A span's zones, short at the supports and long in the middle, after a 10 cm stub at the
+// support face (at most five zones a stirrup): the chain under the row gives every zone's figure
+// one height, that of its shortest zone, and no figure reaches up into the zone boxes.
+TEST_F(BeamSheet, ZoneChainFiguresShareOneHeightClearOfTheBoxes) {
+    plainSpan(10.0);
+    test::PutSheetStirrups(
+        {{u"S1", {0.1, 1.2, 0.4, 4.0, 0.4}, {0.05, 0.1, 0.15, 0.25, 0.15}, 0.0, u""}});
+    const std::vector<Entity> d = entities(200);
+    const Entity* label = aligned(d, u"S1", 8);
+    ASSERT_NE(label, nullptr);
+    const double rowBottom = label->y - 0.125;
+    const std::vector<Entity> dims = ofKind(d, EntityKind::Dimension);
+    ASSERT_FALSE(dims.empty());
+    const Entity& chain = dims.back();
+    ASSERT_NEAR(chain.y, rowBottom - 0.25, 1e-9);
+    const std::vector<double> lengths = distances(chain);
+    ASSERT_EQ(lengths.size(), 5u);
+    EXPECT_NEAR(drawfile::DimensionFigureHeight(chain.size, lengths[0]), 0.01, 1e-6);
+    for (std::size_t k = 1; k < lengths.size(); ++k) {
+        EXPECT_NEAR(drawfile::DimensionFigureHeight(chain.size, lengths[k]), 0.04, 1e-6) << k;
+    }
+    const drawfile::Bounds b = drawfile::PenEntityBounds(chain, graphickind::BeamDrawing);
+    EXPECT_LT(b.maxY, rowBottom - 0.05) << "figures reach " << b.maxY;
+    // The outline's chains keep their own size.
+    for (std::size_t k = 0; k + 1 < dims.size(); ++k) {
+        EXPECT_EQ(dims[k].size, 1.0) << k;
+    }
+}
+
 TEST_F(BeamSheet, SpacingTextsTruncateWithATolerance) {
     plainSpan(10.0);
     test::PutSheetStirrups({{u"A", {1.0, 1.0}, {0.29, 0.0}, 0.0, u""}});
