@@ -249,10 +249,17 @@ namespace {
 // have them run into each other, so a caption that meets one goes a line lower.
 std::vector<std::vector<std::pair<double, double>>> captionLevels;
 constexpr double CaptionStep = 0.3;
+// What each section drawn under the elevation covers, outline to its last stirrup sketch.
+std::vector<drawfile::Bounds> sectionGroups;
 } // namespace
 
 void BeginSectionCaptions() {
     captionLevels.clear();
+    sectionGroups.clear();
+}
+
+const std::vector<drawfile::Bounds>& SectionGroups() {
+    return sectionGroups;
 }
 
 void DrawSectionCaption(double x, int32_t span, double y) {
@@ -357,7 +364,24 @@ void DrawStirrupMark(const StirrupRecord& stirrup, const PlacedPoint* points) {
     DrawText(p.x + 0.4 * d, p.y, 0.0, cut.data(), static_cast<int32_t>(cut.size()));
 }
 
+namespace {
+void drawSpanSection(double x, double y, int32_t span, double abscissa);
+} // namespace
+
 void DrawSpanSection(double x, double y, int32_t span, double abscissa) {
+    // Drawn into memory first, so that a sheet cut through the elevation knows what belongs
+    // to this section and keeps its outline, caption and stirrup sketches together.
+    const beamdrawing::Entities drawn =
+        beamdrawing::Record([&] { drawSpanSection(x, y, span, abscissa); });
+    const drawfile::Bounds group = beamdrawing::BoundsOf(drawn);
+    if (group.valid) {
+        sectionGroups.push_back(group);
+    }
+    beamdrawing::Emit(drawn);
+}
+
+namespace {
+void drawSpanSection(double x, double y, int32_t span, double abscissa) {
     const double s = SectionFactor;
     SectionRecord section{};
     GetSezRuv(section, span);
@@ -418,5 +442,7 @@ void DrawSpanSection(double x, double y, int32_t span, double abscissa) {
         }
     }
 }
+
+} // namespace
 
 } // namespace ruv

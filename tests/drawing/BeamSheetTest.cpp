@@ -758,6 +758,87 @@ TEST_F(BeamSheet, ACantileversSectionCaptionHasNoBareDashAndStandsApart) {
         << a.minX << ".." << a.maxX << " and " << b.minX << ".." << b.maxX;
 }
 
+// A deeper middle span's section reaches lower than its neighbours': where the elevation is
+// cut onto a further sheet, each section goes whole, its caption and stirrup sketches with it.
+TEST_F(BeamSheet, ASectionKeepsItsCaptionAndSketchesOnItsSheet) {
+    test::PutSheetSpans({{4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P1", true},
+                         {6.0, SectionRecord::TypeRectangle, 0.3, 0.9, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P2", true},
+                         {4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P3", true},
+                         {0, 0, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.3, 0.0, u"P4", false}});
+    test::PutSheetStirrups({{u"S1", {1.0, 2.0, 1.0}, {0.1, 0.2, 0.1}, 0.0, u""},
+                            {u"S2", {1.5, 3.0, 1.5}, {0.1, 0.2, 0.1}, 4.0, u""},
+                            {u"S3", {1.0, 2.0, 1.0}, {0.1, 0.2, 0.1}, 10.0, u""}});
+    // Three rows of bar details push the sections down to where the first sheet ends.
+    std::vector<test::SheetBar> bars;
+    for (char16_t k = 0; k < 3; ++k) {
+        bars.push_back({std::u16string(1, static_cast<char16_t>(u'1' + k)),
+                        1,
+                        {13.0},
+                        2,
+                        0.016,
+                        k % 2 == 0,
+                        0.5,
+                        u"",
+                        RebarRecord::KindStructural,
+                        0.2,
+                        RebarRecord::ReferenceBarStart,
+                        1});
+    }
+    test::PutSheetBars(bars);
+    Document().block.PagedDrawing = 1;
+    const std::vector<Entity> d = entities(200);
+    const std::vector<Entity> sheets = frames(d);
+    ASSERT_GE(sheets.size(), 2u);
+    const auto sheetOf = [&](double x) {
+        for (std::size_t k = 0; k < sheets.size(); ++k) {
+            if (x >= sheets[k].x && x <= sheets[k].x + sheets[k].tail[0].x) {
+                return static_cast<int>(k);
+            }
+        }
+        return -1;
+    };
+    const auto centreX = [](const Entity& e) {
+        double low = std::numeric_limits<double>::max();
+        double high = -low;
+        for (const drawfile::Vector2& p : drawfile::AbsolutePoints(e)) {
+            low = std::min(low, p.x);
+            high = std::max(high, p.x);
+        }
+        return (low + high) / 2;
+    };
+    for (std::u16string_view caption :
+         {u"Sezione campata P1-P2", u"Sezione campata P2-P3", u"Sezione campata P3-P4"}) {
+        SCOPED_TRACE(std::string(caption.begin(), caption.end()));
+        const Entity* title = text(d, caption);
+        ASSERT_NE(title, nullptr);
+        const int sheet = sheetOf(title->x);
+        // The outline over the caption and the stirrup sketches under it, centred on it.
+        int outlines = 0;
+        int sketches = 0;
+        for (const Entity& e : ofKind(d, EntityKind::Polyline)) {
+            if (std::fabs(centreX(e) - title->x) > 0.2 || sheetOf(e.x) < 0) {
+                continue;
+            }
+            const drawfile::Bounds b = drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
+            // A section outline at 2.5 times its size; the zone boxes are 0.25 high.
+            if (e.colour == 22 && e.closed == 1 && b.maxY - b.minY > 1.0) {
+                ++outlines;
+                EXPECT_EQ(sheetOf(e.x), sheet) << "outline";
+                EXPECT_GT(lowestY(e), title->y);
+            } else if (e.colour == 23 && e.style == 4) {
+                ++sketches;
+                EXPECT_EQ(sheetOf(e.x), sheet) << "sketch";
+                EXPECT_LT(e.y, title->y);
+            }
+        }
+        EXPECT_EQ(outlines, 1);
+        EXPECT_EQ(sketches, 1);
+    }
+}
+
 TEST_F(BeamSheet, SectionChainsCaptionLabelsAndStirrups) {
     test::PutSheetSpans({{4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
                           SpanRecord::SupportColumn, 0.3, 0.0, u"A", false},
