@@ -4,8 +4,10 @@
 #include "drawing/BeamDrawing.h"
 
 #include "drawing/Primitives.h"
+#include "drawing/format/EntityBounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -18,6 +20,13 @@ namespace {
 constexpr double RowStep = 0.3;
 constexpr double RowHeight = 0.25;
 constexpr double BoundaryTolerance = 0.01;
+// The chain stands this far under the last row.
+constexpr double ChainGap = 0.25;
+// Its figures at most this high: with the room a figure's bounds take above the line they
+// stay clear of the zone boxes over it.
+constexpr double ChainFigureHeight = ChainGap / 2;
+// A distance shorter than this (a stub at a support face) does not set the figures' height.
+constexpr double ShortestSizingZone = 0.3;
 constexpr int32_t MaxOrder = 100;
 constexpr int32_t ZoneTextPen = 6;
 
@@ -70,8 +79,26 @@ void drawBoundaryChain(double x0, double y, const std::vector<double>& boundarie
     for (std::size_t k = 1; k < boundaries.size(); ++k) {
         distances.push_back(boundaries[k] - boundaries[k - 1]);
     }
-    TheDrawState().dimensionStylePen = 1;
-    DrawDimension(x0 + boundaries.front(), y - 0.25, 0.0, distances.data(),
+    // Each figure is at most a tenth of its distance high: sized by the chain's shortest
+    // zone, the figures of one chain are of one height, the long middle zone's no taller than
+    // its neighbours'. A stub shorter than a zone (a stirrup starting at a support face) keeps
+    // the smaller figure its distance allows rather than shrink the whole chain to it.
+    double shortest = 0.0;
+    for (double d : distances) {
+        if (d >= ShortestSizingZone - 1e-9 && (shortest == 0.0 || d < shortest)) {
+            shortest = d;
+        }
+    }
+    if (shortest == 0.0) {
+        shortest = *std::max_element(distances.begin(), distances.end());
+    }
+    const double height = std::min(ChainFigureHeight, drawfile::DimensionTextShare * shortest);
+    const beamdrawing::PenGuard pens;
+    DrawState& s = TheDrawState();
+    s.dimensionStylePen = 1;
+    // Rounded, so that the subtraction's noise in the distance stays out of the drawing file.
+    s.textSize = std::round(height / drawfile::DimensionTextHeight * 1e6) / 1e6;
+    DrawDimension(x0 + boundaries.front(), y - ChainGap, 0.0, distances.data(),
                   static_cast<int32_t>(distances.size()));
 }
 

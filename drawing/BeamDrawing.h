@@ -90,6 +90,9 @@ void DrawStirrupDimTexts(const StirrupRecord& stirrup, const PlacedPoint* points
 
 // Boxes 3 and 4, anchored at their lower-left corner in model units.
 void DrawTitleBlock(double x, double y, double reciprocalScale);
+// The scale the title block states, 1 : ratio, for a sheet printed at another scale than its
+// own; 0 (or anything but a positive number) for the drawing scale.
+void StateSheetScale(double ratio);
 void DrawMaterialsBox(double x, double y, double reciprocalScale);
 void ExtractBracketText(char16_t* text, int32_t capacity, int32_t& length, const char16_t* source,
                         int32_t sourceLength);
@@ -98,6 +101,11 @@ void ExtractBracketText(char16_t* text, int32_t capacity, int32_t& length, const
 void DrawSpanSection(double x, double y, int32_t span, double abscissa);
 void DrawSectionOutline(double x, const SectionRecord& section, double y, double s);
 void DrawSectionBars(double x, const SectionRecord& section, double y, double abscissa, double s);
+// Forgets the captions and sections placed before: called before the sections of an elevation.
+void BeginSectionCaptions();
+// What each section drawn since covers, outline, caption and stirrup sketches: a sheet cut
+// through the elevation keeps each whole.
+const std::vector<drawfile::Bounds>& SectionGroups();
 void DrawSectionCaption(double x, int32_t span, double y);
 void DrawStirrupMark(const StirrupRecord& stirrup, const PlacedPoint* points);
 void StaZoneAt(const StirrupRecord& stirrup, int32_t& zone, double abscissa);
@@ -216,8 +224,11 @@ void Emit(const Entities& entities);
 bool HoldsWholeEntities(const Entities& entities);
 // The lowest level at or above limit that cuts through no text, mark, dimension or short line
 // (tall lines such as the support axes may be cut); one of the preferred levels when one of
-// them qualifies. Gives limit itself when nothing qualifies.
-double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred);
+// them qualifies. Gives limit itself when nothing qualifies. Each of the groups (a section
+// with its caption and sketches) is kept whole as a text is, unless nothing whole would then
+// stay above the cut.
+double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred,
+               const std::vector<drawfile::Bounds>& groups = {});
 
 // Saves the pens, the alignment, the text size and the coordinate scale of the drawing state
 // and puts them back when it goes, whatever way the routine ends.

@@ -337,6 +337,7 @@ void DrawBeamElevation(double x0, double y0, double& rightEnd) {
     }
 
     double along = 0.0;
+    BeginSectionCaptions();
     for (int32_t k = 1; k <= n; ++k) {
         const SpanRecord record = spanRow(spans, k);
         along += record.length;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace ruv {
 
@@ -20,6 +22,7 @@ using drawfile::EntityKind;
 using drawfile::Vector2;
 
 constexpr double Tolerance = 1e-9;
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 // Lines taller than this (the support axes, the schedule's column lines) may be cut by a
 // band; everything shorter is kept whole on one side of it.
 constexpr double TallLine = 3.0;
@@ -244,18 +247,11 @@ bool HoldsWholeEntities(const Entities& entities) {
     });
 }
 
-double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred) {
-    std::vector<drawfile::Bounds> whole;
-    double top = limit;
-    for (const Entity& e : entities) {
-        const drawfile::Bounds b = drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
-        if (b.valid && keptWhole(e, b)) {
-            whole.push_back(b);
-        }
-        if (b.valid) {
-            top = std::max(top, b.maxY);
-        }
-    }
+namespace {
+
+// The lowest qualifying level at or above limit, or none.
+std::optional<double> lowestCut(const std::vector<drawfile::Bounds>& whole, double limit,
+                                double top, const std::vector<double>& preferred) {
     const auto crossed = [&](double y) {
         return std::any_of(whole.begin(), whole.end(), [&](const drawfile::Bounds& b) {
             return b.minY < y - Tolerance && b.maxY > y + Tolerance;
@@ -281,7 +277,35 @@ double BandCut(const Entities& entities, double limit, const std::vector<double>
         }
         y = raised;
     }
-    return limit;
+    return std::nullopt;
+}
+
+} // namespace
+
+double BandCut(const Entities& entities, double limit, const std::vector<double>& preferred,
+               const std::vector<drawfile::Bounds>& groups) {
+    std::vector<drawfile::Bounds> whole;
+    double top = limit;
+    double wholeTop = -Infinity;
+    for (const Entity& e : entities) {
+        const drawfile::Bounds b = drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
+        if (b.valid && keptWhole(e, b)) {
+            whole.push_back(b);
+            wholeTop = std::max(wholeTop, b.maxY);
+        }
+        if (b.valid) {
+            top = std::max(top, b.maxY);
+        }
+    }
+    // A group is kept whole while something whole stays above the cut; one taller than the
+    // room is cut as its parts are.
+    std::vector<drawfile::Bounds> grouped = whole;
+    grouped.insert(grouped.end(), groups.begin(), groups.end());
+    const std::optional<double> together = lowestCut(grouped, limit, top, preferred);
+    if (together && *together < wholeTop - Tolerance) {
+        return *together;
+    }
+    return lowestCut(whole, limit, top, preferred).value_or(limit);
 }
 
 } // namespace beamdrawing

@@ -244,6 +244,24 @@ void DrawSectionBars(double x, const SectionRecord& section, double y, double ab
     st.textSize = 1.0;
 }
 
+namespace {
+// The captions placed so far under the elevation, by level: short spans side by side would
+// have them run into each other, so a caption that meets one goes a line lower.
+std::vector<std::vector<std::pair<double, double>>> captionLevels;
+constexpr double CaptionStep = 0.3;
+// What each section drawn under the elevation covers, outline to its last stirrup sketch.
+std::vector<drawfile::Bounds> sectionGroups;
+} // namespace
+
+void BeginSectionCaptions() {
+    captionLevels.clear();
+    sectionGroups.clear();
+}
+
+const std::vector<drawfile::Bounds>& SectionGroups() {
+    return sectionGroups;
+}
+
 void DrawSectionCaption(double x, int32_t span, double y) {
     int32_t spans = 0;
     const std::byte* rows = SpanTableRows(spans);
@@ -257,16 +275,38 @@ void DrawSectionCaption(double x, int32_t span, double y) {
     const SpanRecord to = ReadSpanRecord(rows, span + 1);
     const beamdrawing::FieldText<64> a(from, offsetof(SpanRecord, supportLabel));
     const beamdrawing::FieldText<64> b(to, offsetof(SpanRecord, supportLabel));
+    // A support without a label (a cantilever's free end) leaves no bare dash.
+    const std::u16string_view first(a.text, static_cast<std::size_t>(LengthUCString(a.text, 64)));
+    const std::u16string_view second(b.text, static_cast<std::size_t>(LengthUCString(b.text, 64)));
     caption += u" ";
-    caption.append(a.text, static_cast<std::size_t>(LengthUCString(a.text, 64)));
-    caption += u"-";
-    caption.append(b.text, static_cast<std::size_t>(LengthUCString(b.text, 64)));
+    caption += first;
+    if (!first.empty() && !second.empty()) {
+        caption += u"-";
+    }
+    caption += second;
+    constexpr int32_t CaptionPen = 1;
+    const double half = beamdrawing::TextWidth(CaptionPen, 0.7, caption.size()) / 2;
+    constexpr double Gap = 0.1;
+    std::size_t level = 0;
+    for (; level < captionLevels.size(); ++level) {
+        const auto& placed = captionLevels[level];
+        if (std::none_of(placed.begin(), placed.end(), [&](const std::pair<double, double>& p) {
+                return x - half < p.second + Gap && p.first < x + half + Gap;
+            })) {
+            break;
+        }
+    }
+    if (level == captionLevels.size()) {
+        captionLevels.emplace_back();
+    }
+    captionLevels[level].emplace_back(x - half, x + half);
     DrawState& st = TheDrawState();
     st.colourPen = 25;
-    st.textStylePen = 1;
+    st.textStylePen = CaptionPen;
     st.textSize = 0.7;
     st.textAlignment = 6;
-    DrawText(x, y, 0.0, caption.data(), static_cast<int32_t>(caption.size()));
+    DrawText(x, y - CaptionStep * static_cast<double>(level), 0.0, caption.data(),
+             static_cast<int32_t>(caption.size()));
     st.textSize = 1.0;
 }
 
@@ -324,7 +364,24 @@ void DrawStirrupMark(const StirrupRecord& stirrup, const PlacedPoint* points) {
     DrawText(p.x + 0.4 * d, p.y, 0.0, cut.data(), static_cast<int32_t>(cut.size()));
 }
 
+namespace {
+void drawSpanSection(double x, double y, int32_t span, double abscissa);
+} // namespace
+
 void DrawSpanSection(double x, double y, int32_t span, double abscissa) {
+    // Drawn into memory first, so that a sheet cut through the elevation knows what belongs
+    // to this section and keeps its outline, caption and stirrup sketches together.
+    const beamdrawing::Entities drawn =
+        beamdrawing::Record([&] { drawSpanSection(x, y, span, abscissa); });
+    const drawfile::Bounds group = beamdrawing::BoundsOf(drawn);
+    if (group.valid) {
+        sectionGroups.push_back(group);
+    }
+    beamdrawing::Emit(drawn);
+}
+
+namespace {
+void drawSpanSection(double x, double y, int32_t span, double abscissa) {
     const double s = SectionFactor;
     SectionRecord section{};
     GetSezRuv(section, span);
@@ -385,5 +442,7 @@ void DrawSpanSection(double x, double y, int32_t span, double abscissa) {
         }
     }
 }
+
+} // namespace
 
 } // namespace ruv

@@ -150,7 +150,8 @@ struct Sheets {
 // out on a further sheet.
 void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const Rect& nextRoom,
               double dx, const std::function<std::vector<double>(const Entities&)>& preferred,
-              const std::function<Entities(Entities)>& next, Sheets& out) {
+              const std::function<Entities(Entities)>& next, Sheets& out,
+              const std::vector<drawfile::Bounds>& groups = {}) {
     bool first = onFirstSheet;
     // A further sheet takes bands side by side while they fit: from here on the current one.
     double along = Infinity;
@@ -170,7 +171,8 @@ void addBands(Entities drawing, bool onFirstSheet, const Rect& firstRoom, const 
         if (heightOf(b) <= available + Tolerance || available <= 0) {
             band = std::move(drawing);
         } else {
-            double cut = beamdrawing::BandCut(drawing, b.maxY - available, preferred(drawing));
+            double cut =
+                beamdrawing::BandCut(drawing, b.maxY - available, preferred(drawing), groups);
             band = beamdrawing::Clip(drawing, {-Infinity, cut, Infinity, Infinity});
             if (band.empty()) {
                 cut = b.maxY - available;
@@ -223,6 +225,8 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
     if (!axes.empty()) {
         axes.pop_back(); // the last support ends the beam: no cut there
     }
+    // The sections of the stretch last drawn, each kept whole on one sheet.
+    std::vector<drawfile::Bounds> sections;
     const auto record = [&](double from, double to) {
         beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
         window = {from, to};
@@ -231,6 +235,7 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
             DrawBeamElevation(x0, y0, rightEnd);
         });
         window = {};
+        sections = SectionGroups();
         if (std::isfinite(from) || std::isfinite(to)) {
             drawn = beamdrawing::Clip(drawn, {from, -Infinity, to, Infinity});
         }
@@ -275,7 +280,8 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
         }
         if (b.valid) {
             fits(b);
-            addBands(std::move(piece), first, firstRoom, nextRoom, dx, noLevels, asItIs, out);
+            addBands(std::move(piece), first, firstRoom, nextRoom, dx, noLevels, asItIs, out,
+                     sections);
         }
         if (!std::isfinite(to)) {
             break;

@@ -11,7 +11,9 @@
 #include "model/TitleBlockGetters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace ruv {
 
@@ -70,6 +72,14 @@ void ExtractBracketText(char16_t* text, int32_t capacity, int32_t& length, const
     std::copy(source + open, source + open + count, text + length);
     length += count;
     text[length] = 0;
+}
+
+namespace {
+double statedScale = 0.0;
+} // namespace
+
+void StateSheetScale(double ratio) {
+    statedScale = std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
 }
 
 void DrawTitleBlock(double x, double y, double reciprocalScale) {
@@ -150,11 +160,21 @@ void DrawTitleBlock(double x, double y, double reciprocalScale) {
 
     constexpr int32_t Field = 6;
     char16_t number[Field + 1] = {};
-    CReal8ToUString(beamdrawing::UsableScale(texts.drawingScale), number, Field, 1, 0);
     std::u16string scaleText = u"1 : ";
-    for (char16_t c : number) {
-        if (c != u' ' && c != 0) {
-            scaleText += c;
+    if (statedScale > 0.0) {
+        // A sheet printed at another scale than its own says the one it has on the paper,
+        // written as the print writes it.
+        char printed[32] = {};
+        std::snprintf(printed, sizeof printed, "%.3g", statedScale);
+        for (const char* c = printed; *c != 0; ++c) {
+            scaleText += static_cast<char16_t>(*c);
+        }
+    } else {
+        CReal8ToUString(beamdrawing::UsableScale(texts.drawingScale), number, Field, 1, 0);
+        for (char16_t c : number) {
+            if (c != u' ' && c != 0) {
+                scaleText += c;
+            }
         }
     }
     s.textSize = 0.7;

@@ -168,8 +168,10 @@ void InputStampa(int32_t& answer) {
             break;
         } else if (result == dialogresult::Ok || result == dialogresult::Finish) {
             if (!AnyPrintPage()) {
-                // Nothing would be printed: said, and the page is shown again.
+                // Nothing would be printed: said, and the user is back at the last page of the
+                // choice, from which "< Indietro" leads to the others.
                 MessageBoxText(NothingToPrint, msg::BoxWarning);
+                index = Pages.size() - 2;
                 continue;
             }
             answer = 1;

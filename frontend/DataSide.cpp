@@ -61,4 +61,8 @@ void CadFile_Sub(DrawRequest& request) {
     ruv::DrawGraphic(request);
 }
 
+void StatePrintedScale(double ratio) {
+    ruv::StatePrintedScale(ratio);
+}
+
 } // namespace ruv::dataside

@@ -44,5 +44,7 @@ void Analisi(int32_t code, ViewRequest& request);
 void Input(const ruv::MenuItem& item, ViewRequest& request);
 // Writes the drawing file of one graphic (technology 1, a raster display).
 void CadFile_Sub(DrawRequest& request);
+// The scale the beam drawing's title block states (0: its own), for a sheet printed at another.
+void StatePrintedScale(double ratio);
 
 } // namespace ruv::dataside

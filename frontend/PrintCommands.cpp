@@ -4,6 +4,7 @@
 #include "core/Regions.h"
 #include "frontend/CadLink.h"
 #include "frontend/CommandIds.h"
+#include "frontend/DataSide.h"
 #include "frontend/EditTextDlg.h"
 #include "frontend/FrameLogic.h"
 #include "frontend/ProfileCache.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/PrintPreview.h"
 #include "report/TextHelpers.h"
 
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -74,21 +76,34 @@ QString printedName(const CZetMainFrame& frame) {
 }
 
 // While a print dialog is up: the printer carries the document's name (Qt's dialog proposes
-// it for a PDF, and the PDF takes it as its title); without a printer, where a file is the
-// only choice, the file is proposed in the user's documents and forgotten again when the
-// dialog is left without printing.
+// it for a PDF, and the PDF takes it as its title), and the file it proposes is named after
+// this document, in the folder of the file printed to last, or in the user's documents when
+// there is no printer and no file yet. Another job's file is never proposed, so that no print
+// writes over it unasked. Left without printing, the dialog's file is the one before it.
 class NamedOutput {
 public:
-    NamedOutput(QPrinter& printer, const QString& name, bool withDialog) : printer_(printer) {
+    NamedOutput(QPrinter& printer, const QString& name, bool withDialog)
+        : printer_(printer), previous_(printer.outputFileName()) {
         printer.setDocName(name);
-        if (withDialog && !name.isEmpty() && printer.outputFileName().isEmpty() &&
-            QPrinterInfo::availablePrinterNames().isEmpty()) {
-            QString file = name;
-            file.replace(QLatin1Char('/'), QLatin1Char('-'));
-            printer.setOutputFileName(qt::DocumentsFolder() + QLatin1Char('/') + file +
-                                      QStringLiteral(".pdf"));
-            proposed_ = printer.outputFileName();
+        if (!withDialog || name.isEmpty()) {
+            return;
         }
+        QString folder;
+        if (!previous_.isEmpty()) {
+            folder = QFileInfo(previous_).absolutePath();
+        } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            folder = qt::DocumentsFolder();
+        } else {
+            return; // a printer is proposed first
+        }
+        QString file = name;
+        file.replace(QLatin1Char('/'), QLatin1Char('-'));
+        proposed_ = folder + QLatin1Char('/') + file + QStringLiteral(".pdf");
+        if (proposed_ == previous_) {
+            proposed_.clear(); // nothing to give back
+            return;
+        }
+        printer.setOutputFileName(proposed_);
     }
     void keep(const qt::PrintResult& result) {
         if (result.outcome == qt::PrintOutcome::Printed) {
@@ -97,7 +112,7 @@ public:
     }
     ~NamedOutput() {
         if (!proposed_.isEmpty() && printer_.outputFileName() == proposed_) {
-            printer_.setOutputFileName(QString());
+            printer_.setOutputFileName(previous_);
         }
     }
     NamedOutput(const NamedOutput&) = delete;
@@ -105,6 +120,7 @@ public:
 
 private:
     QPrinter& printer_;
+    QString previous_;
     QString proposed_;
 };
 
@@ -123,6 +139,7 @@ PrintCommands::PrintCommands(CZetMainFrame& frame) : frame_(frame) {
                                   cadRect(page.pagePx), viewScale, flag, &drawnScale);
     };
     run_.slotView = [this](int32_t slot) { return slotView(slot); };
+    run_.stateScale = [](double ratio) { dataside::StatePrintedScale(ratio); };
     run_.loadGraphic = [this](int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp) {
         double aspect = 0.0;
         frame_.LoadGraphic(slot, kind, loadOp, pageFlag, &aspect);

@@ -276,6 +276,7 @@ void PrintRun::BeginPrintPages(const QPrinter& printer, const print::Margins& ma
     geometry_.textArea = QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom));
     geometry_.pagePx = QRect(0, 0, page.widthPx, page.heightPx);
     geometry_.page001mm = QRect(0, 0, printer.widthMM() * 100, printer.heightMM() * 100);
+    captionHeight_ = QFontMetrics(PrintFont(printer.logicalDpiY()), &printer).height();
     exported_ = 0;
 }
 
@@ -312,6 +313,23 @@ void PrintRun::exportEntry(PrintEntry& entry) {
     if (exportPage && !entry.file.empty()) {
         exportPage(entry.slot, entry.file, pageOf(entry), viewX_[index], viewY_[index], view, flag,
                    entry.drawnScale);
+    }
+    // A sheet printed at another scale than its own has its title block say the one it has
+    // on the paper, as the caption at its foot does: the page is drawn and exported again.
+    if (entry.drawnScale > 0.0 && stateScale && loadGraphic && exportPage && !entry.file.empty()) {
+        const SheetScale printed = sheetScale(entry);
+        if (printed.stated && printed.printed > 0.0) {
+            stateScale(1.0 / printed.printed);
+            const bool beam = kind >= BeamDrawingFirst && kind <= BeamDrawingLast;
+            loadGraphic(entry.slot, kind, entry.flag,
+                        beam && scale != 0.0 ? cadop::LoadBeamDrawing : cadop::LoadDrawing);
+            stateScale(0.0);
+            // The window holds the restated drawing: it gets its own back at the end.
+            loaded_[index] = -1;
+            double drawn = entry.drawnScale;
+            exportPage(entry.slot, entry.file, pageOf(entry), viewX_[index], viewY_[index], view,
+                       flag, drawn);
+        }
     }
 }
 
@@ -475,28 +493,32 @@ void PrintRun::paginate(QPainter& painter, const QFont& font, PrintEntry& entry)
     entry.pageStarts = counted.starts;
 }
 
-PrintRun::GraphicLayout PrintRun::layoutGraphic(const PrintEntry& entry,
-                                                const QFontMetrics& metrics) const {
+PrintRun::SheetScale PrintRun::sheetScale(const PrintEntry& entry) const {
     const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
-    // The drawing keeps within the margins, as the text does.
-    GraphicLayout layout{geometry_.textArea, {}};
-    bool captioned = (shown.printFlags & 2) != 0;
-    double scale = viewScale(entry.slot);
-    if (entry.drawnScale > 0.0) {
-        // A sheet says the scale it has on the paper when that is not its own.
-        const QSize frame = pageOf(entry).pagePx.size();
-        const double printed =
-            entry.drawnScale * qt::FitOfFrame(frame, layout.target, entry.turned);
-        captioned = captioned || std::abs(printed / scale - 1.0) > OwnScaleTolerance;
-        if (captioned) {
-            // The caption's line is kept clear of the drawing.
-            const int top = geometry_.pagePx.bottom() - metrics.height() - CaptionGap;
-            layout.target.setBottom(std::min(layout.target.bottom(), top - CaptionGap));
-            scale = entry.drawnScale * qt::FitOfFrame(frame, layout.target, entry.turned);
-        }
+    SheetScale result{viewScale(entry.slot), (shown.printFlags & 2) != 0, geometry_.textArea};
+    if (entry.drawnScale <= 0.0) {
+        return result;
     }
-    if (captioned) {
-        layout.caption = print::ScaleCaption(scale);
+    const double own = result.printed;
+    const QSize frame = pageOf(entry).pagePx.size();
+    const double printed = entry.drawnScale * qt::FitOfFrame(frame, result.target, entry.turned);
+    result.stated = result.stated || std::abs(printed / own - 1.0) > OwnScaleTolerance;
+    result.printed = printed;
+    if (result.stated) {
+        // The caption's line is kept clear of the drawing.
+        const int top = geometry_.pagePx.bottom() - captionHeight_ - CaptionGap;
+        result.target.setBottom(std::min(result.target.bottom(), top - CaptionGap));
+        result.printed = entry.drawnScale * qt::FitOfFrame(frame, result.target, entry.turned);
+    }
+    return result;
+}
+
+PrintRun::GraphicLayout PrintRun::layoutGraphic(const PrintEntry& entry) const {
+    // The drawing keeps within the margins, as the text does.
+    const SheetScale scale = sheetScale(entry);
+    GraphicLayout layout{scale.target, {}};
+    if (scale.stated) {
+        layout.caption = print::ScaleCaption(scale.printed);
     }
     return layout;
 }
@@ -538,7 +560,7 @@ void PrintRun::PrintPage(QPainter& painter, const QFont& font, int32_t n) {
     } else {
         const SlotPrintView shown = slotView ? slotView(entry.slot) : SlotPrintView{};
         const QFontMetrics metrics(font, painter.device());
-        const GraphicLayout layout = layoutGraphic(entry, metrics);
+        const GraphicLayout layout = layoutGraphic(entry);
         if (qt::PlayPagePicture(painter, QString::fromStdString(entry.file), layout.target,
                                 entry.turned)) {
             if ((shown.printFlags & 1) != 0) {

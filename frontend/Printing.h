@@ -93,6 +93,9 @@ public:
     // loadOp (20, or 21 for a beam drawing page), sending 400 + pageFlag first when it is > 0.
     // Answers the drawing's width over its height, 0 when it has none.
     std::function<double(int32_t slot, int32_t kind, int32_t pageFlag, int32_t loadOp)> loadGraphic;
+    // The scale, 1 : ratio, that the beam drawing's title block states in the drawings written
+    // from now on (0 its own).
+    std::function<void(double ratio)> stateScale;
 
     // Deletes the files of the present list, then asks the data side for a new one; true
     // when it has pages.
@@ -161,7 +164,17 @@ private:
         QRect target;
         std::string caption;
     };
-    GraphicLayout layoutGraphic(const PrintEntry& entry, const QFontMetrics& metrics) const;
+    GraphicLayout layoutGraphic(const PrintEntry& entry) const;
+    // The scale a sheet (a graphic item with a drawn scale) prints at, and whether it differs
+    // from its own, or the slot asks for the caption: then the caption and the title block
+    // state it, and the caption's line is kept clear of the drawing.
+    struct SheetScale {
+        double printed = 0.0;
+        bool stated = false;
+        QRect target;
+    };
+    SheetScale sheetScale(const PrintEntry& entry) const;
+    int32_t captionHeight_ = 0; // of the print font on the printer
 };
 
 } // namespace ruv

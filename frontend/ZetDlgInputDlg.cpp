@@ -870,6 +870,14 @@ void CZetDlgInputDlg::onItemCtrlKey(int key) {
     }
 }
 
+void CZetDlgInputDlg::reject() {
+    if (printMode != 0 || wizard != 0) {
+        // The Annulla of the button row shown (the print row comes before the wizard's).
+        Confirm(printMode != 0 || refreshMode != 0 ? inputctl::PrintCancel
+                                                   : inputctl::WizardCancel);
+    }
+}
+
 void CZetDlgInputDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // A focused button takes the key; elsewhere the default button is pressed, which

@@ -124,8 +124,9 @@ protected:
     void OnControl(int id, qt::Notify what) override;
     void OnTimer(int id) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Esc does nothing; the dialog ends only through its buttons.
-    void reject() override {}
+    // Esc and the window's close button are Annulla on a page of a wizard (print pages
+    // included), so that no page of one holds the user; a plain page ends through its buttons.
+    void reject() override;
 
 private:
     struct Metrics {

@@ -684,6 +684,12 @@ void CZetMaskInputDlg::pasteText() {
     }
 }
 
+void CZetMaskInputDlg::reject() {
+    if (wizard) {
+        OnControl(maskctl::WizardCancel, qt::Notify::Clicked);
+    }
+}
+
 void CZetMaskInputDlg::OnOK() {
     Confirm(dialogresult::Ok);
 }

@@ -99,8 +99,9 @@ protected:
     void OnTimer(int id) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
-    // Esc does nothing; the mask ends only through its buttons.
-    void reject() override {}
+    // Esc (with no cell being edited) and the window's close button are Annulla on a page of
+    // a wizard; a plain mask ends through its buttons.
+    void reject() override;
 
 private:
     void LayoutControls();

@@ -412,6 +412,35 @@ TEST_F(BeamSheet, StirrupRowsFollowOrderAndAlignment) {
     EXPECT_NEAR(dims.back().y, rowOf(u"F") - 0.125 - 0.25, 1e-9);
 }
 
+// A span's zones, short at the supports and long in the middle, after a 10 cm stub at the
+// support face (at most five zones a stirrup): the chain under the row gives every zone's figure
+// one height, that of its shortest zone, and no figure reaches up into the zone boxes.
+TEST_F(BeamSheet, ZoneChainFiguresShareOneHeightClearOfTheBoxes) {
+    plainSpan(10.0);
+    test::PutSheetStirrups(
+        {{u"S1", {0.1, 1.2, 0.4, 4.0, 0.4}, {0.05, 0.1, 0.15, 0.25, 0.15}, 0.0, u""}});
+    const std::vector<Entity> d = entities(200);
+    const Entity* label = aligned(d, u"S1", 8);
+    ASSERT_NE(label, nullptr);
+    const double rowBottom = label->y - 0.125;
+    const std::vector<Entity> dims = ofKind(d, EntityKind::Dimension);
+    ASSERT_FALSE(dims.empty());
+    const Entity& chain = dims.back();
+    ASSERT_NEAR(chain.y, rowBottom - 0.25, 1e-9);
+    const std::vector<double> lengths = distances(chain);
+    ASSERT_EQ(lengths.size(), 5u);
+    EXPECT_NEAR(drawfile::DimensionFigureHeight(chain.size, lengths[0]), 0.01, 1e-6);
+    for (std::size_t k = 1; k < lengths.size(); ++k) {
+        EXPECT_NEAR(drawfile::DimensionFigureHeight(chain.size, lengths[k]), 0.04, 1e-6) << k;
+    }
+    const drawfile::Bounds b = drawfile::PenEntityBounds(chain, graphickind::BeamDrawing);
+    EXPECT_LT(b.maxY, rowBottom - 0.05) << "figures reach " << b.maxY;
+    // The outline's chains keep their own size.
+    for (std::size_t k = 0; k + 1 < dims.size(); ++k) {
+        EXPECT_EQ(dims[k].size, 1.0) << k;
+    }
+}
+
 TEST_F(BeamSheet, SpacingTextsTruncateWithATolerance) {
     plainSpan(10.0);
     test::PutSheetStirrups({{u"A", {1.0, 1.0}, {0.29, 0.0}, 0.0, u""}});
@@ -707,6 +736,108 @@ TEST_F(BeamSheet, ExtractBracketTextKeepsToTheRoom) {
 }
 
 // ---- Cross sections
+
+// A cantilever's free end has no label: its section's caption names the one support it has,
+// with no dash left hanging; and the captions of short spans side by side do not run
+// together.
+TEST_F(BeamSheet, ACantileversSectionCaptionHasNoBareDashAndStandsApart) {
+    test::PutSheetSpans({{3.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P1", true},
+                         {1.2, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P2", true},
+                         {0, 0, 0, 0, 0, 0, SpanRecord::SupportFree, 0.0, 0.0, u"", false}});
+    const std::vector<Entity> d = entities(200);
+    const Entity* span = text(d, u"Sezione campata P1-P2");
+    const Entity* cantilever = text(d, u"Sezione campata P2");
+    ASSERT_NE(span, nullptr);
+    ASSERT_NE(cantilever, nullptr);
+    EXPECT_EQ(text(d, u"Sezione campata P2-"), nullptr);
+    const drawfile::Bounds a = drawfile::PenEntityBounds(*span, graphickind::BeamDrawing);
+    const drawfile::Bounds b = drawfile::PenEntityBounds(*cantilever, graphickind::BeamDrawing);
+    EXPECT_FALSE(a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY)
+        << a.minX << ".." << a.maxX << " and " << b.minX << ".." << b.maxX;
+}
+
+// A deeper middle span's section reaches lower than its neighbours': where the elevation is
+// cut onto a further sheet, each section goes whole, its caption and stirrup sketches with it.
+TEST_F(BeamSheet, ASectionKeepsItsCaptionAndSketchesOnItsSheet) {
+    test::PutSheetSpans({{4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P1", true},
+                         {6.0, SectionRecord::TypeRectangle, 0.3, 0.9, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P2", true},
+                         {4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,
+                          SpanRecord::SupportColumn, 0.3, 0.0, u"P3", true},
+                         {0, 0, 0, 0, 0, 0, SpanRecord::SupportColumn, 0.3, 0.0, u"P4", false}});
+    test::PutSheetStirrups({{u"S1", {1.0, 2.0, 1.0}, {0.1, 0.2, 0.1}, 0.0, u""},
+                            {u"S2", {1.5, 3.0, 1.5}, {0.1, 0.2, 0.1}, 4.0, u""},
+                            {u"S3", {1.0, 2.0, 1.0}, {0.1, 0.2, 0.1}, 10.0, u""}});
+    // Three rows of bar details push the sections down to where the first sheet ends.
+    std::vector<test::SheetBar> bars;
+    for (char16_t k = 0; k < 3; ++k) {
+        bars.push_back({std::u16string(1, static_cast<char16_t>(u'1' + k)),
+                        1,
+                        {13.0},
+                        2,
+                        0.016,
+                        k % 2 == 0,
+                        0.5,
+                        u"",
+                        RebarRecord::KindStructural,
+                        0.2,
+                        RebarRecord::ReferenceBarStart,
+                        1});
+    }
+    test::PutSheetBars(bars);
+    Document().block.PagedDrawing = 1;
+    const std::vector<Entity> d = entities(200);
+    const std::vector<Entity> sheets = frames(d);
+    ASSERT_GE(sheets.size(), 2u);
+    const auto sheetOf = [&](double x) {
+        for (std::size_t k = 0; k < sheets.size(); ++k) {
+            if (x >= sheets[k].x && x <= sheets[k].x + sheets[k].tail[0].x) {
+                return static_cast<int>(k);
+            }
+        }
+        return -1;
+    };
+    const auto centreX = [](const Entity& e) {
+        double low = std::numeric_limits<double>::max();
+        double high = -low;
+        for (const drawfile::Vector2& p : drawfile::AbsolutePoints(e)) {
+            low = std::min(low, p.x);
+            high = std::max(high, p.x);
+        }
+        return (low + high) / 2;
+    };
+    for (std::u16string_view caption :
+         {u"Sezione campata P1-P2", u"Sezione campata P2-P3", u"Sezione campata P3-P4"}) {
+        SCOPED_TRACE(std::string(caption.begin(), caption.end()));
+        const Entity* title = text(d, caption);
+        ASSERT_NE(title, nullptr);
+        const int sheet = sheetOf(title->x);
+        // The outline over the caption and the stirrup sketches under it, centred on it.
+        int outlines = 0;
+        int sketches = 0;
+        for (const Entity& e : ofKind(d, EntityKind::Polyline)) {
+            if (std::fabs(centreX(e) - title->x) > 0.2 || sheetOf(e.x) < 0) {
+                continue;
+            }
+            const drawfile::Bounds b = drawfile::PenEntityBounds(e, graphickind::BeamDrawing);
+            // A section outline at 2.5 times its size; the zone boxes are 0.25 high.
+            if (e.colour == 22 && e.closed == 1 && b.maxY - b.minY > 1.0) {
+                ++outlines;
+                EXPECT_EQ(sheetOf(e.x), sheet) << "outline";
+                EXPECT_GT(lowestY(e), title->y);
+            } else if (e.colour == 23 && e.style == 4) {
+                ++sketches;
+                EXPECT_EQ(sheetOf(e.x), sheet) << "sketch";
+                EXPECT_LT(e.y, title->y);
+            }
+        }
+        EXPECT_EQ(outlines, 1);
+        EXPECT_EQ(sketches, 1);
+    }
+}
 
 TEST_F(BeamSheet, SectionChainsCaptionLabelsAndStirrups) {
     test::PutSheetSpans({{4.0, SectionRecord::TypeRectangle, 0.3, 0.5, 0, 0,

@@ -10,6 +10,7 @@
 #include "frontend/Printing.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/ViewRequestWords.h"
+#include "frontend/ZetDoc.h"
 #include "frontend/ZetView.h"
 #include "platform/qt/PrintPreview.h"
 #include "tests/gui/GuiFixture.h"
@@ -49,7 +50,12 @@ protected:
         };
         InstallPrintListServices(services);
         Interface().PrintSelection.fill(0);
-        pdf = scratch("out.pdf");
+        // Named as a print with the dialog names it: after the document, in the folder used.
+        QString title = frame()->document() ? frame()->document()->GetTitle() : QString();
+        if (title.endsWith(QStringLiteral(".ruv"), Qt::CaseInsensitive)) {
+            title.chop(4);
+        }
+        pdf = scratch((title.isEmpty() ? QStringLiteral("out") : title).toStdString() + ".pdf");
         QPrinter& printer = frame()->printing().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));

@@ -15,11 +15,11 @@ inline void ExpectConfirmedPrintWizard(PageScript& script) {
     script.expectParameterPage(printpage::Caption, printpage::Printer, 35).press(dialogresult::Ok);
 }
 
-// A selection that gives no page: confirmed, told that nothing would be printed, shown its
-// last page again and cancelled there.
+// A selection that gives no page: confirmed, told that nothing would be printed, back at the
+// last page of the choice (with "< Indietro") and cancelled there.
 inline void ExpectRefusedEmptyPrintWizard(PageScript& script) {
     ExpectConfirmedPrintWizard(script);
-    script.expectParameterPage(printpage::Caption, printpage::Printer, 35)
+    script.expectParameterPage(printpage::Caption, printpage::Sections, 14)
         .press(dialogresult::Cancel);
 }
 

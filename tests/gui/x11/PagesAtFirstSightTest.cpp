@@ -338,18 +338,19 @@ TEST_F(PagesAtFirstSight, ReturnInAFieldOfThePrintWizardGoesOnToTheEnd) {
     EXPECT_EQ(Interface().PrintSelection[printword::Combination], 1);
 }
 
-TEST_F(PagesAtFirstSight, PrintingNothingIsToldAndTheWizardStaysOpen) {
+TEST_F(PagesAtFirstSight, PrintingNothingIsToldAndTheChoiceIsShownAgain) {
     // Nothing ticked, Return on every page: at the end the wizard says that nothing would be
-    // printed and shows its last page again; Annulla there ends it, and no print dialog opens.
-    int lastPages = 0;
-    script = [&lastPages](QDialog& d) {
+    // printed and shows the last page of the choice again; Annulla there ends it, and no print
+    // dialog opens.
+    int choicePages = 0;
+    script = [&choicePages](QDialog& d) {
         const int32_t page = pageOf(d);
         if (page == 10120) {
             pressReturn(d);
             return;
         }
-        if (page == printpage::Printer && ++lastPages == 2) {
-            clickOn(control(d, inputctl::PrintCancel));
+        if (page == printpage::Sections && ++choicePages == 2) {
+            clickOn(control(d, inputctl::WizardCancel));
             return;
         }
         pressReturn(d);
@@ -361,7 +362,7 @@ TEST_F(PagesAtFirstSight, PrintingNothingIsToldAndTheWizardStaysOpen) {
     printFromTheMenu();
     EXPECT_EQ(pages,
               (std::vector<int32_t>{printpage::Reports, printpage::Graphs, printpage::Sections,
-                                    printpage::Printer, printpage::Printer}));
+                                    printpage::Printer, printpage::Sections}));
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_TRUE(answers.boxes[0].text.startsWith(QStringLiteral("Nessuna pagina da stampare")))
         << answers.boxes[0].text.toStdString();

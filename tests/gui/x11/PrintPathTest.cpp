@@ -121,9 +121,20 @@ TEST_F(PrintPath, GraphicPagesHoldTheirDrawingAndTextPagesWholeLines) {
                 std::string error;
                 ASSERT_TRUE(drawfile::ReadDrawing(readFile(drawing), entities, error)) << error;
                 const std::string printed = Collapsed(text);
+                // A sheet printed at another scale than its own states that one, at its foot
+                // and in its title block.
+                const std::string::size_type foot = printed.find("Scala 1:");
+                const std::string printedScale =
+                    foot == std::string::npos
+                        ? std::string()
+                        : printed.substr(foot + 8,
+                                         printed.find_first_not_of("0123456789.e+", foot + 8) -
+                                             foot - 8);
                 for (const drawfile::Entity& e : entities) {
-                    const std::string shown =
-                        Collapsed(QString::fromStdU16String(e.text).toStdString());
+                    std::string shown = Collapsed(QString::fromStdU16String(e.text).toStdString());
+                    if (shown.starts_with("1 : ") && !printedScale.empty()) {
+                        shown = Collapsed("1 : " + printedScale);
+                    }
                     if (e.kind == drawfile::EntityKind::Text && !shown.empty()) {
                         EXPECT_NE(printed.find(shown), std::string::npos) << shown;
                     }

@@ -70,6 +70,11 @@ protected:
                     // The file Qt's dialog proposes to print to.
                     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
                         proposedFile = file->text();
+                        if (!typedFile.isEmpty()) {
+                            // Named by hand, as the user types it over the proposal.
+                            file->selectAll();
+                            QTest::keyClicks(file, typedFile);
+                        }
                     }
                     auto* buttons = dialog.findChild<QDialogButtonBox*>();
                     QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
@@ -127,6 +132,7 @@ protected:
 
     int printDialogs = 0;
     QString proposedFile;
+    QString typedFile;
     std::function<void()> afterPrintDialog;
 };
 
@@ -143,10 +149,11 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
     ASSERT_GT(layout.width, layout.height); // a landscape sheet on upright paper
     Interface().PrintSelection.fill(0);
     Interface().PrintSelection[printword::BeamDrawing] = 1;
-    const std::string pdf = scratch("sheets.pdf");
-    QPrinter& printer = printerTo(pdf);
+    QPrinter& printer = printerTo(scratch("sheets.pdf"));
     printFromTheMenu();
     ASSERT_EQ(printDialogs, 1);
+    // Into the folder printed to, under the document's name.
+    const std::string pdf = printer.outputFileName().toStdString();
     ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
     EXPECT_TRUE(frame()->printing().lastPrinted());
 
@@ -157,6 +164,8 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
     ASSERT_GT(pages, 3);
     constexpr int Dpi = 50;
     const QRegularExpression caption(QStringLiteral("Scala 1:([0-9.]+)"));
+    const QRegularExpression titleBlock(QStringLiteral("(?<!Scala )1 : ([0-9.]+)"));
+    int titleBlocks = 0;
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         const QImage image = PdfPageImage(pdf, page, Dpi, scratch("sheet-" + std::to_string(page)));
@@ -172,19 +181,27 @@ TEST_F(PrintedSheet, EverySheetOfALongBeamFillsThePaperAndSaysItsScale) {
         ASSERT_TRUE(said.hasMatch()) << text.toStdString();
         const double n = said.captured(1).toDouble();
         EXPECT_GT(n, texts.drawingScale);
+        // One scale a sheet: its title block, where it has one, states the printed one too.
+        QRegularExpressionMatchIterator stated = titleBlock.globalMatch(text);
+        while (stated.hasNext()) {
+            ++titleBlocks;
+            EXPECT_EQ(stated.next().captured(1), said.captured(1)) << text.toStdString();
+        }
         const double frameMm = layout.width * 1000.0 * texts.drawingScale / n;
         EXPECT_NEAR(std::max(ink.width(), ink.height()) * mmPerPixel, frameMm, 0.03 * frameMm);
     }
+    EXPECT_GE(titleBlocks, 1) << "no title block printed";
 }
 
 TEST_F(PrintedSheet, APrintThatCannotBeWrittenIsToldAndNotClaimed) {
     endStartup();
     Interface().PrintSelection.fill(0);
     Interface().PrintSelection[printword::BeamData] = 1;
-    const std::string pdf = scratch("refused.pdf");
-    printerTo(pdf);
+    QPrinter& printer = printerTo(scratch("refused.pdf"));
     // The file the dialog accepted is taken by a folder before the print opens it.
-    afterPrintDialog = [&pdf] {
+    std::string pdf;
+    afterPrintDialog = [&pdf, &printer] {
+        pdf = printer.outputFileName().toStdString();
         std::filesystem::remove(pdf);
         std::filesystem::create_directory(pdf);
     };
@@ -224,6 +241,46 @@ TEST_F(PrintedSheet, APdfIsProposedByTheDocumentsNameInTheDocumentsAndTakesItsTi
         QRegularExpression(QStringLiteral("^Title: *(.*)$"), QRegularExpression::MultilineOption)
             .match(info);
     EXPECT_EQ(title.captured(1), QStringLiteral("Trave prova")) << info.toStdString();
+}
+
+TEST_F(PrintedSheet, EachJobsPrintProposesItsOwnNameInTheFolderLastUsed) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed here: Qt's dialog proposes it first";
+    }
+    endStartup();
+    const std::string documents = scratch("Documenti");
+    const std::string prints = scratch("Stampe");
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(prints);
+    const ScopedVariable documentsFolder("XDG_DOCUMENTS_DIR", documents);
+    Interface().PrintSelection.fill(0);
+    Interface().PrintSelection[printword::BeamData] = 1;
+    QPrinter& printer = frame()->printing().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    // The second job first, saved to be opened later.
+    const std::string second = scratch("Trave seconda.ruv");
+    answers.fileNames.push_back(QString::fromStdString(second));
+    frame()->RunCommand(cmd::FileSaveAs);
+    answers.fileNames.push_back(QString::fromStdString(scratch("Trave prima.ruv")));
+    frame()->RunCommand(cmd::FileSaveAs);
+    // The first job printed to a file named by hand in a folder of its own.
+    const std::string byHand = prints + "/a mano.pdf";
+    typedFile = QString::fromStdString(byHand);
+    printFromTheMenu();
+    ASSERT_EQ(printDialogs, 1);
+    EXPECT_EQ(proposedFile.toStdString(), documents + "/Trave prima.pdf");
+    ASSERT_TRUE(std::filesystem::exists(byHand));
+    const auto written = std::filesystem::last_write_time(byHand);
+    // The other job opened and printed: its own name, in the folder printed to.
+    typedFile.clear();
+    answers.fileNames.push_back(QString::fromStdString(second));
+    frame()->RunCommand(cmd::FileOpen);
+    printFromTheMenu();
+    ASSERT_EQ(printDialogs, 2);
+    EXPECT_EQ(proposedFile.toStdString(), prints + "/Trave seconda.pdf");
+    EXPECT_TRUE(std::filesystem::exists(prints + "/Trave seconda.pdf"));
+    EXPECT_EQ(std::filesystem::last_write_time(byHand), written) << "the first job's PDF";
 }
 
 } // namespace
