@@ -1,6 +1,7 @@
 // The example jobs the installation ships: each opens as the front end opens a document,
 // "Calcolo + Verifica" analyses and checks it without a message, the results report is
 // written and the print list of the usual selection has pages.
+#include "TestPaths.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"
