@@ -39,7 +39,7 @@ cmake --install "$tree" --prefix "$own" >"$stage/log" 2>&1 || fail "the install 
 shell_path=$own/bin:/usr/bin:/bin
 version=$(cd "$stage" && env PATH="$shell_path" ruv --version 2>&1) ||
     fail "ruv --version from $own/bin: $version"
-[[ $version == ruv* ]] || fail "ruv --version says: $version"
+[[ $version == "Ruv versione "* ]] || fail "ruv --version says: $version"
 if command -v xvfb-run >/dev/null; then
     mkdir -p "$stage/home"
     (cd "$stage" && env PATH="$shell_path" HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/.config" \
