@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
         output = value($0)
         if (match(output, /^tests\/CMakeFiles\/test_[A-Za-z0-9_]+\.dir\//) && output ~ /\.cpp\.o$/ &&
             output !~ /cmake_pch/) {
-            program = substr(output, 17, RLENGTH - 21)
+            program = substr(output, 18, RLENGTH - 22)
             if (!(program in seen)) {
                 seen[program] = 1
                 print program "\t" directory "\t" output "\t" file "\t" command
@@ -52,6 +52,7 @@ while IFS="$(printf '\t')" read -r program directory output file command; do
     scratch=$work/$program.cpp
     {
         echo '#include "TestPaths.h"'
+        echo 'extern const char* const EditedTestPaths[];'
         echo 'const char* const EditedTestPaths[] = {'
         for name in $names; do echo "    $name,"; done
         echo '};'
