@@ -46,32 +46,9 @@ struct Step {
     void (*after)(); // run after a confirmed page, after the invalidation
 };
 
-void settingsWizard(int32_t, int32_t& changed) {
-    InputICTRAVE(changed);
-}
-void uniformLoads(int32_t, int32_t& changed) {
-    InputCUD(changed);
-}
-void stirrups(int32_t, int32_t& changed) {
-    InputSTA(changed);
-}
-void laws(int32_t, int32_t& changed) {
-    InputCurMat(changed);
-}
-void bars(int32_t, int32_t& changed) {
-    InputARM(1, changed);
-}
-void barPositions(int32_t, int32_t& changed) {
-    InputARM(2, changed);
-}
-void beamType(int32_t, int32_t& changed) {
-    InputTipTra(changed);
-}
-void beamGeometry(int32_t, int32_t& changed) {
-    InputGeoTra(changed);
-}
-void documentName(int32_t, int32_t& changed) {
-    InputNZet(changed);
+// The bar list (mode 1) and the bars' positions (mode 2) share one page routine.
+template <int32_t Mode> void bars(int32_t, int32_t& changed) {
+    InputARM(Mode, changed);
 }
 template <int32_t PageCode> void option(int32_t, int32_t& changed) {
     InputOPZ(PageCode, changed);
@@ -148,25 +125,25 @@ constexpr Step Steps[] = {
     {tableid::MemberProperties, memberProperties, Inval, Structure, false, nullptr},
     {tableid::SectionsWithBars, sectionAtStation, Nothing, graphic::SectionWithBars, false,
      nullptr},
-    {tableid::CalcSettings, settingsWizard, Inval, Beam, true, nullptr},
+    {tableid::CalcSettings, page<InputICTRAVE>, Inval, Beam, true, nullptr},
     {tableid::LoadConditions, page<InputDCCS>, Inval, Structure, false, nullptr},
-    {tableid::UniformLoads, uniformLoads, Inval, NoView, false, nullptr},
+    {tableid::UniformLoads, page<InputCUD>, Inval, NoView, false, nullptr},
     {tableid::PartialCoefficients, page<InputCPAU>, Inval, LastView, false, nullptr},
     {tableid::PermanentAssociations, page<InputCACP>, Inval, Structure, false, nullptr},
     {tableid::VariableAssociations, page<InputCACV>, Inval, Structure, false, nullptr},
-    {tableid::Stirrups, stirrups, Inval, Beam, false, checkStirrupCodes},
-    {tableid::MaterialLaws, laws, Inval, LastView, false, nullptr},
+    {tableid::Stirrups, page<InputSTA>, Inval, Beam, false, checkStirrupCodes},
+    {tableid::MaterialLaws, page<InputCurMat>, Inval, LastView, false, nullptr},
     {tableid::PrintStations, option<tableid::PrintStations>, Clean, NoView, false, nullptr},
     {tableid::DiagramScales, option<tableid::DiagramScales>, Clean, LastView, false, nullptr},
     {tableid::StirrupDrawing, option<tableid::StirrupDrawing>, Clean, Beam, false, nullptr},
     {tableid::PagedDrawing, option<tableid::PagedDrawing>, Clean, Beam, false, nullptr},
-    {tableid::BarData, bars, Inval, Beam, false, storeBars},
-    {tableid::BarPositions, barPositions, Inval, Beam, false, nullptr},
-    {tableid::BeamType, beamType, Inval, Beam, false, nullptr},
+    {tableid::BarData, bars<1>, Inval, Beam, false, storeBars},
+    {tableid::BarPositions, bars<2>, Inval, Beam, false, nullptr},
+    {tableid::BeamType, page<InputTipTra>, Inval, Beam, false, nullptr},
     {tableid::TitleTexts, page<InputTCART>, Clean, Beam, true, nullptr},
-    {tableid::BeamGeometry, beamGeometry, Inval, Beam, false, afterGeometry},
+    {tableid::BeamGeometry, page<InputGeoTra>, Inval, Beam, false, afterGeometry},
     {tableid::Materials, page<InputMAT>, Inval, NoView, false, nullptr},
-    {tableid::DocumentName, documentName, Clean, Beam, true, nullptr},
+    {tableid::DocumentName, page<InputNZet>, Clean, Beam, true, nullptr},
 };
 
 // The six load pages of condition k = parent - 1000.

@@ -36,3 +36,19 @@ endforeach()
 add_test(NAME LayerLinks_PlantedCallFails
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/LayerLinksPlanted.sh ${CMAKE_CXX_COMPILER}
         "${_link_flags}" $<TARGET_FILE:ruv_model> $<TARGET_FILE:ruv_analysis> ${_files})
+
+# The Qt layer links whole against the posix layer, the Qt modules it uses and the X server's
+# library, and against nothing of the data layer.
+if(TARGET platform_qt)
+    find_package(Qt6 COMPONENTS Widgets PrintSupport REQUIRED)
+    set(_files $<TARGET_FILE:platform_posix>)
+    foreach(_module Widgets PrintSupport Gui Core)
+        list(APPEND _files $<TARGET_FILE:Qt6::${_module}>)
+    endforeach()
+    if(TARGET ruv_xcb)
+        list(APPEND _files ${RUV_XCB_LIBRARY})
+    endif()
+    add_test(NAME LayerLinks_platform_qt
+        COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/LayerLinks.sh ${CMAKE_CXX_COMPILER} "${_link_flags}"
+            $<TARGET_FILE:platform_qt> ${_files})
+endif()

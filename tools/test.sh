@@ -41,7 +41,7 @@ cmake --build build-release-g++ -j"$jobs"
 cmake -S . -B build-release-clang++ -DCMAKE_BUILD_TYPE=Release -DRUV_DATA_ONLY=ON \
     -DCMAKE_CXX_COMPILER=clang++ "${ruv_launcher[@]}"
 cmake --build build-release-clang++ -j"$jobs"
-# The include rules read the sources, not what a tree compiled: the first tree has run them.
+# The include rules ran in the first tree, on the sources and on what its compiler read.
 ctest --test-dir build-release-clang++ --output-on-failure -j"$jobs" -E '^LayerIncludes_'
 
 # The sanitizers' build is also the fuzz targets' one.

@@ -1,6 +1,7 @@
 // The CAD link without the CAD program: the records' byte layout, where the executable's path
 // is kept, the mapping names, and the launches that end before any CAD window exists.
 #include "cadlink/CadSession.h"
+#include "TestPaths.h"
 #include "platform/posix/SharedMemory.h"
 #include "tests/frontend/helpers/PeerSession.h"
 #include "tests/support/ScratchFolder.h"

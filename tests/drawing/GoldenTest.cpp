@@ -2,6 +2,7 @@
 // agreeing entity for entity, and canonical dumps against the goldens. RUV_UPDATE_GOLDENS=1
 // rewrites the goldens; a mismatch tells the first differing lines and leaves the actual text
 // in $TMPDIR.
+#include "TestPaths.h"
 #include "drawing/format/IntermediateReader.h"
 #include "drawing/format/StyleTables.h"
 #include "model/TitleBlockGetters.h"

@@ -2,6 +2,7 @@
 // associations are those the association masks' headings ask for, "Calcolo + Verifica"
 // analyses and checks it without a message, the results report is written and the print list
 // of the usual selection has pages.
+#include "TestPaths.h"
 #include "core/DocumentFile.h"
 #include "core/FileHeaders.h"
 #include "core/FileMemory.h"

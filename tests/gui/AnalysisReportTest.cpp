@@ -2,6 +2,7 @@
 // tool's report tests write theirs, opened as the user opens a file: the report viewer shows,
 // line for line, the results report whose golden those tests keep (read here, never written).
 #include "GuiFixture.h"
+#include "TestPaths.h"
 
 #include "frontend/ErrorMessageDlg.h"
 #include "platform/posix/Cp1252.h"

@@ -2,6 +2,7 @@
 // roads as the user meets them (messages, a program without graphics, the end of the run), and
 // the order in which the frame's ops reach the CAD program, read from its op log.
 #include "RealCadFixture.h"
+#include "TestPaths.h"
 
 #include "frontend/OpenCadDlg.h"
 #include "frontend/ZetDoc.h"

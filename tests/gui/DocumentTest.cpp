@@ -2,6 +2,7 @@
 // backup step, opens refused by the header check, the save-changes question and the
 // recent-file list.
 #include "GuiFixture.h"
+#include "TestPaths.h"
 
 #include "core/FileHeaders.h"
 #include "core/InstallFolders.h"

@@ -2,6 +2,7 @@
 // drag, menus and status-line texts, the modal bracket around the data side's boxes, the
 // text viewer of message lists, the fatal stop, and screenshots of what the user sees.
 #include "GuiFixture.h"
+#include "TestPaths.h"
 
 #include "core/FileMemory.h"
 #include "core/InputDescriptorWords.h"

@@ -1,6 +1,7 @@
 // The recording CAD link, the answers and the application fixture.
 #include "GuiFixture.h"
 
+#include "TestPaths.h"
 #include "frontend/ProfileCache.h"
 #include "frontend/ZetDoc.h"
 #include "tests/support/Joined.h"

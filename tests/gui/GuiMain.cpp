@@ -1,5 +1,7 @@
 // Main of the front end's tests: a headless Qt application with the profile (XDG config
 // folder) and the temporary files inside the build tree, set before Qt reads them.
+#include "TestPaths.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>

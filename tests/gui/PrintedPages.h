@@ -2,6 +2,7 @@
 // drawing's own render, a text page holding every line whole.
 #pragma once
 
+#include "TestPaths.h"
 #include "core/FileMemory.h"
 #include "frontend/DataSide.h"
 #include "platform/qt/AnsiText.h"

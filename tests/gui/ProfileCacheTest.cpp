@@ -1,6 +1,7 @@
 // The profile cache over an in-memory profile and over the real INI file: reads once,
 // writes only at the flush, names matched ignoring case, placements off the screen refused.
 #include "frontend/ProfileCache.h"
+#include "TestPaths.h"
 
 #include "platform/qt/SettingsProfile.h"
 

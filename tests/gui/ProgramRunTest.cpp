@@ -1,6 +1,7 @@
 // The program itself, started as a user starts it, in an installation tree of its own: the
 // screenshot run ends, answering each box that start-up can meet on standard error, with the
 // status that says whether the main window was shown; --help and --version need no display.
+#include "TestPaths.h"
 #include "core/StartUp.h"
 #include "platform/posix/DocumentLock.h"
 #include "tests/support/JobDocument.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GuiFixture.h"
+#include "TestPaths.h"
 
 #include "frontend/RunningCadLink.h"
 

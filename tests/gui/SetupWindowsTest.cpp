@@ -3,6 +3,7 @@
 // medium into a staging root with the program's desktop files, then the installed program
 // started with its CAD program and a document, as its entries start it.
 #include "GtestWaits.h"
+#include "TestPaths.h"
 #include "core/StringTable.h"
 #include "core/WideText.h"
 #include "frontend/ZetDlgInputDlg.h"

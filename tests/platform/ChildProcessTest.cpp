@@ -2,6 +2,7 @@
 // untouched (no shell, no PATH), only the channel handed over, and every wait on the child
 // ended by its exit, a time-out or a kill.
 #include "platform/posix/ChildProcess.h"
+#include "TestPaths.h"
 #include "tests/frontend/helpers/PeerSession.h"
 #include "tests/support/ScratchFolder.h"
 

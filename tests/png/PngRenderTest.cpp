@@ -2,6 +2,7 @@
 // document written, ruv_analyse writing the drawing file and the intermediate file, and
 // drawing2png painting both. Only a non-uniform picture and the entity count are asserted;
 // the pictures stay in the build tree to be looked at.
+#include "TestPaths.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/BeamSheetFixture.h"

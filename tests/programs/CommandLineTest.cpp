@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM) and no channel on descriptor 3: help and version go to standard output with
 // status 0; a command line refused gets one Italian line on standard error that names the
 // program, and status 2, before any window is asked for or any file written.
+#include "TestPaths.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

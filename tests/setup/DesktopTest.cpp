@@ -1,6 +1,7 @@
 // The program as a desktop program: icon, document type, entries with their keys, the
 // desktop tools (real ones where the system has them, scripted ones for failures), the
 // entries of the user who ran sudo, and the check of the run-time packages.
+#include "TestPaths.h"
 #include "setup/DesktopIntegration.h"
 #include "setup/Installation.h"
 #include "setup/RuntimePackages.h"

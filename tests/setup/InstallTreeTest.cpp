@@ -2,6 +2,7 @@
 // medium into a staging root, "cmake --install" with DESTDIR stages the same tree below a
 // prefix, and the two are compared file by file; what the install writes names the prefix,
 // never the staging folder, and the shipped programs carry no debugging sections.
+#include "TestPaths.h"
 #include "setup/Installation.h"
 #include "setup/SetupOptions.h"
 #include "tests/setup/SetupFixture.h"
@@ -122,8 +123,9 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
     // the path file names the CAD program below the prefix.
     const auto setupFiles = FilesBelow(setupBase);
     auto installFiles = FilesBelow(staged);
-    std::erase_if(installFiles,
-                  [](const auto& file) { return file.first.rfind("share/", 0) == 0; });
+    std::erase_if(installFiles, [](const auto& file) {
+        return file.first.rfind("share/", 0) == 0 || file.first.rfind("bin/", 0) == 0;
+    });
     std::set<std::string> setupNames, installNames;
     for (const auto& [name, path] : setupFiles) {
         setupNames.insert(name);
@@ -155,6 +157,13 @@ TEST_F(InstallTree, InstallStepStagesTheSetupsTreeNamingThePrefix) {
             EXPECT_TRUE(ScratchFolder::get(installed) == ScratchFolder::get(path.string()));
         }
     }
+    // On the prefix's PATH folder a link to the program, relative so that it holds below the
+    // prefix as below the staging folder.
+    const fs::path link = staged + "/bin/ruv";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../Ruv/System/ruv"));
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(link, staged + "/Ruv/System/ruv", error)) << error.message();
     EXPECT_EQ(ScratchFolder::get(staged + "/Ruv/Manuale/LEGGIMI.txt"),
               ScratchFolder::get(RUV_SOURCE_DIR "/resources/LEGGIMI.txt"));
 

@@ -3,6 +3,7 @@
 // home with its XDG folders inside one scratch folder.
 #pragma once
 
+#include "TestPaths.h"
 #include "core/StringTable.h"
 #include "core/WideText.h"
 #include "platform/posix/Cp1252.h"

@@ -3,6 +3,7 @@
 // lines and leaves the actual bytes in $TMPDIR as name.actual.
 #pragma once
 
+#include "TestPaths.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/Joined.h"
 

@@ -5,6 +5,7 @@
 // of the small jobs, per-span sums and extremes of the largest ones. On a mismatch the actual
 // output and text are written to the build's temporary folder ($TMPDIR);
 // RUV_REWRITE_DIGESTS=1 (or RUV_UPDATE_GOLDENS=1) rewrites the digests and texts on purpose.
+#include "TestPaths.h"
 #include "core/records/LoadRecords.h"
 #include "jobs/LargestJob.h"
 #include "tests/support/BeamJob.h"

@@ -2,6 +2,7 @@
 // the integration tests use it.
 #pragma once
 
+#include "TestPaths.h"
 #include "core/StartUp.h"
 #include "tests/support/BeamJob.h"
 #include "tests/support/JobDocument.h"

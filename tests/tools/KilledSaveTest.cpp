@@ -1,6 +1,7 @@
 // The analysis tool killed (SIGKILL) at moments spread over its whole run while it saves over
 // a document: the document is always the old file or the new one, whole, and the next run
 // leaves nothing of the killed ones, beside the document or in the temporary folder.
+#include "TestPaths.h"
 #include "tests/tools/AnalyseToolFixture.h"
 
 #include <algorithm>

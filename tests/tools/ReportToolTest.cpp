@@ -3,6 +3,7 @@
 // methods, in the default units and in the shipped start-up units, the file format of every
 // line, every value readable in the shipped units, and the printed envelopes against the JSON.
 // RUV_UPDATE_GOLDENS=1 rewrites the goldens; a mismatch leaves the actual file in $TMPDIR.
+#include "TestPaths.h"
 #include "core/GraphicKinds.h"
 #include "core/Regions.h"
 #include "core/Units.h"

@@ -1,6 +1,7 @@
 // The tool on a job that others use at the same time: readers never shut each other out, a
 // save never goes over a job that a running program holds, and every file it cannot open or
 // write is told with the cause in words.
+#include "TestPaths.h"
 #include "platform/posix/DocumentLock.h"
 #include "platform/posix/Files.h"
 #include "tests/support/OtherAccount.h"

@@ -2,6 +2,7 @@
 // carries): it loads, it holds the units the program ships, and a new document of a program
 // started from that tree takes them.
 #include "tools/units/ShippedUnits.h"
+#include "TestPaths.h"
 #include "core/DocumentFile.h"
 #include "core/FileMemory.h"
 #include "core/Regions.h"

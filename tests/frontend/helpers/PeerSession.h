@@ -3,6 +3,7 @@
 // test which would otherwise hang.
 #pragma once
 
+#include "TestPaths.h"
 #include "platform/posix/ChildProcess.h"
 #include "platform/posix/MessageChannel.h"
 #include "tests/frontend/helpers/ChannelPeer.h"

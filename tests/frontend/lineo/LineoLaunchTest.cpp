@@ -1,5 +1,6 @@
 // The CAD link against the stand-in CAD program, headless: the launch and its failure roads,
 // the order in which ops reach it (from its op log), and the blocks that ops carry both ways.
+#include "TestPaths.h"
 #include "cadlink/CadSession.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -10,6 +10,7 @@
 // both ways under a virtual X server with a window manager. Prints the figures; asserts
 // nothing about them.
 #include "Spread.h"
+#include "TestPaths.h"
 #include "tests/gui/RealCadFixture.h"
 
 #include "frontend/ErrorMessageDlg.h"

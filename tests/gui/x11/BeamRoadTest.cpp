@@ -6,6 +6,7 @@
 // and the moment envelope printed to a PDF through File > Stampa..., the program's selection
 // wizard and Qt's own print dialog; then saved, closed, reopened and the same report again.
 #include "MenuDriver.h"
+#include "TestPaths.h"
 
 #include "core/PacketRows.h"
 #include "core/records/RebarRecord.h"

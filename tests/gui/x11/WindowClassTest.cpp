@@ -1,6 +1,7 @@
 // The window class the program's main window carries on X11 is the one its desktop entries
 // name (StartupWMClass), so that the desktop ties the window to the entry's icon and name.
 // Skipped without a display.
+#include "TestPaths.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QGuiApplication>
