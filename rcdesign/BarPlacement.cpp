@@ -1408,7 +1408,13 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
                 std::fill(std::begin(record.transversePositions),
                           std::end(record.transversePositions), 0.0);
                 std::copy(x.begin(), x.end(), record.transversePositions);
-                record.barCount = std::min(record.barCount, static_cast<int32_t>(x.size()));
+                // A record keeps one bar at least: one whose bars found no place is laid
+                // disabled, a failure that the design names, never a record of no bars.
+                record.barCount =
+                    std::clamp(static_cast<int32_t>(x.size()), 1, std::max(record.barCount, 1));
+                if (x.empty()) {
+                    record.positionCodes &= ~(RebarRecord::CodeFieldMask << RebarRecord::KindShift);
+                }
             } else {
                 // The count is the user's: the bars that have no place keep theirs.
                 std::copy(x.begin(), x.end(), record.transversePositions);
@@ -1464,8 +1470,8 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
                     }
                 }
             }
-            if (count(giver) == 0) {
-                return;
+            if (count(giver) <= 1) {
+                return; // no record is cut to nothing; the row of slots takes over
             }
             if (!cut[static_cast<std::size_t>(giver)]) {
                 cut[static_cast<std::size_t>(giver)] = true;

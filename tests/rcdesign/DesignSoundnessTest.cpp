@@ -113,7 +113,12 @@ std::vector<SoundnessCase> Cases() {
         b.params.webBars = RebarDesignParams::BarsInterrupted;
         b.params.stirrupsToDesign =
             RebarDesignParams::StirrupOuterWeb | RebarDesignParams::StirrupFlange;
-        cases.push_back({"six spans, T, every hairpin, interrupted web bars", b, true, {}});
+        // The short bent hairpins over the end supports find no place beside the other three
+        // hairpins and the span bars: laid disabled, the layer named.
+        cases.push_back({"six spans, T, every hairpin, interrupted web bars",
+                         b,
+                         false,
+                         {finding::TopBarsDoNotFit}});
     }
     {
         DesignBeam b =
@@ -444,7 +449,14 @@ TEST_F(DesignSoundness, OutcomeMatchesTheChecksAndEveryLayerCanBeBuilt) {
         } else {
             CheckSLU(StoredStationChecks(), error);
         }
-        EXPECT_EQ(s.success, error == 0) << listed(s);
+        // Beside the checks, a designed record the layer could not place at all (laid
+        // disabled) fails the design.
+        const std::vector<RebarRecord> laid = test::StoredBars();
+        const bool unplaced = std::any_of(laid.begin(), laid.end(), [](const RebarRecord& r) {
+            return r.designGroup != 0 && ((r.positionCodes >> RebarRecord::KindShift) &
+                                          RebarRecord::CodeFieldMask) == RebarRecord::KindDisabled;
+        });
+        EXPECT_EQ(s.success, error == 0 && !unplaced) << listed(s);
         CheckOutcome moment, shear;
         CheckMomentOutcome(StoredStationChecks(), moment);
         CheckShearOutcome(StoredStationChecks(), shear);

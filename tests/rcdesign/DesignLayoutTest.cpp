@@ -1,0 +1,193 @@
+// The layout of the designed bars on beams an engineer meets: no record stored without bars,
+// an exact fit fits, and the records that meet at a full layer share it before a needed bar
+// is refused.
+#include "tests/rcdesign/DesignFixture.h"
+
+#include "core/records/RebarRecord.h"
+#include "rcdesign/BarLists.h"
+#include "rcdesign/BarPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace ruv {
+namespace {
+
+using test::DesignBeam;
+using test::Flanged;
+using test::Rectangle;
+using test::UniformDesignBeam;
+
+// Interrupted top bars, straight hairpins, passing bottom bars, outer web stirrups, all bars
+// of one diameter.
+DesignBeam Ordinary(DesignBeam b, double diameter) {
+    b.params.topBars = RebarDesignParams::BarsInterrupted;
+    b.params.bottomBars = RebarDesignParams::BarsPassing;
+    b.params.hairpins = RebarDesignParams::HairpinStraight;
+    b.params.webBars = 0;
+    b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    b.params.stirrupZones = test::DesignDefaults().stirrupZones;
+    b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = diameter;
+    return b;
+}
+
+// Limit states, 0.30 x 0.50 m, permanent 20 kN/m (1.0) and variable 10 kN/m (1.5) span by
+// span.
+DesignBeam ShortSpans(std::vector<double> spans, double diameter) {
+    DesignBeam b = UniformDesignBeam(std::move(spans), 2, 20e3, 10e3);
+    b.job.permanent = {1.0, 0.0};
+    b.job.variable = {{0.0, 1.5}};
+    return Ordinary(b, diameter);
+}
+
+// A frame beam of 0.30 m web in the uniform-loads mode: permanent 25 kN/m with the own weight,
+// variable 15 kN/m span by span.
+DesignBeam Frame(std::vector<double> spans, int32_t method, double height, double diameter) {
+    DesignBeam b = UniformDesignBeam(std::move(spans), method);
+    b.job.loads.clear();
+    b.job.uniformLoads = true;
+    b.job.uniformPermanent = 25e3;
+    b.job.uniformVariable = 15e3;
+    b.job.height = height;
+    b = Ordinary(b, diameter);
+    b.params.stirrupZones = RebarDesignParams::ZonesThree;
+    return b;
+}
+
+struct FrameCase {
+    const char* name;
+    DesignBeam (*beam)(double diameter);
+};
+
+const FrameCase FrameBeams[] = {
+    {"2 x 5 m 30 x 50",
+     [](double d) {
+         return Frame({5.0, 5.0}, 2, 0.5, d);
+     }},
+    {"2 x 5 m 30 x 50 allowable",
+     [](double d) {
+         return Frame({5.0, 5.0}, 1, 0.5, d);
+     }},
+    {"4.5 + 6 + 4.5 m 30 x 55",
+     [](double d) {
+         return Frame({4.5, 6.0, 4.5}, 2, 0.55, d);
+     }},
+    {"4.5 + 6 + 4.5 m 30 x 55 allowable",
+     [](double d) {
+         return Frame({4.5, 6.0, 4.5}, 1, 0.55, d);
+     }},
+    {"4 x 5 m T",
+     [](double d) {
+         DesignBeam b = Frame({5.0, 5.0, 5.0, 5.0}, 2, 0.5, d);
+         b.sections.assign(4, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12));
+         return b;
+     }},
+    {"6.5 m 30 x 60", [](double d) { return Frame({6.5}, 2, 0.6, d); }},
+    {"7 + 4 m 30 x 60",
+     [](double d) {
+         return Frame({7.0, 4.0}, 2, 0.6, d);
+     }},
+    {"5 m + 1.8 m cantilever 30 x 50",
+     [](double d) {
+         DesignBeam b = Frame({5.0, 1.8}, 2, 0.5, d);
+         b.supportTypes = {SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                           SpanRecord::SupportFree};
+         return b;
+     }},
+};
+
+class DesignLayout : public test::DesignTest {
+protected:
+    static std::string listed(const DesignSummary& s) {
+        std::ostringstream out;
+        for (const DesignFinding& f : s.findings) {
+            out << f.message << "/" << f.span << "/" << f.station;
+            if (f.needed > 0) {
+                out << "(" << f.needed << ">" << f.fits << ")";
+            }
+            out << " ";
+        }
+        return out.str();
+    }
+    static std::string counts() {
+        std::ostringstream out;
+        for (const RebarRecord& r : test::StoredBars()) {
+            out << r.designGroup << "@" << r.designSpan << ":" << r.barCount << " ";
+        }
+        return out.str();
+    }
+};
+
+// Short spans whose hairpins and span bars crowd the 0.30 m face at 16 and 20 mm: no design
+// stores a record outside 1..19 bars, and one whose bars the layer cannot place fails and
+// names that layer.
+TEST_F(DesignLayout, NoRecordIsStoredWithoutBars) {
+    for (const std::vector<double>& spans :
+         {std::vector<double>{2.0, 2.0}, std::vector<double>{2.5, 2.5},
+          std::vector<double>{2.5, 2.5, 2.5}, std::vector<double>{3.0, 3.0, 3.0}}) {
+        for (double d : {0.016, 0.02}) {
+            SCOPED_TRACE(std::to_string(spans.size()) + " x " + std::to_string(spans[0]) +
+                         " m at " + std::to_string(d));
+            fresh();
+            const DesignSummary s = design(ShortSpans(spans, d));
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(s.success, s.findings.empty()) << listed(s);
+            bool unplaced = false;
+            for (const RebarRecord& r : test::StoredBars()) {
+                EXPECT_GE(r.barCount, 1) << counts();
+                EXPECT_LE(r.barCount, RebarRecord::MaxBars) << counts();
+                unplaced = unplaced || ((r.positionCodes >> RebarRecord::KindShift) &
+                                        RebarRecord::CodeFieldMask) == RebarRecord::KindDisabled;
+            }
+            if (unplaced) {
+                EXPECT_FALSE(s.success);
+                EXPECT_TRUE(std::any_of(s.findings.begin(), s.findings.end(),
+                                        [](const DesignFinding& f) {
+                                            return f.message == finding::TopBarsDoNotFit &&
+                                                   f.needed > f.fits;
+                                        }))
+                    << listed(s);
+            }
+        }
+    }
+}
+
+TEST_F(DesignLayout, Explore) {
+    if (std::getenv("RUV_EXPLORE") == nullptr) {
+        GTEST_SKIP();
+    }
+    for (const FrameCase& c : FrameBeams) {
+        for (double d : {0.016, 0.02}) {
+            fresh();
+            const DesignSummary s = design(c.beam(d));
+            std::cout << c.name << " " << d << ": " << (s.success ? "ok" : listed(s)) << "\n   "
+                      << counts() << "\n";
+        }
+    }
+    struct Named {
+        const char* name;
+        DesignBeam b;
+    };
+    std::vector<Named> cases;
+    for (double d : {0.012, 0.016, 0.02}) {
+        cases.push_back({"2x2", ShortSpans({2.0, 2.0}, d)});
+        cases.push_back({"2x2.5", ShortSpans({2.5, 2.5}, d)});
+        cases.push_back({"3x2.5", ShortSpans({2.5, 2.5, 2.5}, d)});
+        cases.push_back({"3x3", ShortSpans({3.0, 3.0, 3.0}, d)});
+        cases.push_back({"2x3", ShortSpans({3.0, 3.0}, d)});
+        cases.push_back({"6+3+6", ShortSpans({6.0, 3.0, 6.0}, d)});
+        cases.push_back({"4+6", Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), d)});
+    }
+    for (const Named& c : cases) {
+        fresh();
+        const DesignSummary s = design(c.b);
+        std::cout << c.name << " " << c.b.params.topDiameter << ": "
+                  << (s.success ? "ok" : listed(s)) << "\n   " << counts() << "\n";
+    }
+}
+
+} // namespace
+} // namespace ruv
