@@ -43,8 +43,9 @@ double endReach(bool last, double halfWidth) {
     return last ? Document().block.BeamEndRight - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 
+// One cover for every bar, the cage's (a document's cover of 0 takes the standard one).
 double barCover() {
-    return Document().block.BarCover;
+    return CageCover();
 }
 
 // What the rule of one span or one support reads: the span table, the height and level

@@ -155,6 +155,27 @@ TEST_F(DesignLayout, NoRecordIsStoredWithoutBars) {
     }
 }
 
+// A document's bar cover of 0 takes the standard cover everywhere, as the cage and d do: the
+// top and bottom bars stand 0.03 m inside the faces.
+TEST_F(DesignLayout, OneCoverRuleForEveryBar) {
+    DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+    b.barCover = 0.0;
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RebarRecord& r : test::StoredBars()) {
+        SCOPED_TRACE("group " + std::to_string(r.designGroup));
+        const double runY = LayerFace(r) == face::Top ? 0.03 : 0.5 - 0.03;
+        double top = 1.0, bottom = -1.0;
+        for (int32_t p = 0; p < r.pointCount; ++p) {
+            top = std::min(top, r.placedY[p]);
+            bottom = std::max(bottom, r.placedY[p]);
+        }
+        EXPECT_NEAR(LayerFace(r) == face::Top ? top : bottom, runY, 1e-9);
+        EXPECT_GE(top, 0.03 - 1e-9);
+        EXPECT_LE(bottom, 0.5 - 0.03 + 1e-9);
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();

@@ -326,7 +326,7 @@ std::vector<std::string> VertexFaults() {
     const std::vector<RebarRecord> bars = test::StoredBars();
     const DesignSpans table;
     const int32_t spans = table.n;
-    const double cover = Document().block.BarCover;
+    const double cover = CageCover();
     std::vector<double> axis{0.0}; // support axes along the beam
     std::vector<SectionRecord> sections;
     for (int32_t u = 1; u <= spans; ++u) {
