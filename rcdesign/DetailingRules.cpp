@@ -135,23 +135,41 @@ void startRule(RebarRecord& record, int32_t number, int32_t referenceSpan, doubl
     record.endNotCounted = 0.0;
 }
 
+// A dimension of a rule: rounded to the centimetre, halves away from zero, or, where the
+// length ends at a cover limit (a run between two legs at the cover), down, so that the bar
+// ends inside the limit.
+struct Dimension {
+    double value;
+    bool inwards = false;
+    Dimension(double v) : value(v) {} // NOLINT(google-explicit-constructor)
+    Dimension(double v, bool in) : value(v), inwards(in) {}
+};
+
+Dimension toCoverLimit(double length) {
+    return {length, true};
+}
+
 void finishRule(RebarRecord& record, int32_t shape, int32_t codes, double vertical,
-                double longitudinal, std::initializer_list<double> dimensions) {
+                double longitudinal, std::initializer_list<Dimension> dimensions) {
     record.shape = shape;
     record.positionCodes = codes;
     record.verticalDistance = vertical;
     record.longitudinalDistance = longitudinal;
     std::fill(std::begin(record.dimensions), std::end(record.dimensions), 0.0);
+    bool inwards[RebarRecord::MaxDimensions] = {};
     int32_t i = 0;
-    for (double d : dimensions) {
-        record.dimensions[i++] = d;
+    for (const Dimension& d : dimensions) {
+        inwards[i] = d.inwards;
+        record.dimensions[i++] = d.value;
     }
     int32_t dimensionCount = 0, vertexCount = 0;
     ArmGetNumDim(shape, dimensionCount, vertexCount);
     record.dimensionCount = dimensionCount;
     record.vertexCount = vertexCount;
     for (int32_t k = 0; k < dimensionCount && k < RebarRecord::MaxDimensions; ++k) {
-        record.dimensions[k] = roundCentimetres(record.dimensions[k]);
+        const double d = record.dimensions[k];
+        record.dimensions[k] =
+            inwards[k] && d >= 0.0 ? std::floor(100.0 * d + 1e-6) / 100.0 : roundCentimetres(d);
     }
 }
 
@@ -319,7 +337,8 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
         finishRule(record, 2, barcodes::TopEndEnd, cD, v, {0.0, es + l + v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -o, {an.a, o + l + v, an.a});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o,
+                   {an.a, toCoverLimit(o + l + v), an.a});
         record.startNotCounted = an.notCounted();
         record.endNotCounted = an.notCounted();
     }
@@ -468,7 +487,7 @@ void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double
     const double l = f.spans.length(span);
     const double o = f.o, v = f.v;
     if (n == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + v});
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {toCoverLimit(l + o + v)});
     } else if (span == 1) {
         finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + an.la / 2});
     } else if (span == n) {
@@ -518,7 +537,8 @@ void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, dou
         finishRule(record, 3, barcodes::BottomEndEnd, -cover, v, {0.0, e + l + v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {an.a, o + l + v, an.a});
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o,
+                   {an.a, toCoverLimit(o + l + v), an.a});
         record.startNotCounted = an.notCounted();
         record.endNotCounted = an.notCounted();
     }

@@ -176,6 +176,36 @@ TEST_F(DesignLayout, OneCoverRuleForEveryBar) {
     }
 }
 
+// A deep middle span between shallower ones: its bottom bars end with legs the cover short
+// of both support axes. With covers that are not whole centimetres the run, rounded to the
+// centimetre, ends inside the cover limit, and the bars keep their place in the layer.
+TEST_F(DesignLayout, ARunEndingAtTheCoverRoundsInwards) {
+    for (double cover : {0.041, 0.042, 0.046, 0.047}) {
+        SCOPED_TRACE(cover);
+        fresh();
+        DesignBeam b = Ordinary(UniformDesignBeam({5.5, 7.0, 5.5}, 2, 10e3, 15e3), 0.016);
+        b.sections = {Rectangle(0.3, 0.55), Rectangle(0.3, 0.7), Rectangle(0.3, 0.55)};
+        b.barCover = cover;
+        design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        bool seen = false;
+        for (const RebarRecord& r : test::StoredBars()) {
+            if (r.designGroup != 10 || r.designSpan != 2) {
+                continue;
+            }
+            seen = true;
+            EXPECT_GE(r.barCount, 2);
+            EXPECT_EQ((r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask,
+                      RebarRecord::KindStructural);
+            for (int32_t p = 0; p < r.pointCount; ++p) {
+                EXPECT_GE(r.placedZ[p], 5.5 + cover - 1e-9);
+                EXPECT_LE(r.placedZ[p], 12.5 - cover + 1e-9);
+            }
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
