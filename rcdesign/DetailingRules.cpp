@@ -82,6 +82,23 @@ private:
     }
 };
 
+// From the axis of support j back to the beam's start face less the cover, and on to its
+// end face less the cover: no bar reaches further.
+double toBeamStart(const DesignSpans& spans, int32_t j) {
+    double reach = startReach(true, spans.width(1) / 2);
+    for (int32_t k = 1; k < j; ++k) {
+        reach += spans.length(k);
+    }
+    return reach;
+}
+double toBeamEnd(const DesignSpans& spans, int32_t j) {
+    double reach = endReach(true, spans.width(spans.n + 1) / 2);
+    for (int32_t k = j; k <= spans.n; ++k) {
+        reach += spans.length(k);
+    }
+    return reach;
+}
+
 double roundCentimetres(double x) {
     return x >= 0.0 ? std::trunc(100.0 * x + 0.5) / 100.0 : std::trunc(100.0 * x - 0.5) / 100.0;
 }
@@ -323,11 +340,14 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const double es = std::max(lp, l) / 6 + an.la;
     const double ee = std::max(l, ln) / 6 + an.la;
     // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
-    // axis, the cover short of it, with its leg as at a beam end.
-    const double o = span > 1 && f.dTp > 0.0 ? -cD : f.o;
-    const double v = span < f.n && f.dTn > 0.0 ? -cD : f.v;
-    const bool startLeg = span == 1 || f.dTp > 0.0;
-    const bool endLeg = span == f.n || f.dTn > 0.0;
+    // axis, the cover short of it, with its leg as at a beam end. A bar that would pass the
+    // beam's end face through a short end span ends there, with the leg of the beam's ends.
+    const bool pastStart = span > 1 && f.dTp <= 0.0 && es > toBeamStart(f.spans, span);
+    const bool pastEnd = span < f.n && f.dTn <= 0.0 && ee > toBeamEnd(f.spans, span + 1);
+    const double o = pastStart ? toBeamStart(f.spans, span) : span > 1 && f.dTp > 0.0 ? -cD : f.o;
+    const double v = pastEnd ? toBeamEnd(f.spans, span + 1) : span < f.n && f.dTn > 0.0 ? -cD : f.v;
+    const bool startLeg = span == 1 || f.dTp > 0.0 || pastStart;
+    const bool endLeg = span == f.n || f.dTn > 0.0 || pastEnd;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::TopMiddleMiddle, cD, (ee - es) / 2, {es + l + ee});
     } else if (!endLeg) {
@@ -411,15 +431,21 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
         withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
     startRule(record, number, f.s, an.la);
     const double reach = hairpinReach(spans, support, an.la);
-    // Over the root of a cantilever an arm that would pass the free end runs to it instead,
-    // anchored there by a leg as at a beam end.
-    const double toStart = support == 2 ? cantileverReach(spans, 1) : 0.0;
-    const double toEnd = support == n ? cantileverReach(spans, n) : 0.0;
-    if (toStart > 0.0 && reach > toStart) {
+    // Over an inner support an arm that would pass the beam's end face (a cantilever's free
+    // end, a short end span) runs to it instead, anchored there by a leg as at a beam end.
+    const bool inner = support > 1 && support <= n;
+    const double toStart = inner ? toBeamStart(spans, support) : 0.0;
+    const double toEnd = inner ? toBeamEnd(spans, support) : 0.0;
+    if (inner && reach > toStart && reach > toEnd) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -toStart,
+                   {an.a, toCoverLimit(toStart + toEnd), an.a});
+        record.startNotCounted = an.notCounted();
+        record.endNotCounted = an.notCounted();
+    } else if (inner && reach > toStart) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -toStart, {an.a, toStart + reach, 0.0});
         record.startNotCounted = an.notCounted();
-    } else if (toEnd > 0.0 && reach > toEnd) {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(n),
+    } else if (inner && reach > toEnd) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(support),
                    {0.0, reach + toEnd, an.a});
         record.endNotCounted = an.notCounted();
     } else if (support == 1) {
@@ -523,11 +549,18 @@ void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, dou
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
     // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
-    // short of it, with its leg as at a beam end.
-    const double o = span > 1 && f.dBp < 0.0 ? -cover : f.o;
-    const double v = span < f.n && f.dBn < 0.0 ? -cover : f.v;
-    const bool startLeg = span == 1 || f.dBp < 0.0;
-    const bool endLeg = span == f.n || f.dBn < 0.0;
+    // short of it, with its leg as at a beam end; where it would pass the beam's end face
+    // through a short end span, at that face with the leg of the beam's ends.
+    const bool pastStart = span > 1 && f.dBp >= 0.0 && e > toBeamStart(f.spans, span);
+    const bool pastEnd = span < f.n && f.dBn >= 0.0 && e > toBeamEnd(f.spans, span + 1);
+    const double o = pastStart                 ? toBeamStart(f.spans, span)
+                     : span > 1 && f.dBp < 0.0 ? -cover
+                                               : f.o;
+    const double v = pastEnd                     ? toBeamEnd(f.spans, span + 1)
+                     : span < f.n && f.dBn < 0.0 ? -cover
+                                                 : f.v;
+    const bool startLeg = span == 1 || f.dBp < 0.0 || pastStart;
+    const bool endLeg = span == f.n || f.dBn < 0.0 || pastEnd;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
     } else if (!endLeg) {

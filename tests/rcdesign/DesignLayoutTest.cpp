@@ -206,6 +206,50 @@ TEST_F(DesignLayout, ARunEndingAtTheCoverRoundsInwards) {
     }
 }
 
+// Where an arm or a passing bar would run beyond the beam's first or last support into a
+// short end span, it ends at the end face less the cover, with a leg, whatever its reach.
+TEST_F(DesignLayout, EveryBarEndsInsideTheEndFaces) {
+    struct Case {
+        const char* name;
+        DesignBeam beam;
+    };
+    std::vector<Case> cases;
+    {
+        DesignBeam b = Ordinary(UniformDesignBeam({0.95, 3.35}, 2, 10e3, 15e3), 0.016);
+        b.sections.assign(2, Flanged(SectionRecord::TypeT, 0.6, 0.4, 0.3, 0.12));
+        cases.push_back({"0.95 m end span beside 3.35 m", b});
+    }
+    cases.push_back({"11.8 m beside a 2.85 m end span",
+                     Ordinary(UniformDesignBeam({11.8, 2.85}, 2, 10e3, 15e3), 0.016)});
+    {
+        DesignBeam b = Ordinary(UniformDesignBeam({6.0, 1.0}, 2, 10e3, 15e3), 0.016);
+        b.params.topBars = RebarDesignParams::BarsPassing;
+        b.supportTypes = {SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                          SpanRecord::SupportFree};
+        cases.push_back({"passing top bars over a 1 m cantilever", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        design(c.beam);
+        ASSERT_FALSE(HasFatalFailure());
+        const double cover = CageCover();
+        double length = 0.0;
+        for (double l : c.beam.job.spans) {
+            length += l;
+        }
+        const double start = -0.15 + cover, end = length + 0.15 - cover;
+        for (const RebarRecord& r : test::StoredBars()) {
+            for (int32_t p = 0; p < r.pointCount; ++p) {
+                EXPECT_GE(r.placedZ[p], start - 1e-9)
+                    << "group " << r.designGroup << " at " << r.designSpan;
+                EXPECT_LE(r.placedZ[p], end + 1e-9)
+                    << "group " << r.designGroup << " at " << r.designSpan;
+            }
+        }
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
