@@ -99,6 +99,22 @@ double toBeamEnd(const DesignSpans& spans, int32_t j) {
     return reach;
 }
 
+// At the beam's end faces the bottom bars' legs go up at the cover: the top bars' legs come
+// down one diameter further in, beside them, never in their place, and stop one diameter
+// short of the bottom bars' runs; the web bars end one diameter inside the legs.
+double topLegInset(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return (params.bottomDiameter + diameter) / 2;
+}
+double webEndInset(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return (std::max({params.bottomDiameter, params.topDiameter, params.hairpinDiameter}) +
+            diameter) /
+           2;
+}
+
 double roundCentimetres(double x) {
     return x >= 0.0 ? std::trunc(100.0 * x + 0.5) / 100.0 : std::trunc(100.0 * x - 0.5) / 100.0;
 }
@@ -332,8 +348,8 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(span, true, cD) - topLegInset(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
@@ -344,8 +360,15 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     // beam's end face through a short end span ends there, with the leg of the beam's ends.
     const bool pastStart = span > 1 && f.dTp <= 0.0 && es > toBeamStart(f.spans, span);
     const bool pastEnd = span < f.n && f.dTn <= 0.0 && ee > toBeamEnd(f.spans, span + 1);
-    const double o = pastStart ? toBeamStart(f.spans, span) : span > 1 && f.dTp > 0.0 ? -cD : f.o;
-    const double v = pastEnd ? toBeamEnd(f.spans, span + 1) : span < f.n && f.dTn > 0.0 ? -cD : f.v;
+    const double inset = topLegInset(record.diameter);
+    const double o = pastStart                 ? toBeamStart(f.spans, span) - inset
+                     : span > 1 && f.dTp > 0.0 ? -cD
+                     : span == 1               ? f.o - inset
+                                               : f.o;
+    const double v = pastEnd                     ? toBeamEnd(f.spans, span + 1) - inset
+                     : span < f.n && f.dTn > 0.0 ? -cD
+                     : span == f.n               ? f.v - inset
+                                                 : f.v;
     const bool startLeg = span == 1 || f.dTp > 0.0 || pastStart;
     const bool endLeg = span == f.n || f.dTn > 0.0 || pastEnd;
     if (!startLeg && !endLeg) {
@@ -405,18 +428,18 @@ void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     }
     // A cantilever's top steel runs to its free end and is anchored there by a leg; at the
     // root it stops short of the support face, as elsewhere, where the hairpin laps it.
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(span, true, cD) - topLegInset(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     constexpr double RootGap = 0.025;
+    const double o = f.o - topLegInset(record.diameter), v = f.v - topLegInset(record.diameter);
     if (span == 1) {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
-                   {an.a, f.o + l - f.w2 / 2 - RootGap, 0.0});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o,
+                   {an.a, o + l - f.w2 / 2 - RootGap, 0.0});
         record.startNotCounted = an.notCounted();
     } else {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
-                   {0.0, l - f.w1 / 2 - RootGap + f.v, an.a});
+        finishRule(record, 2, barcodes::TopEndEnd, cD, v, {0.0, l - f.w1 / 2 - RootGap + v, an.a});
         record.endNotCounted = an.notCounted();
     }
 }
@@ -427,15 +450,16 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
     const int32_t n = f.n;
     const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(f.s, true, cD) - topLegInset(record.diameter));
     startRule(record, number, f.s, an.la);
     const double reach = hairpinReach(spans, support, an.la);
+    const double inset = topLegInset(record.diameter);
     // Over an inner support an arm that would pass the beam's end face (a cantilever's free
     // end, a short end span) runs to it instead, anchored there by a leg as at a beam end.
     const bool inner = support > 1 && support <= n;
-    const double toStart = inner ? toBeamStart(spans, support) : 0.0;
-    const double toEnd = inner ? toBeamEnd(spans, support) : 0.0;
+    const double toStart = inner ? toBeamStart(spans, support) - inset : 0.0;
+    const double toEnd = inner ? toBeamEnd(spans, support) - inset : 0.0;
     if (inner && reach > toStart && reach > toEnd) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -toStart,
                    {an.a, toCoverLimit(toStart + toEnd), an.a});
@@ -449,12 +473,12 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
                    {0.0, reach + toEnd, an.a});
         record.endNotCounted = an.notCounted();
     } else if (support == 1) {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
-                   {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -(f.o - inset),
+                   {an.a, f.o - inset + spans.length(1) / 5 + an.la, 0.0});
         record.startNotCounted = an.notCounted();
     } else if (support == n + 1) {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
-                   {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
+        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v - inset,
+                   {0.0, spans.length(n) / 5 + an.la + f.v - inset, an.a});
         record.endNotCounted = an.notCounted();
     } else {
         finishRule(record, 1, barcodes::TopStartMiddle, dTp > 0.0 ? cD + dTp : cD, 0.0,
@@ -467,8 +491,8 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     const int32_t n = fr.n;
     const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
-    const Anchorage top =
-        withLegWithin(record, anchorageOf(record, h, cD), legRoom(fr.s, true, cD));
+    const Anchorage top = withLegWithin(record, anchorageOf(record, h, cD),
+                                        legRoom(fr.s, true, cD) - topLegInset(record.diameter));
     const Anchorage bottom = anchorageOf(record, h, h - cD);
     startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
@@ -481,14 +505,14 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     }
     const double w = fr.w1;
     if (support == 1) {
-        const double o = fr.o;
+        const double o = fr.o - topLegInset(record.diameter);
         finishRule(record, 10, barcodes::TopStartStart, cD, -o,
                    {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), h - 2 * cD, bottom.la});
         record.startAnchorage = top.la;
         record.startNotCounted = top.notCounted();
         record.endAnchorage = bottom.la;
     } else if (support == n + 1) {
-        const double v = fr.v;
+        const double v = fr.v - topLegInset(record.diameter);
         finishRule(record, 11, barcodes::TopEndEnd, cD, v,
                    {bottom.la, h - 2 * cD, g * (h - 2 * cD), f * (h - cD) + w / 2 + v, top.a});
         record.startAnchorage = bottom.la;
@@ -511,7 +535,7 @@ void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double
     const Anchorage an = anchorageOf(record, f.h, 0.0);
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
-    const double o = f.o, v = f.v;
+    const double o = f.o - webEndInset(record.diameter), v = f.v - webEndInset(record.diameter);
     if (n == 1) {
         finishRule(record, 1, barcodes::TopStartStart, y, -o, {toCoverLimit(l + o + v)});
     } else if (span == 1) {
@@ -533,9 +557,11 @@ void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, doub
     startRule(record, number, f.s, an.la);
     const double w = f.w1;
     if (support == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -f.o, {f.o + (w + an.la) / 2});
+        const double o = f.o - webEndInset(record.diameter);
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {o + (w + an.la) / 2});
     } else if (support == f.n + 1) {
-        finishRule(record, 1, barcodes::TopEndEnd, y, f.v, {(w + an.la) / 2 + f.v});
+        const double v = f.v - webEndInset(record.diameter);
+        finishRule(record, 1, barcodes::TopEndEnd, y, v, {(w + an.la) / 2 + v});
     } else {
         finishRule(record, 1, barcodes::TopStartMiddle, y, 0.0, {w + an.la});
     }

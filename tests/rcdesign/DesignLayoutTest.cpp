@@ -99,6 +99,71 @@ const FrameCase FrameBeams[] = {
      }},
 };
 
+// Least distance between segments ab and cd in the plane.
+double SegmentDistance(double ay, double az, double by, double bz, double cy, double cz, double dy,
+                       double dz) {
+    const auto toSegment = [](double py, double pz, double qy, double qz, double ry, double rz) {
+        const double ey = ry - qy, ez = rz - qz, e2 = ey * ey + ez * ez;
+        const double t =
+            e2 > 0.0 ? std::clamp(((py - qy) * ey + (pz - qz) * ez) / e2, 0.0, 1.0) : 0.0;
+        return std::hypot(py - qy - t * ey, pz - qz - t * ez);
+    };
+    const double cross1 = (by - ay) * (cz - az) - (bz - az) * (cy - ay);
+    const double cross2 = (by - ay) * (dz - az) - (bz - az) * (dy - ay);
+    const double cross3 = (dy - cy) * (az - cz) - (dz - cz) * (ay - cy);
+    const double cross4 = (dy - cy) * (bz - cz) - (dz - cz) * (by - cy);
+    if (cross1 * cross2 < 0.0 && cross3 * cross4 < 0.0) {
+        return 0.0; // they cross
+    }
+    return std::min({toSegment(ay, az, cy, cz, dy, dz), toSegment(by, bz, cy, cz, dy, dz),
+                     toSegment(cy, cz, ay, az, by, bz), toSegment(dy, dz, ay, az, by, bz)});
+}
+
+// Bars of two different records that come closer than the sum of their radii anywhere along
+// them, legs and hooks included: every segment of every bar against every other.
+std::vector<std::string> Clashes() {
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    std::vector<std::string> out;
+    const auto enabled = [](const RebarRecord& r) {
+        return ((r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask) !=
+               RebarRecord::KindDisabled;
+    };
+    for (std::size_t a = 0; a < bars.size(); ++a) {
+        for (std::size_t b = a + 1; b < bars.size(); ++b) {
+            const RebarRecord &ra = bars[a], &rb = bars[b];
+            if (!enabled(ra) || !enabled(rb)) {
+                continue;
+            }
+            const double touch = (ra.diameter + rb.diameter) / 2;
+            double least = 1e9;
+            for (int32_t i = 0; i < ra.barCount; ++i) {
+                for (int32_t j = 0; j < rb.barCount; ++j) {
+                    const double dx = ra.transversePositions[i] - rb.transversePositions[j];
+                    if (std::fabs(dx) >= touch - 1e-9) {
+                        continue;
+                    }
+                    for (int32_t p = 0; p + 1 < ra.pointCount; ++p) {
+                        for (int32_t q = 0; q + 1 < rb.pointCount; ++q) {
+                            const double yz = SegmentDistance(
+                                ra.placedY[p], ra.placedZ[p], ra.placedY[p + 1], ra.placedZ[p + 1],
+                                rb.placedY[q], rb.placedZ[q], rb.placedY[q + 1], rb.placedZ[q + 1]);
+                            least = std::min(least, std::hypot(dx, yz));
+                        }
+                    }
+                }
+            }
+            if (least < touch - 1e-9) {
+                std::ostringstream f;
+                f << "records " << a + 1 << " (group " << ra.designGroup << " at " << ra.designSpan
+                  << ") and " << b + 1 << " (group " << rb.designGroup << " at " << rb.designSpan
+                  << ") " << least << " apart";
+                out.push_back(f.str());
+            }
+        }
+    }
+    return out;
+}
+
 class DesignLayout : public test::DesignTest {
 protected:
     static std::string listed(const DesignSummary& s) {
@@ -250,6 +315,23 @@ TEST_F(DesignLayout, EveryBarEndsInsideTheEndFaces) {
     }
 }
 
+// At the beam's ends the top bars' legs come down and the bottom bars' legs go up: the bottom
+// legs stand one diameter inside the top ones, and no bar of one record passes through a bar
+// of another anywhere along them.
+TEST_F(DesignLayout, NoTwoBarsStandInOnePlace) {
+    for (const FrameCase& c : FrameBeams) {
+        for (double d : {0.016, 0.02}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(d));
+            fresh();
+            design(c.beam(d));
+            ASSERT_FALSE(HasFatalFailure());
+            for (const std::string& f : Clashes()) {
+                ADD_FAILURE() << f;
+            }
+        }
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
@@ -275,6 +357,11 @@ TEST_F(DesignLayout, Explore) {
         cases.push_back({"2x3", ShortSpans({3.0, 3.0}, d)});
         cases.push_back({"6+3+6", ShortSpans({6.0, 3.0, 6.0}, d)});
         cases.push_back({"4+6", Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), d)});
+    }
+    {
+        DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+        b.job.settlements = {{1, 2, 0.005}};
+        cases.push_back({"settled", b});
     }
     for (const Named& c : cases) {
         fresh();

@@ -859,7 +859,9 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         });
         ASSERT_NE(root, bars.end());
         EXPECT_EQ(root->shape, 2);
-        const double end = first ? -0.15 + 0.03 : 11.5 + 0.15 - 0.03;
+        // At the free end the leg stands beside the bottom bars' leg, one diameter in.
+        const double inset = 0.016;
+        const double end = first ? -0.15 + 0.03 + inset : 11.5 + 0.15 - 0.03 - inset;
         const int32_t last = root->pointCount - 1;
         EXPECT_NEAR(first ? root->placedZ[0] : root->placedZ[last], end, 1e-9);
         EXPECT_GT(first ? root->placedY[0] : root->placedY[last], 0.3); // the leg bent down
@@ -875,7 +877,7 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 2 && r.designSpan == 3) {
             EXPECT_EQ(r.shape, 2);
-            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03, 1e-9);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.02, 1e-9);
             EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
         }
         if (r.designGroup == 3 && r.designSpan == 3) {
