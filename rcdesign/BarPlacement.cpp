@@ -910,24 +910,41 @@ LapUnits lapUnits(const LayerMap& map, const std::vector<int32_t>& counts, int32
         }
         return std::clamp(most, 0, at(counts, r));
     };
+    // A record that meets records of its own lane on both sides (a hairpin whose tips overlap
+    // those of the hairpins beside it) stacks first, so that those beside it, on either side,
+    // stack after it alike; of records alike, from the start of the beam.
+    std::vector<int32_t> stacking = members;
+    const auto sameLaneMeets = [&](int32_t r) {
+        const auto& m = map.meets[static_cast<std::size_t>(r)];
+        return std::count_if(m.begin(), m.end(), [&](int32_t q) { return sameLane(q, r); });
+    };
+    std::stable_sort(stacking.begin(), stacking.end(),
+                     [&](int32_t a, int32_t b) { return sameLaneMeets(a) > sameLaneMeets(b); });
     const LapRow row(map, g);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const int32_t r = members[i];
+    for (std::size_t i = 0; i < stacking.size(); ++i) {
+        const int32_t r = stacking[i];
+        // The first units clear of those the records of its lane beside it already hold.
         int32_t first = row.firstWithin(map, r);
-        for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-            if (at(order, q) >= 0 && sameLane(q, r)) {
-                first = std::max(first, u.end(q));
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
+                const bool holds = at(order, q) >= 0 && sameLane(q, r) && at(u.units, q) > 0;
+                if (holds && first < u.end(q) && at(u.first, q) < first + at(counts, r)) {
+                    first = u.end(q);
+                    moved = true;
+                }
             }
         }
         u.first[static_cast<std::size_t>(r)] = first;
         u.units[static_cast<std::size_t>(r)] = unitsOf(r);
         order[static_cast<std::size_t>(r)] = static_cast<int32_t>(i);
     }
-    // Again with every first unit known; never into the units of a later record of the lane.
+    // Again with every first unit known; never into the units of a record of the lane beside
+    // it that stands further in.
     for (int32_t r : members) {
         int32_t units = unitsOf(r);
         for (int32_t q : map.meets[static_cast<std::size_t>(r)]) {
-            if (sameLane(q, r) && at(order, q) > at(order, r)) {
+            if (sameLane(q, r) && at(u.first, q) >= at(u.first, r)) {
                 units = std::min(units, at(u.first, q) - at(u.first, r));
             }
         }

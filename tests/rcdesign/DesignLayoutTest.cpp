@@ -332,6 +332,39 @@ TEST_F(DesignLayout, NoTwoBarsStandInOnePlace) {
     }
 }
 
+// Short spans whose hairpins overlap tip to tip over the span bars: each hairpin takes the
+// units its neighbours leave free where they meet, so the hairpins of a symmetric beam are
+// laid alike and a face that holds the steel is not reported full.
+TEST_F(DesignLayout, HairpinTipsThatOverlapShareTheFaceAlike) {
+    for (const std::vector<double>& spans :
+         {std::vector<double>{2.0, 2.0}, std::vector<double>{2.5, 2.5},
+          std::vector<double>{3.0, 3.0}, std::vector<double>{2.5, 2.5, 2.5},
+          std::vector<double>{3.0, 3.0, 3.0}}) {
+        for (double d : {0.016, 0.02}) {
+            SCOPED_TRACE(std::to_string(spans.size()) + " x " + std::to_string(spans[0]) +
+                         " m at " + std::to_string(d));
+            fresh();
+            const DesignSummary s = design(ShortSpans(spans, d));
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(s.success) << listed(s);
+            const std::vector<RebarRecord> bars = test::StoredBars();
+            const auto n = static_cast<int32_t>(spans.size());
+            for (const RebarRecord& r : bars) {
+                const int32_t mirror =
+                    r.designGroup == 3 ? n + 2 - r.designSpan : n + 1 - r.designSpan;
+                for (const RebarRecord& m : bars) {
+                    if (m.designGroup == r.designGroup && m.designSpan == mirror) {
+                        EXPECT_EQ(r.barCount, m.barCount) << counts();
+                    }
+                }
+            }
+            for (const std::string& f : Clashes()) {
+                ADD_FAILURE() << f;
+            }
+        }
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
