@@ -1398,9 +1398,12 @@ bool placeGroup(RebarRecord* records, const LayerMap& map, int32_t g, bool keepP
     std::vector<LayerTrim> cuts;
     // Records held by narrower faces first, so that those of the wider faces beside them take
     // the slots that only they can reach; of faces alike, from the start of the beam.
+    // The width is that which the record's own line keeps inside the concrete: bars whose legs
+    // run down a web take the web's slots before the straight bars beside them that may
+    // stand in the flange.
     std::vector<int32_t> order = map.members[gi];
     const auto width = [&](int32_t r) {
-        return map.faceHi[static_cast<std::size_t>(r)] - map.faceLo[static_cast<std::size_t>(r)];
+        return map.ownHi[static_cast<std::size_t>(r)] - map.ownLo[static_cast<std::size_t>(r)];
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](int32_t a, int32_t b) { return width(a) < width(b) - 1e-6; });

@@ -134,8 +134,10 @@ Anchorage anchorageOf(const RebarRecord& record, double h, double y) {
 
 // Room for the end leg of a top or bottom bar of a span's section whose own cover is given:
 // across the section to the cover of the opposite face, or, where the face is a flange whose
-// bars stand beside the web, to the cover of the flange's other face.
-double legRoom(int32_t span, bool top, double cover) {
+// bars stand beside the web, to the cover of the flange's other face. A hairpin over an end
+// support keeps the whole leg down its web, where the placement then keeps its bars: it is
+// the steel of a clamped end, and a flange's leg would leave it hardly anchored there.
+double legRoom(int32_t span, bool top, double cover, bool overTheWeb = false) {
     SectionRecord section{};
     GetSezRuv(section, span);
     double b = 0.0, h = 0.0, w = 0.0, hal = 0.0;
@@ -143,7 +145,7 @@ double legRoom(int32_t span, bool top, double cover) {
     const int32_t type = section.SectionType;
     const bool flange = top ? type == SectionRecord::TypeT || type == SectionRecord::TypeInvertedL
                             : type == SectionRecord::TypeInvertedT || type == SectionRecord::TypeL;
-    return (flange ? hal : h) - cover - barCover();
+    return (flange && !overTheWeb ? hal : h) - cover - barCover();
 }
 
 // An end leg reaches no further than its room (whole centimetres), and anchors as it then
@@ -451,7 +453,7 @@ void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support
     const double dTp = f.dTp;
     const double cD = barCover();
     const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
-                                       legRoom(f.s, true, cD) - topLegInset(record.diameter));
+                                       legRoom(f.s, true, cD, true) - topLegInset(record.diameter));
     startRule(record, number, f.s, an.la);
     const double reach = hairpinReach(spans, support, an.la);
     const double inset = topLegInset(record.diameter);

@@ -57,6 +57,17 @@ DesignBeam Frame(std::vector<double> spans, int32_t method, double height, doubl
     return b;
 }
 
+// A 2 m cantilever, then 6 + 6 m, a T 0.80 x 0.50 m with its flange at the top, clamped at
+// its last support.
+DesignBeam Clamped(double diameter) {
+    DesignBeam b = Ordinary(UniformDesignBeam({2.0, 6.0, 6.0}, 2, 10e3, 15e3), diameter);
+    b.sections.assign(3, Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12));
+    b.supportTypes = {SpanRecord::SupportFree, SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                      SpanRecord::SupportColumn};
+    b.job.rotationalSprings = {0.0, 0.0, 0.0, 1e12};
+    return b;
+}
+
 struct FrameCase {
     const char* name;
     DesignBeam (*beam)(double diameter);
@@ -365,6 +376,41 @@ TEST_F(DesignLayout, HairpinTipsThatOverlapShareTheFaceAlike) {
     }
 }
 
+// A T beam clamped at its last support: the hairpin over that support keeps its whole leg
+// down the web, its bars stand over the web, and the design that holds the steel in one
+// layer succeeds; no support with a hairpin is reported as one without top bars.
+TEST_F(DesignLayout, AClampedEndKeepsTheHairpinsLegOverTheWeb) {
+    for (double d : {0.016, 0.02}) {
+        SCOPED_TRACE(d);
+        fresh();
+        const DesignSummary s = design(Clamped(d));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(std::any_of(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+            return f.message == finding::SupportWithoutTopBars;
+        })) << listed(s);
+        if (d == 0.02) {
+            EXPECT_TRUE(s.success) << listed(s);
+        } else {
+            // 7 bars of 16 mm over the 0.30 m web are too few at the clamp: the layer is named.
+            EXPECT_TRUE(std::any_of(
+                s.findings.begin(), s.findings.end(),
+                [](const DesignFinding& f) { return f.message == finding::TopBarsDoNotFit; }))
+                << listed(s);
+        }
+        for (const RebarRecord& r : test::StoredBars()) {
+            if (r.designGroup == 3 && r.designSpan == 4) {
+                EXPECT_GT(r.placedY[r.pointCount - 1], 0.3); // below the 0.12 m flange
+                for (int32_t j = 0; j < r.barCount; ++j) {
+                    EXPECT_LE(std::fabs(r.transversePositions[j]), 0.15 - 0.03 + 1e-9);
+                }
+            }
+        }
+        for (const std::string& f : Clashes()) {
+            ADD_FAILURE() << f;
+        }
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
@@ -395,6 +441,9 @@ TEST_F(DesignLayout, Explore) {
         DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
         b.job.settlements = {{1, 2, 0.005}};
         cases.push_back({"settled", b});
+    }
+    for (double d : {0.016, 0.02}) {
+        cases.push_back({"clamped", Clamped(d)});
     }
     for (const Named& c : cases) {
         fresh();

@@ -113,12 +113,7 @@ std::vector<SoundnessCase> Cases() {
         b.params.webBars = RebarDesignParams::BarsInterrupted;
         b.params.stirrupsToDesign =
             RebarDesignParams::StirrupOuterWeb | RebarDesignParams::StirrupFlange;
-        // The short bent hairpins over the end supports find no place beside the other three
-        // hairpins and the span bars: laid disabled, the layer named.
-        cases.push_back({"six spans, T, every hairpin, interrupted web bars",
-                         b,
-                         false,
-                         {finding::TopBarsDoNotFit}});
+        cases.push_back({"six spans, T, every hairpin, interrupted web bars", b, true, {}});
     }
     {
         DesignBeam b =
