@@ -737,7 +737,6 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             phase = marker;
             return;
         }
-        step = 2;
     }
     for (int32_t c = std::max(step, 2); c <= StationColumns; ++c) {
         increases.nextStep();
