@@ -509,14 +509,16 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     if (support == 1) {
         const double o = fr.o - topLegInset(record.diameter);
         finishRule(record, 10, barcodes::TopStartStart, cD, -o,
-                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), h - 2 * cD, bottom.la});
+                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), toCoverLimit(h - 2 * cD),
+                    bottom.la});
         record.startAnchorage = top.la;
         record.startNotCounted = top.notCounted();
         record.endAnchorage = bottom.la;
     } else if (support == n + 1) {
         const double v = fr.v - topLegInset(record.diameter);
         finishRule(record, 11, barcodes::TopEndEnd, cD, v,
-                   {bottom.la, h - 2 * cD, g * (h - 2 * cD), f * (h - cD) + w / 2 + v, top.a});
+                   {bottom.la, toCoverLimit(h - 2 * cD), g * (h - 2 * cD), f * (h - cD) + w / 2 + v,
+                    top.a});
         record.startAnchorage = bottom.la;
         record.endAnchorage = top.la;
         record.endNotCounted = top.notCounted();
@@ -524,8 +526,8 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
         const double t = std::max(0.0, dTp);
         const double p = dBp + h - t - cD;
         finishRule(record, 4, barcodes::TopStartMiddle, t + cD, (f * (h - t - cD) - f * p) / 2,
-                   {bottom.la, g * (p - cD), p - cD, f * p + w + f * (h - t - cD), h - t - 2 * cD,
-                    g * (h - t - 2 * cD), bottom.la});
+                   {bottom.la, g * (p - cD), toCoverLimit(p - cD), f * p + w + f * (h - t - cD),
+                    toCoverLimit(h - t - 2 * cD), g * (h - t - 2 * cD), bottom.la});
         record.startAnchorage = bottom.la;
         record.endAnchorage = bottom.la;
     }

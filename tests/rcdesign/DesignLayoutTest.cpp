@@ -280,6 +280,28 @@ TEST_F(DesignLayout, ARunEndingAtTheCoverRoundsInwards) {
         }
         EXPECT_TRUE(seen);
     }
+    // The drops of bent hairpins end at the bottom cover: rounded up they would leave the
+    // concrete and the hairpins would find no place at all.
+    fresh();
+    DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
+    b.job.height = 0.75;
+    b.params.hairpins = RebarDesignParams::HairpinMediumBent;
+    b.barCover = 0.041;
+    design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    int32_t bent = 0;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup != 5) {
+            continue;
+        }
+        ++bent;
+        EXPECT_EQ((r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask,
+                  RebarRecord::KindStructural);
+        for (int32_t p = 0; p < r.pointCount; ++p) {
+            EXPECT_LE(r.placedY[p], 0.75 - 0.041 + 1e-9);
+        }
+    }
+    EXPECT_EQ(bent, 3);
 }
 
 // Where an arm or a passing bar would run beyond the beam's first or last support into a
