@@ -424,8 +424,15 @@ bool rootHairpinRunsToTheEnd(const DesignSpans& spans, int32_t i) {
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     const double cD = barCover();
     const RuleFrame f = RuleFrame::ofSpan(span);
-    if (cantileverReach(f.spans, span) <= 0.0 || rootHairpinRunsToTheEnd(f.spans, span)) {
+    if (cantileverReach(f.spans, span) <= 0.0) {
         interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        return;
+    }
+    if (rootHairpinRunsToTheEnd(f.spans, span)) {
+        // The hairpin over the root runs to the free end: bars of the cantilever's own would
+        // lie wholly within it and do its work. None, a record of no length the layout drops.
+        interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        record.dimensions[0] = 0.0;
         return;
     }
     // A cantilever's top steel runs to its free end and is anchored there by a leg; at the

@@ -433,6 +433,33 @@ TEST_F(DesignLayout, AClampedEndKeepsTheHairpinsLegOverTheWeb) {
     }
 }
 
+// Where the hairpin over a cantilever's root runs to the free end, the cantilever's own top
+// bars would lie wholly within it doing its work: the layout has none, and the design holds.
+TEST_F(DesignLayout, NoRecordLiesWithinAnotherDoingItsWork) {
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first span" : "last span");
+        fresh();
+        DesignBeam b = Ordinary(UniformDesignBeam(first ? std::vector<double>{1.5, 5.0, 5.0}
+                                                        : std::vector<double>{5.0, 5.0, 1.5},
+                                                  2, 10e3, 15e3),
+                                0.016);
+        b.supportTypes.assign(4, SpanRecord::SupportColumn);
+        (first ? b.supportTypes.front() : b.supportTypes.back()) = SpanRecord::SupportFree;
+        const DesignSummary s = design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(s.success) << listed(s);
+        const int32_t cantilever = first ? 1 : 3, root = first ? 2 : 3;
+        bool hairpinToTheEnd = false, own = false;
+        for (const RebarRecord& r : test::StoredBars()) {
+            hairpinToTheEnd =
+                hairpinToTheEnd || (r.designGroup == 3 && r.designSpan == root && r.shape == 2);
+            own = own || (r.designGroup == 2 && r.designSpan == cantilever);
+        }
+        EXPECT_TRUE(hairpinToTheEnd);
+        EXPECT_FALSE(own) << counts();
+    }
+}
+
 TEST_F(DesignLayout, Explore) {
     if (std::getenv("RUV_EXPLORE") == nullptr) {
         GTEST_SKIP();
