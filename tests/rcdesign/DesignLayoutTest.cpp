@@ -460,45 +460,32 @@ TEST_F(DesignLayout, NoRecordLiesWithinAnotherDoingItsWork) {
     }
 }
 
-TEST_F(DesignLayout, Explore) {
-    if (std::getenv("RUV_EXPLORE") == nullptr) {
-        GTEST_SKIP();
-    }
-    for (const FrameCase& c : FrameBeams) {
-        for (double d : {0.016, 0.02}) {
+// The ordinary frame beams at 16 and 20 mm: y succeeds, n fails, per diameter. Every layer
+// finding has more bars needed than fit; RUV_PRINT_DESIGN_TABLE prints the findings and counts.
+TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
+    const char* outcomes[] = {"nn", "ny", "yy", "yy", "yy", "ny", "nn", "yy"};
+    ASSERT_EQ(std::size(outcomes), std::size(FrameBeams));
+    std::ostringstream table;
+    for (std::size_t i = 0; i < std::size(FrameBeams); ++i) {
+        const FrameCase& c = FrameBeams[i];
+        for (std::size_t k = 0; k < 2; ++k) {
+            const double d = k == 0 ? 0.016 : 0.02;
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(d));
             fresh();
             const DesignSummary s = design(c.beam(d));
-            std::cout << c.name << " " << d << ": " << (s.success ? "ok" : listed(s)) << "\n   "
-                      << counts() << "\n";
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(s.success, outcomes[i][k] == 'y') << listed(s);
+            for (const DesignFinding& f : s.findings) {
+                if (f.needed > 0) {
+                    EXPECT_GT(f.needed, f.fits) << listed(s);
+                }
+            }
+            table << c.name << " " << d * 1000 << " mm: " << (s.success ? "ok" : listed(s))
+                  << "\n   " << counts() << "\n";
         }
     }
-    struct Named {
-        const char* name;
-        DesignBeam b;
-    };
-    std::vector<Named> cases;
-    for (double d : {0.012, 0.016, 0.02}) {
-        cases.push_back({"2x2", ShortSpans({2.0, 2.0}, d)});
-        cases.push_back({"2x2.5", ShortSpans({2.5, 2.5}, d)});
-        cases.push_back({"3x2.5", ShortSpans({2.5, 2.5, 2.5}, d)});
-        cases.push_back({"3x3", ShortSpans({3.0, 3.0, 3.0}, d)});
-        cases.push_back({"2x3", ShortSpans({3.0, 3.0}, d)});
-        cases.push_back({"6+3+6", ShortSpans({6.0, 3.0, 6.0}, d)});
-        cases.push_back({"4+6", Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), d)});
-    }
-    {
-        DesignBeam b = Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.016);
-        b.job.settlements = {{1, 2, 0.005}};
-        cases.push_back({"settled", b});
-    }
-    for (double d : {0.016, 0.02}) {
-        cases.push_back({"clamped", Clamped(d)});
-    }
-    for (const Named& c : cases) {
-        fresh();
-        const DesignSummary s = design(c.b);
-        std::cout << c.name << " " << c.b.params.topDiameter << ": "
-                  << (s.success ? "ok" : listed(s)) << "\n   " << counts() << "\n";
+    if (std::getenv("RUV_PRINT_DESIGN_TABLE") != nullptr) {
+        std::cout << table.str();
     }
 }
 
