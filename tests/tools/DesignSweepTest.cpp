@@ -1,0 +1,574 @@
+// Seeded random beams through the reinforcement design, each design held to rules that no case
+// can be tuned to: every record holds 1 to 19 bars; a success is one that the analysis tool's
+// data and section checks then pass on the saved job; no bar leaves the concrete or the end
+// faces less the cover; no two bars of different records stand in one place, and bars side by
+// side keep their clear gap unless they are a lap pair in contact. The counts (designs,
+// successes, failures by cause, each rule's breaches with seeds to rerun) are printed.
+// RUV_SWEEP_SEED=s RUV_SWEEP_BEAMS=n rerun n beams from seed s (one beam: RUV_SWEEP_BEAMS=1),
+// and print each beam and its findings.
+#include "core/FileMemory.h"
+#include "core/PacketRows.h"
+#include "core/StartUp.h"
+#include "core/records/RebarDesignParams.h"
+#include "core/records/StationCheck.h"
+#include "model/TextByCode.h"
+#include "platform/posix/TempFolder.h"
+#include "rcdesign/DesignSpans.h"
+#include "tests/rcdesign/DesignFixture.h"
+#include "tests/support/JobDocument.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/tools/BarSiteChecks.h"
+#include "tools/analyse/AnalyseRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::BarLine;
+using test::BeamConcrete;
+using test::DesignBeam;
+using test::SiteFault;
+
+// ---- The checks of the site rules on hand-built bars ----
+
+SectionRecord Rect(double b, double h) {
+    return test::Rectangle(b, h);
+}
+
+BarLine Line(int32_t record, double x, double diameter, std::vector<test::SitePoint> points) {
+    BarLine b;
+    b.record = record;
+    b.bar = 1;
+    b.x = x;
+    b.diameter = diameter;
+    b.points = std::move(points);
+    for (std::size_t i = 0; i < b.points.size(); ++i) {
+        b.counted.push_back(i + 1 < b.points.size() && b.points[i].z != b.points[i + 1].z);
+    }
+    b.from = std::min(b.points.front().z, b.points.back().z);
+    b.to = std::max(b.points.front().z, b.points.back().z);
+    return b;
+}
+
+BeamConcrete OneSpan(double length, const SectionRecord& s, double cover) {
+    BeamConcrete beam;
+    beam.sections = {s};
+    beam.axes = {0.0, length};
+    beam.widths = {0.3, 0.3};
+    beam.start = -0.15;
+    beam.end = length + 0.15;
+    beam.cover = cover;
+    return beam;
+}
+
+TEST(BarSiteChecks, ABarInsideTheCoverPassesAndOneOutsideItOrPastAnEndFaceDoesNot) {
+    const BeamConcrete beam = OneSpan(5.0, Rect(0.3, 0.5), 0.03);
+    // A bottom bar with legs up, the cover kept all round.
+    EXPECT_TRUE(test::OutsideFaults(
+                    beam, {Line(1, -0.12, 0.016,
+                                {{0.10, -0.12}, {0.47, -0.12}, {0.47, 5.12}, {0.10, 5.12}})})
+                    .empty());
+    // 1 mm past the end face less the cover; 1 mm into the side cover; below the bottom.
+    const auto faults = [&](const BarLine& b) { return test::OutsideFaults(beam, {b}); };
+    EXPECT_EQ(faults(Line(1, 0.0, 0.016, {{0.47, -0.121}, {0.47, 5.0}})).size(), 1u);
+    EXPECT_EQ(faults(Line(1, 0.121, 0.016, {{0.47, 0.0}, {0.47, 5.0}})).size(), 1u);
+    EXPECT_EQ(faults(Line(1, 0.0, 0.016, {{0.03, 0.0}, {0.49, 0.0}})).size(), 1u);
+    // A T: a bar over the web may go down, one in the flange beyond the web may not.
+    const BeamConcrete tee =
+        OneSpan(5.0, test::Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12), 0.03);
+    EXPECT_TRUE(
+        test::OutsideFaults(tee, {Line(1, 0.1, 0.016, {{0.03, 0.0}, {0.45, 0.0}})}).empty());
+    EXPECT_EQ(test::OutsideFaults(tee, {Line(1, 0.3, 0.016, {{0.03, 0.0}, {0.45, 0.0}})}).size(),
+              1u);
+    // A bottom bar running at its depth from a deep span through a shallow one into the next
+    // deep span leaves the concrete, though its vertices lie inside; over the supports (0.3 m
+    // wide) either span holds it.
+    BeamConcrete steps;
+    steps.sections = {Rect(0.3, 0.6), Rect(0.3, 0.5), Rect(0.3, 0.6)};
+    steps.axes = {0.0, 5.0, 10.0, 15.0};
+    steps.widths = {0.3, 0.3, 0.3, 0.3};
+    steps.start = -0.15;
+    steps.end = 15.15;
+    EXPECT_EQ(test::OutsideFaults(steps, {Line(1, 0.0, 0.016, {{0.57, 1.0}, {0.57, 11.0}})}).size(),
+              1u);
+    EXPECT_TRUE(
+        test::OutsideFaults(steps, {Line(1, 0.0, 0.016, {{0.57, 1.0}, {0.57, 5.12}})}).empty());
+    EXPECT_EQ(test::OutsideFaults(steps, {Line(1, 0.0, 0.016, {{0.57, 1.0}, {0.57, 5.2}})}).size(),
+              1u);
+}
+
+TEST(BarSiteChecks, BarsInOnePlaceAndTooCloseAreFoundAndALapInContactIsNot) {
+    const auto faults = [](std::vector<BarLine> bars) {
+        std::vector<std::string> kinds;
+        for (const SiteFault& f : test::ClashFaults(bars)) {
+            kinds.push_back(f.kind);
+        }
+        return kinds;
+    };
+    using Kinds = std::vector<std::string>;
+    // The end leg of a top bar and the end leg of a bottom bar at one x and one z.
+    const BarLine top = Line(1, -0.12, 0.016, {{0.45, 0.03}, {0.03, 0.03}, {0.03, 5.0}});
+    const BarLine bottom = Line(2, -0.12, 0.016, {{0.05, 0.03}, {0.47, 0.03}, {0.47, 5.0}});
+    EXPECT_EQ(faults({top, bottom}), Kinds{"bars in one place"});
+    // The bottom leg one diameter in touches the top leg side by side, outside a lap.
+    const BarLine inside = Line(2, -0.12, 0.016, {{0.05, 0.046}, {0.47, 0.046}, {0.47, 5.0}});
+    EXPECT_EQ(faults({top, inside}), Kinds{"clear gap beside a leg"});
+    // Two bars of a layer 20 mm apart clear, and 19 mm.
+    const BarLine a = Line(1, 0.0, 0.02, {{0.47, 0.0}, {0.47, 5.0}});
+    EXPECT_TRUE(faults({a, Line(2, 0.04, 0.02, {{0.47, 0.0}, {0.47, 5.0}})}).empty());
+    EXPECT_EQ(faults({a, Line(2, 0.039, 0.02, {{0.47, 0.0}, {0.47, 5.0}})}),
+              Kinds{"clear gap in a layer"});
+    // A lap pair in contact passes; the same contact where one bar lies wholly beside the
+    // other does not; a bar crossing a leg may touch it.
+    EXPECT_TRUE(faults({a, Line(2, 0.02, 0.02, {{0.47, 4.0}, {0.47, 9.0}})}).empty());
+    EXPECT_EQ(faults({a, Line(2, 0.02, 0.02, {{0.47, 1.0}, {0.47, 4.0}})}),
+              Kinds{"clear gap in a layer"});
+    EXPECT_TRUE(faults({Line(1, 0.0, 0.016, {{0.03, 0.03}, {0.45, 0.03}}),
+                        Line(2, 0.016, 0.016, {{0.3, 0.0}, {0.3, 5.0}})})
+                    .empty());
+    // Bars of one record are the placement's own business.
+    EXPECT_TRUE(faults({a, Line(1, 0.0, 0.02, {{0.47, 0.0}, {0.47, 5.0}})}).empty());
+}
+
+// ---- The random beams ----
+
+// Reproducible across standard libraries: only the engine's own numbers are used.
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : engine_(seed) {}
+    double real(double from, double to) {
+        return from + (to - from) * static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+    }
+    // In steps of a unit (0.01 m, 0.005 m...).
+    double step(double from, double to, double unit) {
+        return std::round(real(from, to) / unit) * unit;
+    }
+    int32_t whole(int32_t from, int32_t to) {
+        return from + static_cast<int32_t>(engine_() % static_cast<uint64_t>(to - from + 1));
+    }
+    bool chance(double p) { return real(0.0, 1.0) < p; }
+    template <typename T> T pick(std::initializer_list<T> values) {
+        return *(values.begin() + whole(0, static_cast<int32_t>(values.size()) - 1));
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+struct SweepBeam {
+    DesignBeam beam;
+    std::string text; // what a reader needs to rebuild it
+};
+
+SweepBeam RandomBeam(uint64_t seed) {
+    Dice dice(seed * 0x9E3779B97F4A7C15ULL + 1);
+    SweepBeam out;
+    const int32_t n = dice.whole(1, 6);
+    const int32_t method = dice.whole(1, 2);
+    std::vector<double> spans;
+    for (int32_t i = 0; i < n; ++i) {
+        spans.push_back(dice.step(2.0, 8.0, 0.05));
+    }
+    std::vector<int32_t> supports(static_cast<std::size_t>(n + 1), SpanRecord::SupportColumn);
+    for (int32_t end : {0, n - 1}) {
+        if (n > 1 && dice.chance(0.2)) {
+            spans[static_cast<std::size_t>(end)] = dice.step(0.6, 3.0, 0.05);
+            supports[end == 0 ? 0 : static_cast<std::size_t>(n)] = SpanRecord::SupportFree;
+        } else if (dice.chance(0.25)) {
+            spans[static_cast<std::size_t>(end)] = dice.step(0.6, 2.0, 0.05);
+        }
+    }
+    for (int32_t& s : supports) {
+        if (s == SpanRecord::SupportColumn && dice.chance(0.15)) {
+            s = SpanRecord::SupportBeam;
+        }
+    }
+    const double g = dice.step(8e3, 40e3, 500.0), q = dice.step(0.0, 25e3, 500.0);
+    DesignBeam b = test::UniformDesignBeam(spans, method, g, q);
+    b.supportTypes = supports;
+    for (int32_t j = 0; j <= n; ++j) {
+        b.supportWidths.push_back(dice.step(0.2, 0.5, 0.01));
+    }
+    // Clamped or elastically restrained ends.
+    b.job.rotationalSprings.assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (std::size_t j : {std::size_t{0}, static_cast<std::size_t>(n)}) {
+        if (supports[j] != SpanRecord::SupportFree && dice.chance(0.15)) {
+            b.job.rotationalSprings[j] = dice.pick({1e12, 1e8, 1e9});
+        }
+    }
+    if (dice.chance(0.3)) {
+        b.beamEndLeft = dice.step(0.05, 0.3, 0.01);
+    }
+    if (dice.chance(0.3)) {
+        b.beamEndRight = dice.step(0.05, 0.3, 0.01);
+    }
+    const double longest = *std::max_element(spans.begin(), spans.end());
+    const double h =
+        std::clamp(std::round(longest / dice.real(9.0, 14.0) / 0.05) * 0.05, 0.35, 0.9);
+    const double web = dice.step(0.25, 0.4, 0.05);
+    const int32_t type = dice.pick({SectionRecord::TypeRectangle, SectionRecord::TypeRectangle,
+                                    SectionRecord::TypeT, SectionRecord::TypeInvertedT});
+    const double flange = dice.step(web + 0.2, 1.2, 0.05), hal = dice.step(0.1, 0.2, 0.02);
+    const bool steps = n > 1 && dice.chance(0.3);
+    for (int32_t i = 0; i < n; ++i) {
+        const double hi = steps ? std::max(hal + 0.2, h + 0.05 * dice.whole(-2, 2)) : h;
+        b.sections.push_back(type == SectionRecord::TypeRectangle
+                                 ? test::Rectangle(web, hi)
+                                 : test::Flanged(type, flange, hi, web, hal));
+    }
+    RebarDesignParams& p = b.params;
+    const bool interrupted = dice.chance(0.6);
+    p.topBars = interrupted ? RebarDesignParams::BarsInterrupted : RebarDesignParams::BarsPassing;
+    p.hairpins =
+        interrupted
+            ? dice.pick({RebarDesignParams::HairpinStraight, RebarDesignParams::HairpinStraight,
+                         RebarDesignParams::HairpinShortBent, RebarDesignParams::HairpinMediumBent,
+                         RebarDesignParams::HairpinLongBent})
+            : dice.pick(
+                  {0, 0, RebarDesignParams::HairpinStraight, RebarDesignParams::HairpinShortBent});
+    p.bottomBars =
+        dice.chance(0.6) ? RebarDesignParams::BarsPassing : RebarDesignParams::BarsInterrupted;
+    p.webBars = 0;
+    if (h >= 0.55 && dice.chance(0.25)) {
+        p.webBars = (dice.chance(0.5) ? RebarDesignParams::BarsPassing
+                                      : RebarDesignParams::BarsInterrupted) |
+                    (dice.chance(0.5) ? RebarDesignParams::WebStructural : 0);
+        p.webDiameter = dice.pick({0.010, 0.012});
+    }
+    p.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb;
+    if (dice.chance(0.15)) {
+        p.stirrupsToDesign |= RebarDesignParams::StirrupInnerWeb;
+    }
+    if (type != SectionRecord::TypeRectangle && dice.chance(0.2)) {
+        p.stirrupsToDesign |= RebarDesignParams::StirrupFlange;
+    }
+    p.stirrupZones = dice.whole(RebarDesignParams::ZonesOne, RebarDesignParams::ZonesFive);
+    for (double& d : p.stirrupDiameters) {
+        d = dice.pick({0.008, 0.010});
+    }
+    const bool oneDiameter = dice.chance(0.6);
+    const double main = dice.pick({0.012, 0.016, 0.020});
+    p.topDiameter = oneDiameter ? main : dice.pick({0.012, 0.016, 0.020});
+    p.bottomDiameter = oneDiameter ? main : dice.pick({0.012, 0.016, 0.020});
+    p.hairpinDiameter = oneDiameter ? main : dice.pick({0.012, 0.016, 0.020});
+    b.minLongitudinal = dice.chance(0.5) ? 1 : 0;
+    b.minStirrupsNational = dice.chance(0.3) ? 1 : 0;
+    b.minStirrupsEurocode = dice.chance(0.3) ? 1 : 0;
+    b.barCover = dice.step(0.02, 0.05, 0.001);
+    out.beam = b;
+
+    std::ostringstream t;
+    t << "seed " << seed << ": " << (method == 1 ? "allowable stresses" : "limit states")
+      << ", spans";
+    for (int32_t i = 0; i < n; ++i) {
+        t << " " << spans[static_cast<std::size_t>(i)]
+          << (supports[static_cast<std::size_t>(i)] == SpanRecord::SupportFree && i == 0 ? "(free)"
+                                                                                         : "");
+    }
+    if (supports[static_cast<std::size_t>(n)] == SpanRecord::SupportFree) {
+        t << "(free)";
+    }
+    t << ", section " << type << " B " << (type == SectionRecord::TypeRectangle ? web : flange)
+      << " H";
+    for (const SectionRecord& s : b.sections) {
+        t << " " << s.values[SectionRecord::ValueH];
+    }
+    t << ", g " << g / 1e3 << " q " << q / 1e3 << " kN/m, top " << p.topBars << " hairpins "
+      << p.hairpins << " bottom " << p.bottomBars << " web " << p.webBars << ", bars "
+      << p.topDiameter * 1e3 << "/" << p.hairpinDiameter * 1e3 << "/" << p.bottomDiameter * 1e3
+      << " mm, cover " << b.barCover << ", ends " << b.beamEndLeft << "/" << b.beamEndRight
+      << ", supports";
+    for (std::size_t j = 0; j < supports.size(); ++j) {
+        t << " " << supports[j] << ":" << b.supportWidths[j];
+        if (b.job.rotationalSprings[j] > 0.0) {
+            t << "(k " << b.job.rotationalSprings[j] << ")";
+        }
+    }
+    out.text = t.str();
+    return out;
+}
+
+// ---- One design ----
+
+struct Designed {
+    bool analysed = false;
+    DesignSummary summary;
+    std::vector<RebarRecord> bars;
+    BeamConcrete concrete;
+};
+
+// The concrete of the job in the store.
+BeamConcrete ConcreteOf(const DesignBeam& beam) {
+    const DesignSpans table;
+    BeamConcrete c;
+    c.axes.push_back(0.0);
+    for (int32_t u = 1; u <= table.n; ++u) {
+        c.sections.emplace_back();
+        GetSezRuv(c.sections.back(), u);
+        c.axes.push_back(c.axes.back() + table.length(u));
+    }
+    for (int32_t j = 1; j <= table.n + 1; ++j) {
+        c.widths.push_back(table.width(j));
+    }
+    c.start = -beam.beamEndLeft - table.width(1) / 2;
+    c.end = c.axes.back() + beam.beamEndRight + table.width(table.n + 1) / 2;
+    c.cover = beam.barCover;
+    return c;
+}
+
+// The analysis tool's data and section checks on a saved job, in a child of this process:
+// its exit status (0: the beam is verified).
+int ToolChecks(const std::string& document) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        std::string words[] = {"ruv_analyse", "--checks", document};
+        char* argv[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
+        const int status = tool::run(3, argv);
+        std::fflush(nullptr);
+        posix::RemoveTempFolder();
+        ::_exit(status);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- The tally ----
+
+struct Tally {
+    int32_t designs = 0;
+    int32_t successes = 0;
+    std::map<std::string, int32_t> causes; // of the failures
+    struct Breach {
+        int32_t designs = 0;
+        std::vector<std::string> examples;
+    };
+    std::map<std::string, Breach> breaches; // by rule
+
+    void breach(const std::string& rule, uint64_t seed, const std::string& what) {
+        Breach& b = breaches[rule];
+        ++b.designs;
+        if (b.examples.size() < 4) {
+            b.examples.push_back("seed " + std::to_string(seed) + ": " + what);
+        }
+    }
+
+    std::string text() const {
+        std::ostringstream out;
+        out << "designs " << designs << ", successes " << successes << ", failures "
+            << designs - successes << "\n";
+        for (const auto& [cause, count] : causes) {
+            out << "  failed by " << cause << ": " << count << "\n";
+        }
+        for (const auto& [rule, b] : breaches) {
+            out << "  breaches of \"" << rule << "\": " << b.designs << " designs\n";
+            for (const std::string& e : b.examples) {
+                out << "    " << e << "\n";
+            }
+        }
+        return out.str();
+    }
+};
+
+bool IsLayerFinding(const DesignFinding& f) {
+    return f.message == finding::TopBarsDoNotFit || f.message == finding::BottomBarsDoNotFit ||
+           f.message == finding::WebBarsDoNotFit;
+}
+
+// The cause of a failed design: a full layer, a rule of the design by name, or else.
+std::string CauseOf(const DesignSummary& s, const DesignBeam& beam) {
+    const auto has = [&](auto test) {
+        return std::any_of(s.findings.begin(), s.findings.end(), test);
+    };
+    if (has(IsLayerFinding)) {
+        return "a full layer";
+    }
+    if (has([](const DesignFinding& f) {
+            return f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
+        })) {
+        return "the end-bar rule (cot theta R / fyd)";
+    }
+    if (s.shear.message != 0 && s.shear.code == outcome::ShearStrutLimit) {
+        return "the stirrup design's strut limit";
+    }
+    const bool noHairpins = beam.params.hairpins == 0;
+    if (has([](const DesignFinding& f) { return f.message == finding::SupportWithoutTopBars; })) {
+        return noHairpins && beam.params.topBars == RebarDesignParams::BarsInterrupted
+                   ? "no top bars over a support (the options ask for none)"
+                   : "anything else: a support without top bars";
+    }
+    std::ostringstream out;
+    out << "anything else:";
+    for (const DesignFinding& f : s.findings) {
+        out << " " << f.message;
+    }
+    return out.str();
+}
+
+std::string Listed(const DesignSummary& s) {
+    std::ostringstream out;
+    for (const DesignFinding& f : s.findings) {
+        out << " " << f.message << "/" << f.span << "/" << f.station;
+        if (f.needed > 0) {
+            out << "(" << f.needed << " of " << f.fits << " ø" << f.diameter * 1e3 << ")";
+        }
+    }
+    return out.str();
+}
+
+uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 ? std::strtoull(value, nullptr, 10) : otherwise;
+}
+
+class DesignSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProgramFrom(0, "/dev/null/Ruv/System/ruv");
+        ASSERT_TRUE(MakeWorkFile(messages));
+    }
+    void TearDown() override { DiscardWorkFile(messages); }
+
+    // The design as the design command runs it without its pages, then saved as a document.
+    Designed design(const DesignBeam& beam, const std::string& document) {
+        Designed d;
+        test::SaveJobDocument(document, [&] {
+            Interface().MessageFile = messages.handle;
+            test::PutDesignBeam(beam);
+            const int32_t members = PacketRows<SpanRecord>::Stored().count();
+            BoxPacketAlloc(members * StationCheck::PerMember *
+                               static_cast<int32_t>(sizeof(StationCheck)),
+                           members, StationCheck::Packet, 0);
+            int32_t error = -1;
+            CheckInput(-1, error);
+            if (error == 0) {
+                AnalysisDrive(1, error);
+            }
+            if (error != 0) {
+                return;
+            }
+            EnvelopesIntoChecks(StoredStationChecks());
+            ProgettoArmature(StoredStationChecks(), &d.summary);
+            d.analysed = true;
+            d.bars = test::StoredBars();
+            d.concrete = ConcreteOf(beam);
+        });
+        Interface().MessageFile = 0;
+        dialogs.messageBoxes.clear();
+        dialogs.errorReports.clear();
+        return d;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::ScratchFolder folder;
+    WorkFile messages;
+};
+
+TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
+    const uint64_t first = FromEnvironment("RUV_SWEEP_SEED", 1);
+    const uint64_t beams = FromEnvironment("RUV_SWEEP_BEAMS", 60);
+    const bool tell = std::getenv("RUV_SWEEP_SEED") != nullptr;
+    Tally tally;
+    for (uint64_t seed = first; seed < first + beams; ++seed) {
+        const SweepBeam random = RandomBeam(seed);
+        const std::string document = folder.path("designed.ruv");
+        const Designed d = design(random.beam, document);
+        if (tell) {
+            std::cout << random.text << "\n  " << (d.summary.success ? "success" : "failure")
+                      << Listed(d.summary) << "\n";
+        }
+        if (!d.analysed) {
+            tally.breach("the random beam is refused or not analysed", seed, random.text);
+            continue;
+        }
+        ++tally.designs;
+        if (d.summary.success) {
+            ++tally.successes;
+        } else {
+            ++tally.causes[CauseOf(d.summary, random.beam)];
+        }
+        // 1 to 19 bars in every record.
+        for (std::size_t r = 0; r < d.bars.size(); ++r) {
+            if (d.bars[r].barCount < 1 || d.bars[r].barCount > RebarRecord::MaxBars) {
+                tally.breach("1 to 19 bars a record", seed,
+                             "record " + std::to_string(r + 1) + " (group " +
+                                 std::to_string(d.bars[r].designGroup) + ") holds " +
+                                 std::to_string(d.bars[r].barCount));
+                break;
+            }
+        }
+        // A success passes the tool's checks of the saved job.
+        if (d.summary.success) {
+            const int status = ToolChecks(document);
+            if (status != 0) {
+                tally.breach("a success passes the data and section checks", seed,
+                             "ruv_analyse --checks gives " + std::to_string(status));
+            }
+        }
+        const std::vector<BarLine> lines = test::BarLines(d.bars);
+        for (const std::vector<SiteFault>& faults :
+             {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
+            std::map<std::string, std::string> firstOfKind;
+            for (const SiteFault& f : faults) {
+                firstOfKind.emplace(f.kind, f.text);
+            }
+            for (const auto& [kind, text] : firstOfKind) {
+                tally.breach(kind, seed, text);
+            }
+        }
+        if (tell) {
+            for (std::size_t r = 0; r < d.bars.size(); ++r) {
+                const RebarRecord& bar = d.bars[r];
+                std::cout << "  record " << r + 1 << " group " << bar.designGroup << " span "
+                          << bar.designSpan << " shape " << bar.shape << " " << bar.barCount << " ø"
+                          << bar.diameter * 1e3 << " x";
+                for (int32_t j = 0; j < std::clamp(bar.barCount, 0, RebarRecord::MaxBars); ++j) {
+                    std::cout << " " << bar.transversePositions[j];
+                }
+                std::cout << " (y, z)";
+                for (int32_t k = 0; k < std::clamp(bar.pointCount, 0, RebarRecord::MaxPlacedPoints);
+                     ++k) {
+                    std::cout << " (" << bar.placedY[k] << ", " << bar.placedZ[k] << ")";
+                }
+                std::cout << "\n";
+            }
+            for (const SiteFault& f : test::OutsideFaults(d.concrete, lines)) {
+                std::cout << "  " << f.kind << ": " << f.text << "\n";
+            }
+            for (const SiteFault& f : test::ClashFaults(lines)) {
+                std::cout << "  " << f.kind << ": " << f.text << "\n";
+            }
+        }
+    }
+    std::cout << tally.text();
+    EXPECT_TRUE(tally.breaches.empty()) << tally.text();
+    const bool otherFailures =
+        std::any_of(tally.causes.begin(), tally.causes.end(),
+                    [](const auto& c) { return c.first.rfind("anything else", 0) == 0; });
+    EXPECT_FALSE(otherFailures) << tally.text();
+}
+
+} // namespace
+} // namespace ruv
