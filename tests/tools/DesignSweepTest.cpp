@@ -11,9 +11,14 @@
 #include "core/StartUp.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/StationCheck.h"
+#include "model/BarGeometry.h"
+#include "model/JobLists.h"
+#include "model/Materials.h"
 #include "model/TextByCode.h"
 #include "platform/posix/TempFolder.h"
+#include "rcdesign/BarLists.h"
 #include "rcdesign/DesignSpans.h"
+#include "rcdesign/DetailingRules.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
@@ -28,10 +33,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -187,7 +195,9 @@ SweepBeam RandomBeam(uint64_t seed) {
     }
     std::vector<int32_t> supports(static_cast<std::size_t>(n + 1), SpanRecord::SupportColumn);
     for (int32_t end : {0, n - 1}) {
-        if (n > 1 && dice.chance(0.2)) {
+        // Two cantilevers only beside an inner span: on two spans they leave one support.
+        const bool otherFree = end > 0 && supports[0] == SpanRecord::SupportFree;
+        if (n > 1 && !(otherFree && n == 2) && dice.chance(0.2)) {
             spans[static_cast<std::size_t>(end)] = dice.step(0.6, 3.0, 0.05);
             supports[end == 0 ? 0 : static_cast<std::size_t>(n)] = SpanRecord::SupportFree;
         } else if (dice.chance(0.25)) {
@@ -310,8 +320,36 @@ struct Designed {
     bool analysed = false;
     DesignSummary summary;
     std::vector<RebarRecord> bars;
+    std::vector<StirrupRecord> stirrups;
     BeamConcrete concrete;
+    // The largest hogging (as a positive value) and sagging design moments of the beam, and
+    // the stress the steel is sized with (fyd or the allowable stress).
+    double hogging = 0.0;
+    double sagging = 0.0;
+    double steelStress = 0.0;
 };
+
+// The bars of one diameter that one layer of a face of a section holds: centres from the
+// cover at one side to the cover at the other, a clear gap of max(diameter, 20 mm).
+int32_t OneLayer(const SectionRecord& s, bool top, double diameter, double cover) {
+    double b = 0.0, h = 0.0, web = 0.0, hal = 0.0;
+    GetSezDims(s, b, h, web, hal);
+    const bool flange = s.SectionType == SectionRecord::TypeRectangle ||
+                        (s.SectionType == SectionRecord::TypeT) == top;
+    const double width = flange ? b : web;
+    const double pitch = diameter + std::max(diameter, 0.02);
+    return static_cast<int32_t>(std::floor((width - 2 * cover) / pitch + 1e-9)) + 1;
+}
+
+// The width of the face of a section that the bars of one layer spread over.
+double FaceWidth(const SectionRecord& s, bool top) {
+    double b = 0.0, h = 0.0, web = 0.0, hal = 0.0;
+    GetSezDims(s, b, h, web, hal);
+    return s.SectionType == SectionRecord::TypeRectangle ||
+                   (s.SectionType == SectionRecord::TypeT) == top
+               ? b
+               : web;
+}
 
 // The concrete of the job in the store.
 BeamConcrete ConcreteOf(const DesignBeam& beam) {
@@ -355,21 +393,88 @@ int ToolChecks(const std::string& document) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// ---- The layout a user would draw ----
+
+// Whether the sweep's baseline applies: one diameter for the top, bottom and hairpin bars, one
+// section over the whole beam (straight bars), no web bars.
+bool BaselineApplies(const DesignBeam& beam) {
+    const RebarDesignParams& p = beam.params;
+    if (p.topDiameter != p.bottomDiameter || p.topDiameter != p.hairpinDiameter || p.webBars != 0) {
+        return false;
+    }
+    return std::all_of(beam.sections.begin(), beam.sections.end(), [&](const SectionRecord& s) {
+        return std::memcmp(&s.SectionType, &beam.sections.front().SectionType,
+                           sizeof(SectionRecord) - offsetof(SectionRecord, SectionType)) == 0;
+    });
+}
+
+// A straight bar over the whole beam with a leg at each end, top (legs down) or bottom (legs
+// up), n bars spread over the face; the bottom bar's legs stand a diameter and a gap inside
+// the top bar's, and no leg reaches the other layer.
+RebarRecord BaselineBar(const BeamConcrete& c, bool top, int32_t n, double diameter,
+                        int32_t number) {
+    const SectionRecord& s = c.sections.front();
+    double b = 0.0, h = 0.0, web = 0.0, hal = 0.0;
+    GetSezDims(s, b, h, web, hal);
+    const double cover = c.cover;
+    const double inset = top ? 0.0 : diameter + std::max(diameter, 0.02);
+    RebarRecord r{};
+    r.shape = top ? 2 : 3;
+    ArmGetNumDim(r.shape, r.dimensionCount, r.vertexCount);
+    r.barCount = n;
+    r.diameter = diameter;
+    r.positionCodes = test::BarCodes(top ? 1 : 2, 1, 0);
+    r.transverseReferenceSpan = 1;
+    r.longitudinalReferenceSpan = 1;
+    r.verticalDistance = top ? cover : -cover;
+    r.longitudinalDistance = c.start + cover + inset;
+    const double leg = std::floor((h - 2 * cover - diameter - 0.005) * 100) / 100;
+    const double run = std::floor((c.end - c.start - 2 * (cover + inset)) * 1000) / 1000;
+    r.dimensions[0] = leg;
+    r.dimensions[1] = run;
+    r.dimensions[2] = leg;
+    double la = 0.0, a = 0.0, ratio = 0.0;
+    ArmAnchorage(diameter, h, top ? cover : h - cover, la, a, ratio);
+    const double effective = std::min(1.0, std::min(20 * diameter, leg) / la);
+    r.startNotCounted = r.endNotCounted = std::max(0.0, leg - effective * la);
+    r.startAnchorage = r.endAnchorage = la;
+    const double width = FaceWidth(s, top) - 2 * cover;
+    for (int32_t j = 0; j < n; ++j) {
+        r.transversePositions[j] = n == 1 ? 0.0 : -width / 2 + width * j / (n - 1);
+    }
+    ArmSegmentCodes(r);
+    ArmLabel(r, number);
+    return r;
+}
+
+struct Baseline {
+    bool tried = false;
+    bool passes = false;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    std::string why; // when it cannot be drawn in one layer
+};
+
 // ---- The tally ----
 
 struct Tally {
     int32_t designs = 0;
     int32_t successes = 0;
-    std::map<std::string, int32_t> causes; // of the failures
+    std::map<std::string, int32_t> causes;    // of the failures
+    std::map<std::string, int32_t> baselines; // of the failures where it applies
     struct Breach {
         int32_t designs = 0;
+        uint64_t lastSeed = 0;
         std::vector<std::string> examples;
     };
     std::map<std::string, Breach> breaches; // by rule
 
     void breach(const std::string& rule, uint64_t seed, const std::string& what) {
         Breach& b = breaches[rule];
-        ++b.designs;
+        if (b.designs == 0 || b.lastSeed != seed) {
+            ++b.designs;
+        }
+        b.lastSeed = seed;
         if (b.examples.size() < 4) {
             b.examples.push_back("seed " + std::to_string(seed) + ": " + what);
         }
@@ -381,6 +486,10 @@ struct Tally {
             << designs - successes << "\n";
         for (const auto& [cause, count] : causes) {
             out << "  failed by " << cause << ": " << count << "\n";
+        }
+        for (const auto& [outcome, count] : baselines) {
+            out << "  failures where the one-layer baseline applies, and it " << outcome << ": "
+                << count << "\n";
         }
         for (const auto& [rule, b] : breaches) {
             out << "  breaches of \"" << rule << "\": " << b.designs << " designs\n";
@@ -398,12 +507,13 @@ bool IsLayerFinding(const DesignFinding& f) {
 }
 
 // The cause of a failed design: a full layer, a rule of the design by name, or else.
-std::string CauseOf(const DesignSummary& s, const DesignBeam& beam) {
+std::string CauseOf(const DesignSummary& s, const DesignBeam& beam, bool trueLayers) {
     const auto has = [&](auto test) {
         return std::any_of(s.findings.begin(), s.findings.end(), test);
     };
     if (has(IsLayerFinding)) {
-        return "a full layer";
+        return trueLayers ? "a true layer limit"
+                          : "anything else: a layer finding that is not true";
     }
     if (has([](const DesignFinding& f) {
             return f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
@@ -473,12 +583,84 @@ protected:
             ProgettoArmature(StoredStationChecks(), &d.summary);
             d.analysed = true;
             d.bars = test::StoredBars();
+            d.stirrups = test::StoredRows<StirrupRecord>(StirrupRecord::Packet);
             d.concrete = ConcreteOf(beam);
+            for (const StationCheck& c : StoredStationChecks()) {
+                d.hogging = std::max(d.hogging, -c.momentMin);
+                d.sagging = std::max(d.sagging, c.momentMax);
+            }
+            if (beam.job.calcMethod == 1) {
+                MatTA steel{};
+                GetMatTA(steel, MaterialRecord::SteelPacket);
+                d.steelStress = steel[4];
+            } else {
+                SteelSLU steel{};
+                GetMatArmSLU(steel);
+                d.steelStress = steel[17];
+            }
         });
         Interface().MessageFile = 0;
         dialogs.messageBoxes.clear();
         dialogs.errorReports.clear();
         return d;
+    }
+
+    // The baseline of the beam, counted from its envelope and raised by a bar a face at most
+    // three times until the tool's checks pass, while one layer holds it.
+    Baseline baseline(const DesignBeam& beam, const Designed& d, std::string& siteFault) {
+        Baseline out;
+        if (!BaselineApplies(beam)) {
+            return out;
+        }
+        out.tried = true;
+        const double diameter = beam.params.topDiameter;
+        const SectionRecord& s = d.concrete.sections.front();
+        double b = 0.0, h = 0.0, web = 0.0, hal = 0.0;
+        GetSezDims(s, b, h, web, hal);
+        const double lever = LeverArmRatio * (h - d.concrete.cover);
+        const double area = std::numbers::pi * diameter * diameter / 4;
+        const auto count = [&](double moment) {
+            return std::max(
+                2, static_cast<int32_t>(std::ceil(moment / (d.steelStress * lever) / area - 1e-9)));
+        };
+        int32_t top = count(d.hogging), bottom = count(d.sagging);
+        const int32_t roomTop = OneLayer(s, true, diameter, d.concrete.cover);
+        const int32_t roomBottom = OneLayer(s, false, diameter, d.concrete.cover);
+        for (int32_t tries = 0; tries < 3; ++tries, ++top, ++bottom) {
+            if (top > roomTop || bottom > roomBottom) {
+                out.why = "does not fit one layer";
+                return out;
+            }
+            const std::string document = folder.path("baseline.ruv");
+            std::vector<RebarRecord> bars;
+            test::SaveJobDocument(document, [&] {
+                test::PutDesignBeam(beam);
+                test::PutBars({BaselineBar(d.concrete, true, top, diameter, 1),
+                               BaselineBar(d.concrete, false, bottom, diameter, 2)});
+                int32_t n = 0;
+                ArmGeometryBends(GetArmListPtr(n), n);
+                bars = test::StoredBars();
+                BoxPacketPut(d.stirrups.data(),
+                             static_cast<int32_t>(d.stirrups.size() * sizeof(StirrupRecord)),
+                             static_cast<int32_t>(d.stirrups.size()), StirrupRecord::Packet, 0);
+            });
+            const std::vector<BarLine> lines = test::BarLines(bars);
+            for (const std::vector<SiteFault>& faults :
+                 {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
+                if (!faults.empty()) {
+                    siteFault = faults.front().kind + ": " + faults.front().text;
+                    return out;
+                }
+            }
+            if (ToolChecks(document) == 0) {
+                out.passes = true;
+                out.top = top;
+                out.bottom = bottom;
+                return out;
+            }
+        }
+        out.why = "fails the checks";
+        return out;
     }
 
     test::ScriptedDialogs dialogs;
@@ -488,7 +670,7 @@ protected:
 
 TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
     const uint64_t first = FromEnvironment("RUV_SWEEP_SEED", 1);
-    const uint64_t beams = FromEnvironment("RUV_SWEEP_BEAMS", 60);
+    const uint64_t beams = FromEnvironment("RUV_SWEEP_BEAMS", 200);
     const bool tell = std::getenv("RUV_SWEEP_SEED") != nullptr;
     Tally tally;
     for (uint64_t seed = first; seed < first + beams; ++seed) {
@@ -504,10 +686,55 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
             continue;
         }
         ++tally.designs;
+        // A layer finding names a face that one layer of it cannot hold: N needed, M held.
+        bool trueLayers = true;
+        for (const DesignFinding& f : d.summary.findings) {
+            if (!IsLayerFinding(f) || f.message == finding::WebBarsDoNotFit) {
+                continue;
+            }
+            const bool top = f.message == finding::TopBarsDoNotFit;
+            std::ostringstream at;
+            at << (top ? "top" : "bottom") << " at span " << f.span << " station " << f.station
+               << ": servono " << f.needed << " ø" << f.diameter * 1e3 << ", ne contiene "
+               << f.fits;
+            if (f.span < 1 || f.span > static_cast<int32_t>(d.concrete.sections.size()) ||
+                f.needed <= 0) {
+                trueLayers = false;
+                tally.breach("a layer finding names N and M", seed, at.str());
+                continue;
+            }
+            const int32_t holds =
+                OneLayer(d.concrete.sections[static_cast<std::size_t>(f.span - 1)], top, f.diameter,
+                         d.concrete.cover);
+            at << ", one layer holds " << holds;
+            if (f.fits != holds) {
+                trueLayers = false;
+                tally.breach("a layer finding's M is what one layer holds", seed, at.str());
+            }
+            if (f.needed <= holds) {
+                trueLayers = false;
+                tally.breach("a layer finding only where N exceeds one layer", seed, at.str());
+            }
+        }
         if (d.summary.success) {
             ++tally.successes;
         } else {
-            ++tally.causes[CauseOf(d.summary, random.beam)];
+            ++tally.causes[CauseOf(d.summary, random.beam, trueLayers)];
+            // A layout a user would draw in one layer passes: the design succeeds too.
+            std::string siteFault;
+            const Baseline base = baseline(random.beam, d, siteFault);
+            if (!siteFault.empty()) {
+                tally.breach("the sweep's baseline keeps the site rules", seed, siteFault);
+            } else if (base.passes) {
+                tally.breach("a one-layer baseline that passes means success", seed,
+                             std::to_string(base.top) + " top and " + std::to_string(base.bottom) +
+                                 " bottom ø" +
+                                 std::to_string(std::lround(random.beam.params.topDiameter * 1e3)) +
+                                 " over the whole beam pass");
+            }
+            if (base.tried) {
+                ++tally.baselines[base.passes ? "passes" : base.why];
+            }
         }
         // 1 to 19 bars in every record.
         for (std::size_t r = 0; r < d.bars.size(); ++r) {
@@ -563,11 +790,11 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         }
     }
     std::cout << tally.text();
-    EXPECT_TRUE(tally.breaches.empty()) << tally.text();
+    EXPECT_TRUE(tally.breaches.empty()) << "a rule was broken: see the counts above";
     const bool otherFailures =
         std::any_of(tally.causes.begin(), tally.causes.end(),
                     [](const auto& c) { return c.first.rfind("anything else", 0) == 0; });
-    EXPECT_FALSE(otherFailures) << tally.text();
+    EXPECT_FALSE(otherFailures) << "a failure by none of the named causes: see the counts above";
 }
 
 } // namespace
