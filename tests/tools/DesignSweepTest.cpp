@@ -460,8 +460,8 @@ struct Baseline {
 struct Tally {
     int32_t designs = 0;
     int32_t successes = 0;
-    std::map<std::string, int32_t> causes;    // of the failures
-    std::map<std::string, int32_t> baselines; // of the failures where it applies
+    std::map<std::string, std::vector<uint64_t>> causes; // of the failures: their seeds
+    std::map<std::string, int32_t> baselines;            // of the failures where it applies
     struct Breach {
         int32_t designs = 0;
         uint64_t lastSeed = 0;
@@ -484,8 +484,12 @@ struct Tally {
         std::ostringstream out;
         out << "designs " << designs << ", successes " << successes << ", failures "
             << designs - successes << "\n";
-        for (const auto& [cause, count] : causes) {
-            out << "  failed by " << cause << ": " << count << "\n";
+        for (const auto& [cause, seeds] : causes) {
+            out << "  failed by " << cause << ": " << seeds.size() << " (seed";
+            for (std::size_t i = 0; i < std::min<std::size_t>(seeds.size(), 3); ++i) {
+                out << " " << seeds[i];
+            }
+            out << ")\n";
         }
         for (const auto& [outcome, count] : baselines) {
             out << "  failures where the one-layer baseline applies, and it " << outcome << ": "
@@ -719,7 +723,7 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         if (d.summary.success) {
             ++tally.successes;
         } else {
-            ++tally.causes[CauseOf(d.summary, random.beam, trueLayers)];
+            tally.causes[CauseOf(d.summary, random.beam, trueLayers)].push_back(seed);
             // A layout a user would draw in one layer passes: the design succeeds too.
             std::string siteFault;
             const Baseline base = baseline(random.beam, d, siteFault);
