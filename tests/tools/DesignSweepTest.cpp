@@ -371,14 +371,15 @@ BeamConcrete ConcreteOf(const DesignBeam& beam) {
 }
 
 // The analysis tool's data and section checks on a saved job, in a child of this process:
-// its exit status (0: the beam is verified).
-int ToolChecks(const std::string& document) {
+// its exit status (0: the beam is verified). Its messages go to messages when given.
+int ToolChecks(const std::string& document, const std::string& messages = "/dev/null") {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int quiet = ::open("/dev/null", O_WRONLY);
+        const int told = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
+        ::dup2(told, 2);
         std::string words[] = {"ruv_analyse", "--checks", document};
         char* argv[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
         const int status = tool::run(3, argv);
@@ -752,7 +753,12 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         }
         // A success passes the tool's checks of the saved job.
         if (d.summary.success) {
-            const int status = ToolChecks(document);
+            const std::string told = folder.path("checks.txt");
+            const int status = ToolChecks(document, told);
+            if (tell) {
+                std::cout << "  the tool's checks: " << status << " "
+                          << test::ScratchFolder::get(told) << "\n";
+            }
             if (status != 0) {
                 tally.breach("a success passes the data and section checks", seed,
                              "ruv_analyse --checks gives " + std::to_string(status));
