@@ -16,6 +16,7 @@
 #include "model/Materials.h"
 #include "model/TextByCode.h"
 #include "platform/posix/TempFolder.h"
+#include "rcdesign/BarCounts.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
@@ -396,56 +397,76 @@ int ToolChecks(const std::string& document, const std::string& messages = "/dev/
 
 // ---- The layout a user would draw ----
 
-// Whether the sweep's baseline applies: one diameter for the top, bottom and hairpin bars, one
-// section over the whole beam (straight bars), no web bars.
-bool BaselineApplies(const DesignBeam& beam) {
-    const RebarDesignParams& p = beam.params;
-    if (p.topDiameter != p.bottomDiameter || p.topDiameter != p.hairpinDiameter || p.webBars != 0) {
-        return false;
-    }
+// One section over the whole beam, so that straight bars lie at one depth in every span.
+bool OneSection(const DesignBeam& beam) {
     return std::all_of(beam.sections.begin(), beam.sections.end(), [&](const SectionRecord& s) {
         return std::memcmp(&s.SectionType, &beam.sections.front().SectionType,
                            sizeof(SectionRecord) - offsetof(SectionRecord, SectionType)) == 0;
     });
 }
 
-// A straight bar over the whole beam with a leg at each end, top (legs down) or bottom (legs
-// up), n bars spread over the face; the bottom bar's legs stand a diameter and a gap inside
-// the top bar's, and no leg reaches the other layer.
-RebarRecord BaselineBar(const BeamConcrete& c, bool top, int32_t n, double diameter,
-                        int32_t number) {
+// Whether the sweep's baseline applies: one diameter for the top, bottom and hairpin bars, one
+// section, no web bars.
+bool BaselineApplies(const DesignBeam& beam) {
+    const RebarDesignParams& p = beam.params;
+    return p.topDiameter == p.bottomDiameter && p.topDiameter == p.hairpinDiameter &&
+           p.webBars == 0 && OneSection(beam);
+}
+
+// Straight bars of a face over the whole beam, n of them spread over the face: those over
+// the web with a leg at each end (down from the top, up from the bottom), those in a flange
+// beyond the web straight to the end faces; one record each. The bottom bars' legs stand a
+// diameter and a gap inside the top bars', and no leg reaches the other layer.
+std::vector<RebarRecord> BaselineBars(const BeamConcrete& c, bool top, int32_t n, double diameter,
+                                      int32_t number) {
     const SectionRecord& s = c.sections.front();
     double b = 0.0, h = 0.0, web = 0.0, hal = 0.0;
     GetSezDims(s, b, h, web, hal);
     const double cover = c.cover;
     const double inset = top ? 0.0 : diameter + std::max(diameter, 0.02);
-    RebarRecord r{};
-    r.shape = top ? 2 : 3;
-    ArmGetNumDim(r.shape, r.dimensionCount, r.vertexCount);
-    r.barCount = n;
-    r.diameter = diameter;
-    r.positionCodes = test::BarCodes(top ? 1 : 2, 1, 0);
-    r.transverseReferenceSpan = 1;
-    r.longitudinalReferenceSpan = 1;
-    r.verticalDistance = top ? cover : -cover;
-    r.longitudinalDistance = c.start + cover + inset;
     const double leg = std::floor((h - 2 * cover - diameter - 0.005) * 100) / 100;
-    const double run = std::floor((c.end - c.start - 2 * (cover + inset)) * 1000) / 1000;
-    r.dimensions[0] = leg;
-    r.dimensions[1] = run;
-    r.dimensions[2] = leg;
     double la = 0.0, a = 0.0, ratio = 0.0;
     ArmAnchorage(diameter, h, top ? cover : h - cover, la, a, ratio);
-    const double effective = std::min(1.0, std::min(20 * diameter, leg) / la);
-    r.startNotCounted = r.endNotCounted = std::max(0.0, leg - effective * la);
-    r.startAnchorage = r.endAnchorage = la;
+    const auto bar = [&](bool legs) {
+        RebarRecord r{};
+        r.shape = legs ? (top ? 2 : 3) : 1;
+        ArmGetNumDim(r.shape, r.dimensionCount, r.vertexCount);
+        r.diameter = diameter;
+        r.positionCodes = test::BarCodes(top ? 1 : 2, 1, 0);
+        r.transverseReferenceSpan = 1;
+        r.longitudinalReferenceSpan = 1;
+        r.verticalDistance = top ? cover : -cover;
+        const double in = legs ? inset : 0.0;
+        r.longitudinalDistance = c.start + cover + in;
+        const double run = std::floor((c.end - c.start - 2 * (cover + in)) * 1000) / 1000;
+        if (legs) {
+            r.dimensions[0] = leg;
+            r.dimensions[1] = run;
+            r.dimensions[2] = leg;
+            const double effective = std::min(1.0, std::min(20 * diameter, leg) / la);
+            r.startNotCounted = r.endNotCounted = std::max(0.0, leg - effective * la);
+        } else {
+            r.dimensions[0] = run;
+        }
+        r.startAnchorage = r.endAnchorage = la;
+        ArmSegmentCodes(r);
+        return r;
+    };
+    RebarRecord legged = bar(true), straight = bar(false);
     const double width = FaceWidth(s, top) - 2 * cover;
     for (int32_t j = 0; j < n; ++j) {
-        r.transversePositions[j] = n == 1 ? 0.0 : -width / 2 + width * j / (n - 1);
+        const double x = n == 1 ? 0.0 : -width / 2 + width * j / (n - 1);
+        RebarRecord& r = std::fabs(x) <= web / 2 - cover + test::SiteTolerance ? legged : straight;
+        r.transversePositions[r.barCount++] = x;
     }
-    ArmSegmentCodes(r);
-    ArmLabel(r, number);
-    return r;
+    std::vector<RebarRecord> records;
+    for (RebarRecord* r : {&legged, &straight}) {
+        if (r->barCount > 0) {
+            ArmLabel(*r, number++);
+            records.push_back(*r);
+        }
+    }
+    return records;
 }
 
 struct Baseline {
@@ -558,33 +579,22 @@ uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
     return value != nullptr && *value != 0 ? std::strtoull(value, nullptr, 10) : otherwise;
 }
 
-class DesignSweep : public ::testing::Test {
+class DesignSweep : public test::DesignTest {
 protected:
     void SetUp() override {
+        DesignTest::SetUp();
         InitProgramFrom(0, "/dev/null/Ruv/System/ruv");
-        ASSERT_TRUE(MakeWorkFile(messages));
     }
-    void TearDown() override { DiscardWorkFile(messages); }
 
     // The design as the design command runs it without its pages, then saved as a document.
     Designed design(const DesignBeam& beam, const std::string& document) {
         Designed d;
         test::SaveJobDocument(document, [&] {
-            Interface().MessageFile = messages.handle;
-            test::PutDesignBeam(beam);
-            const int32_t members = PacketRows<SpanRecord>::Stored().count();
-            BoxPacketAlloc(members * StationCheck::PerMember *
-                               static_cast<int32_t>(sizeof(StationCheck)),
-                           members, StationCheck::Packet, 0);
-            int32_t error = -1;
-            CheckInput(-1, error);
-            if (error == 0) {
-                AnalysisDrive(1, error);
-            }
-            if (error != 0) {
+            Interface().MessageFile = messageFile.handle;
+            analyse(beam);
+            if (HasFatalFailure()) {
                 return;
             }
-            EnvelopesIntoChecks(StoredStationChecks());
             ProgettoArmature(StoredStationChecks(), &d.summary);
             d.analysed = true;
             d.bars = test::StoredBars();
@@ -608,6 +618,75 @@ protected:
         dialogs.messageBoxes.clear();
         dialogs.errorReports.clear();
         return d;
+    }
+
+    // The bars of a diameter that each station (span, station) of a face needs: the fewest
+    // that, straight over the whole beam in one layer beside two at the other face, resist
+    // the design moment there by the method's bending check, two at least and the minimum
+    // steel where the options ask for it; 20 where 19 do not. For a beam of one section (the
+    // straight bars lie in every span).
+    std::vector<int32_t> neededBars(const DesignBeam& beam, const Designed& d, bool top,
+                                    double diameter,
+                                    const std::vector<std::pair<int32_t, int32_t>>& stations) {
+        std::vector<int32_t> needed(stations.size(), RebarRecord::MaxBars + 1);
+        test::SaveJobDocument(folder.path("needed.ruv"), [&] {
+            Interface().MessageFile = messageFile.handle;
+            analyse(beam);
+            // Two corner bars, and the minimum steel where the options ask for it.
+            int32_t fewest = 2;
+            if (Document().block.MinLongitudinal == 1) {
+                SteelSLU steelValues{};
+                GetMatArmSLU(steelValues);
+                ConcreteSLU concreteValues{};
+                GetMatClsSLU(concreteValues);
+                const SectionRecord& s = d.concrete.sections.front();
+                double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, depth = 0.0, lever = 0.0;
+                GetSezDims(s, b, h, ban, hal);
+                GetSezDZ(s, depth, lever);
+                double minTop = 0.0, minBottom = 0.0;
+                ArmMin(minTop, minBottom, concreteValues[concrete::Fctm], steelValues[steel::Fyk],
+                       s.SectionType, b, h, ban, hal, depth);
+                const double area = std::numbers::pi * diameter * diameter / 4;
+                fewest = std::max(fewest, static_cast<int32_t>(
+                                              std::ceil((top ? minTop : minBottom) / area - 1e-9)));
+            }
+            for (int32_t n = 1; n <= RebarRecord::MaxBars && !HasFatalFailure(); ++n) {
+                std::vector<RebarRecord> bars =
+                    BaselineBars(d.concrete, true, top ? n : 2, diameter, 1);
+                const std::vector<RebarRecord> lower =
+                    BaselineBars(d.concrete, false, top ? 2 : n, diameter,
+                                 static_cast<int32_t>(bars.size()) + 1);
+                bars.insert(bars.end(), lower.begin(), lower.end());
+                test::PutBars(bars);
+                int32_t count = 0;
+                RebarRecord* rows = GetArmListPtr(count);
+                ArmGeometryBends(rows, count);
+                int32_t error = 0, span = 0, station = 0;
+                if (beam.job.calcMethod == 1) {
+                    BendingTA(StoredStationChecks(), error, span, station);
+                } else {
+                    BendingSLU(StoredStationChecks(), error, span, station);
+                }
+                const StationChecks records = StoredStationChecks();
+                bool all = true;
+                for (std::size_t i = 0; i < stations.size(); ++i) {
+                    const StationCheck& c = records[static_cast<std::size_t>(
+                        (stations[i].first - 1) * StationCheck::PerMember + stations[i].second -
+                        1)];
+                    const bool resists = top ? c.resistingHogging >= -c.momentMin
+                                             : c.resistingSagging >= c.momentMax;
+                    if (resists && needed[i] > n) {
+                        needed[i] = std::max(n, fewest);
+                    }
+                    all = all && needed[i] <= n;
+                }
+                if (all) {
+                    break;
+                }
+            }
+        });
+        Interface().MessageFile = 0;
+        return needed;
     }
 
     // The baseline of the beam, counted from its envelope and raised by a bar a face at most
@@ -640,10 +719,14 @@ protected:
             std::vector<RebarRecord> bars;
             test::SaveJobDocument(document, [&] {
                 test::PutDesignBeam(beam);
-                test::PutBars({BaselineBar(d.concrete, true, top, diameter, 1),
-                               BaselineBar(d.concrete, false, bottom, diameter, 2)});
+                std::vector<RebarRecord> records = BaselineBars(d.concrete, true, top, diameter, 1);
+                const std::vector<RebarRecord> lower = BaselineBars(
+                    d.concrete, false, bottom, diameter, static_cast<int32_t>(records.size()) + 1);
+                records.insert(records.end(), lower.begin(), lower.end());
+                test::PutBars(records);
                 int32_t n = 0;
-                ArmGeometryBends(GetArmListPtr(n), n);
+                RebarRecord* rows = GetArmListPtr(n);
+                ArmGeometryBends(rows, n);
                 bars = test::StoredBars();
                 BoxPacketPut(d.stirrups.data(),
                              static_cast<int32_t>(d.stirrups.size() * sizeof(StirrupRecord)),
@@ -654,6 +737,7 @@ protected:
                  {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
                 if (!faults.empty()) {
                     siteFault = faults.front().kind + ": " + faults.front().text;
+                    out.why = "breaks a site rule";
                     return out;
                 }
             }
@@ -668,9 +752,7 @@ protected:
         return out;
     }
 
-    test::ScriptedDialogs dialogs;
     test::ScratchFolder folder;
-    WorkFile messages;
 };
 
 TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
@@ -692,33 +774,72 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         }
         ++tally.designs;
         // A layer finding names a face that one layer of it cannot hold: N needed, M held.
+        // Where the beam has one section, N is held to what the station needs.
         bool trueLayers = true;
+        std::vector<const DesignFinding*> layers;
         for (const DesignFinding& f : d.summary.findings) {
-            if (!IsLayerFinding(f) || f.message == finding::WebBarsDoNotFit) {
-                continue;
+            if (IsLayerFinding(f) && f.message != finding::WebBarsDoNotFit) {
+                layers.push_back(&f);
             }
-            const bool top = f.message == finding::TopBarsDoNotFit;
+        }
+        std::map<const DesignFinding*, int32_t> needs;
+        if (OneSection(random.beam)) {
+            for (bool top : {true, false}) {
+                for (double diameter : {0.012, 0.016, 0.020}) {
+                    std::vector<const DesignFinding*> these;
+                    std::vector<std::pair<int32_t, int32_t>> stations;
+                    for (const DesignFinding* f : layers) {
+                        if ((f->message == finding::TopBarsDoNotFit) == top &&
+                            std::fabs(f->diameter - diameter) < 1e-9 && f->span >= 1 &&
+                            f->span <= static_cast<int32_t>(d.concrete.sections.size()) &&
+                            f->station >= 1 && f->station <= StationCheck::PerMember) {
+                            these.push_back(f);
+                            stations.emplace_back(f->span, f->station);
+                        }
+                    }
+                    if (!these.empty()) {
+                        const std::vector<int32_t> n =
+                            neededBars(random.beam, d, top, diameter, stations);
+                        for (std::size_t i = 0; i < these.size(); ++i) {
+                            needs[these[i]] = n[i];
+                        }
+                    }
+                }
+            }
+        }
+        for (const DesignFinding* f : layers) {
+            const bool top = f->message == finding::TopBarsDoNotFit;
             std::ostringstream at;
-            at << (top ? "top" : "bottom") << " at span " << f.span << " station " << f.station
-               << ": servono " << f.needed << " ø" << f.diameter * 1e3 << ", ne contiene "
-               << f.fits;
-            if (f.span < 1 || f.span > static_cast<int32_t>(d.concrete.sections.size()) ||
-                f.needed <= 0) {
+            at << (top ? "top" : "bottom") << " at span " << f->span << " station " << f->station
+               << ": servono " << f->needed << " ø" << f->diameter * 1e3 << ", ne contiene "
+               << f->fits;
+            if (f->span < 1 || f->span > static_cast<int32_t>(d.concrete.sections.size()) ||
+                f->needed <= 0) {
                 trueLayers = false;
                 tally.breach("a layer finding names N and M", seed, at.str());
                 continue;
             }
             const int32_t holds =
-                OneLayer(d.concrete.sections[static_cast<std::size_t>(f.span - 1)], top, f.diameter,
-                         d.concrete.cover);
-            at << ", one layer holds " << holds;
-            if (f.fits != holds) {
+                OneLayer(d.concrete.sections[static_cast<std::size_t>(f->span - 1)], top,
+                         f->diameter, d.concrete.cover);
+            at << "; one layer holds " << holds;
+            const auto need = needs.find(f);
+            if (need != needs.end()) {
+                at << ", the station needs " << need->second;
+            }
+            const int32_t needed = need != needs.end() ? need->second : f->needed;
+            if (f->fits != holds) {
                 trueLayers = false;
                 tally.breach("a layer finding's M is what one layer holds", seed, at.str());
             }
-            if (f.needed <= holds) {
+            if (need != needs.end() && f->needed != need->second) {
                 trueLayers = false;
-                tally.breach("a layer finding only where N exceeds one layer", seed, at.str());
+                tally.breach("a layer finding's N is what the station needs", seed, at.str());
+            }
+            if (needed <= holds) {
+                trueLayers = false;
+                tally.breach("a layer finding only where the bars needed exceed one layer", seed,
+                             at.str());
             }
         }
         if (d.summary.success) {
