@@ -1,11 +1,14 @@
 // Seeded random beams through the reinforcement design, each design held to rules that no case
 // can be tuned to: every record holds 1 to 19 bars; a success is one that the analysis tool's
-// data and section checks then pass on the saved job; no bar leaves the concrete or the end
-// faces less the cover; no two bars of different records stand in one place, and bars side by
-// side keep their clear gap unless they are a lap pair in contact. The counts (designs,
-// successes, failures by cause, each rule's breaches with seeds to rerun) are printed.
+// own data and section checks then pass on the saved job (here, where the tool's run links);
+// no bar leaves the concrete or the end faces less the cover; no two bars of different records
+// stand in one place, and bars side by side keep their clear gap unless they are a lap pair in
+// contact; a layer finding says what one layer of its face holds and what its station needs,
+// and needs more; and where straight bars of one diameter over the whole beam, in one layer,
+// pass the checks, the design succeeds. The counts (designs, successes, failures by cause,
+// each rule's breaches with seeds to rerun) are printed.
 // RUV_SWEEP_SEED=s RUV_SWEEP_BEAMS=n rerun n beams from seed s (one beam: RUV_SWEEP_BEAMS=1),
-// and print each beam and its findings.
+// and print each beam, its findings and its bars.
 #include "core/FileMemory.h"
 #include "core/PacketRows.h"
 #include "core/StartUp.h"
