@@ -249,9 +249,10 @@ inline bool LapPair(const BarLine& a, const BarLine& b) {
 
 // Two bars of different records: nowhere closer than the sum of their radii (legs and hooks
 // included); where they run side by side, a clear gap of max(diameter, 20 mm), unless they
-// are a lap pair in contact. Bars that merely cross (a leg past a run) may touch, as bars
-// are tied on site. A gap too small between counted runs is told apart from one beside a
-// leg, a hook or a bend.
+// are a lap pair in contact or only their legs, hooks or bends touch there (the end legs of
+// the top and bottom bars stand in contact, as a lap of legs). Bars that merely cross (a leg
+// past a run) may touch, as bars are tied on site. A gap too small between counted runs is
+// told apart from one beside a leg, a hook or a bend.
 inline std::vector<SiteFault> ClashFaults(const std::vector<BarLine>& bars) {
     std::vector<SiteFault> faults;
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -270,7 +271,8 @@ inline std::vector<SiteFault> ClashFaults(const std::vector<BarLine>& bars) {
             double nearest = std::numeric_limits<double>::infinity();
             double tightest = std::numeric_limits<double>::infinity(); // clear, side by side
             bool contactOnly = true;
-            bool runs = true; // every tight place between two counted runs
+            bool runs = true;     // every tight place between two counted runs
+            bool legsOnly = true; // every tight place beside a leg, a hook or a bend
             for (std::size_t p = 0; p + 1 < a.points.size(); ++p) {
                 for (std::size_t q = 0; q + 1 < b.points.size(); ++q) {
                     const double plane =
@@ -284,6 +286,7 @@ inline std::vector<SiteFault> ClashFaults(const std::vector<BarLine>& bars) {
                             tightest = std::min(tightest, clear);
                             contactOnly = contactOnly && std::fabs(clear) <= SiteTolerance;
                             runs = runs && a.counted[p] && b.counted[q];
+                            legsOnly = legsOnly && !(a.counted[p] && b.counted[q]);
                         }
                     }
                 }
@@ -293,7 +296,7 @@ inline std::vector<SiteFault> ClashFaults(const std::vector<BarLine>& bars) {
             if (nearest < touch - SiteTolerance) {
                 at << ": centres " << nearest << " apart";
                 faults.push_back({"bars in one place", at.str()});
-            } else if (tightest < gap - SiteTolerance && !(contactOnly && LapPair(a, b))) {
+            } else if (tightest < gap - SiteTolerance && !(contactOnly && (LapPair(a, b) || legsOnly))) {
                 at << ": clear " << tightest << " side by side";
                 faults.push_back(
                     {runs ? "clear gap in a layer" : "clear gap beside a leg", at.str()});

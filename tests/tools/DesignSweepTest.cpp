@@ -138,9 +138,12 @@ TEST(BarSiteChecks, BarsInOnePlaceAndTooCloseAreFoundAndALapInContactIsNot) {
     const BarLine top = Line(1, -0.12, 0.016, {{0.45, 0.03}, {0.03, 0.03}, {0.03, 5.0}});
     const BarLine bottom = Line(2, -0.12, 0.016, {{0.05, 0.03}, {0.47, 0.03}, {0.47, 5.0}});
     EXPECT_EQ(faults({top, bottom}), Kinds{"bars in one place"});
-    // The bottom leg one diameter in touches the top leg side by side, outside a lap.
+    // The bottom leg one diameter in touches the top leg side by side, as a lap of legs; 5 mm
+    // clear between them is neither contact nor a gap.
     const BarLine inside = Line(2, -0.12, 0.016, {{0.05, 0.046}, {0.47, 0.046}, {0.47, 5.0}});
-    EXPECT_EQ(faults({top, inside}), Kinds{"clear gap beside a leg"});
+    EXPECT_TRUE(faults({top, inside}).empty());
+    const BarLine near = Line(2, -0.12, 0.016, {{0.05, 0.051}, {0.47, 0.051}, {0.47, 5.0}});
+    EXPECT_EQ(faults({top, near}), Kinds{"clear gap beside a leg"});
     // Two bars of a layer 20 mm apart clear, and 19 mm.
     const BarLine a = Line(1, 0.0, 0.02, {{0.47, 0.0}, {0.47, 5.0}});
     EXPECT_TRUE(faults({a, Line(2, 0.04, 0.02, {{0.47, 0.0}, {0.47, 5.0}})}).empty());
