@@ -547,12 +547,23 @@ void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double o = f.o - webEndInset(record.diameter), v = f.v - webEndInset(record.diameter);
+    // Into a shallower neighbour only at a height its section holds; else the bar stops past
+    // the support's axis inside its own span's concrete, inside the legs standing there.
+    const auto into = [&](int32_t neighbour) {
+        return y <= sectionHeight(neighbour) - CageCover()
+                   ? an.la / 2
+                   : -(CageCover() + webEndInset(record.diameter));
+    };
+    const double back = span > 1 ? into(span - 1) : 0.0;
+    const double ahead = span < n ? into(span + 1) : 0.0;
     if (n == 1) {
         finishRule(record, 1, barcodes::TopStartStart, y, -o, {toCoverLimit(l + o + v)});
     } else if (span == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + an.la / 2});
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + ahead});
     } else if (span == n) {
-        finishRule(record, 1, barcodes::TopEndEnd, y, v, {l + an.la / 2 + v});
+        finishRule(record, 1, barcodes::TopEndEnd, y, v, {l + back + v});
+    } else if (back != ahead) {
+        finishRule(record, 1, barcodes::TopStartStart, y, -back, {l + back + ahead});
     } else {
         finishRule(record, 1, barcodes::TopMiddleMiddle, y, 0.0, {l + an.la});
     }

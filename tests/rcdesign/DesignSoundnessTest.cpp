@@ -822,6 +822,36 @@ TEST_F(DesignSoundness, BarsBesideAWebTakeTheWiderFaceTheyLieIn) {
     expectBuildableLayers();
 }
 
+// The web bars of a deep span that lie below a shallower neighbour's bottom stop inside
+// their own span at the support and do not run on into air, where the layer map found no
+// face for them at all.
+TEST_F(DesignSoundness, WebBarsOfADeepSpanStayInItsConcrete) {
+    DesignBeam b = WithBars(UniformDesignBeam({1.4, 4.5, 5.5}, 2, 10e3, 15e3), 0.016);
+    b.sections = {Rectangle(0.3, 0.5), Rectangle(0.3, 0.5),
+                  Flanged(SectionRecord::TypeInvertedT, 0.6, 0.65, 0.3, 0.15)};
+    b.params.webBars = RebarDesignParams::BarsPassing;
+    DesignTest::design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    const double axis = 1.4 + 4.5;
+    int32_t deep = 0;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Web) {
+            continue;
+        }
+        for (int32_t p = 0; p < std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints); ++p) {
+            if (r.placedY[p] > 0.5 - Cover) {
+                ++deep;
+                EXPECT_GE(r.placedZ[p], axis + Cover - 0.005)
+                    << "group " << r.designGroup << " span " << r.designSpan;
+            }
+        }
+    }
+    EXPECT_GT(deep, 0);
+    for (const std::string& f : VertexFaults()) {
+        ADD_FAILURE() << f;
+    }
+}
+
 // Where the section changes from span to span, and over a cantilever, the designs that
 // succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
 // at its height ends at the support with a leg, the bars passing beside a narrower web stand
