@@ -852,6 +852,43 @@ TEST_F(DesignSoundness, WebBarsOfADeepSpanStayInItsConcrete) {
     }
 }
 
+// Long bent hairpins over a short end span and over a cantilever's root: the run along the
+// bottom ends inside the far end face, and where the bend itself would leave the beam the
+// hairpin runs straight to the end face with the leg of the beam's ends. No bar ends past an
+// end face, whether the design succeeds or not.
+TEST_F(DesignSoundness, BentHairpinsEndInsideTheEndFaces) {
+    std::vector<std::pair<const char*, DesignBeam>> beams;
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({1.05}, 2, 13e3, 17.5e3), 0.02);
+        b.sections = {Rectangle(0.35, 0.35)};
+        beams.emplace_back("one span of 1.05 m", b);
+    }
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({1.3, 6.2, 3.8}, 2, 29e3, 24e3), 0.016);
+        b.sections.assign(3, Rectangle(0.4, 0.65));
+        b.supportTypes = {SpanRecord::SupportFree, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportColumn};
+        beams.emplace_back("a 1.3 m cantilever first", b);
+    }
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({5.35, 1.7}, 1, 8.5e3, 0.5e3), 0.012);
+        b.sections.assign(2, Rectangle(0.35, 0.6));
+        beams.emplace_back("a 1.7 m end span by allowable stresses", b);
+    }
+    for (auto& [name, b] : beams) {
+        SCOPED_TRACE(name);
+        fresh();
+        b.params.topBars = RebarDesignParams::BarsInterrupted;
+        b.params.bottomBars = RebarDesignParams::BarsPassing;
+        b.params.hairpins = RebarDesignParams::HairpinLongBent;
+        DesignTest::design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const std::string& f : VertexFaults()) {
+            ADD_FAILURE() << f;
+        }
+    }
+}
+
 // Where the section changes from span to span, and over a cantilever, the designs that
 // succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
 // at its height ends at the support with a leg, the bars passing beside a narrower web stand
