@@ -55,7 +55,9 @@ int32_t columnOf(int32_t group, int32_t code) {
     case 2:
         return upper || code == RebarRecord::SegmentStraight ? 1 : 0;
     case 3:
-        return code == RebarRecord::SegmentStraight ? 2 : 0;
+        // The run of a hairpin over an end support is an upper straight part (its leg bends
+        // down at the beam end): it covers its stations as the inner hairpins' runs do.
+        return upper || code == RebarRecord::SegmentStraight ? 2 : 0;
     case 4:
         return upper ? 3 : 0;
     case 5:
@@ -735,7 +737,6 @@ void ArmDiamsIncrease(RebarRecord* records, int32_t count, StationTable& table,
             phase = marker;
             return;
         }
-        step = 2;
     }
     for (int32_t c = std::max(step, 2); c <= StationColumns; ++c) {
         increases.nextStep();

@@ -340,7 +340,7 @@ void ArmDriveStandard(std::span<RebarRecord> list, int32_t& count) {
     count = 0;
     RebarDesignParams params{};
     GetPAM(params);
-    const double cover = Document().block.BarCover;
+    const double cover = CageCover();
     topGroups(params, list, count);
     ArmDriveWebPassing(params, count, list);
     ArmDriveWebInterrupted(params, count, list);
@@ -360,7 +360,7 @@ void ProjectArmDrive(std::span<RebarRecord> list, int32_t& count) {
     }
     RebarDesignParams params{};
     GetPAM(params);
-    const double cover = Document().block.BarCover;
+    const double cover = CageCover();
     topGroups(params, list, count);
     bottomPassing(params, list, count, JoistCover);
     ArmDriveBottomInterrupted(params, count, list, JoistCover);

@@ -286,11 +286,26 @@ void shareFullLayers(RebarRecord* rows, int32_t count, const LayerMap& layers,
 
 // Records laid with fewer bars than their floor (FewestBars): the layer could not hold the
 // corner bars. Each is named where its layer is full, with its floor as the bars needed.
-// A record left without bars is not among them.
-std::vector<LayerTrim> belowFloor(const RebarRecord* rows, int32_t count, const LayerMap& layers) {
+// So is a record whose bars found no place at all: it keeps one bar, never none.
+std::vector<LayerTrim> belowFloor(const RebarRecord* rows, int32_t count, const LayerMap& layers,
+                                  const std::vector<LayerTrim>& trims) {
     std::vector<LayerTrim> out;
+    for (const LayerTrim& t : trims) {
+        if (t.fits <= 0) {
+            out.push_back(t);
+        }
+    }
     for (int32_t i = 0; i < count && count == layers.count; ++i) {
-        if (layers.group[static_cast<std::size_t>(i)] == 0 || rows[i].barCount <= 0) {
+        if (layers.group[static_cast<std::size_t>(i)] == 0) {
+            continue;
+        }
+        const int32_t kind =
+            (rows[i].positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+        if (kind == RebarRecord::KindDisabled) {
+            // Laid disabled by the placement, which found its bars no place.
+            LayerTrim t = TrimOf(layers, rows, i + 1, 0);
+            t.needed = std::max(FewestBars(layers, rows, i + 1), 1);
+            out.push_back(t);
             continue;
         }
         const int32_t fewest = FewestBars(layers, rows, i + 1);
@@ -477,7 +492,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     barRows = GetArmListPtr(stored);
     trims.insert(trims.begin(), layoutCuts.begin(), layoutCuts.end());
     const std::vector<LayerTrim> floors =
-        barRows != nullptr ? belowFloor(barRows, stored, layers) : std::vector<LayerTrim>{};
+        barRows != nullptr ? belowFloor(barRows, stored, layers, trims) : std::vector<LayerTrim>{};
     out.findings = findingsOf(closing, log, trims, barRows, stored, layers, floors);
     out.success = closing.passes() && floors.empty();
     showFindings(out.findings);

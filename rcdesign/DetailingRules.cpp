@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
+#include <utility>
 
 namespace ruv {
 
@@ -43,8 +45,9 @@ double endReach(bool last, double halfWidth) {
     return last ? Document().block.BeamEndRight - CageCover() + halfWidth : halfWidth - FaceGap;
 }
 
+// One cover for every bar, the cage's (a document's cover of 0 takes the standard one).
 double barCover() {
-    return Document().block.BarCover;
+    return CageCover();
 }
 
 // What the rule of one span or one support reads: the span table, the height and level
@@ -81,6 +84,39 @@ private:
     }
 };
 
+// From the axis of support j back to the beam's start face less the cover, and on to its
+// end face less the cover: no bar reaches further.
+double toBeamStart(const DesignSpans& spans, int32_t j) {
+    double reach = startReach(true, spans.width(1) / 2);
+    for (int32_t k = 1; k < j; ++k) {
+        reach += spans.length(k);
+    }
+    return reach;
+}
+double toBeamEnd(const DesignSpans& spans, int32_t j) {
+    double reach = endReach(true, spans.width(spans.n + 1) / 2);
+    for (int32_t k = j; k <= spans.n; ++k) {
+        reach += spans.length(k);
+    }
+    return reach;
+}
+
+// At the beam's end faces the bottom bars' legs go up at the cover: the top bars' legs come
+// down one diameter further in, beside them, never in their place, and stop one diameter
+// short of the bottom bars' runs; the web bars end one diameter inside the legs.
+double topLegInset(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return (params.bottomDiameter + diameter) / 2;
+}
+double webEndInset(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return (std::max({params.bottomDiameter, params.topDiameter, params.hairpinDiameter}) +
+            diameter) /
+           2;
+}
+
 double roundCentimetres(double x) {
     return x >= 0.0 ? std::trunc(100.0 * x + 0.5) / 100.0 : std::trunc(100.0 * x - 0.5) / 100.0;
 }
@@ -100,8 +136,10 @@ Anchorage anchorageOf(const RebarRecord& record, double h, double y) {
 
 // Room for the end leg of a top or bottom bar of a span's section whose own cover is given:
 // across the section to the cover of the opposite face, or, where the face is a flange whose
-// bars stand beside the web, to the cover of the flange's other face.
-double legRoom(int32_t span, bool top, double cover) {
+// bars stand beside the web, to the cover of the flange's other face. A hairpin over an end
+// support keeps the whole leg down its web, where the placement then keeps its bars: it is
+// the steel of a clamped end, and a flange's leg would leave it hardly anchored there.
+double legRoom(int32_t span, bool top, double cover, bool overTheWeb = false) {
     SectionRecord section{};
     GetSezRuv(section, span);
     double b = 0.0, h = 0.0, w = 0.0, hal = 0.0;
@@ -109,7 +147,7 @@ double legRoom(int32_t span, bool top, double cover) {
     const int32_t type = section.SectionType;
     const bool flange = top ? type == SectionRecord::TypeT || type == SectionRecord::TypeInvertedL
                             : type == SectionRecord::TypeInvertedT || type == SectionRecord::TypeL;
-    return (flange ? hal : h) - cover - barCover();
+    return (flange && !overTheWeb ? hal : h) - cover - barCover();
 }
 
 // An end leg reaches no further than its room (whole centimetres), and anchors as it then
@@ -134,23 +172,41 @@ void startRule(RebarRecord& record, int32_t number, int32_t referenceSpan, doubl
     record.endNotCounted = 0.0;
 }
 
+// A dimension of a rule: rounded to the centimetre, halves away from zero, or, where the
+// length ends at a cover limit (a run between two legs at the cover), down, so that the bar
+// ends inside the limit.
+struct Dimension {
+    double value;
+    bool inwards = false;
+    Dimension(double v) : value(v) {} // NOLINT(google-explicit-constructor)
+    Dimension(double v, bool in) : value(v), inwards(in) {}
+};
+
+Dimension toCoverLimit(double length) {
+    return {length, true};
+}
+
 void finishRule(RebarRecord& record, int32_t shape, int32_t codes, double vertical,
-                double longitudinal, std::initializer_list<double> dimensions) {
+                double longitudinal, std::initializer_list<Dimension> dimensions) {
     record.shape = shape;
     record.positionCodes = codes;
     record.verticalDistance = vertical;
     record.longitudinalDistance = longitudinal;
     std::fill(std::begin(record.dimensions), std::end(record.dimensions), 0.0);
+    bool inwards[RebarRecord::MaxDimensions] = {};
     int32_t i = 0;
-    for (double d : dimensions) {
-        record.dimensions[i++] = d;
+    for (const Dimension& d : dimensions) {
+        inwards[i] = d.inwards;
+        record.dimensions[i++] = d.value;
     }
     int32_t dimensionCount = 0, vertexCount = 0;
     ArmGetNumDim(shape, dimensionCount, vertexCount);
     record.dimensionCount = dimensionCount;
     record.vertexCount = vertexCount;
     for (int32_t k = 0; k < dimensionCount && k < RebarRecord::MaxDimensions; ++k) {
-        record.dimensions[k] = roundCentimetres(record.dimensions[k]);
+        const double d = record.dimensions[k];
+        record.dimensions[k] =
+            inwards[k] && d >= 0.0 ? std::floor(100.0 * d + 1e-6) / 100.0 : roundCentimetres(d);
     }
 }
 
@@ -296,19 +352,29 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(span, true, cD) - topLegInset(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
     const double es = std::max(lp, l) / 6 + an.la;
     const double ee = std::max(l, ln) / 6 + an.la;
     // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
-    // axis, the cover short of it, with its leg as at a beam end.
-    const double o = span > 1 && f.dTp > 0.0 ? -cD : f.o;
-    const double v = span < f.n && f.dTn > 0.0 ? -cD : f.v;
-    const bool startLeg = span == 1 || f.dTp > 0.0;
-    const bool endLeg = span == f.n || f.dTn > 0.0;
+    // axis, the cover short of it, with its leg as at a beam end. A bar that would pass the
+    // beam's end face through a short end span ends there, with the leg of the beam's ends.
+    const bool pastStart = span > 1 && f.dTp <= 0.0 && es > toBeamStart(f.spans, span);
+    const bool pastEnd = span < f.n && f.dTn <= 0.0 && ee > toBeamEnd(f.spans, span + 1);
+    const double inset = topLegInset(record.diameter);
+    const double o = pastStart                 ? toBeamStart(f.spans, span) - inset
+                     : span > 1 && f.dTp > 0.0 ? -cD
+                     : span == 1               ? f.o - inset
+                                               : f.o;
+    const double v = pastEnd                     ? toBeamEnd(f.spans, span + 1) - inset
+                     : span < f.n && f.dTn > 0.0 ? -cD
+                     : span == f.n               ? f.v - inset
+                                                 : f.v;
+    const bool startLeg = span == 1 || f.dTp > 0.0 || pastStart;
+    const bool endLeg = span == f.n || f.dTn > 0.0 || pastEnd;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::TopMiddleMiddle, cD, (ee - es) / 2, {es + l + ee});
     } else if (!endLeg) {
@@ -318,7 +384,8 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
         finishRule(record, 2, barcodes::TopEndEnd, cD, v, {0.0, es + l + v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -o, {an.a, o + l + v, an.a});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o,
+                   {an.a, toCoverLimit(o + l + v), an.a});
         record.startNotCounted = an.notCounted();
         record.endNotCounted = an.notCounted();
     }
@@ -359,70 +426,163 @@ bool rootHairpinRunsToTheEnd(const DesignSpans& spans, int32_t i) {
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     const double cD = barCover();
     const RuleFrame f = RuleFrame::ofSpan(span);
-    if (cantileverReach(f.spans, span) <= 0.0 || rootHairpinRunsToTheEnd(f.spans, span)) {
+    if (cantileverReach(f.spans, span) <= 0.0) {
         interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        return;
+    }
+    if (rootHairpinRunsToTheEnd(f.spans, span)) {
+        // The hairpin over the root runs to the free end: bars of the cantilever's own would
+        // lie wholly within it and do its work. None, a record of no length the layout drops.
+        interruptedRule(record, number, span, barcodes::TopMiddleMiddle, cD, f.h, cD);
+        record.dimensions[0] = 0.0;
         return;
     }
     // A cantilever's top steel runs to its free end and is anchored there by a leg; at the
     // root it stops short of the support face, as elsewhere, where the hairpin laps it.
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(span, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(span, true, cD) - topLegInset(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     constexpr double RootGap = 0.025;
+    const double o = f.o - topLegInset(record.diameter), v = f.v - topLegInset(record.diameter);
     if (span == 1) {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
-                   {an.a, f.o + l - f.w2 / 2 - RootGap, 0.0});
+        finishRule(record, 2, barcodes::TopStartStart, cD, -o,
+                   {an.a, o + l - f.w2 / 2 - RootGap, 0.0});
         record.startNotCounted = an.notCounted();
     } else {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
-                   {0.0, l - f.w1 / 2 - RootGap + f.v, an.a});
+        finishRule(record, 2, barcodes::TopEndEnd, cD, v, {0.0, l - f.w1 / 2 - RootGap + v, an.a});
         record.endNotCounted = an.notCounted();
     }
 }
 
-void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
+namespace {
+
+// pastStart, pastEnd: the arm runs to that end face whatever its reach.
+void straightHairpinRule(RebarRecord& record, int32_t number, int32_t support, bool pastStart,
+                         bool pastEnd) {
     const RuleFrame f = RuleFrame::ofSupport(support);
     const DesignSpans& spans = f.spans;
     const int32_t n = f.n;
     const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an =
-        withLegWithin(record, anchorageOf(record, f.h, cD), legRoom(f.s, true, cD));
+    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
+                                       legRoom(f.s, true, cD, true) - topLegInset(record.diameter));
     startRule(record, number, f.s, an.la);
     const double reach = hairpinReach(spans, support, an.la);
-    // Over the root of a cantilever an arm that would pass the free end runs to it instead,
-    // anchored there by a leg as at a beam end.
-    const double toStart = support == 2 ? cantileverReach(spans, 1) : 0.0;
-    const double toEnd = support == n ? cantileverReach(spans, n) : 0.0;
-    if (toStart > 0.0 && reach > toStart) {
+    const double inset = topLegInset(record.diameter);
+    // Over an inner support an arm that would pass the beam's end face (a cantilever's free
+    // end, a short end span) runs to it instead, anchored there by a leg as at a beam end.
+    const bool inner = support > 1 && support <= n;
+    const double toStart = inner ? toBeamStart(spans, support) - inset : 0.0;
+    const double toEnd = inner ? toBeamEnd(spans, support) - inset : 0.0;
+    const bool toStartFace = inner && (pastStart || reach > toStart);
+    const bool toEndFace = inner && (pastEnd || reach > toEnd);
+    if (toStartFace && toEndFace) {
+        finishRule(record, 2, barcodes::TopStartStart, cD, -toStart,
+                   {an.a, toCoverLimit(toStart + toEnd), an.a});
+        record.startNotCounted = an.notCounted();
+        record.endNotCounted = an.notCounted();
+    } else if (toStartFace) {
         finishRule(record, 2, barcodes::TopStartStart, cD, -toStart, {an.a, toStart + reach, 0.0});
         record.startNotCounted = an.notCounted();
-    } else if (toEnd > 0.0 && reach > toEnd) {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(n),
+    } else if (toEndFace) {
+        finishRule(record, 2, barcodes::TopEndEnd, cD, toEnd - spans.length(support),
                    {0.0, reach + toEnd, an.a});
         record.endNotCounted = an.notCounted();
-    } else if (support == 1) {
-        finishRule(record, 2, barcodes::TopStartStart, cD, -f.o,
-                   {an.a, f.o + spans.length(1) / 5 + an.la, 0.0});
-        record.startNotCounted = an.notCounted();
-    } else if (support == n + 1) {
-        finishRule(record, 2, barcodes::TopEndEnd, cD, f.v,
-                   {0.0, spans.length(n) / 5 + an.la + f.v, an.a});
-        record.endNotCounted = an.notCounted();
+    } else if (support == 1 || support == n + 1) {
+        // An end hairpin whose arm would pass the far end face runs to it with a leg there.
+        const bool first = support == 1;
+        const double own = (first ? f.o : f.v) - inset;
+        const double arm = spans.length(first ? 1 : n) / 5 + an.la;
+        const double far = (first ? toBeamEnd(spans, 1) : toBeamStart(spans, n + 1)) - inset;
+        const bool both = arm > far || (first ? pastEnd : pastStart);
+        const Dimension run = both ? toCoverLimit(own + far) : Dimension(own + arm);
+        if (first) {
+            finishRule(record, 2, barcodes::TopStartStart, cD, -own,
+                       {an.a, run, both ? an.a : 0.0});
+        } else {
+            finishRule(record, 2, barcodes::TopEndEnd, cD, own, {both ? an.a : 0.0, run, an.a});
+        }
+        record.startNotCounted = first || both ? an.notCounted() : 0.0;
+        record.endNotCounted = !first || both ? an.notCounted() : 0.0;
     } else {
         finishRule(record, 1, barcodes::TopStartMiddle, dTp > 0.0 ? cD + dTp : cD, 0.0,
                    {2 * reach});
     }
 }
 
-void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
+} // namespace
+
+void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support) {
+    straightHairpinRule(record, number, support, false, false);
+}
+
+namespace {
+
+// How far a bar as its rule laid it reaches past the beam's start and end faces less the
+// cover (0 where it does not).
+std::pair<double, double> pastTheEndFaces(const RebarRecord& record) {
+    const DesignSpans spans;
+    RebarRecord laid = record;
+    ArmYZtr(laid);
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (int32_t p = 0; p < std::clamp(laid.vertexCount, 0, RebarRecord::MaxPlacedPoints); ++p) {
+        lo = std::min(lo, laid.placedZ[p]);
+        hi = std::max(hi, laid.placedZ[p]);
+    }
+    return {std::max(0.0, -toBeamStart(spans, 1) - lo), std::max(0.0, hi - toBeamEnd(spans, 1))};
+}
+
+// A bent hairpin's run along the bottom that would pass an end face is cut to end inside it,
+// the rest of the bar where it was; false where the run cannot take the whole excess.
+bool cutBottomRuns(RebarRecord& record) {
+    constexpr double Tolerance = 1e-9;
+    const int32_t last = record.dimensionCount - 1;
+    const int32_t startRun = record.shape == 4 || record.shape == 11 ? 0 : -1;
+    const int32_t endRun = record.shape == 4 || record.shape == 10 ? last : -1;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const auto [before, after] = pastTheEndFaces(record);
+        if (before <= Tolerance && after <= Tolerance) {
+            return true;
+        }
+        const int32_t run = after > Tolerance ? endRun : startRun;
+        // It stops short of the bottom bars' legs at the end face by their clear gap.
+        RebarDesignParams params{};
+        GetPAM(params);
+        const double d = record.diameter, legs = params.bottomDiameter;
+        const double gap = std::max({d, legs, 0.02}) + (d + legs) / 2;
+        const double excess = (after > Tolerance ? after : before) + gap;
+        if (run < 0) {
+            return false;
+        }
+        double& length = record.dimensions[run];
+        const double cut = std::floor(100.0 * (length - excess) + 1e-6) / 100.0;
+        if (cut < 0.0) {
+            return false;
+        }
+        // Keep the other end where it stands: the rule may place the bar by its middle.
+        RebarRecord laid = record;
+        ArmYZtr(laid);
+        const double keep =
+            after > Tolerance ? laid.placedZ[0] : laid.placedZ[laid.vertexCount - 1];
+        length = cut;
+        laid = record;
+        ArmYZtr(laid);
+        const double moved =
+            (after > Tolerance ? laid.placedZ[0] : laid.placedZ[laid.vertexCount - 1]) - keep;
+        record.longitudinalDistance -= moved;
+    }
+    const auto [before, after] = pastTheEndFaces(record);
+    return before <= Tolerance && after <= Tolerance;
+}
+
+void bentHairpinRule(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
     const RuleFrame fr = RuleFrame::ofSupport(support);
     const int32_t n = fr.n;
     const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
-    const Anchorage top =
-        withLegWithin(record, anchorageOf(record, h, cD), legRoom(fr.s, true, cD));
+    const Anchorage top = withLegWithin(record, anchorageOf(record, h, cD),
+                                        legRoom(fr.s, true, cD) - topLegInset(record.diameter));
     const Anchorage bottom = anchorageOf(record, h, h - cD);
     startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
@@ -435,16 +595,18 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
     }
     const double w = fr.w1;
     if (support == 1) {
-        const double o = fr.o;
+        const double o = fr.o - topLegInset(record.diameter);
         finishRule(record, 10, barcodes::TopStartStart, cD, -o,
-                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), h - 2 * cD, bottom.la});
+                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), toCoverLimit(h - 2 * cD),
+                    bottom.la});
         record.startAnchorage = top.la;
         record.startNotCounted = top.notCounted();
         record.endAnchorage = bottom.la;
     } else if (support == n + 1) {
-        const double v = fr.v;
+        const double v = fr.v - topLegInset(record.diameter);
         finishRule(record, 11, barcodes::TopEndEnd, cD, v,
-                   {bottom.la, h - 2 * cD, g * (h - 2 * cD), f * (h - cD) + w / 2 + v, top.a});
+                   {bottom.la, toCoverLimit(h - 2 * cD), g * (h - 2 * cD), f * (h - cD) + w / 2 + v,
+                    top.a});
         record.startAnchorage = bottom.la;
         record.endAnchorage = top.la;
         record.endNotCounted = top.notCounted();
@@ -452,10 +614,24 @@ void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, in
         const double t = std::max(0.0, dTp);
         const double p = dBp + h - t - cD;
         finishRule(record, 4, barcodes::TopStartMiddle, t + cD, (f * (h - t - cD) - f * p) / 2,
-                   {bottom.la, g * (p - cD), p - cD, f * p + w + f * (h - t - cD), h - t - 2 * cD,
-                    g * (h - t - 2 * cD), bottom.la});
+                   {bottom.la, g * (p - cD), toCoverLimit(p - cD), f * p + w + f * (h - t - cD),
+                    toCoverLimit(h - t - 2 * cD), g * (h - t - 2 * cD), bottom.la});
         record.startAnchorage = bottom.la;
         record.endAnchorage = bottom.la;
+    }
+}
+
+} // namespace
+
+void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
+    bentHairpinRule(record, number, support, kind);
+    // Over a short end span or a cantilever's root the run along the bottom ends inside the
+    // end face; where even the bend would leave the beam, the straight form runs to the end
+    // face with the ends' leg.
+    RebarRecord bent = record;
+    if (!cutBottomRuns(record)) {
+        const auto [before, after] = pastTheEndFaces(bent);
+        straightHairpinRule(record, number, support, before > 0.0, after > 0.0);
     }
 }
 
@@ -465,13 +641,24 @@ void ArmRuleWebPassing(RebarRecord& record, int32_t number, int32_t span, double
     const Anchorage an = anchorageOf(record, f.h, 0.0);
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
-    const double o = f.o, v = f.v;
+    const double o = f.o - webEndInset(record.diameter), v = f.v - webEndInset(record.diameter);
+    // Into a shallower neighbour only at a height its section holds; else the bar stops past
+    // the support's axis inside its own span's concrete, inside the legs standing there.
+    const auto into = [&](int32_t neighbour) {
+        return y <= sectionHeight(neighbour) - CageCover()
+                   ? an.la / 2
+                   : -(CageCover() + webEndInset(record.diameter));
+    };
+    const double back = span > 1 ? into(span - 1) : 0.0;
+    const double ahead = span < n ? into(span + 1) : 0.0;
     if (n == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + v});
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {toCoverLimit(l + o + v)});
     } else if (span == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + an.la / 2});
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {l + o + ahead});
     } else if (span == n) {
-        finishRule(record, 1, barcodes::TopEndEnd, y, v, {l + an.la / 2 + v});
+        finishRule(record, 1, barcodes::TopEndEnd, y, v, {l + back + v});
+    } else if (back != ahead) {
+        finishRule(record, 1, barcodes::TopStartStart, y, -back, {l + back + ahead});
     } else {
         finishRule(record, 1, barcodes::TopMiddleMiddle, y, 0.0, {l + an.la});
     }
@@ -487,9 +674,11 @@ void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, doub
     startRule(record, number, f.s, an.la);
     const double w = f.w1;
     if (support == 1) {
-        finishRule(record, 1, barcodes::TopStartStart, y, -f.o, {f.o + (w + an.la) / 2});
+        const double o = f.o - webEndInset(record.diameter);
+        finishRule(record, 1, barcodes::TopStartStart, y, -o, {o + (w + an.la) / 2});
     } else if (support == f.n + 1) {
-        finishRule(record, 1, barcodes::TopEndEnd, y, f.v, {(w + an.la) / 2 + f.v});
+        const double v = f.v - webEndInset(record.diameter);
+        finishRule(record, 1, barcodes::TopEndEnd, y, v, {(w + an.la) / 2 + v});
     } else {
         finishRule(record, 1, barcodes::TopStartMiddle, y, 0.0, {w + an.la});
     }
@@ -503,11 +692,18 @@ void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, dou
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
     // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
-    // short of it, with its leg as at a beam end.
-    const double o = span > 1 && f.dBp < 0.0 ? -cover : f.o;
-    const double v = span < f.n && f.dBn < 0.0 ? -cover : f.v;
-    const bool startLeg = span == 1 || f.dBp < 0.0;
-    const bool endLeg = span == f.n || f.dBn < 0.0;
+    // short of it, with its leg as at a beam end; where it would pass the beam's end face
+    // through a short end span, at that face with the leg of the beam's ends.
+    const bool pastStart = span > 1 && f.dBp >= 0.0 && e > toBeamStart(f.spans, span);
+    const bool pastEnd = span < f.n && f.dBn >= 0.0 && e > toBeamEnd(f.spans, span + 1);
+    const double o = pastStart                 ? toBeamStart(f.spans, span)
+                     : span > 1 && f.dBp < 0.0 ? -cover
+                                               : f.o;
+    const double v = pastEnd                     ? toBeamEnd(f.spans, span + 1)
+                     : span < f.n && f.dBn < 0.0 ? -cover
+                                                 : f.v;
+    const bool startLeg = span == 1 || f.dBp < 0.0 || pastStart;
+    const bool endLeg = span == f.n || f.dBn < 0.0 || pastEnd;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
     } else if (!endLeg) {
@@ -517,7 +713,8 @@ void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, dou
         finishRule(record, 3, barcodes::BottomEndEnd, -cover, v, {0.0, e + l + v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {an.a, o + l + v, an.a});
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o,
+                   {an.a, toCoverLimit(o + l + v), an.a});
         record.startNotCounted = an.notCounted();
         record.endNotCounted = an.notCounted();
     }

@@ -75,6 +75,28 @@ void barsAt(const StationBars& list, const StationSection& s, int32_t span, int3
     list.layersAt(bars, count, z, s.yMin, s.yMax);
 }
 
+// The bending checks of both methods walk the stations alike: span by span, station by
+// station, the outline of the station's section and the bars that cross it. The visit
+// returns false to stop the walk.
+template <class Visit>
+void forEachStation(StationChecks records, Polygon& polygon, std::vector<BarLayer>& bars,
+                    Visit visit) {
+    const StationBars list(jobtables::barsInPlace());
+    const int32_t spans = spanCountOf(records);
+    for (int32_t span = 1; span <= spans; ++span) {
+        for (int32_t k = 1; k <= Stations; ++k) {
+            const StationSection s = sectionAt(span, k);
+            int32_t vertexCount = 0;
+            outlineOf(s, polygon, vertexCount);
+            int32_t barCount = 0;
+            barsAt(list, s, span, k, bars, barCount);
+            if (!visit(span, k, vertexCount, barCount)) {
+                return;
+            }
+        }
+    }
+}
+
 std::size_t indexOf(int32_t span, int32_t station) {
     return static_cast<std::size_t>(StationCheckIndex(span, station) - 1);
 }
@@ -386,23 +408,17 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
         common.insert(common.end(), steelValues.begin(), steelValues.end());
         memo->begin(common, records.size());
     }
-    const StationBars list(jobtables::barsInPlace());
-    const int32_t spans = spanCountOf(records);
     Polygon polygon{};
     std::vector<BarLayer> bars;
-    for (int32_t n = 1; n <= spans; ++n) {
-        for (int32_t k = 1; k <= Stations; ++k) {
-            const StationSection s = sectionAt(n, k);
-            int32_t vertexCount = 0;
-            outlineOf(s, polygon, vertexCount);
+    forEachStation(
+        records, polygon, bars, [&](int32_t n, int32_t k, int32_t vertexCount, int32_t barCount) {
+            // Heights from the centroid of the outline.
             double area = 0.0, firstX = 0.0, firstY = 0.0, xx = 0.0, xy = 0.0, yy = 0.0;
             PolygonProps(area, firstX, firstY, xx, xy, yy, polygon, vertexCount);
             const double yG = area > 0.0 ? firstY / area : 0.0;
             for (int32_t i = 0; i < vertexCount; ++i) {
                 polygon[static_cast<std::size_t>(i)].y -= yG;
             }
-            int32_t barCount = 0;
-            barsAt(list, s, n, k, bars, barCount);
             for (BarLayer& bar : bars) {
                 bar.y -= yG;
             }
@@ -430,7 +446,7 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
                 error = 1;
                 span = n;
                 station = k;
-                return;
+                return false;
             }
             if (memo != nullptr && kept == nullptr) {
                 memo->keep(index, outline, bars,
@@ -441,8 +457,8 @@ void BendingSLU(StationChecks records, int32_t& error, int32_t& span, int32_t& s
             r.resistingSagging = sagging;
             r.governsHogging = codeHogging;
             r.governsSagging = codeSagging;
-        }
-    }
+            return true;
+        });
 }
 
 void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& station,
@@ -464,17 +480,10 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
         memo->begin(common, records.size());
     }
 
-    const StationBars list(jobtables::barsInPlace());
-    const int32_t spans = spanCountOf(records);
     Polygon polygon{};
     std::vector<BarLayer> bars;
-    for (int32_t m = 1; m <= spans; ++m) {
-        for (int32_t k = 1; k <= Stations; ++k) {
-            const StationSection s = sectionAt(m, k);
-            int32_t vertexCount = 0;
-            outlineOf(s, polygon, vertexCount);
-            int32_t barCount = 0;
-            barsAt(list, s, m, k, bars, barCount);
+    forEachStation(
+        records, polygon, bars, [&](int32_t m, int32_t k, int32_t vertexCount, int32_t barCount) {
             StationCheck& r = recordAt(records, m, k);
 
             // The extreme stresses under a unit hogging and a unit sagging moment; the
@@ -552,8 +561,8 @@ void BendingTA(StationChecks records, int32_t& error, int32_t& span, int32_t& st
                     r.governsSagging = governs;
                 }
             }
-        }
-    }
+            return true;
+        });
 }
 
 namespace {

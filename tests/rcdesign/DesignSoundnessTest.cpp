@@ -321,7 +321,7 @@ std::vector<std::string> VertexFaults() {
     const std::vector<RebarRecord> bars = test::StoredBars();
     const DesignSpans table;
     const int32_t spans = table.n;
-    const double cover = Document().block.BarCover;
+    const double cover = CageCover();
     std::vector<double> axis{0.0}; // support axes along the beam
     std::vector<SectionRecord> sections;
     for (int32_t u = 1; u <= spans; ++u) {
@@ -444,7 +444,14 @@ TEST_F(DesignSoundness, OutcomeMatchesTheChecksAndEveryLayerCanBeBuilt) {
         } else {
             CheckSLU(StoredStationChecks(), error);
         }
-        EXPECT_EQ(s.success, error == 0) << listed(s);
+        // Beside the checks, a designed record the layer could not place at all (laid
+        // disabled) fails the design.
+        const std::vector<RebarRecord> laid = test::StoredBars();
+        const bool unplaced = std::any_of(laid.begin(), laid.end(), [](const RebarRecord& r) {
+            return r.designGroup != 0 && ((r.positionCodes >> RebarRecord::KindShift) &
+                                          RebarRecord::CodeFieldMask) == RebarRecord::KindDisabled;
+        });
+        EXPECT_EQ(s.success, error == 0 && !unplaced) << listed(s);
         CheckOutcome moment, shear;
         CheckMomentOutcome(StoredStationChecks(), moment);
         CheckShearOutcome(StoredStationChecks(), shear);
@@ -815,6 +822,73 @@ TEST_F(DesignSoundness, BarsBesideAWebTakeTheWiderFaceTheyLieIn) {
     expectBuildableLayers();
 }
 
+// The web bars of a deep span that lie below a shallower neighbour's bottom stop inside
+// their own span at the support and do not run on into air, where the layer map found no
+// face for them at all.
+TEST_F(DesignSoundness, WebBarsOfADeepSpanStayInItsConcrete) {
+    DesignBeam b = WithBars(UniformDesignBeam({1.4, 4.5, 5.5}, 2, 10e3, 15e3), 0.016);
+    b.sections = {Rectangle(0.3, 0.5), Rectangle(0.3, 0.5),
+                  Flanged(SectionRecord::TypeInvertedT, 0.6, 0.65, 0.3, 0.15)};
+    b.params.webBars = RebarDesignParams::BarsPassing;
+    DesignTest::design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    const double axis = 1.4 + 4.5;
+    int32_t deep = 0;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (LayerFace(r) != face::Web) {
+            continue;
+        }
+        for (int32_t p = 0; p < std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints); ++p) {
+            if (r.placedY[p] > 0.5 - Cover) {
+                ++deep;
+                EXPECT_GE(r.placedZ[p], axis + Cover - 0.005)
+                    << "group " << r.designGroup << " span " << r.designSpan;
+            }
+        }
+    }
+    EXPECT_GT(deep, 0);
+    for (const std::string& f : VertexFaults()) {
+        ADD_FAILURE() << f;
+    }
+}
+
+// Long bent hairpins over a short end span and over a cantilever's root: the run along the
+// bottom ends inside the far end face, and where the bend itself would leave the beam the
+// hairpin runs straight to the end face with the leg of the beam's ends. No bar ends past an
+// end face, whether the design succeeds or not.
+TEST_F(DesignSoundness, BentHairpinsEndInsideTheEndFaces) {
+    std::vector<std::pair<const char*, DesignBeam>> beams;
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({1.05}, 2, 13e3, 17.5e3), 0.02);
+        b.sections = {Rectangle(0.35, 0.35)};
+        beams.emplace_back("one span of 1.05 m", b);
+    }
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({1.3, 6.2, 3.8}, 2, 29e3, 24e3), 0.016);
+        b.sections.assign(3, Rectangle(0.4, 0.65));
+        b.supportTypes = {SpanRecord::SupportFree, SpanRecord::SupportColumn,
+                          SpanRecord::SupportColumn, SpanRecord::SupportColumn};
+        beams.emplace_back("a 1.3 m cantilever first", b);
+    }
+    {
+        DesignBeam b = WithBars(UniformDesignBeam({5.35, 1.7}, 1, 8.5e3, 0.5e3), 0.012);
+        b.sections.assign(2, Rectangle(0.35, 0.6));
+        beams.emplace_back("a 1.7 m end span by allowable stresses", b);
+    }
+    for (auto& [name, b] : beams) {
+        SCOPED_TRACE(name);
+        fresh();
+        b.params.topBars = RebarDesignParams::BarsInterrupted;
+        b.params.bottomBars = RebarDesignParams::BarsPassing;
+        b.params.hairpins = RebarDesignParams::HairpinLongBent;
+        DesignTest::design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const std::string& f : VertexFaults()) {
+            ADD_FAILURE() << f;
+        }
+    }
+}
+
 // Where the section changes from span to span, and over a cantilever, the designs that
 // succeed keep every bar inside the concrete: a bar that the next span's outline cannot hold
 // at its height ends at the support with a leg, the bars passing beside a narrower web stand
@@ -847,7 +921,9 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         });
         ASSERT_NE(root, bars.end());
         EXPECT_EQ(root->shape, 2);
-        const double end = first ? -0.15 + 0.03 : 11.5 + 0.15 - 0.03;
+        // At the free end the leg stands beside the bottom bars' leg, one diameter in.
+        const double inset = 0.016;
+        const double end = first ? -0.15 + 0.03 + inset : 11.5 + 0.15 - 0.03 - inset;
         const int32_t last = root->pointCount - 1;
         EXPECT_NEAR(first ? root->placedZ[0] : root->placedZ[last], end, 1e-9);
         EXPECT_GT(first ? root->placedY[0] : root->placedY[last], 0.3); // the leg bent down
@@ -863,7 +939,7 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 2 && r.designSpan == 3) {
             EXPECT_EQ(r.shape, 2);
-            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03, 1e-9);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.02, 1e-9);
             EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
         }
         if (r.designGroup == 3 && r.designSpan == 3) {

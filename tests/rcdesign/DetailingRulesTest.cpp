@@ -133,7 +133,9 @@ TEST_F(DetailingRules, InnerTopBarOfThreeEqualSpansIsStraight) {
     ArmRuleTopPassing(last, 3, 3);
     EXPECT_EQ(last.positionCodes, barcodes::TopEndEnd);
     EXPECT_DOUBLE_EQ(last.dimensions[0], 0.0);
-    EXPECT_DOUBLE_EQ(last.dimensions[2], 0.5 - 2 * 0.03); // the leg stops at the bottom's cover
+    // The leg stops at the bottom's cover less the bottom bars it stands beside (no design
+    // options stored: bottom bars of no diameter, half this bar's diameter).
+    EXPECT_DOUBLE_EQ(last.dimensions[2], 0.43);
 }
 
 TEST_F(DetailingRules, ShortBentHairpinReachesBeyondTheSupportFaces) {
