@@ -296,7 +296,8 @@ inline std::vector<SiteFault> ClashFaults(const std::vector<BarLine>& bars) {
             if (nearest < touch - SiteTolerance) {
                 at << ": centres " << nearest << " apart";
                 faults.push_back({"bars in one place", at.str()});
-            } else if (tightest < gap - SiteTolerance && !(contactOnly && (LapPair(a, b) || legsOnly))) {
+            } else if (tightest < gap - SiteTolerance &&
+                       !(contactOnly && (LapPair(a, b) || legsOnly))) {
                 at << ": clear " << tightest << " side by side";
                 faults.push_back(
                     {runs ? "clear gap in a layer" : "clear gap beside a leg", at.str()});
