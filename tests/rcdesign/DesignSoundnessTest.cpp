@@ -3,6 +3,7 @@
 // layer of bars can be built (a clear gap of max(diameter, 20 mm) between bars, the cover at
 // the sides); and wherever the design succeeded the bottom bars at the beam ends carry the
 // tension of the end reaction.
+#include "tests/rcdesign/BarSiteChecks.h"
 #include "tests/rcdesign/DesignFixture.h"
 
 #include "core/records/RebarRecord.h"
@@ -293,25 +294,7 @@ std::vector<std::string> LayerFaults() {
     return faults;
 }
 
-// Whether a point of a bar's centre line lies inside the outline with the cover around it.
-bool InsideWithCover(const SectionRecord& section, double x, double y, double cover) {
-    std::vector<PolygonVertex> v(static_cast<std::size_t>(PolygonCapacity));
-    int32_t n = 0;
-    GetSezRuvDMtoXY(section, n, v);
-    bool inside = false;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (int32_t i = 0, j = n - 1; i < n; j = i++) {
-        const PolygonVertex a = v[static_cast<std::size_t>(i)], b = v[static_cast<std::size_t>(j)];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double t =
-            std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-        nearest = std::min(nearest, std::hypot(x - a.x - t * ex, y - a.y - t * ey));
-    }
-    return inside && nearest >= cover - 1e-9;
-}
+using test::InsideWithCover;
 
 // What is wrong with the bars as they lie along the beam: every vertex of every placed bar
 // (legs and hooks too) and every point where a bar passes from one span into the next, for

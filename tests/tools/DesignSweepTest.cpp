@@ -23,11 +23,11 @@
 #include "rcdesign/BarLists.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
+#include "tests/rcdesign/BarSiteChecks.h"
 #include "tests/rcdesign/DesignFixture.h"
 #include "tests/support/JobDocument.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/tools/BarSiteChecks.h"
 #include "tools/analyse/AnalyseRun.h"
 
 #include <gtest/gtest.h>
