@@ -146,11 +146,11 @@ std::u16string entryText(const MessageList& list, const MessageListEntry& entry,
     return text;
 }
 
-void writeLine(int32_t file, std::u16string line) {
+// A list of a thousand findings is written in one piece, not a write a line.
+void addLine(std::string& bytes, std::u16string line) {
     line += u"\r\n";
-    const std::string bytes = toAnsi(line.data(), static_cast<int32_t>(line.size()),
-                                     2 * static_cast<int32_t>(line.size()));
-    WriteFile(file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
+    bytes += toAnsi(line.data(), static_cast<int32_t>(line.size()),
+                    2 * static_cast<int32_t>(line.size()));
 }
 
 } // namespace
@@ -289,16 +289,18 @@ int32_t MessageListShow(MessageList& list, int32_t titleId, int32_t summary) {
     } else {
         const int32_t file = Interface().MessageFile;
         SetFilePointer(file, 1);
+        std::string bytes;
         for (int32_t i = 0; i < list.count; ++i) {
-            writeLine(file, entryText(list, entries[i], ShownUnits));
+            addLine(bytes, entryText(list, entries[i], ShownUnits));
         }
         if (summary == 1) {
-            writeLine(file, u"");
+            addLine(bytes, u"");
             char16_t text[TextUnits];
             LoadUCString(msg::ErrorSummary, text, TextUnits);
             const int32_t length = InsertValuesToUCString(text, TextUnits, &errors, 1);
-            writeLine(file, std::u16string(text, static_cast<std::size_t>(length)));
+            addLine(bytes, std::u16string(text, static_cast<std::size_t>(length)));
         }
+        WriteFile(file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
         TruncateFile(file, 0);
         SetFilePointer(file, 1);
         Dialogs().ShowErrorReport(file, titleId);
