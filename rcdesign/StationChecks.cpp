@@ -506,7 +506,10 @@ void checkStations(StationChecks records, Bending bending, Shear shear, int32_t 
     MessageList list;
     MessageListInit(list);
     int32_t failed = 0, span = 0, station = 0;
-    bending(records, failed, span, station, nullptr);
+    // A job is checked again and again as its loads change, its sections and bars seldom: a
+    // station whose inputs are bit for bit those of the last check takes its outcome over.
+    static BendingMemo memo;
+    bending(records, failed, span, station, &memo);
     shear(records);
     SmoothCheckPeaks(records);
     if (failed != 0) {

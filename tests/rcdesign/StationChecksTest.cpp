@@ -340,6 +340,69 @@ TEST_F(SectionChecks, CheckSLUReportsAnAnalysisThatIsNoNumber) {
     EXPECT_TRUE(reported);
 }
 
+// A check run again takes over the outcome of each station whose section, bars and materials
+// are bit for bit those of the check before; whatever changed in between, its resistances are
+// those of a check that remembers nothing.
+TEST_F(SectionChecks, ACheckRunAgainGivesWhatACheckFromNothingGives) {
+    const std::vector<RebarRecord> bars = {StraightBar(0.46, 0.0, 6.0, 4, 0.02),
+                                           StraightBar(0.04, 0.0, 6.0, 2, 0.016)};
+    struct Edit {
+        const char* what;
+        void (*apply)(const std::vector<RebarRecord>& bars);
+    };
+    const Edit edits[] = {
+        {"nothing", [](const std::vector<RebarRecord>&) {}},
+        {"a bar count",
+         [](const std::vector<RebarRecord>& b) {
+             test::PutBars({b[0], StraightBar(0.04, 0.0, 6.0, 3, 0.016)});
+         }},
+        {"a bar over part of the span",
+         [](const std::vector<RebarRecord>& b) {
+             test::PutBars({b[0], b[1], StraightBar(0.46, 2.0, 4.0, 2, 0.02)});
+         }},
+        {"the concrete",
+         [](const std::vector<RebarRecord>&) {
+             test::PutConcrete({.fck = 32 * MPa, .ec = 2.5e10});
+         }},
+        {"the steel",
+         [](const std::vector<RebarRecord>&) { test::PutSteel({.fyk = 500 * MPa, .n = 10.0}); }},
+        {"the concrete law",
+         [](const std::vector<RebarRecord>&) {
+             Document().block.ConcreteLaw = static_cast<int32_t>(ConcreteLaw::TriangleRectangle);
+         }},
+    };
+    for (const int32_t method : {1, 2}) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(method == 1 ? "allowable stresses, " : "limit states, ") +
+                         edit.what);
+            test::PutConcrete({});
+            test::PutSteel({});
+            Document().block.ConcreteLaw = static_cast<int32_t>(ConcreteLaw::ParabolaRectangle);
+            Document().block.CalcMethod = method;
+            rectangleBeam(bars);
+            designEverywhere(-60e3, 100e3, 0, 0);
+            int32_t error = 0;
+            const auto check = [&] {
+                method == 1 ? CheckTA(records, error) : CheckSLU(records, error);
+            };
+            check();
+            edit.apply(bars);
+            designEverywhere(-80e3, 120e3, 0, 0);
+            check();
+            std::vector<StationCheck> fresh = records;
+            int32_t failed = 0, span = 0, station = 0;
+            method == 1 ? BendingTA(fresh, failed, span, station)
+                        : BendingSLU(fresh, failed, span, station);
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                ASSERT_EQ(records[i].resistingHogging, fresh[i].resistingHogging) << i;
+                ASSERT_EQ(records[i].resistingSagging, fresh[i].resistingSagging) << i;
+                ASSERT_EQ(records[i].governsHogging, fresh[i].governsHogging) << i;
+                ASSERT_EQ(records[i].governsSagging, fresh[i].governsSagging) << i;
+            }
+        }
+    }
+}
+
 // Shear by limit states on 0.3 x 0.5: d = 0.47, z = 0.423, Vc = v1 fcd z b = 898 875 N;
 // stirrups of 8 mm, two legs, every 0.20 m: Asw/s = 5.0265e-4 m^2/m.
 class ShearChecks : public SectionChecks {
