@@ -149,6 +149,43 @@ void drawTextLines(const std::vector<const StirrupRecord*>& row,
     TheDrawState().textSize = 1.0;
 }
 
+// The lines of texts a row takes over it and under it.
+struct TextLines {
+    int32_t over = 0;
+    int32_t under = 0;
+};
+
+TextLines linesOf(const std::vector<zonetexts::Placement>& texts) {
+    TextLines lines;
+    for (const zonetexts::Placement& p : texts) {
+        lines.over = std::max(lines.over, -p.line);
+        lines.under = std::max(lines.under, p.line);
+    }
+    return lines;
+}
+
+// Keeps what the row at y covers with its lines, and where a text of it stands over an axis.
+void keepRowExtent(const std::vector<zonetexts::Zone>& zones,
+                   const std::vector<zonetexts::Placement>& texts, double y, TextLines lines) {
+    drawfile::Bounds group;
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const double left = texts[k].anchor - zones[k].labelWidth;
+        const double right = texts[k].anchor + zones[k].spacingWidth;
+        group.include(std::min(zones[k].left, left), y - lines.under * RowStep);
+        group.include(std::max(zones[k].right, right), y + RowHeight + lines.over * RowStep);
+        if (texts[k].overAxis) {
+            const double line = y - texts[k].line * RowStep;
+            drawfile::Bounds gap;
+            gap.include(left, line);
+            gap.include(right, line + RowHeight);
+            textsOverAxes.push_back(gap);
+        }
+    }
+    if (group.valid) {
+        rowGroups.push_back(group);
+    }
+}
+
 void drawBoundaryChain(double x0, double y, const std::vector<double>& boundaries) {
     if (boundaries.size() < 2) {
         return;
@@ -272,37 +309,16 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
         }
         const std::vector<zonetexts::Zone> zones = rowZones(row, x0);
         const std::vector<zonetexts::Placement> texts = zonetexts::PlaceZoneTexts(zones, axes);
-        int32_t over = 0;
-        int32_t under = 0;
-        for (const zonetexts::Placement& p : texts) {
-            over = std::max(over, -p.line);
-            under = std::max(under, p.line);
-        }
-        y -= RowStep * (1 + over) + (over > 0 ? GroupGap : 0.0);
-        drawfile::Bounds group;
-        for (std::size_t k = 0; k < zones.size(); ++k) {
-            group.include(zones[k].left, y - under * RowStep);
-            group.include(zones[k].right, y + RowHeight + over * RowStep);
-            group.include(texts[k].anchor - zones[k].labelWidth, y);
-            group.include(texts[k].anchor + zones[k].spacingWidth, y);
-            if (texts[k].overAxis) {
-                const double line = y - texts[k].line * RowStep;
-                drawfile::Bounds gap;
-                gap.include(texts[k].anchor - zones[k].labelWidth, line);
-                gap.include(texts[k].anchor + zones[k].spacingWidth, line + RowHeight);
-                textsOverAxes.push_back(gap);
-            }
-        }
-        if (group.valid) {
-            rowGroups.push_back(group);
-        }
+        const TextLines lines = linesOf(texts);
+        y -= RowStep * (1 + lines.over) + (lines.over > 0 ? GroupGap : 0.0);
+        keepRowExtent(zones, texts, y, lines);
         std::size_t first = 0;
         for (const StirrupRecord* stirrup : row) {
             DrawStirrupZoneRow(*stirrup, y, x0, texts.data() + first);
             first += static_cast<std::size_t>(zoneCountOf(*stirrup));
         }
         drawTextLines(row, texts, y);
-        y -= RowStep * under + (under > 0 ? GroupGap : 0.0);
+        y -= RowStep * lines.under + (lines.under > 0 ? GroupGap : 0.0);
     };
     for (int32_t d = 1; d <= MaxOrder; ++d) {
         for (std::size_t i = 0; i < count; ++i) {

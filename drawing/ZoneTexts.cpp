@@ -24,9 +24,11 @@ struct Extent {
     double right;
 };
 
-bool crossesLine(double left, double right, const std::vector<double>& axes, double clearance) {
-    return std::any_of(axes.begin(), axes.end(), [&](double a) {
-        return a > left - clearance + Tolerance && a < right + clearance - Tolerance;
+// Whether one of the upright lines at the given x runs through the extent or within the
+// clearance of it.
+bool crossesLine(double left, double right, const std::vector<double>& lines, double clearance) {
+    return std::any_of(lines.begin(), lines.end(), [&](double x) {
+        return x > left - clearance + Tolerance && x < right + clearance - Tolerance;
     });
 }
 

@@ -175,7 +175,8 @@ protected:
 };
 
 // Short cantilevers at either end of the beam, their zones in one row with the span's (as the
-// design aligns them), and a dense row where a second stirrup's boxes lie over the first's.
+// design aligns them), and a dense row where other stirrups' boxes lie over the first's: the
+// sides of their boxes run through each other's, and one text is wider than the cantilever.
 TEST_F(StirrupZoneTexts, EveryZoneKeepsItsTextsClearOfLinesAndTexts) {
     using test::SheetSpan;
     using test::SheetStirrup;
@@ -212,11 +213,13 @@ TEST_F(StirrupZoneTexts, EveryZoneKeepsItsTextsClearOfLinesAndTexts) {
         {"three 0.3 m zones in a row before two long ones",
          {column(10.0, u"A"), column(0, u"B")},
          {{u"S1", {0.3, 0.3, 0.3, 1.5, 1.8}, {0.03, 0.3, 0.08, 0.3, 0.1}, 0.15, u""}}},
-        {"dense: a 1.2 m cantilever of five zones with a second stirrup over it",
+        {"dense: a 1.2 m cantilever of five zones with a second stirrup over it, a third over "
+         "the span's first zones",
          {column(5.0, u"A"), column(1.2, u"B"), freeEnd(0, u"")},
          {{u"S1", {0.6, 0.6, 2.3, 0.6, 0.6}, {0.075, 0.125, 0.2, 0.125, 0.075}, 0.15, u""},
           {u"S1", {0.18, 0.18, 0.51, 0.18}, {0.05, 0.075, 0.125, 0.075}, 5.15, u"ALLINEA=1"},
-          {u"S2", {0.3, 0.45}, {0.1, 0.125}, 5.3, u"ALLINEA=1", 1, 0.010}}},
+          {u"S2", {0.3, 0.45}, {0.1, 0.125}, 5.3, u"ALLINEA=1", 1, 0.010},
+          {u"S3", {1.85}, {0.2}, 0.15, u"ALLINEA=1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
