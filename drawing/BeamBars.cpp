@@ -1,15 +1,16 @@
 // The bars in their place in the beam's elevation, and the stirrups as rows of zones under it,
-// ordered by their drawing codes ORDINA and ALLINEA, with a dimension chain of every zone
+// ordered by their drawing codes ORDINA and ALLINEA, each zone with its texts (in its box, or on
+// a line over or under the row where the box is too short), and a dimension chain of every zone
 // boundary under the rows.
 #include "drawing/BeamDrawing.h"
 
 #include "drawing/Primitives.h"
+#include "drawing/ZoneTexts.h"
 #include "drawing/format/EntityBounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr double RowStep = 0.3;
 constexpr double RowHeight = 0.25;
+// A row with lines of texts stands this much further from the rows before and after it, so that
+// its texts are seen to be its own.
+constexpr double GroupGap = 0.15;
 constexpr double BoundaryTolerance = 0.01;
 // The chain stands this far under the last row.
 constexpr double ChainGap = 0.25;
@@ -29,6 +33,11 @@ constexpr double ChainFigureHeight = ChainGap / 2;
 constexpr double ShortestSizingZone = 0.3;
 constexpr int32_t MaxOrder = 100;
 constexpr int32_t ZoneTextPen = 6;
+
+// What each row of the last stirrup zones drawn covers, with its lines of texts; and the texts
+// of those rows that a support axis would run through.
+std::vector<drawfile::Bounds> rowGroups;
+std::vector<drawfile::Bounds> textsOverAxes;
 
 // A sheet showing a stretch of the beam gives rows only to the stirrups found in it.
 bool shownOnSheet(const StirrupRecord& stirrup, double x0) {
@@ -69,6 +78,112 @@ std::vector<double> zoneBoundaries(const std::vector<const StirrupRecord*>& kept
         }
     }
     return boundaries;
+}
+
+int32_t zoneCountOf(const StirrupRecord& stirrup) {
+    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
+    return std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
+}
+
+// " ø", the diameter in whole millimetres, "/" and the spacing in centimetres, with its
+// millimetre digit after a point when that is not 0.
+std::u16string spacingText(const StirrupRecord& stirrup, int32_t zone) {
+    const double spacing = stirrup.zoneSpacings[zone];
+    const int32_t millimetre = beamdrawing::TruncateToInt(spacing * 1000) % 10;
+    return beamdrawing::Joined(
+        {u" ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)), u"/",
+         beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100)),
+         millimetre != 0 ? u"." : u"",
+         millimetre != 0 ? beamdrawing::Digits(std::abs(millimetre)) : std::u16string()});
+}
+
+// A zone's label ends at x, its spacing begins there, both on the middle of the row at y.
+void drawZoneTexts(const beamdrawing::FieldText<16>& label, const std::u16string& spacing, double x,
+                   double y) {
+    DrawState& s = TheDrawState();
+    s.colourPen = 25;
+    s.textStylePen = ZoneTextPen;
+    s.textSize = 1.0;
+    s.textAlignment = 8;
+    label.draw(x, y + RowHeight / 2, 0.0);
+    s.textSize = 0.8;
+    s.textAlignment = 2;
+    DrawText(x, y + RowHeight / 2, 0.0, spacing.data(), static_cast<int32_t>(spacing.size()));
+}
+
+// The zones of a row's stirrups, one after the other, as the texts' layout sees them.
+std::vector<zonetexts::Zone> rowZones(const std::vector<const StirrupRecord*>& row, double x0) {
+    std::vector<zonetexts::Zone> zones;
+    for (const StirrupRecord* stirrup : row) {
+        double start = 0.0;
+        StaZoneStartX(*stirrup, start);
+        double a = x0 + start;
+        const beamdrawing::FieldText<16> label(*stirrup, offsetof(StirrupRecord, label));
+        const double labelWidth =
+            beamdrawing::TextWidth(ZoneTextPen, 1.0, std::u16string_view(label.text).size());
+        for (int32_t k = 0; k < zoneCountOf(*stirrup); ++k) {
+            const double length = stirrup->zoneLengths[k];
+            zones.push_back(
+                {a, a + length, labelWidth,
+                 beamdrawing::TextWidth(ZoneTextPen, 0.8, spacingText(*stirrup, k).size()),
+                 a + length / 2 - 0.1});
+            a += length;
+        }
+    }
+    return zones;
+}
+
+// The row's texts that stand on lines over and under it, the row being at y.
+void drawTextLines(const std::vector<const StirrupRecord*>& row,
+                   const std::vector<zonetexts::Placement>& texts, double y) {
+    std::size_t next = 0;
+    for (const StirrupRecord* stirrup : row) {
+        const beamdrawing::FieldText<16> label(*stirrup, offsetof(StirrupRecord, label));
+        for (int32_t k = 0; k < zoneCountOf(*stirrup); ++k) {
+            const zonetexts::Placement& p = texts[next++];
+            if (p.line != 0) {
+                drawZoneTexts(label, spacingText(*stirrup, k), p.anchor, y - p.line * RowStep);
+            }
+        }
+    }
+    TheDrawState().textSize = 1.0;
+}
+
+// The lines of texts a row takes over it and under it.
+struct TextLines {
+    int32_t over = 0;
+    int32_t under = 0;
+};
+
+TextLines linesOf(const std::vector<zonetexts::Placement>& texts) {
+    TextLines lines;
+    for (const zonetexts::Placement& p : texts) {
+        lines.over = std::max(lines.over, -p.line);
+        lines.under = std::max(lines.under, p.line);
+    }
+    return lines;
+}
+
+// Keeps what the row at y covers with its lines, and where a text of it stands over an axis.
+void keepRowExtent(const std::vector<zonetexts::Zone>& zones,
+                   const std::vector<zonetexts::Placement>& texts, double y, TextLines lines) {
+    drawfile::Bounds group;
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const double left = texts[k].anchor - zones[k].labelWidth;
+        const double right = texts[k].anchor + zones[k].spacingWidth;
+        group.include(std::min(zones[k].left, left), y - lines.under * RowStep);
+        group.include(std::max(zones[k].right, right), y + RowHeight + lines.over * RowStep);
+        if (texts[k].overAxis) {
+            const double line = y - texts[k].line * RowStep;
+            drawfile::Bounds gap;
+            gap.include(left, line);
+            gap.include(right, line + RowHeight);
+            textsOverAxes.push_back(gap);
+        }
+    }
+    if (group.valid) {
+        rowGroups.push_back(group);
+    }
 }
 
 void drawBoundaryChain(double x0, double y, const std::vector<double>& boundaries) {
@@ -128,57 +243,39 @@ void DrawBarsElevation(double x0, double y0) {
     }
 }
 
-void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0, double* labelsEnd) {
+void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0,
+                        const zonetexts::Placement* texts) {
     DrawState& s = TheDrawState();
     double start = 0.0;
     StaZoneStartX(stirrup, start);
     double a = x0 + start;
     const beamdrawing::FieldText<16> label(stirrup, offsetof(StirrupRecord, label));
-    const int32_t zoneCount = stirrup.zoneCount; // a copy: the record is packed
-    const int32_t zones = std::clamp(zoneCount, 0, StirrupRecord::MaxZones);
-    for (int32_t k = 0; k < zones; ++k) {
+    for (int32_t k = 0; k < zoneCountOf(stirrup); ++k) {
         const double length = stirrup.zoneLengths[k];
-        const double spacing = stirrup.zoneSpacings[k];
         const double xs[4] = {a, a + length, a + length, a};
         const double ys[4] = {y, y, y + RowHeight, y + RowHeight};
         s.colourPen = 22;
         s.lineStylePen = 2;
         DrawPolyline(xs, ys, 4, 1);
-
-        const double tx = a + length / 2 - 0.1;
-        const double ty = y + RowHeight / 2;
-        const int32_t millimetre = beamdrawing::TruncateToInt(spacing * 1000) % 10;
-        const std::u16string text = beamdrawing::Joined(
-            {u" ø", beamdrawing::Digits(beamdrawing::RoundToInt(stirrup.diameter * 1000)), u"/",
-             beamdrawing::Digits(beamdrawing::TruncateToInt(spacing * 100)),
-             millimetre != 0 ? u"." : u"",
-             millimetre != 0 ? beamdrawing::Digits(std::abs(millimetre)) : std::u16string()});
         a += length;
-        // The label ends at tx, the spacing begins there. Short zones side by side would write
-        // their texts over each other: as a draughtsman does, a zone whose texts would run
-        // into those before it on the row is left without them.
-        const double left =
-            tx - beamdrawing::TextWidth(ZoneTextPen, 1.0, std::u16string_view(label.text).size());
-        const double right = tx + beamdrawing::TextWidth(ZoneTextPen, 0.8, text.size());
-        if (labelsEnd != nullptr) {
-            if (left < *labelsEnd) {
-                continue;
-            }
-            *labelsEnd = right;
+        if (texts[k].line == 0) {
+            drawZoneTexts(label, spacingText(stirrup, k), texts[k].anchor, y);
         }
-        s.colourPen = 25;
-        s.textStylePen = ZoneTextPen;
-        s.textSize = 1.0;
-        s.textAlignment = 8;
-        label.draw(tx, ty, 0.0);
-        s.textSize = 0.8;
-        s.textAlignment = 2;
-        DrawText(tx, ty, 0.0, text.data(), static_cast<int32_t>(text.size()));
     }
     s.textSize = 1.0;
 }
 
+const std::vector<drawfile::Bounds>& StirrupRowGroups() {
+    return rowGroups;
+}
+
+const std::vector<drawfile::Bounds>& StirrupTextsOverAxes() {
+    return textsOverAxes;
+}
+
 void DrawStirrupZones(double x0, DrawBox& box, double y) {
+    rowGroups.clear();
+    textsOverAxes.clear();
     beamdrawing::StirrupList list = beamdrawing::ReadStirrupList();
     if (list.records.empty()) {
         return;
@@ -198,18 +295,30 @@ void DrawStirrupZones(double x0, DrawBox& box, double y) {
     const auto waiting = [&](std::size_t i) {
         return !drawn[i] && codes[i].error == 0 && shownOnSheet(*kept[i], x0);
     };
+    const std::vector<double> axes = beamdrawing::SupportAxes(x0);
+    // A row takes the lines of texts it needs over it and under it.
     const auto drawRowOf = [&](std::size_t i) {
-        y -= RowStep;
-        double labelsEnd = -std::numeric_limits<double>::infinity();
-        DrawStirrupZoneRow(*kept[i], y, x0, &labelsEnd);
+        std::vector<const StirrupRecord*> row{kept[i]};
         drawn[i] = true;
         const auto position = static_cast<int32_t>(i) + 1;
         for (std::size_t j = 0; j < count; ++j) {
             if (waiting(j) && codes[j].alignStirrup == position) {
-                DrawStirrupZoneRow(*kept[j], y, x0, &labelsEnd);
+                row.push_back(kept[j]);
                 drawn[j] = true;
             }
         }
+        const std::vector<zonetexts::Zone> zones = rowZones(row, x0);
+        const std::vector<zonetexts::Placement> texts = zonetexts::PlaceZoneTexts(zones, axes);
+        const TextLines lines = linesOf(texts);
+        y -= RowStep * (1 + lines.over) + (lines.over > 0 ? GroupGap : 0.0);
+        keepRowExtent(zones, texts, y, lines);
+        std::size_t first = 0;
+        for (const StirrupRecord* stirrup : row) {
+            DrawStirrupZoneRow(*stirrup, y, x0, texts.data() + first);
+            first += static_cast<std::size_t>(zoneCountOf(*stirrup));
+        }
+        drawTextLines(row, texts, y);
+        y -= RowStep * lines.under + (lines.under > 0 ? GroupGap : 0.0);
     };
     for (int32_t d = 1; d <= MaxOrder; ++d) {
         for (std::size_t i = 0; i < count; ++i) {

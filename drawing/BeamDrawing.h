@@ -25,6 +25,10 @@
 
 namespace ruv {
 
+namespace zonetexts {
+struct Placement;
+}
+
 // Work copy of the span table: 20 spans and the closing support.
 constexpr int32_t SpanBufferRecords = SpanRecord::MaxSpans + 1;
 constexpr int32_t SpanBufferBytes = SpanBufferRecords * static_cast<int32_t>(sizeof(SpanRecord));
@@ -52,10 +56,17 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
 
 void DrawBarsElevation(double x0, double y0);
 void DrawStirrupZones(double x0, DrawBox& box, double y);
-// labelsEnd, when given, is where the zone texts already on the row end (updated): a zone
-// whose texts would overlap them is left without texts.
+// One stirrup's zones on the row at y, with the texts that stand in their boxes: texts holds a
+// place for each of its zones (ZoneTexts.h), and those on lines over or under the row are
+// drawn with their lines.
 void DrawStirrupZoneRow(const StirrupRecord& stirrup, double y, double x0,
-                        double* labelsEnd = nullptr);
+                        const zonetexts::Placement* texts);
+// What each row drawn by the last DrawStirrupZones covers, its lines of texts with it: a sheet
+// cut through the elevation keeps each whole.
+const std::vector<drawfile::Bounds>& StirrupRowGroups();
+// The texts of those rows wider than the room between the support axes around their zone: the
+// axes are broken behind them.
+const std::vector<drawfile::Bounds>& StirrupTextsOverAxes();
 
 // Bar details. The placed row boxes are xmin, ymin, xmax, ymax.
 struct RowBox {
@@ -166,6 +177,9 @@ std::u16string Joined(std::initializer_list<std::u16string_view> parts);
 // How wide a text of the beam drawing is, as its pages are laid out: characters of the given
 // text pen and size (the drawing's own measure of a text, EntityBounds).
 double TextWidth(int32_t textPen, double size, std::size_t characters);
+
+// The x of every support axis, from the first: x0 and each span after it.
+std::vector<double> SupportAxes(double x0);
 
 // Draws a text of capacity units up to its end.
 void DrawWide(double x, double y, double angle, const char16_t* text, int32_t capacity);

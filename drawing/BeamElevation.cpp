@@ -73,6 +73,28 @@ void drawChain(double x, double y, const std::vector<double>& distances) {
     DrawDimension(x, y, 0.0, kept.data(), static_cast<int32_t>(kept.size()));
 }
 
+// A support axis from top down to bottom, broken behind the stirrup texts it would run through.
+void drawAxis(double x, double top, double bottom) {
+    std::vector<drawfile::Bounds> gaps;
+    for (const drawfile::Bounds& b : StirrupTextsOverAxes()) {
+        if (b.minX < x && x < b.maxX) {
+            gaps.push_back(b);
+        }
+    }
+    std::sort(gaps.begin(), gaps.end(),
+              [](const drawfile::Bounds& a, const drawfile::Bounds& b) { return a.maxY > b.maxY; });
+    double y = top;
+    for (const drawfile::Bounds& gap : gaps) {
+        if (gap.maxY < y && gap.minY > bottom) {
+            DrawLine(x, y, x, gap.maxY);
+        }
+        y = std::min(y, gap.minY);
+    }
+    if (y > bottom) {
+        DrawLine(x, y, x, bottom);
+    }
+}
+
 double keptSum(const std::vector<double>& distances) {
     double sum = 0.0;
     for (double d : distances) {
@@ -301,6 +323,28 @@ void DrawBeamOutline(double x0, DrawBox& box, double y0, const SpanBuffer& spans
     box.top = y0;
 }
 
+namespace beamdrawing {
+
+std::vector<double> SupportAxes(double x0) {
+    SpanBuffer spans;
+    GetCampate(spans);
+    const int32_t n = spanCountOf(spans);
+    std::vector<double> axes;
+    if (n == 0) {
+        return axes;
+    }
+    double axis = x0;
+    for (int32_t i = 1; i <= n + 1; ++i) {
+        axes.push_back(axis);
+        if (i <= n) {
+            axis += spanRow(spans, i).length;
+        }
+    }
+    return axes;
+}
+
+} // namespace beamdrawing
+
 void DrawBeamElevation(double x0, double y0, double& rightEnd) {
     SpanBuffer spans;
     GetCampate(spans);
@@ -321,19 +365,17 @@ void DrawBeamElevation(double x0, double y0, double& rightEnd) {
     s.lineStylePen = 5;
     s.textStylePen = 1;
     s.textAlignment = 4;
-    double axis = x0;
+    const std::vector<double> axes = beamdrawing::SupportAxes(x0);
     for (int32_t i = 1; i <= n + 1; ++i) {
         const SpanRecord record = spanRow(spans, i);
         const double m = std::min(
             {0.0, sectionLevels(leftSpan(i)).minimumY, sectionLevels(rightSpan(i, n)).minimumY});
         const double y = y0 - 1.25 - m;
+        const double axis = axes[static_cast<std::size_t>(i - 1)];
         s.colourPen = 25;
         beamdrawing::FieldText<64>(record, offsetof(SpanRecord, supportLabel)).draw(axis, y, 0.0);
         s.colourPen = 21;
-        DrawLine(axis, y, axis, box.bottom - 0.5);
-        if (i <= n) {
-            axis += record.length;
-        }
+        drawAxis(axis, y, box.bottom - 0.5);
     }
 
     double along = 0.0;

@@ -225,8 +225,8 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
     if (!axes.empty()) {
         axes.pop_back(); // the last support ends the beam: no cut there
     }
-    // The sections of the stretch last drawn, each kept whole on one sheet.
-    std::vector<drawfile::Bounds> sections;
+    // The sections and the stirrup rows of the stretch last drawn, each kept whole on one sheet.
+    std::vector<drawfile::Bounds> wholeGroups;
     const auto record = [&](double from, double to) {
         beamdrawing::ElevationWindow& window = beamdrawing::TheElevationWindow();
         window = {from, to};
@@ -235,7 +235,8 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
             DrawBeamElevation(x0, y0, rightEnd);
         });
         window = {};
-        sections = SectionGroups();
+        wholeGroups = SectionGroups();
+        wholeGroups.insert(wholeGroups.end(), StirrupRowGroups().begin(), StirrupRowGroups().end());
         if (std::isfinite(from) || std::isfinite(to)) {
             drawn = beamdrawing::Clip(drawn, {from, -Infinity, to, Infinity});
         }
@@ -281,7 +282,7 @@ Sheets elevationSheets(double x0, double y0, const Rect& firstRoom, const Rect& 
         if (b.valid) {
             fits(b);
             addBands(std::move(piece), first, firstRoom, nextRoom, dx, noLevels, asItIs, out,
-                     sections);
+                     wholeGroups);
         }
         if (!std::isfinite(to)) {
             break;

@@ -414,19 +414,25 @@ TEST_F(BeamSheet, StirrupRowsFollowOrderAndAlignment) {
 
 // A span's zones, short at the supports and long in the middle, after a 10 cm stub at the
 // support face (at most five zones a stirrup): the chain under the row gives every zone's figure
-// one height, that of its shortest zone, and no figure reaches up into the zone boxes.
+// one height, that of its shortest zone, and no figure reaches up into the zone boxes or the
+// texts of the short zones under them.
 TEST_F(BeamSheet, ZoneChainFiguresShareOneHeightClearOfTheBoxes) {
     plainSpan(10.0);
     test::PutSheetStirrups(
         {{u"S1", {0.1, 1.2, 0.4, 4.0, 0.4}, {0.05, 0.1, 0.15, 0.25, 0.15}, 0.0, u""}});
     const std::vector<Entity> d = entities(200);
-    const Entity* label = aligned(d, u"S1", 8);
-    ASSERT_NE(label, nullptr);
-    const double rowBottom = label->y - 0.125;
+    double rowBottom = std::numeric_limits<double>::max();
+    for (const Entity& e : d) {
+        if ((e.kind == EntityKind::Text && e.style == 6) ||
+            (e.kind == EntityKind::Polyline && e.closed == 1 && e.colour == 22)) {
+            rowBottom =
+                std::min(rowBottom, drawfile::PenEntityBounds(e, graphickind::BeamDrawing).minY);
+        }
+    }
     const std::vector<Entity> dims = ofKind(d, EntityKind::Dimension);
     ASSERT_FALSE(dims.empty());
     const Entity& chain = dims.back();
-    ASSERT_NEAR(chain.y, rowBottom - 0.25, 1e-9);
+    ASSERT_LT(chain.y, rowBottom - 0.25);
     const std::vector<double> lengths = distances(chain);
     ASSERT_EQ(lengths.size(), 5u);
     EXPECT_NEAR(drawfile::DimensionFigureHeight(chain.size, lengths[0]), 0.01, 1e-6);
@@ -521,13 +527,10 @@ TEST_F(BeamSheet, DetailLabelsAndDimensionTexts) {
     EXPECT_EQ(text(d, u"0"), nullptr);
 }
 
-// What a draughtsman keeps apart stays apart: the texts of neighbouring short zones (the
-// later one left out where they would run into each other) and a bar's mark and its count.
-TEST_F(BeamSheet, ZoneTextsAndMarksStandClearOfEachOther) {
+// A bar's mark stands clear of its count where the count is wider than the room the label
+// leaves. (The zone texts: StirrupZoneTextsTest.)
+TEST_F(BeamSheet, ABarsMarkStandsClearOfItsCount) {
     plainSpan(10.0);
-    // A short cantilever-like run of zones: 0.3 m zones are narrower than their texts.
-    test::PutSheetStirrups(
-        {{u"S1", {0.3, 0.3, 0.3, 1.5, 1.8}, {0.03, 0.3, 0.08, 0.3, 0.1}, 0.0, u""}});
     test::PutSheetBars({{u"7", 1, {4.0}, 12, 0.020, false, 1.0, u""}});
     const std::vector<Entity> d = entities(200);
     const auto box = [](const Entity& e) {
@@ -536,27 +539,6 @@ TEST_F(BeamSheet, ZoneTextsAndMarksStandClearOfEachOther) {
     const auto overlap = [](const drawfile::Bounds& a, const drawfile::Bounds& b) {
         return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
     };
-    // The zone texts: labels (alignment 8) and spacings (alignment 2) of the row.
-    std::vector<drawfile::Bounds> groups;
-    for (const Entity& label : ofKind(d, EntityKind::Text)) {
-        if (label.alignment != 8 || label.text != u"S1") {
-            continue;
-        }
-        drawfile::Bounds group = box(label);
-        for (const Entity& spacing : ofKind(d, EntityKind::Text)) {
-            if (spacing.alignment == 2 && Near(spacing.x, label.x) && Near(spacing.y, label.y)) {
-                group.include(box(spacing));
-            }
-        }
-        groups.push_back(group);
-    }
-    ASSERT_GE(groups.size(), 3u); // the first zone and the two long ones keep theirs
-    EXPECT_LT(groups.size(), 5u); // some short zone had no room
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        for (std::size_t j = i + 1; j < groups.size(); ++j) {
-            EXPECT_FALSE(overlap(groups[i], groups[j])) << i << " and " << j;
-        }
-    }
     // The mark's circle and the count beside it.
     const Entity* mark = aligned(d, u"7", 5);
     const Entity* count = text(d, u"12ø20");

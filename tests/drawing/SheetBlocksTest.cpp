@@ -51,7 +51,8 @@ bool frameRectangle(const Entity& e, int32_t colour) {
 // The parts of box 1 a sheet holds, told apart by the order the elevation draws them in:
 // the outline, chains, bars and stirrup rows; the bar details from a detailed bar (line style
 // 4); the support labels and axes; then the sections, until the next stretch's outline (an
-// open outline polyline) starts again.
+// open outline polyline) or its stirrup rows (a band may start with them: boxes 0.25 high,
+// whole or cut where the stretch ends) start again.
 enum class Part { Elevation, Details, Axes, Sections };
 
 std::map<Part, std::vector<Entity>> partsOfBeam(const std::vector<Entity>& box) {
@@ -61,8 +62,9 @@ std::map<Part, std::vector<Entity>> partsOfBeam(const std::vector<Entity>& box) 
         const bool axis =
             (e.kind == EntityKind::Line && e.colour == 21 && e.style == 5) ||
             (e.kind == EntityKind::Text && e.colour == 25 && e.style == 1 && e.alignment == 4);
-        const bool outline =
-            e.kind == EntityKind::Polyline && e.colour == 22 && e.style == 2 && e.closed == 0;
+        const bool outlinePen = e.kind == EntityKind::Polyline && e.colour == 22 && e.style == 2;
+        const drawfile::Bounds b = drawfile::PenEntityBounds(e, 200);
+        const bool outline = outlinePen && (e.closed == 0 || b.maxY - b.minY <= 0.25 + 1e-9);
         const bool detail =
             e.kind == EntityKind::Polyline && e.style == 4 && (e.colour == 11 || e.colour == 18);
         // A band carried to a further sheet may start with the details.

@@ -142,6 +142,34 @@ TEST_F(PngRender, BeamSheetOfADesignedJob) {
     EXPECT_TRUE(nonUniform(base + ".png"));
 }
 
+// Cantilevers of 1.5 m and 1.2 m at the two ends of a designed beam: their short stirrup
+// zones lie in one row with the spans' longer ones.
+TEST_F(PngRender, BeamSheetOfADesignedJobWithCantilevers) {
+    const std::string out = RUV_PNG_DIR;
+    std::filesystem::create_directories(out);
+    test::DesignBeam beam = test::ThreeSpanDesignBeam();
+    beam.job.spans = {1.5, 5.0, 6.0, 1.2};
+    beam.job.loads.clear();
+    for (int32_t i = 1; i <= 4; ++i) {
+        beam.job.loads.push_back({1, i, 20e3});
+        beam.job.loads.push_back({2, i, 10e3});
+    }
+    beam.supportTypes = {SpanRecord::SupportFree, SpanRecord::SupportColumn,
+                         SpanRecord::SupportColumn, SpanRecord::SupportColumn,
+                         SpanRecord::SupportFree};
+    beam.params.stirrupZones = RebarDesignParams::ZonesFive;
+    const std::string document =
+        test::SaveJobDocument(out + "/cantilevers.ruv", [&] { test::PutDesignBeam(beam); });
+    const std::string base = out + "/cantilevers-200";
+    const int status = run(Joined(RUV_ANALYSE_TOOL, " --design --drawing 200 ", base, ".dis ",
+                                  document, " >/dev/null 2>", base, ".err"));
+    ASSERT_TRUE(status == 0 || status == 3) << ScratchFolder::get(base + ".err");
+    EXPECT_EQ(run(Joined(DRAWING2PNG_TOOL, " --kind 200 --size 2400 1200 ", base, ".dis ", base,
+                         ".png >/dev/null 2>&1")),
+              0);
+    EXPECT_TRUE(nonUniform(base + ".png"));
+}
+
 TEST_F(PngRender, RefusedFilesAreSaidSoAndPaintNothing) {
     ScratchFolder folder;
     ScratchFolder::put(folder.path("bad.dis"), std::string(12, '\0') + "x");
