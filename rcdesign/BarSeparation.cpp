@@ -329,48 +329,66 @@ void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
     if (count != map.count) {
         return;
     }
-    std::vector<int32_t> counts = countsOf(map, records);
-    std::vector<Placed> earlier; // the records of the groups placed so far
+    const auto groups = static_cast<int32_t>(map.members.size());
     const std::vector<RebarRecord> given(records, records + count);
-    for (int32_t g = 1; g <= static_cast<int32_t>(map.members.size()); ++g) {
-        const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
-        // Clear of the bars placed before where the face holds as many bars so; where it
-        // does not, the layer's own places, the counts as the layer room gave them.
-        std::vector<int32_t> alone = counts;
-        std::vector<LayerTrim> trimsAlone;
+    const std::vector<int32_t> givenCounts = countsOf(map, records);
+    std::vector<int32_t> counts = givenCounts;
+    std::vector<std::vector<LayerTrim>> trimsOf(static_cast<std::size_t>(groups));
+    // First every layer on its own, as the layer room gave the counts.
+    for (int32_t g = 1; g <= groups; ++g) {
         std::vector<Placed> none;
-        placeOneGroup(records, map, g, alone, trimsAlone, none, cutCounts, false);
-        std::vector<RebarRecord> layer;
-        for (int32_t r : members) {
-            layer.push_back(records[r]);
-            records[r] = given[static_cast<std::size_t>(r)];
+        placeOneGroup(records, map, g, counts, trimsOf[static_cast<std::size_t>(g - 1)], none,
+                      cutCounts, false);
+    }
+    // Then each layer clear of the bars of all the others as they stand, where its face holds
+    // as many bars so; a layer that has moved clear of the others stays, and those placed
+    // after it keep clear of it in turn.
+    std::vector<char> clear(static_cast<std::size_t>(groups), 0);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        for (int32_t g = 1; g <= groups; ++g) {
+            const auto gi = static_cast<std::size_t>(g - 1);
+            if (clear[gi] != 0) {
+                continue;
+            }
+            const std::vector<int32_t>& members = map.members[gi];
+            std::vector<Placed> others;
+            for (int32_t r = 0; r < count; ++r) {
+                const int32_t q = map.group[static_cast<std::size_t>(r)];
+                if (q != 0 && q != g && kindOf(records[r]) != RebarRecord::KindDisabled) {
+                    others.push_back(
+                        {r,
+                         {records[r].transversePositions,
+                          records[r].transversePositions +
+                              std::clamp(records[r].barCount, 0, RebarRecord::MaxBars)}});
+                }
+            }
+            std::vector<RebarRecord> alone;
+            std::vector<int32_t> tried = counts;
+            for (int32_t r : members) {
+                alone.push_back(records[r]);
+                records[r] = given[static_cast<std::size_t>(r)];
+                tried[static_cast<std::size_t>(r)] = givenCounts[static_cast<std::size_t>(r)];
+            }
+            std::vector<LayerTrim> trims;
+            placeOneGroup(records, map, g, tried, trims, others, cutCounts, true);
+            bool holds = trims.size() <= trimsOf[gi].size();
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                const RebarRecord& r = records[members[k]];
+                holds = holds && r.barCount >= alone[k].barCount && kindOf(r) == kindOf(alone[k]);
+            }
+            if (holds) {
+                clear[gi] = 1;
+                counts = tried;
+                trimsOf[gi] = trims;
+                continue;
+            }
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                records[members[k]] = alone[k];
+            }
         }
-        std::vector<int32_t> clear = counts;
-        std::vector<LayerTrim> trimsClear;
-        std::vector<Placed> placed = earlier;
-        placeOneGroup(records, map, g, clear, trimsClear, placed, cutCounts, true);
-        const bool holds = trimsClear.size() <= trimsAlone.size() &&
-                           std::all_of(members.begin(), members.end(), [&](int32_t r) {
-                               const auto at = static_cast<std::size_t>(
-                                   std::find(members.begin(), members.end(), r) - members.begin());
-                               return records[r].barCount >= layer[at].barCount &&
-                                      kindOf(records[r]) == kindOf(layer[at]);
-                           });
-        if (holds) {
-            counts = clear;
-            trimmed.insert(trimmed.end(), trimsClear.begin(), trimsClear.end());
-            earlier = placed;
-            continue;
-        }
-        for (std::size_t k = 0; k < members.size(); ++k) {
-            records[members[k]] = layer[k];
-            earlier.push_back({members[k],
-                               {layer[k].transversePositions,
-                                layer[k].transversePositions +
-                                    std::clamp(layer[k].barCount, 0, RebarRecord::MaxBars)}});
-        }
-        counts = alone;
-        trimmed.insert(trimmed.end(), trimsAlone.begin(), trimsAlone.end());
+    }
+    for (const std::vector<LayerTrim>& t : trimsOf) {
+        trimmed.insert(trimmed.end(), t.begin(), t.end());
     }
 }
 
