@@ -65,6 +65,13 @@ BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
     const double pitch = BarPitch(a.diameter, b.diameter);
     const int32_t pa = std::clamp(a.pointCount, 0, RebarRecord::MaxPlacedPoints);
     const int32_t pb = std::clamp(b.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    // Lines whose extents lie the pitch apart never come near.
+    const auto [aFrom, aTo] = std::minmax_element(a.placedZ, a.placedZ + pa);
+    const auto [bFrom, bTo] = std::minmax_element(b.placedZ, b.placedZ + pb);
+    if (pa == 0 || pb == 0 || *aFrom >= *bTo + pitch || *bFrom >= *aTo + pitch) {
+        reach.share = false;
+        return reach;
+    }
     for (int32_t i = 0; i + 1 < pa; ++i) {
         const Point a0{a.placedY[i], a.placedZ[i]}, a1{a.placedY[i + 1], a.placedZ[i + 1]};
         for (int32_t k = 0; k + 1 < pb; ++k) {

@@ -283,11 +283,44 @@ namespace {
 
 // Group g's records given places, clear of the records placed before it (none: only of the
 // records of its layer); they then join those placed.
-void placeOneGroup(RebarRecord* records, const LayerMap& map, int32_t g,
+// Records of a lap row whose lines come near along the beam though the layer never has them
+// side by side (the bottom runs of the bent hairpins of two supports) stack their units as
+// records that meet do. The records that take no lane keep their own rule.
+std::vector<std::pair<int32_t, int32_t>> nearAlong(const LayerMap& map, const RebarRecord* records,
+                                                   const std::vector<int32_t>& members) {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (int32_t a : members) {
+        for (int32_t b : members) {
+            const auto& meets = map.meets[static_cast<std::size_t>(a)];
+            const bool laneless = map.within[static_cast<std::size_t>(a)] != 0 ||
+                                  map.within[static_cast<std::size_t>(b)] != 0;
+            if (a < b && !laneless && std::find(meets.begin(), meets.end(), b) == meets.end() &&
+                barReach(records[a], records[b]).apart > 0.0) {
+                pairs.emplace_back(a, b);
+            }
+        }
+    }
+    return pairs;
+}
+
+void placeOneGroup(RebarRecord* records, const LayerMap& layers, int32_t g,
                    std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed,
                    std::vector<Placed>& earlier, bool cutCounts, bool along) {
-    const std::vector<int32_t>& members = map.members[static_cast<std::size_t>(g - 1)];
-    const bool paired = map.paired[static_cast<std::size_t>(g - 1)] != 0;
+    const std::vector<int32_t>& members = layers.members[static_cast<std::size_t>(g - 1)];
+    const bool paired = layers.paired[static_cast<std::size_t>(g - 1)] != 0;
+    LayerMap stacked;
+    std::vector<std::pair<int32_t, int32_t>> near;
+    if (along && paired) {
+        near = nearAlong(layers, records, members);
+    }
+    if (!near.empty()) {
+        stacked = layers;
+        for (const auto& [a, b] : near) {
+            stacked.meets[static_cast<std::size_t>(a)].push_back(b);
+            stacked.meets[static_cast<std::size_t>(b)].push_back(a);
+        }
+    }
+    const LayerMap& map = near.empty() ? layers : stacked;
     const auto lapsFit = [&] {
         return std::all_of(members.begin(), members.end(),
                            [&](int32_t r) { return lapPlaces(map, counts, r, nullptr); });
@@ -305,7 +338,7 @@ void placeOneGroup(RebarRecord* records, const LayerMap& map, int32_t g,
             laid.push_back({r, {}});
             lapPlaces(map, counts, r, &laid.back().x);
         }
-        if (!along || lapsClear(map, records, laid, earlier)) {
+        if (!along || lapsClear(layers, records, laid, earlier)) {
             for (const Placed& p : laid) {
                 std::fill(std::begin(records[p.record].transversePositions),
                           std::end(records[p.record].transversePositions), 0.0);

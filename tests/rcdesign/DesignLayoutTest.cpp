@@ -327,6 +327,12 @@ TEST_F(DesignLayout, EveryBarEndsInsideTheEndFaces) {
                           SpanRecord::SupportFree};
         cases.push_back({"passing top bars over a 1 m cantilever", b});
     }
+    {
+        // The bottom bars over the inner support reach the start face from both sides.
+        DesignBeam b = Ordinary(UniformDesignBeam({0.8, 4.0}, 2, 10e3, 15e3), 0.02);
+        b.params.bottomBars = RebarDesignParams::BarsInterrupted;
+        cases.push_back({"interrupted bottom bars beside a 0.8 m end span", b});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
