@@ -69,9 +69,13 @@ BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
     const auto [aFrom, aTo] = std::minmax_element(a.placedZ, a.placedZ + pa);
     const auto [bFrom, bTo] = std::minmax_element(b.placedZ, b.placedZ + pb);
     if (pa == 0 || pb == 0 || *aFrom >= *bTo + pitch || *bFrom >= *aTo + pitch) {
-        reach.share = false;
         return reach;
     }
+    // Where the bars may touch along the runs beside each other: the distance across at
+    // which every one of them is in contact, none between two counted runs.
+    double contact = -1.0;
+    bool touches = true;
+    double crossing = touch; // the least distance in the plane of pieces that cross
     for (int32_t i = 0; i + 1 < pa; ++i) {
         const Point a0{a.placedY[i], a.placedZ[i]}, a1{a.placedY[i + 1], a.placedZ[i + 1]};
         for (int32_t k = 0; k + 1 < pb; ++k) {
@@ -81,20 +85,26 @@ BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
                 continue;
             }
             if (sideBySide(a0, a1, b0, b1)) {
-                // Beside each other: the clear gap, or contact where neither is a counted run
-                // (a leg beside a leg, one diameter in).
+                // Beside each other: the clear gap, or contact where not both are counted
+                // runs (a leg beside a leg, a hairpin's anchoring run beside a bottom bar).
                 reach.apart = std::max(reach.apart, std::sqrt(pitch * pitch - plane * plane));
                 const bool legs =
                     !(countedCode(a.placedSegmentCodes[i]) && countedCode(b.placedSegmentCodes[k]));
-                reach.share = reach.share && legs && std::fabs(plane - touch) <= Contact;
+                const double across = std::fabs(plane - touch) <= Contact
+                                          ? 0.0
+                                          : std::sqrt(std::max(0.0, touch * touch - plane * plane));
+                touches = touches && legs && plane <= touch + Contact &&
+                          (contact < 0.0 || std::fabs(across - contact) <= Slack);
+                contact = across;
             } else if (plane < touch - Slack) {
                 // Crossing: no closer than touching.
                 reach.apart = std::max(reach.apart, std::sqrt(touch * touch - plane * plane));
-                reach.share = false;
+                crossing = std::min(crossing, plane);
             }
         }
     }
-    reach.share = reach.share && reach.apart > 0.0;
+    touches = touches && std::hypot(contact, crossing) >= touch - Slack;
+    reach.contact = touches && contact >= 0.0 && reach.apart > 0.0 ? contact : -1.0;
     return reach;
 }
 

@@ -24,11 +24,12 @@ struct Placed {
 };
 
 // A bar already placed that the record's bars keep clear of: the least distance across
-// between their centres, and whether a bar may also stand at its x (legs in contact).
+// between their centres, and where not negative the distance at which a bar may also stand
+// in contact with it.
 struct Neighbour {
     double x;
     double apart;
-    bool share = false;
+    double contact = -1.0;
 };
 
 // The bars of the placed records beside record r: those of its layer where they stand
@@ -52,7 +53,7 @@ std::vector<Neighbour> neighboursOf(const LayerMap& map, const RebarRecord* reco
         const BarReach reach = along ? barReach(records[r], records[p.record]) : BarReach{};
         if (reach.apart > 0.0) {
             for (double x : p.x) {
-                out.push_back({x, reach.apart, reach.share});
+                out.push_back({x, reach.apart, reach.contact});
             }
         }
     }
@@ -62,7 +63,7 @@ std::vector<Neighbour> neighboursOf(const LayerMap& map, const RebarRecord* reco
 bool clearOf(double x, const std::vector<Neighbour>& others) {
     return std::all_of(others.begin(), others.end(), [&](const Neighbour& o) {
         const double dx = std::fabs(x - o.x);
-        return dx >= o.apart - Slack || (o.share && dx < Slack);
+        return dx >= o.apart - Slack || (o.contact >= 0.0 && std::fabs(dx - o.contact) < Slack);
     });
 }
 
@@ -165,11 +166,12 @@ std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, int32_t r,
     if (!targets.empty() && mirrored.size() == targets.size()) {
         return mirrored;
     }
-    // The slots of the row, and the places of bars beside whose legs a bar may stand.
+    // The slots of the row, and the places in contact with the bars beside.
     std::vector<double> places = rowSlots(map, g);
     for (const Neighbour& o : others) {
-        if (o.share) {
-            places.push_back(o.x);
+        if (o.contact >= 0.0) {
+            places.push_back(o.x - o.contact);
+            places.push_back(o.x + o.contact);
         }
     }
     const double own = BarPitch(record.diameter, record.diameter);

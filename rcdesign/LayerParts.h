@@ -46,11 +46,12 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
                    std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed);
 
 // How far apart across the section the bars of two records must stand wherever their placed
-// lines come near, legs and slopes too (BarReach.cpp): apart 0 where they never do; share
-// where they may also stand at one x, their legs then in contact.
+// lines come near, legs and slopes too (BarReach.cpp): apart 0 where they never do. Where
+// contact is not negative they may also stand just that far apart, in contact along the
+// pieces beside each other (a leg beside a leg one diameter in: at one x).
 struct BarReach {
     double apart = 0.0;
-    bool share = true;
+    double contact = -1.0;
 };
 BarReach barReach(const RebarRecord& a, const RebarRecord& b);
 
