@@ -14,9 +14,13 @@ namespace ruv {
 
 namespace layerparts {
 
+namespace {
+
 int32_t kindOf(const RebarRecord& record) {
     return (record.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
 }
+
+} // namespace
 
 struct Placed {
     int32_t record;
@@ -283,8 +287,6 @@ using namespace layerparts;
 
 namespace {
 
-// Group g's records given places, clear of the records placed before it (none: only of the
-// records of its layer); they then join those placed.
 // Records of a lap row whose lines come near along the beam though the layer never has them
 // side by side (the bottom runs of the bent hairpins of two supports) stack their units as
 // records that meet do. The records that take no lane keep their own rule.
@@ -305,6 +307,9 @@ std::vector<std::pair<int32_t, int32_t>> nearAlong(const LayerMap& map, const Re
     return pairs;
 }
 
+// Group g's records given places; along: clear of the records placed before it and of those
+// of the group that come near along the beam, else only of the records of its layer. They
+// then join those placed.
 void placeOneGroup(RebarRecord* records, const LayerMap& layers, int32_t g,
                    std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed,
                    std::vector<Placed>& earlier, bool cutCounts, bool along) {
