@@ -116,6 +116,12 @@ LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number
 // After PlaceLayerBars: records whose positions collide with themselves or with a record of
 // their layer, or leave the face, get places on their group's row of slots, nearest to the
 // pattern of their face; every other record keeps its positions.
+// Each layer then moves clear of the bars of the other layers, and of those of its own
+// that it never stands beside, wherever their lines come near along the beam (the legs of
+// the top and bottom bars at an end face, a bent hairpin's runs along the bottom, a leg
+// that crosses a shallower span's bars), or into contact with them where neither is a
+// counted run; it does so wherever its face holds as many bars so, else keeps the places
+// of its layer alone.
 void SeparateLayerBars(RebarRecord* records, int32_t count, const LayerMap& map,
                        std::vector<LayerTrim>& trimmed, bool cutCounts = true);
 

@@ -745,8 +745,29 @@ void ArmRuleBottomSupport(RebarRecord& record, int32_t number, int32_t support, 
         finishRule(record, 13, barcodes::BottomEndEnd, -cover, v, {w / 2 + 0.1 + an.la + v, an.a});
         record.endNotCounted = an.notCounted();
     } else {
-        finishRule(record, 1, barcodes::BottomStartMiddle, dBp < 0.0 ? -cover + dBp : -cover, 0.0,
-                   {w + 0.2 + 2 * an.la});
+        // A bar over an inner support whose arm would pass the beam's end face (beside a
+        // short end span) runs to it instead, anchored there by a leg up as at a beam end.
+        const double vertical = dBp < 0.0 ? -cover + dBp : -cover;
+        const double reach = w / 2 + 0.1 + an.la;
+        const double toStart = toBeamStart(spans, support), toEnd = toBeamEnd(spans, support);
+        const bool toStartFace = reach > toStart, toEndFace = reach > toEnd;
+        const Anchorage leg =
+            withLegWithin(record, an, legRoom(s, false, cover) + std::min(0.0, dBp));
+        if (toStartFace && toEndFace) {
+            finishRule(record, 3, barcodes::BottomStartStart, vertical, -toStart,
+                       {leg.a, toCoverLimit(toStart + toEnd), leg.a});
+            record.startNotCounted = record.endNotCounted = leg.notCounted();
+        } else if (toStartFace) {
+            finishRule(record, 12, barcodes::BottomStartStart, vertical, -toStart,
+                       {leg.a, toStart + reach});
+            record.startNotCounted = leg.notCounted();
+        } else if (toEndFace) {
+            finishRule(record, 13, barcodes::BottomEndEnd, vertical, toEnd - spans.length(s),
+                       {reach + toEnd, leg.a});
+            record.endNotCounted = leg.notCounted();
+        } else {
+            finishRule(record, 1, barcodes::BottomStartMiddle, vertical, 0.0, {2 * reach});
+        }
     }
 }
 

@@ -45,6 +45,16 @@ bool lapsFitAround(const LayerMap& map, const std::vector<int32_t>& counts, int3
 void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<int32_t>& members,
                    std::vector<int32_t>& counts, std::vector<LayerTrim>& trimmed);
 
+// How far apart across the section the bars of two records must stand wherever their placed
+// lines come near, legs and slopes too (BarReach.cpp): apart 0 where they never do. Where
+// contact is not negative they may also stand just that far apart, in contact along the
+// pieces beside each other (a leg beside a leg one diameter in: at one x).
+struct BarReach {
+    double apart = 0.0;
+    double contact = -1.0;
+};
+BarReach barReach(const RebarRecord& a, const RebarRecord& b);
+
 // The room on the row of slots (LayerRoom.cpp).
 const std::vector<double>& rowSlots(const LayerMap& map, int32_t g);
 bool withinOwn(const LayerMap& map, int32_t r, double x);

@@ -1,6 +1,7 @@
 // The layout of the designed bars on beams an engineer meets: no record stored without bars,
 // an exact fit fits, and the records that meet at a full layer share it before a needed bar
 // is refused.
+#include "tests/rcdesign/BarSiteChecks.h"
 #include "tests/rcdesign/DesignFixture.h"
 
 #include "core/records/RebarRecord.h"
@@ -326,6 +327,12 @@ TEST_F(DesignLayout, EveryBarEndsInsideTheEndFaces) {
                           SpanRecord::SupportFree};
         cases.push_back({"passing top bars over a 1 m cantilever", b});
     }
+    {
+        // The bottom bars over the inner support reach the start face from both sides.
+        DesignBeam b = Ordinary(UniformDesignBeam({0.8, 4.0}, 2, 10e3, 15e3), 0.02);
+        b.params.bottomBars = RebarDesignParams::BarsInterrupted;
+        cases.push_back({"interrupted bottom bars beside a 0.8 m end span", b});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
@@ -457,6 +464,57 @@ TEST_F(DesignLayout, NoRecordLiesWithinAnotherDoingItsWork) {
         }
         EXPECT_TRUE(hairpinToTheEnd);
         EXPECT_FALSE(own) << counts();
+    }
+}
+
+// Short spans where the bars of one face come near those of the other away from the layer:
+// the bottom runs of bent hairpins beside the bottom bars, the legs of the top bars beside
+// those of the bottom bars at the end faces. Every bar keeps clear of the others along its
+// whole line, or its legs stand in contact with theirs.
+TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
+    struct Case {
+        const char* name;
+        std::vector<double> spans;
+        double width, height, top, hairpin, bottom, cover;
+        int32_t hairpins;
+    };
+    const Case cases[] = {
+        {"long bent hairpins over 1.05 m",
+         {1.05},
+         0.35,
+         0.35,
+         0.012,
+         0.02,
+         0.016,
+         0.027,
+         RebarDesignParams::HairpinLongBent},
+        {"straight hairpins over 1.4 m",
+         {1.4},
+         0.3,
+         0.35,
+         0.016,
+         0.02,
+         0.02,
+         0.033,
+         RebarDesignParams::HairpinStraight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        DesignBeam b = UniformDesignBeam(c.spans, 2, 13e3, 17.5e3);
+        b.job.width = c.width;
+        b.job.height = c.height;
+        b.params.topBars = RebarDesignParams::BarsInterrupted;
+        b.params.hairpins = c.hairpins;
+        b.params.topDiameter = c.top;
+        b.params.hairpinDiameter = c.hairpin;
+        b.params.bottomDiameter = c.bottom;
+        b.barCover = c.cover;
+        design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const test::SiteFault& f : test::ClashFaults(test::BarLines(test::StoredBars()))) {
+            ADD_FAILURE() << f.kind << ": " << f.text;
+        }
     }
 }
 

@@ -770,10 +770,9 @@ int32_t StillBroken(const std::string& what) {
         {"a layer finding's M is what one layer holds", 134},
         {"a layer finding's N is what the station needs", 81},
         {"a one-layer baseline that passes means success", 21},
-        {"bars in one place", 119},
-        {"clear gap beside a leg", 149},
-        {"clear gap in a layer", 3},
-        {"past an end face", 3},
+        {"bars in one place", 81},
+        {"clear gap beside a leg", 102},
+        {"clear gap in a layer", 1},
         {"anything else: 14816", 2},
         {"anything else: a layer finding that is not true", 135},
     };
