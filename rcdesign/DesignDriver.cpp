@@ -21,6 +21,7 @@
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/StationChecks.h"
+#include "rcdesign/StationNeed.h"
 #include "rcdesign/StirrupDesign.h"
 
 #include <algorithm>
@@ -132,8 +133,57 @@ bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, cons
     return reached && full;
 }
 
+// A layer finding held to the station it names: where the station needs more bars than one
+// layer of its face holds, those two. Else the layer is full there by the records that lie in
+// it (a hairpin's arm, a lap, the bars an end asks for), and the finding keeps the bars its
+// record needed against those the layer left it.
+LayerTrim heldToStation(LayerTrim t, const RebarRecord* rows, StationChecks checks) {
+    const int32_t spans = static_cast<int32_t>(checks.size()) / Stations;
+    if (rows == nullptr || t.record < 1 || t.span < 1 || t.span > spans || t.station < 1 ||
+        t.station > Stations || (t.face != face::Top && t.face != face::Bottom)) {
+        return t;
+    }
+    const double diameter = rows[t.record - 1].diameter;
+    const int32_t needed =
+        BarsStationNeeds(checkAt(checks, t.span, t.station), t.span, t.station, t.face, diameter);
+    const int32_t holds = OneLayerHolds(t.span, t.station, t.face, diameter);
+    if (needed > holds) {
+        t.needed = needed;
+        t.fits = holds;
+    }
+    return t;
+}
+
+// Whether a record whose count a layer cut explains a failure of the designed beam: a
+// station of its own fails on its face's side, or, for bottom bars, an end it reaches lacks
+// bars. A cut that leaves every station of the record passing is no failure.
+bool explainsFailure(const LayerTrim& t, RebarRecord* rows, int32_t count, const LayerMap& layers,
+                     ClosingCheck& closing) {
+    if (rows == nullptr || t.record < 1 || t.record > layers.count) {
+        return true;
+    }
+    const StationChecks checks = closing.checks();
+    for (int32_t s : layers.covered[static_cast<std::size_t>(t.record - 1)]) {
+        const StationCheck& c = checkAt(checks, s / Stations + 1, s % Stations + 1);
+        const bool hogging = failsHogging(c), sagging = failsSagging(c);
+        if (t.face == face::Top ? hogging : t.face == face::Bottom ? sagging : hogging || sagging) {
+            return true;
+        }
+    }
+    bool reaches = false;
+    for (const EndBarDemand& end : closing.ends) {
+        if (t.face == face::Bottom && end.insufficient()) {
+            endBarRecords(rows, count, end,
+                          [&](const RebarRecord&, int32_t number) { reaches |= number == t.record; });
+        }
+    }
+    return reaches;
+}
+
 // The finding of a layer that does not hold a record's bars, once for each place.
-void addLayerFinding(std::vector<DesignFinding>& out, const LayerTrim& t, const RebarRecord* rows) {
+void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRecord* rows,
+                     StationChecks checks = {}) {
+    t = heldToStation(t, rows, checks);
     const DesignFinding f{DoNotFitText(t.face),
                           t.span,
                           t.station,
@@ -170,8 +220,9 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
             out.push_back({end.message(left), end.span, end.station});
         }
     }
+    const StationChecks checks = closing.checks();
     for (const LayerTrim& t : floors) {
-        addLayerFinding(out, t, rows);
+        addLayerFinding(out, t, rows, checks);
     }
     if (closing.passes()) {
         return out;
@@ -181,18 +232,19 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
         LayerTrim named;
         if (end.insufficient() && rows != nullptr && count == layers.count &&
             endLayerFull(rows, count, layers, end, named)) {
-            addLayerFinding(out, named, rows);
+            addLayerFinding(out, named, rows, checks);
         }
     }
-    const StationChecks checks = closing.checks();
     for (const LayerShortfall& full : log.full) {
         const StationCheck& c = checkAt(checks, full.span, full.station);
         if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
-            addLayerFinding(out, full.full, rows);
+            addLayerFinding(out, full.full, rows, checks);
         }
     }
     for (const LayerTrim& trim : trims) {
-        addLayerFinding(out, trim, rows);
+        if (explainsFailure(trim, rows, count, layers, closing)) {
+            addLayerFinding(out, trim, rows, checks);
+        }
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {
