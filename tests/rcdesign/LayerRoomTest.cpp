@@ -7,6 +7,7 @@
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DetailingRules.h"
+#include "rcdesign/StationNeed.h"
 
 #include <cmath>
 #include <vector>
@@ -141,6 +142,49 @@ TEST_F(LayerRoomOf, TheFullStationIsWhereTheMostBarsStandTogether) {
     EXPECT_EQ(t.needed, 3);
     EXPECT_EQ(t.fits, 4);
     EXPECT_EQ(t.face, face::Top);
+}
+
+// What a layer finding is held to: the bars one layer of a face holds (the flange of a T at
+// the top, its web at the bottom), and the fewest bars of that layer a station's moment asks
+// for, two at least.
+TEST_F(LayerRoomOf, OneLayerOfAFaceAndTheBarsAStationNeeds) {
+    struct Case {
+        const char* name;
+        SectionRecord section;
+        int32_t face;
+        double diameter;
+        double moment; // hogging for the top face, sagging for the bottom, N m
+        int32_t holds, needs;
+    };
+    const SectionRecord rectangle = test::Rectangle(0.3, 0.5);
+    const SectionRecord tee = Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12);
+    const Case cases[] = {
+        // (0.30 - 2 x 0.03) / 36 mm: 6.7 pitches, 7 bars; a station without moment needs two.
+        {"a rectangle without moment", rectangle, face::Top, 0.016, 0.0, 7, 2},
+        // One 16 mm bar resists some 35 kN m at d = 0.47 m: 60 kN m asks for two, 80 for three.
+        {"a rectangle's bottom, 60 kN m", rectangle, face::Bottom, 0.016, 60e3, 7, 2},
+        {"a rectangle's bottom, 80 kN m", rectangle, face::Bottom, 0.016, 80e3, 7, 3},
+        {"a rectangle's top, 80 kN m", rectangle, face::Top, 0.016, 80e3, 7, 3},
+        // 20 mm bars at 40 mm: 6 pitches, 7 bars; not even 19 resist 2 MN m.
+        {"a rectangle, 2 MN m", rectangle, face::Bottom, 0.020, 2e6, 7, RebarRecord::MaxBars + 1},
+        // (0.80 - 0.06) / 36 mm: 20.6 pitches on the flange, the web's 7 below.
+        {"a T's flange", tee, face::Top, 0.016, 80e3, 21, 3},
+        {"a T's web", tee, face::Bottom, 0.016, 80e3, 7, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        test::DesignBeam beam = test::UniformDesignBeam({5.0}, 2);
+        beam.sections = {c.section};
+        beam.barCover = 0.03;
+        analyse(beam);
+        ASSERT_FALSE(HasFatalFailure());
+        StationCheck check{};
+        (c.face == face::Top ? check.momentMin : check.momentMax) =
+            c.face == face::Top ? -c.moment : c.moment;
+        EXPECT_EQ(OneLayerHolds(1, 41, c.face, c.diameter), c.holds);
+        EXPECT_EQ(BarsStationNeeds(check, 1, 41, c.face, c.diameter), c.needs);
+    }
 }
 
 } // namespace
