@@ -173,8 +173,9 @@ bool explainsFailure(const LayerTrim& t, RebarRecord* rows, int32_t count, const
     bool reaches = false;
     for (const EndBarDemand& end : closing.ends) {
         if (t.face == face::Bottom && end.insufficient()) {
-            endBarRecords(rows, count, end,
-                          [&](const RebarRecord&, int32_t number) { reaches |= number == t.record; });
+            endBarRecords(rows, count, end, [&](const RebarRecord&, int32_t number) {
+                reaches |= number == t.record;
+            });
         }
     }
     return reaches;

@@ -89,8 +89,8 @@ public:
         const double ratio = steelTA_[allowable::Homogenisation];
         StrainPlane plane{};
         int32_t code = 0;
-        StressTA({0.0, 0.0, top_ ? -1.0 : 1.0}, ec, plane, ratio * ec, polygon_, bars,
-                 vertexCount_, count, code);
+        StressTA({0.0, 0.0, top_ ? -1.0 : 1.0}, ec, plane, ratio * ec, polygon_, bars, vertexCount_,
+                 count, code);
         double smin = 1e100, smax = -1e100;
         for (int32_t i = 0; i < vertexCount_; ++i) {
             smin = std::min(smin,
@@ -101,8 +101,10 @@ public:
         }
         const double c = smin < 0.0 ? concreteTA_[allowable::CompressiveStress] / smin : 0.0;
         const double d = smax > 0.0 ? steelTA_[allowable::TensileStress] / smax : 0.0;
-        const double moment = top_ ? std::max(0.0, -check_.momentMin) : std::max(0.0, check_.momentMax);
-        return code == stress::Converged && std::isfinite(std::min(c, d)) && std::min(c, d) >= moment;
+        const double moment =
+            top_ ? std::max(0.0, -check_.momentMin) : std::max(0.0, check_.momentMax);
+        return code == stress::Converged && std::isfinite(std::min(c, d)) &&
+               std::min(c, d) >= moment;
     }
 
 private:

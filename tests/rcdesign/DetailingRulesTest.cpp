@@ -179,9 +179,9 @@ TEST_F(DetailingRules, ALegCutToAFlangeLeavesNoNegativeLengthNotCounted) {
                     for (int32_t kind : {1, 2, 3}) {
                         RebarRecord r = bar(diameter);
                         ArmRuleBentHairpin(r, 1, support, kind);
-                        SCOPED_TRACE(testing::Message() << "Hal " << hal << ", cover " << cover
-                                                        << ", ø" << diameter << ", support "
-                                                        << support << ", kind " << kind);
+                        SCOPED_TRACE(testing::Message()
+                                     << "Hal " << hal << ", cover " << cover << ", ø" << diameter
+                                     << ", support " << support << ", kind " << kind);
                         EXPECT_GE(r.startNotCounted, 0.0);
                         EXPECT_GE(r.endNotCounted, 0.0);
                         cut += r.dimensions[support == 1 ? 0 : 4] < hal - 2 * cover + 1e-9;
