@@ -181,22 +181,30 @@ bool explainsFailure(const LayerTrim& t, RebarRecord* rows, int32_t count, const
     return reaches;
 }
 
-// The finding of a layer that does not hold a record's bars, once for each place.
-void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRecord* rows,
-                     StationChecks checks = {}) {
-    t = heldToStation(t, rows, checks);
-    const DesignFinding f{DoNotFitText(t.face),
-                          t.span,
-                          t.station,
-                          t.needed,
-                          t.fits,
-                          rows != nullptr ? rows[t.record - 1].diameter : 0.0};
+// A layer finding, once for each place.
+void addOnce(std::vector<DesignFinding>& out, const DesignFinding& f) {
     const bool named = std::any_of(out.begin(), out.end(), [&](const DesignFinding& g) {
         return g.message == f.message && g.span == f.span && g.station == f.station;
     });
     if (!named) {
         out.push_back(f);
     }
+}
+
+// The finding of a layer that does not hold a record's bars. Where a station of its face
+// needs more than one layer holds (held), that is the face's finding: a limit that the
+// records beside this one set is then no finding of its own.
+void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRecord* rows,
+                     StationChecks checks = {}, const std::vector<LayerTrim>& held = {}) {
+    const LayerTrim asFound = t;
+    t = heldToStation(t, rows, checks);
+    const bool limitedBeside = t.needed == asFound.needed && t.fits == asFound.fits;
+    if (limitedBeside && std::any_of(held.begin(), held.end(),
+                                     [&](const LayerTrim& s) { return s.face == t.face; })) {
+        return;
+    }
+    addOnce(out, {DoNotFitText(t.face), t.span, t.station, t.needed, t.fits,
+                  rows != nullptr ? rows[t.record - 1].diameter : 0.0});
 }
 
 // The findings of the closing check, then what explains them; shown as one list.
@@ -228,24 +236,33 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
     if (closing.passes()) {
         return out;
     }
+    const auto failsOnFace = [](int32_t f, const StationCheck& c) {
+        return f == face::Top ? failsHogging(c) : failsSagging(c);
+    };
+    const std::vector<LayerTrim> held = count == layers.count
+                                            ? LayerShortfalls(checks, layers, rows, failsOnFace)
+                                            : std::vector<LayerTrim>{};
     for (bool left : {true, false}) {
         const EndBarDemand& end = closing.ends[left ? 0 : 1];
         LayerTrim named;
         if (end.insufficient() && rows != nullptr && count == layers.count &&
             endLayerFull(rows, count, layers, end, named)) {
-            addLayerFinding(out, named, rows, checks);
+            addLayerFinding(out, named, rows, checks, held);
         }
     }
     for (const LayerShortfall& full : log.full) {
         const StationCheck& c = checkAt(checks, full.span, full.station);
         if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
-            addLayerFinding(out, full.full, rows, checks);
+            addLayerFinding(out, full.full, rows, checks, held);
         }
     }
     for (const LayerTrim& trim : trims) {
         if (explainsFailure(trim, rows, count, layers, closing)) {
-            addLayerFinding(out, trim, rows, checks);
+            addLayerFinding(out, trim, rows, checks, held);
         }
+    }
+    for (const LayerTrim& s : held) {
+        addLayerFinding(out, s, rows, checks);
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {

@@ -123,23 +123,8 @@ private:
 
 // The bars of the diameter that the minimum steel of the face asks for, where the options ask.
 int32_t minimumBars(const SectionRecord& s, bool top, double diameter) {
-    if (Document().block.MinLongitudinal != 1) {
-        return 0;
-    }
-    double fctm = 0.0, fyk = 0.0;
-    if (Document().block.CalcMethod == 2) {
-        SteelSLU steelValues{};
-        GetMatArmSLU(steelValues);
-        ConcreteSLU concreteValues{};
-        GetMatClsSLU(concreteValues);
-        fyk = steelValues[steel::Fyk];
-        fctm = concreteValues[concrete::Fctm];
-    }
-    double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
-    GetSezDims(s, b, h, ban, hal);
-    GetSezDZ(s, d, z);
     double minTop = 0.0, minBottom = 0.0;
-    ArmMin(minTop, minBottom, fctm, fyk, s.SectionType, b, h, ban, hal, d);
+    MinimumSteel(s, minTop, minBottom);
     const double area = std::numbers::pi * diameter * diameter / 4;
     return static_cast<int32_t>(std::ceil((top ? minTop : minBottom) / area - 1e-9));
 }
@@ -167,6 +152,50 @@ int32_t BarsStationNeeds(const StationCheck& check, int32_t span, int32_t statio
         }
     }
     return RebarRecord::MaxBars + 1;
+}
+
+std::vector<LayerTrim>
+LayerShortfalls(StationChecks checks, const LayerMap& layers, const RebarRecord* rows,
+                const std::function<bool(int32_t face, const StationCheck&)>& fails) {
+    std::vector<LayerTrim> out;
+    const auto stations = static_cast<int32_t>(checks.size());
+    if (rows == nullptr) {
+        return out;
+    }
+    for (int32_t f : {face::Top, face::Bottom}) {
+        std::vector<int32_t> widest(static_cast<std::size_t>(stations), 0); // 1-based records
+        for (int32_t r = 0; r < layers.count; ++r) {
+            if (LayerFace(rows[r]) != f) {
+                continue;
+            }
+            for (int32_t s : layers.covered[static_cast<std::size_t>(r)]) {
+                if (s >= stations) {
+                    continue;
+                }
+                int32_t& w = widest[static_cast<std::size_t>(s)];
+                if (w == 0 || rows[r].diameter > rows[w - 1].diameter) {
+                    w = r + 1;
+                }
+            }
+        }
+        for (int32_t s = 0; s < stations; ++s) {
+            const int32_t r = widest[static_cast<std::size_t>(s)];
+            const StationCheck& c = checks[static_cast<std::size_t>(s)];
+            if (r == 0 || !(rows[r - 1].diameter > 0.0) || !fails(f, c)) {
+                continue;
+            }
+            const int32_t span = s / StationCheck::PerMember + 1;
+            const int32_t station = s % StationCheck::PerMember + 1;
+            const double d = rows[r - 1].diameter;
+            const int32_t needed = BarsStationNeeds(c, span, station, f, d);
+            const int32_t holds = OneLayerHolds(span, station, f, d);
+            if (needed > holds) {
+                out.push_back({r, span, station, f, needed, holds});
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace ruv

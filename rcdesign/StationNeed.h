@@ -2,9 +2,12 @@
 // finding of bars that do not fit is held to.
 #pragma once
 
+#include "core/records/RebarRecord.h"
 #include "core/records/StationCheck.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace ruv {
 
@@ -19,5 +22,15 @@ int32_t OneLayerHolds(int32_t span, int32_t station, int32_t face, double diamet
 // where the options ask for it; RebarRecord::MaxBars + 1 where MaxBars do not.
 int32_t BarsStationNeeds(const StationCheck& check, int32_t span, int32_t station, int32_t face,
                          double diameter);
+
+struct LayerMap;
+struct LayerTrim;
+
+// Of the stations that fail on a face's side (fails(face, check)), the first of each face
+// whose need exceeds one layer: the record of the largest diameter of the face there, the
+// bars the station needs and those one layer holds.
+std::vector<LayerTrim>
+LayerShortfalls(StationChecks checks, const LayerMap& layers, const RebarRecord* rows,
+                const std::function<bool(int32_t face, const StationCheck&)>& fails);
 
 } // namespace ruv

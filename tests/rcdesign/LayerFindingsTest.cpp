@@ -1,0 +1,62 @@
+// What a finding of bars that do not fit says: where a station needs more bars than one layer
+// of its face holds, that station with the two numbers.
+#include "tests/rcdesign/DesignFixture.h"
+
+#include "core/records/RebarDesignParams.h"
+#include "rcdesign/BarPlacement.h"
+#include "rcdesign/DesignDriver.h"
+#include "rcdesign/StationNeed.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ruv {
+namespace {
+
+using test::UniformDesignBeam;
+
+class LayerFindings : public test::DesignTest {};
+
+// 0.25 m wide under 60 + 40 kN/m on two 8 m spans: the bars the moments ask for do not fit one
+// layer of either face. Each face's finding names a failing station whose need exceeds one
+// layer, with that need against what one layer holds.
+TEST_F(LayerFindings, AStationNeedingMoreThanOneLayerIsNamedWithItsNeedAndTheLayer) {
+    for (double diameter : {0.012, 0.016, 0.020}) {
+        SCOPED_TRACE(diameter);
+        fresh();
+        test::DesignBeam b = UniformDesignBeam({8.0, 8.0}, 2, 60e3, 40e3);
+        b.job.width = 0.25;
+        b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = diameter;
+        const DesignSummary s = design(b);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(s.success);
+        const StationChecks checks = StoredStationChecks();
+        for (int32_t f : {face::Top, face::Bottom}) {
+            const int32_t text = DoNotFitText(f);
+            const auto held =
+                std::find_if(s.findings.begin(), s.findings.end(), [&](const DesignFinding& x) {
+                    if (x.message != text || x.needed <= 0) {
+                        return false;
+                    }
+                    const StationCheck& c =
+                        checks[static_cast<std::size_t>(StationCheckIndex(x.span, x.station) - 1)];
+                    return x.needed == BarsStationNeeds(c, x.span, x.station, f, x.diameter) &&
+                           x.fits == OneLayerHolds(x.span, x.station, f, x.diameter);
+                });
+            ASSERT_NE(held, s.findings.end()) << "face " << f;
+            EXPECT_GT(held->needed, held->fits);
+            EXPECT_EQ(held->diameter, diameter);
+            // 0.19 m between the covers: 5.9 pitches of 12 mm bars, 5.3 of 16, 4.8 of 20.
+            EXPECT_EQ(held->fits, diameter < 0.019 ? 6 : 5);
+        }
+        // No finding of a face says fewer bars are needed than one layer holds.
+        for (const DesignFinding& x : s.findings) {
+            if (x.message == DoNotFitText(face::Top) || x.message == DoNotFitText(face::Bottom)) {
+                EXPECT_GT(x.needed, x.fits);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace ruv
