@@ -109,6 +109,12 @@ struct LayerTrim {
     int32_t needed = 0; // bars of the record before the cut
     int32_t fits = 0;   // bars the layer holds
 };
+// The record (1-based) that fills the layer of record number beside it at station (0-based):
+// where the others' bars take room the record's own line would have, the one of most bars
+// there; 0 where its own line (legs down a web, a lap of its own) limits it alone.
+int32_t RecordBeside(const LayerMap& map, const RebarRecord* records, int32_t number,
+                     int32_t station);
+
 // A trim of record number at its full station, named before its count is cut.
 LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
                  int32_t prefer = -1);

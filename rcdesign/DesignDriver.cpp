@@ -195,7 +195,8 @@ void addOnce(std::vector<DesignFinding>& out, const DesignFinding& f) {
 // needs more than one layer holds (held), that is the face's finding: a limit that the
 // records beside this one set is then no finding of its own.
 void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRecord* rows,
-                     StationChecks checks = {}, const std::vector<LayerTrim>& held = {}) {
+                     const LayerMap* layers = nullptr, StationChecks checks = {},
+                     const std::vector<LayerTrim>& held = {}) {
     const LayerTrim asFound = t;
     t = heldToStation(t, rows, checks);
     const bool limitedBeside = t.needed == asFound.needed && t.fits == asFound.fits;
@@ -203,8 +204,12 @@ void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRe
                                      [&](const LayerTrim& s) { return s.face == t.face; })) {
         return;
     }
+    const int32_t beside =
+        limitedBeside && layers != nullptr && t.span >= 1 && t.station >= 1
+            ? RecordBeside(*layers, rows, t.record, (t.span - 1) * Stations + t.station - 1)
+            : 0;
     addOnce(out, {DoNotFitText(t.face), t.span, t.station, t.needed, t.fits,
-                  rows != nullptr ? rows[t.record - 1].diameter : 0.0});
+                  rows != nullptr ? rows[t.record - 1].diameter : 0.0, beside});
 }
 
 // The findings of the closing check, then what explains them; shown as one list.
@@ -231,7 +236,7 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
     }
     const StationChecks checks = closing.checks();
     for (const LayerTrim& t : floors) {
-        addLayerFinding(out, t, rows, checks);
+        addLayerFinding(out, t, rows, &layers, checks);
     }
     if (closing.passes()) {
         return out;
@@ -247,22 +252,22 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
         LayerTrim named;
         if (end.insufficient() && rows != nullptr && count == layers.count &&
             endLayerFull(rows, count, layers, end, named)) {
-            addLayerFinding(out, named, rows, checks, held);
+            addLayerFinding(out, named, rows, &layers, checks, held);
         }
     }
     for (const LayerShortfall& full : log.full) {
         const StationCheck& c = checkAt(checks, full.span, full.station);
         if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
-            addLayerFinding(out, full.full, rows, checks, held);
+            addLayerFinding(out, full.full, rows, &layers, checks, held);
         }
     }
     for (const LayerTrim& trim : trims) {
         if (explainsFailure(trim, rows, count, layers, closing)) {
-            addLayerFinding(out, trim, rows, checks, held);
+            addLayerFinding(out, trim, rows, &layers, checks, held);
         }
     }
     for (const LayerTrim& s : held) {
-        addLayerFinding(out, s, rows, checks);
+        addLayerFinding(out, s, rows, &layers, checks);
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {
@@ -474,17 +479,24 @@ void AddDesignFinding(MessageList& list, const DesignFinding& f) {
     LoadUCString(f.message, text, Units);
     const int32_t place[2] = {f.span, f.station};
     int32_t length = InsertValuesToUCString(text, Units, place, 2);
-    char16_t detail[Units];
-    LoadUCString(finding::BarsNeededAndHeld, detail, Units);
+    // Each further text joins the finding after a semicolon, as far as the line holds it.
+    const auto append = [&](int32_t code, const int32_t* values, int32_t count) {
+        char16_t part[Units];
+        LoadUCString(code, part, Units);
+        const int32_t partLength = InsertValuesToUCString(part, Units, values, count);
+        const int32_t joined = std::min(partLength + 2, Units - 1 - length);
+        if (joined > 2) {
+            text[length] = u';';
+            text[length + 1] = u' ';
+            std::copy_n(part, joined - 2, text + length + 2);
+            length += joined;
+        }
+    };
     const int32_t bars[3] = {f.needed, static_cast<int32_t>(std::lround(f.diameter * 1000)),
                              f.fits};
-    const int32_t detailLength = InsertValuesToUCString(detail, Units, bars, 3);
-    const int32_t joined = std::min(detailLength + 2, Units - 1 - length);
-    if (joined > 2) {
-        text[length] = u';';
-        text[length + 1] = u' ';
-        std::copy_n(detail, joined - 2, text + length + 2);
-        length += joined;
+    append(finding::BarsNeededAndHeld, bars, 3);
+    if (f.beside > 0) {
+        append(finding::FullBeside, &f.beside, 1);
     }
     MessageListAddUCString(list, text, length, msg::Warning);
 }

@@ -8,6 +8,7 @@
 #include "rcdesign/StationNeed.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ruv {
@@ -56,6 +57,35 @@ TEST_F(LayerFindings, AStationNeedingMoreThanOneLayerIsNamedWithItsNeedAndTheLay
             }
         }
     }
+}
+
+// Two 5 m spans of 12 mm bars: the bottom bars at the left end cannot take what the end asks
+// for where the passing bars of the two spans lap over support 2. The finding names that
+// place and the record beside them there, as the message shows it.
+TEST_F(LayerFindings, ALayerFullByAnotherRecordNamesThatRecord) {
+    test::DesignBeam b = UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3);
+    b.params.topBars = RebarDesignParams::BarsInterrupted;
+    b.params.hairpins = RebarDesignParams::HairpinStraight;
+    b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.012;
+    const DesignSummary s = design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto bottom =
+        std::find_if(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
+            return f.message == finding::BottomBarsDoNotFit;
+        });
+    ASSERT_NE(bottom, s.findings.end());
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    ASSERT_GE(bottom->beside, 1);
+    ASSERT_LE(bottom->beside, static_cast<int32_t>(bars.size()));
+    const RebarRecord& other = bars[static_cast<std::size_t>(bottom->beside - 1)];
+    EXPECT_EQ(other.designGroup, 10);
+    EXPECT_EQ(other.designSpan, 2);
+    ASSERT_EQ(dialogs.errorReports.size(), 1u);
+    EXPECT_NE(dialogs.errorReports[0].content.find(
+                  "lo strato ne contiene " + std::to_string(bottom->fits) +
+                  "; accanto all'armatura " + std::to_string(bottom->beside)),
+              std::string::npos)
+        << dialogs.errorReports[0].content;
 }
 
 } // namespace

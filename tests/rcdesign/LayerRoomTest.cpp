@@ -142,6 +142,31 @@ TEST_F(LayerRoomOf, TheFullStationIsWhereTheMostBarsStandTogether) {
     EXPECT_EQ(t.needed, 3);
     EXPECT_EQ(t.fits, 4);
     EXPECT_EQ(t.face, face::Top);
+    // The layer is full there by the record of 3 bars beside it; at 1 m by that of 2.
+    const int32_t full = (t.span - 1) * 81 + t.station - 1;
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, full), 3);
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, 16), 2); // z = 1.0 m
+    EXPECT_EQ(RecordBeside(map, records.data(), 3, full), 1);
+}
+
+// A record whose own leg keeps it to the web of a T is full by itself, not by the straight
+// bars beside it in the flange; a record with the layer to itself has no record beside it.
+TEST_F(LayerRoomOf, TheRecordBesideIsNamedOnlyWhereItsBarsTakeTheRoom) {
+    test::DesignBeam beam = test::UniformDesignBeam({5.0}, 2);
+    beam.sections = {Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12)};
+    analyse(beam);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> records = {TopBar(1, -0.12, 4.5, 7, 0.40), TopBar(2, 0.5, 4.5, 6)};
+    ArmGeometryBends(records.data(), 2);
+    LayerMap map;
+    BuildLayerMap(records.data(), 2, map);
+    ASSERT_EQ(LayerRoom(map, records.data(), 1), 7); // the web's slots
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, 40), 0);
+    EXPECT_EQ(RecordBeside(map, records.data(), 2, 40), 1);
+    std::vector<RebarRecord> one = {TopBar(2, 0.5, 4.5, 19)};
+    ArmGeometryBends(one.data(), 1);
+    BuildLayerMap(one.data(), 1, map);
+    EXPECT_EQ(RecordBeside(map, one.data(), 1, 40), 0);
 }
 
 // What a layer finding is held to: the bars one layer of a face holds (the flange of a T at
