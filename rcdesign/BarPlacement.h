@@ -55,9 +55,10 @@ struct LayerMap {
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
     std::vector<double> lo, hi, pitch;         // per group: widest extent of the centres, pitch
-    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest face of
-    // its records stand evenly about that face's middle; each wider face adds the slots that
-    // it holds beyond them, from its sides inwards.
+    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest extent of
+    // its records (a face, or what a record's own line keeps inside the concrete: legs down
+    // a web) stand evenly about that extent's middle; each wider one adds the slots that it
+    // holds beyond them, from its sides inwards.
     std::vector<std::vector<double>> row;
     std::vector<std::vector<int32_t>> meets; // per record: the records beside it somewhere
     std::vector<std::vector<int32_t>> laps;  // per record: the records it laps

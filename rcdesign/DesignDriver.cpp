@@ -20,6 +20,7 @@
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/CornerBars.h"
 #include "rcdesign/StationChecks.h"
 #include "rcdesign/StationNeed.h"
 #include "rcdesign/StirrupDesign.h"
@@ -532,13 +533,16 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
         BuildLayerMap(barRows, stored, layers);
         shareFullLayers(barRows, stored, layers, layoutCuts);
         ProjectArmDiams(barRows, stored, records, &log, &layers, memo);
+        // The corner bars with the resistances of the counts as they are.
+        int32_t failed = 0, span = 0, station = 0;
+        runBending(records, failed, span, station, memo);
+        RaiseToFloors(barRows, stored, layers, records, memo);
         out.countIterations = log.iterations;
         out.phases = log.phases;
         ProjectArmCodes(barRows, stored);
         placeBars(barRows, stored, layers, trims);
         // The placement may cut counts: the stirrups and the end bars read the bending
         // resistances of the bars it laid.
-        int32_t failed = 0, span = 0, station = 0;
         runBending(records, failed, span, station, memo);
     }
     out.bars = stored;

@@ -88,5 +88,29 @@ TEST_F(LayerFindings, ALayerFullByAnotherRecordNamesThatRecord) {
         << dialogs.errorReports[0].content;
 }
 
+// A short span with interrupted top bars and long bent hairpins: each hairpin starts with one
+// bar and lies alone at its end of the beam, where the stirrup's corners need two. The layer
+// holds them: the hairpins get their two and the design succeeds, the two alike.
+TEST_F(LayerFindings, ARecordAloneOnItsFaceGetsItsTwoCornerBarsWhereTheLayerHoldsThem) {
+    test::DesignBeam b = UniformDesignBeam({1.65}, 2, 14e3, 22.5e3);
+    b.sections = {test::Rectangle(0.3, 0.35)};
+    b.supportWidths = {0.24, 0.33};
+    b.barCover = 0.044;
+    b.params.topBars = RebarDesignParams::BarsInterrupted;
+    b.params.hairpins = RebarDesignParams::HairpinLongBent;
+    b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.016;
+    const DesignSummary s = design(b);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(s.success);
+    EXPECT_TRUE(s.findings.empty());
+    std::vector<int32_t> hairpins;
+    for (const RebarRecord& r : test::StoredBars()) {
+        if (r.designGroup == 4) {
+            hairpins.push_back(r.barCount);
+        }
+    }
+    EXPECT_EQ(hairpins, (std::vector<int32_t>{2, 2}));
+}
+
 } // namespace
 } // namespace ruv

@@ -78,6 +78,12 @@ TEST_F(LayerRoomOf, SmallHandBuiltLayers) {
         // web's 7 slots.
         {"a straight bar over a T", tee, {TopBar(2, 0.5, 4.5, 2)}, {19}},
         {"a leg at the beam end of a T", tee, {TopBar(1, -0.12, 4.5, 2, 0.40)}, {7}},
+        // A 0.25 m web holds 6 bars (0.19 m between the covers); the flange's 17 slots about
+        // its axis would leave it 5: the web's own slots come first, the flange adds its own.
+        {"a leg down the web of a narrower T",
+         Flanged(SectionRecord::TypeT, 0.65, 0.5, 0.25, 0.12),
+         {TopBar(1, -0.12, 4.5, 2, 0.40)},
+         {6}},
     };
     for (const RoomCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -766,15 +766,15 @@ protected:
 // is mended, never raised. A rule or cause not named here may not be broken at all.
 int32_t StillBroken(const std::string& what) {
     static const std::map<std::string, int32_t> bounds = {
-        {"a layer finding only where the bars needed exceed one layer", 117},
-        {"a layer finding's M is what one layer holds", 119},
-        {"a layer finding's N is what the station needs", 62},
-        {"a one-layer baseline that passes means success", 21},
+        {"a layer finding only where the bars needed exceed one layer", 90},
+        {"a layer finding's M is what one layer holds", 93},
+        {"a layer finding's N is what the station needs", 61},
+        {"a one-layer baseline that passes means success", 11},
         {"bars in one place", 119},
         {"clear gap beside a leg", 149},
         {"clear gap in a layer", 3},
         {"past an end face", 3},
-        {"anything else: a layer finding that is not true", 119},
+        {"anything else: a layer finding that is not true", 94},
     };
     const auto found = bounds.find(what);
     return found == bounds.end() ? 0 : found->second;
