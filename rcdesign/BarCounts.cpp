@@ -566,6 +566,26 @@ void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectio
     }
 }
 
+void MinimumSteel(const SectionRecord& section, double& top, double& bottom) {
+    top = bottom = 0.0;
+    if (Document().block.MinLongitudinal != 1) {
+        return;
+    }
+    double fyk = 0.0, fctm = 0.0;
+    if (Document().block.CalcMethod == 2) {
+        SteelSLU steelValues{};
+        GetMatArmSLU(steelValues);
+        ConcreteSLU concreteValues{};
+        GetMatClsSLU(concreteValues);
+        fyk = steelValues[steel::Fyk];
+        fctm = concreteValues[concrete::Fctm];
+    }
+    double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
+    GetSezDims(section, b, h, ban, hal);
+    GetSezDZ(section, d, z);
+    ArmMin(top, bottom, fctm, fyk, section.SectionType, b, h, ban, hal, d);
+}
+
 void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,
                  const LayerMap* layers) {
     const int32_t n = table.spans;
@@ -764,7 +784,7 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
     markBareSupports(records, table, checks, log);
 
     const int32_t method = Document().block.CalcMethod;
-    double sigma = 0.0, fyk = 0.0, fctm = 0.0;
+    double sigma = 0.0;
     if (method == 1) {
         MatTA steelTA{};
         GetMatTA(steelTA, MaterialRecord::SteelPacket);
@@ -772,26 +792,18 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks, 
     } else if (method == 2) {
         SteelSLU steelValues{};
         GetMatArmSLU(steelValues);
-        ConcreteSLU concreteValues{};
-        GetMatClsSLU(concreteValues);
         sigma = steelValues[steel::Fyd];
-        fyk = steelValues[steel::Fyk];
-        fctm = concreteValues[concrete::Fctm];
     }
 
     StationAreas top(static_cast<std::size_t>(n * Stations), 0.0);
     StationAreas bottom(top.size(), 0.0);
-    const bool minimum = Document().block.MinLongitudinal == 1;
     for (int32_t u = 1; u <= n; ++u) {
         SectionRecord section{};
         GetSezRuv(section, u);
-        double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
-        GetSezDims(section, b, h, ban, hal);
+        double d = 0.0, z = 0.0;
         GetSezDZ(section, d, z);
         double minTop = 0.0, minBottom = 0.0;
-        if (minimum) {
-            ArmMin(minTop, minBottom, fctm, fyk, section.SectionType, b, h, ban, hal, d);
-        }
+        MinimumSteel(section, minTop, minBottom);
         const double capacity = sigma * z;
         for (int32_t k = 1; k <= Stations; ++k) {
             const StationCheck& c = checkAt(checks, u, k);

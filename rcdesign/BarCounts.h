@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records/RebarRecord.h"
+#include "core/records/SectionRecord.h"
 #include "core/records/StationCheck.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/StationChecks.h"
@@ -76,6 +77,9 @@ void ProjectArmDiams(RebarRecord* records, int32_t count, StationChecks checks,
                      BendingMemo* memo = nullptr);
 void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
             double h, double ban, double hal, double d);
+// The minimum areas of the two faces of a section by ArmMin where the options ask for them
+// ("Minimi armature longitudinali"), else 0.
+void MinimumSteel(const SectionRecord& section, double& top, double& bottom);
 void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,
                  const LayerMap* layers = nullptr);
 void ArmDiamsBottom(RebarRecord* records, int32_t count, const StationAreas& bottom,

@@ -55,9 +55,10 @@ struct LayerMap {
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
     std::vector<double> lo, hi, pitch;         // per group: widest extent of the centres, pitch
-    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest face of
-    // its records stand evenly about that face's middle; each wider face adds the slots that
-    // it holds beyond them, from its sides inwards.
+    // Per group: the slots of its row, one bar to a slot. The slots of the narrowest extent of
+    // its records (a face, or what a record's own line keeps inside the concrete: legs down
+    // a web) stand evenly about that extent's middle; each wider one adds the slots that it
+    // holds beyond them, from its sides inwards.
     std::vector<std::vector<double>> row;
     std::vector<std::vector<int32_t>> meets; // per record: the records beside it somewhere
     std::vector<std::vector<int32_t>> laps;  // per record: the records it laps
@@ -109,6 +110,12 @@ struct LayerTrim {
     int32_t needed = 0; // bars of the record before the cut
     int32_t fits = 0;   // bars the layer holds
 };
+// The record (1-based) that fills the layer of record number beside it at station (0-based):
+// where the others' bars take room the record's own line would have, the one of most bars
+// there; 0 where its own line (legs down a web, a lap of its own) limits it alone.
+int32_t RecordBeside(const LayerMap& map, const RebarRecord* records, int32_t number,
+                     int32_t station);
+
 // A trim of record number at its full station, named before its count is cut.
 LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
                  int32_t prefer = -1);

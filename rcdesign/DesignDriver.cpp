@@ -20,7 +20,9 @@
 #include "rcdesign/BarLayout.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/CornerBars.h"
 #include "rcdesign/StationChecks.h"
+#include "rcdesign/StationNeed.h"
 #include "rcdesign/StirrupDesign.h"
 
 #include <algorithm>
@@ -132,20 +134,83 @@ bool endLayerFull(RebarRecord* rows, int32_t count, const LayerMap& layers, cons
     return reached && full;
 }
 
-// The finding of a layer that does not hold a record's bars, once for each place.
-void addLayerFinding(std::vector<DesignFinding>& out, const LayerTrim& t, const RebarRecord* rows) {
-    const DesignFinding f{DoNotFitText(t.face),
-                          t.span,
-                          t.station,
-                          t.needed,
-                          t.fits,
-                          rows != nullptr ? rows[t.record - 1].diameter : 0.0};
+// A layer finding held to the station it names: where the station needs more bars than one
+// layer of its face holds, those two. Else the layer is full there by the records that lie in
+// it (a hairpin's arm, a lap, the bars an end asks for), and the finding keeps the bars its
+// record needed against those the layer left it.
+LayerTrim heldToStation(LayerTrim t, const RebarRecord* rows, StationChecks checks) {
+    const int32_t spans = static_cast<int32_t>(checks.size()) / Stations;
+    if (rows == nullptr || t.record < 1 || t.span < 1 || t.span > spans || t.station < 1 ||
+        t.station > Stations || (t.face != face::Top && t.face != face::Bottom)) {
+        return t;
+    }
+    const double diameter = rows[t.record - 1].diameter;
+    const int32_t needed =
+        BarsStationNeeds(checkAt(checks, t.span, t.station), t.span, t.station, t.face, diameter);
+    const int32_t holds = OneLayerHolds(t.span, t.station, t.face, diameter);
+    if (needed > holds) {
+        t.needed = needed;
+        t.fits = holds;
+    }
+    return t;
+}
+
+// Whether a record whose count a layer cut explains a failure of the designed beam: a
+// station of its own fails on its face's side, or, for bottom bars, an end it reaches lacks
+// bars. A cut that leaves every station of the record passing is no failure.
+bool explainsFailure(const LayerTrim& t, RebarRecord* rows, int32_t count, const LayerMap& layers,
+                     ClosingCheck& closing) {
+    if (rows == nullptr || t.record < 1 || t.record > layers.count) {
+        return true;
+    }
+    const StationChecks checks = closing.checks();
+    for (int32_t s : layers.covered[static_cast<std::size_t>(t.record - 1)]) {
+        const StationCheck& c = checkAt(checks, s / Stations + 1, s % Stations + 1);
+        const bool hogging = failsHogging(c), sagging = failsSagging(c);
+        if (t.face == face::Top ? hogging : t.face == face::Bottom ? sagging : hogging || sagging) {
+            return true;
+        }
+    }
+    bool reaches = false;
+    for (const EndBarDemand& end : closing.ends) {
+        if (t.face == face::Bottom && end.insufficient()) {
+            endBarRecords(rows, count, end, [&](const RebarRecord&, int32_t number) {
+                reaches |= number == t.record;
+            });
+        }
+    }
+    return reaches;
+}
+
+// A layer finding, once for each place.
+void addOnce(std::vector<DesignFinding>& out, const DesignFinding& f) {
     const bool named = std::any_of(out.begin(), out.end(), [&](const DesignFinding& g) {
         return g.message == f.message && g.span == f.span && g.station == f.station;
     });
     if (!named) {
         out.push_back(f);
     }
+}
+
+// The finding of a layer that does not hold a record's bars. Where a station of its face
+// needs more than one layer holds (held), that is the face's finding: a limit that the
+// records beside this one set is then no finding of its own.
+void addLayerFinding(std::vector<DesignFinding>& out, LayerTrim t, const RebarRecord* rows,
+                     const LayerMap* layers = nullptr, StationChecks checks = {},
+                     const std::vector<LayerTrim>& held = {}) {
+    const LayerTrim asFound = t;
+    t = heldToStation(t, rows, checks);
+    const bool limitedBeside = t.needed == asFound.needed && t.fits == asFound.fits;
+    if (limitedBeside && std::any_of(held.begin(), held.end(),
+                                     [&](const LayerTrim& s) { return s.face == t.face; })) {
+        return;
+    }
+    const int32_t beside =
+        limitedBeside && layers != nullptr && t.span >= 1 && t.station >= 1
+            ? RecordBeside(*layers, rows, t.record, (t.span - 1) * Stations + t.station - 1)
+            : 0;
+    addOnce(out, {DoNotFitText(t.face), t.span, t.station, t.needed, t.fits,
+                  rows != nullptr ? rows[t.record - 1].diameter : 0.0, beside});
 }
 
 // The findings of the closing check, then what explains them; shown as one list.
@@ -170,29 +235,40 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
             out.push_back({end.message(left), end.span, end.station});
         }
     }
+    const StationChecks checks = closing.checks();
     for (const LayerTrim& t : floors) {
-        addLayerFinding(out, t, rows);
+        addLayerFinding(out, t, rows, &layers, checks);
     }
     if (closing.passes()) {
         return out;
     }
+    const auto failsOnFace = [](int32_t f, const StationCheck& c) {
+        return f == face::Top ? failsHogging(c) : failsSagging(c);
+    };
+    const std::vector<LayerTrim> held = count == layers.count
+                                            ? LayerShortfalls(checks, layers, rows, failsOnFace)
+                                            : std::vector<LayerTrim>{};
     for (bool left : {true, false}) {
         const EndBarDemand& end = closing.ends[left ? 0 : 1];
         LayerTrim named;
         if (end.insufficient() && rows != nullptr && count == layers.count &&
             endLayerFull(rows, count, layers, end, named)) {
-            addLayerFinding(out, named, rows);
+            addLayerFinding(out, named, rows, &layers, checks, held);
         }
     }
-    const StationChecks checks = closing.checks();
     for (const LayerShortfall& full : log.full) {
         const StationCheck& c = checkAt(checks, full.span, full.station);
         if (full.face == face::Bottom ? failsSagging(c) : failsHogging(c)) {
-            addLayerFinding(out, full.full, rows);
+            addLayerFinding(out, full.full, rows, &layers, checks, held);
         }
     }
     for (const LayerTrim& trim : trims) {
-        addLayerFinding(out, trim, rows);
+        if (explainsFailure(trim, rows, count, layers, closing)) {
+            addLayerFinding(out, trim, rows, &layers, checks, held);
+        }
+    }
+    for (const LayerTrim& s : held) {
+        addLayerFinding(out, s, rows, &layers, checks);
     }
     const int32_t spans = static_cast<int32_t>(closing.copy.size()) / Stations;
     for (int32_t j : log.bareSupports) {
@@ -404,17 +480,24 @@ void AddDesignFinding(MessageList& list, const DesignFinding& f) {
     LoadUCString(f.message, text, Units);
     const int32_t place[2] = {f.span, f.station};
     int32_t length = InsertValuesToUCString(text, Units, place, 2);
-    char16_t detail[Units];
-    LoadUCString(finding::BarsNeededAndHeld, detail, Units);
+    // Each further text joins the finding after a semicolon, as far as the line holds it.
+    const auto append = [&](int32_t code, const int32_t* values, int32_t count) {
+        char16_t part[Units];
+        LoadUCString(code, part, Units);
+        const int32_t partLength = InsertValuesToUCString(part, Units, values, count);
+        const int32_t joined = std::min(partLength + 2, Units - 1 - length);
+        if (joined > 2) {
+            text[length] = u';';
+            text[length + 1] = u' ';
+            std::copy_n(part, joined - 2, text + length + 2);
+            length += joined;
+        }
+    };
     const int32_t bars[3] = {f.needed, static_cast<int32_t>(std::lround(f.diameter * 1000)),
                              f.fits};
-    const int32_t detailLength = InsertValuesToUCString(detail, Units, bars, 3);
-    const int32_t joined = std::min(detailLength + 2, Units - 1 - length);
-    if (joined > 2) {
-        text[length] = u';';
-        text[length + 1] = u' ';
-        std::copy_n(detail, joined - 2, text + length + 2);
-        length += joined;
+    append(finding::BarsNeededAndHeld, bars, 3);
+    if (f.beside > 0) {
+        append(finding::FullBeside, &f.beside, 1);
     }
     MessageListAddUCString(list, text, length, msg::Warning);
 }
@@ -450,13 +533,16 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
         BuildLayerMap(barRows, stored, layers);
         shareFullLayers(barRows, stored, layers, layoutCuts);
         ProjectArmDiams(barRows, stored, records, &log, &layers, memo);
+        // The corner bars with the resistances of the counts as they are.
+        int32_t failed = 0, span = 0, station = 0;
+        runBending(records, failed, span, station, memo);
+        RaiseToFloors(barRows, stored, layers, records, memo);
         out.countIterations = log.iterations;
         out.phases = log.phases;
         ProjectArmCodes(barRows, stored);
         placeBars(barRows, stored, layers, trims);
         // The placement may cut counts: the stirrups and the end bars read the bending
         // resistances of the bars it laid.
-        int32_t failed = 0, span = 0, station = 0;
         runBending(records, failed, span, station, memo);
     }
     out.bars = stored;

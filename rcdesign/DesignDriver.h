@@ -20,6 +20,8 @@ struct DesignFinding {
     int32_t needed = 0;
     int32_t fits = 0;
     double diameter = 0.0;
+    // Where the layer is full by the bars of another record: that record (1-based), else 0.
+    int32_t beside = 0;
 };
 
 namespace finding {
@@ -28,6 +30,7 @@ constexpr int32_t BottomBarsDoNotFit = 14831;
 constexpr int32_t WebBarsDoNotFit = 14832;
 constexpr int32_t SupportWithoutTopBars = 14833; // appoggio [§V]
 constexpr int32_t BarsNeededAndHeld = 14834; // servono [§V] ø[§V], lo strato ne contiene [§V]
+constexpr int32_t FullBeside = 14835;        // accanto all'armatura [§V]
 } // namespace finding
 
 struct MessageList;

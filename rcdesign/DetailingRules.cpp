@@ -125,7 +125,8 @@ struct Anchorage {
     double la = 0.0;
     double a = 0.0;
     double r = 0.0;
-    double notCounted() const { return a - r * la; }
+    // Never below 0: with a leg cut to its room, a - r la is 0 give or take a rounding.
+    double notCounted() const { return std::max(0.0, a - r * la); }
 };
 
 Anchorage anchorageOf(const RebarRecord& record, double h, double y) {

@@ -230,8 +230,10 @@ std::vector<double> centredSlots(double lo, double hi, double pitch) {
     return row;
 }
 
-// The row of group g (0-based): the narrowest face of its records holds its own slots, each
-// wider face adds slots from its sides inwards up to a pitch from those already there.
+// The row of group g (0-based): the narrowest extent of its records, a face or the extent a
+// record's own line keeps to (its legs down a web), holds its own slots, so that the web
+// holds as many bars as its width gives; each wider extent adds slots from its sides
+// inwards up to a pitch from those already there.
 std::vector<double> nestedRow(const LayerMap& map, int32_t g) {
     const auto gi = static_cast<std::size_t>(g);
     const double pitch = map.pitch[gi];
@@ -242,6 +244,8 @@ std::vector<double> nestedRow(const LayerMap& map, int32_t g) {
     for (int32_t r : map.members[gi]) {
         faces.emplace_back(map.faceLo[static_cast<std::size_t>(r)],
                            map.faceHi[static_cast<std::size_t>(r)]);
+        faces.emplace_back(map.ownLo[static_cast<std::size_t>(r)],
+                           map.ownHi[static_cast<std::size_t>(r)]);
     }
     std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
         return a.second - a.first < b.second - b.first - Slack;

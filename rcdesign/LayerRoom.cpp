@@ -145,6 +145,33 @@ int32_t FullStation(const LayerMap& map, const RebarRecord* records, int32_t num
     return fullest;
 }
 
+int32_t RecordBeside(const LayerMap& map, const RebarRecord* records, int32_t number,
+                     int32_t station) {
+    const int32_t r = number - 1;
+    if (r < 0 || r >= map.count || map.group[static_cast<std::size_t>(r)] == 0 || station < 0) {
+        return 0;
+    }
+    // The room the record would have without the bars of the others.
+    std::vector<RebarRecord> alone(records, records + map.count);
+    for (int32_t q = 0; q < map.count; ++q) {
+        if (q != r) {
+            alone[static_cast<std::size_t>(q)].barCount = 0;
+        }
+    }
+    if (LayerRoom(map, alone.data(), number) <= LayerRoom(map, records, number)) {
+        return 0;
+    }
+    int32_t beside = 0, most = 0;
+    const int32_t g = map.group[static_cast<std::size_t>(r)];
+    for (int32_t q : map.members[static_cast<std::size_t>(g - 1)]) {
+        if (q != r && map.together(r, q, station) && records[q].barCount > most) {
+            most = records[q].barCount;
+            beside = q + 1;
+        }
+    }
+    return beside;
+}
+
 LayerTrim TrimOf(const LayerMap& map, const RebarRecord* records, int32_t number, int32_t fits,
                  int32_t prefer) {
     const int32_t s = FullStation(map, records, number, prefer);

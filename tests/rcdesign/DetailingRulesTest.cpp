@@ -165,6 +165,34 @@ TEST_F(DetailingRules, ShortBentHairpinReachesBeyondTheSupportFaces) {
     }
 }
 
+// A top leg cut to the room of a flange anchors by what is left of it: its whole length then
+// counts, so the part not counted is 0, never a rounding below it, which the bar checks would
+// refuse as a negative anchorage length.
+TEST_F(DetailingRules, ALegCutToAFlangeLeavesNoNegativeLengthNotCounted) {
+    int32_t cut = 0;
+    for (double hal = 0.10; hal < 0.205; hal += 0.02) {
+        beam({5.0, 5.0}, test::Flanged(SectionRecord::TypeT, 0.75, 0.45, 0.3, hal));
+        for (double cover = 0.020; cover < 0.0505; cover += 0.001) {
+            Document().block.BarCover = cover;
+            for (double diameter : {0.012, 0.016, 0.020}) {
+                for (int32_t support : {1, 3}) {
+                    for (int32_t kind : {1, 2, 3}) {
+                        RebarRecord r = bar(diameter);
+                        ArmRuleBentHairpin(r, 1, support, kind);
+                        SCOPED_TRACE(testing::Message()
+                                     << "Hal " << hal << ", cover " << cover << ", ø" << diameter
+                                     << ", support " << support << ", kind " << kind);
+                        EXPECT_GE(r.startNotCounted, 0.0);
+                        EXPECT_GE(r.endNotCounted, 0.0);
+                        cut += r.dimensions[support == 1 ? 0 : 4] < hal - 2 * cover + 1e-9;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(cut, 0); // legs were cut to the flange
+}
+
 TEST_F(DetailingRules, WebLayerOfAnInnerSpan) {
     spans({5.0, 5.0, 5.0}, 0.7);
     RebarRecord r = bar(0.008);

@@ -7,6 +7,7 @@
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DetailingRules.h"
+#include "rcdesign/StationNeed.h"
 
 #include <cmath>
 #include <vector>
@@ -77,6 +78,12 @@ TEST_F(LayerRoomOf, SmallHandBuiltLayers) {
         // web's 7 slots.
         {"a straight bar over a T", tee, {TopBar(2, 0.5, 4.5, 2)}, {19}},
         {"a leg at the beam end of a T", tee, {TopBar(1, -0.12, 4.5, 2, 0.40)}, {7}},
+        // A 0.25 m web holds 6 bars (0.19 m between the covers); the flange's 17 slots about
+        // its axis would leave it 5: the web's own slots come first, the flange adds its own.
+        {"a leg down the web of a narrower T",
+         Flanged(SectionRecord::TypeT, 0.65, 0.5, 0.25, 0.12),
+         {TopBar(1, -0.12, 4.5, 2, 0.40)},
+         {6}},
     };
     for (const RoomCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +148,74 @@ TEST_F(LayerRoomOf, TheFullStationIsWhereTheMostBarsStandTogether) {
     EXPECT_EQ(t.needed, 3);
     EXPECT_EQ(t.fits, 4);
     EXPECT_EQ(t.face, face::Top);
+    // The layer is full there by the record of 3 bars beside it; at 1 m by that of 2.
+    const int32_t full = (t.span - 1) * 81 + t.station - 1;
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, full), 3);
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, 16), 2); // z = 1.0 m
+    EXPECT_EQ(RecordBeside(map, records.data(), 3, full), 1);
+}
+
+// A record whose own leg keeps it to the web of a T is full by itself, not by the straight
+// bars beside it in the flange; a record with the layer to itself has no record beside it.
+TEST_F(LayerRoomOf, TheRecordBesideIsNamedOnlyWhereItsBarsTakeTheRoom) {
+    test::DesignBeam beam = test::UniformDesignBeam({5.0}, 2);
+    beam.sections = {Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12)};
+    analyse(beam);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<RebarRecord> records = {TopBar(1, -0.12, 4.5, 7, 0.40), TopBar(2, 0.5, 4.5, 6)};
+    ArmGeometryBends(records.data(), 2);
+    LayerMap map;
+    BuildLayerMap(records.data(), 2, map);
+    ASSERT_EQ(LayerRoom(map, records.data(), 1), 7); // the web's slots
+    EXPECT_EQ(RecordBeside(map, records.data(), 1, 40), 0);
+    EXPECT_EQ(RecordBeside(map, records.data(), 2, 40), 1);
+    std::vector<RebarRecord> one = {TopBar(2, 0.5, 4.5, 19)};
+    ArmGeometryBends(one.data(), 1);
+    BuildLayerMap(one.data(), 1, map);
+    EXPECT_EQ(RecordBeside(map, one.data(), 1, 40), 0);
+}
+
+// What a layer finding is held to: the bars one layer of a face holds (the flange of a T at
+// the top, its web at the bottom), and the fewest bars of that layer a station's moment asks
+// for, two at least.
+TEST_F(LayerRoomOf, OneLayerOfAFaceAndTheBarsAStationNeeds) {
+    struct Case {
+        const char* name;
+        SectionRecord section;
+        int32_t face;
+        double diameter;
+        double moment; // hogging for the top face, sagging for the bottom, N m
+        int32_t holds, needs;
+    };
+    const SectionRecord rectangle = test::Rectangle(0.3, 0.5);
+    const SectionRecord tee = Flanged(SectionRecord::TypeT, 0.8, 0.5, 0.3, 0.12);
+    const Case cases[] = {
+        // (0.30 - 2 x 0.03) / 36 mm: 6.7 pitches, 7 bars; a station without moment needs two.
+        {"a rectangle without moment", rectangle, face::Top, 0.016, 0.0, 7, 2},
+        // One 16 mm bar resists some 35 kN m at d = 0.47 m: 60 kN m asks for two, 80 for three.
+        {"a rectangle's bottom, 60 kN m", rectangle, face::Bottom, 0.016, 60e3, 7, 2},
+        {"a rectangle's bottom, 80 kN m", rectangle, face::Bottom, 0.016, 80e3, 7, 3},
+        {"a rectangle's top, 80 kN m", rectangle, face::Top, 0.016, 80e3, 7, 3},
+        // 20 mm bars at 40 mm: 6 pitches, 7 bars; not even 19 resist 2 MN m.
+        {"a rectangle, 2 MN m", rectangle, face::Bottom, 0.020, 2e6, 7, RebarRecord::MaxBars + 1},
+        // (0.80 - 0.06) / 36 mm: 20.6 pitches on the flange, the web's 7 below.
+        {"a T's flange", tee, face::Top, 0.016, 80e3, 21, 3},
+        {"a T's web", tee, face::Bottom, 0.016, 80e3, 7, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        test::DesignBeam beam = test::UniformDesignBeam({5.0}, 2);
+        beam.sections = {c.section};
+        beam.barCover = 0.03;
+        analyse(beam);
+        ASSERT_FALSE(HasFatalFailure());
+        StationCheck check{};
+        (c.face == face::Top ? check.momentMin : check.momentMax) =
+            c.face == face::Top ? -c.moment : c.moment;
+        EXPECT_EQ(OneLayerHolds(1, 41, c.face, c.diameter), c.holds);
+        EXPECT_EQ(BarsStationNeeds(check, 1, 41, c.face, c.diameter), c.needs);
+    }
 }
 
 } // namespace
