@@ -11,6 +11,7 @@
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
 #include "rcdesign/CheckOutcomes.h"
+#include "rcdesign/CountParts.h"
 #include "rcdesign/StationChecks.h"
 
 #include <algorithm>
@@ -21,19 +22,13 @@ namespace ruv {
 
 namespace {
 
-constexpr int32_t Stations = StationCheck::PerMember;
+using countparts::mostBars;
+using countparts::runBending;
 
-int32_t entryIndex(int32_t column, int32_t entry) {
-    return (column - 1) * 2 + (entry - 1);
-}
-
-int32_t& entryOf(std::array<int32_t, StationEntries>& entries, int32_t column, int32_t entry) {
-    return entries[static_cast<std::size_t>(entryIndex(column, entry))];
-}
-
-int32_t kindOf(const RebarRecord& record) {
-    return (record.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
-}
+using countparts::areaIndex;
+using countparts::columnOf;
+using countparts::entryOf;
+using countparts::Stations;
 
 double barArea(double diameter) {
     return std::numbers::pi * diameter * diameter / 4;
@@ -45,28 +40,6 @@ double recordArea(const RebarRecord* records, int32_t number) {
     }
     const RebarRecord& r = records[number - 1];
     return r.barCount * barArea(r.diameter);
-}
-
-// Column of a segment of a record, 0 when the segment enters none.
-int32_t columnOf(int32_t group, int32_t code) {
-    const bool upper = code == RebarRecord::SegmentUpperStraight;
-    switch (group) {
-    case 1:
-    case 2:
-        return upper || code == RebarRecord::SegmentStraight ? 1 : 0;
-    case 3:
-        // The run of a hairpin over an end support is an upper straight part (its leg bends
-        // down at the beam end): it covers its stations as the inner hairpins' runs do.
-        return upper || code == RebarRecord::SegmentStraight ? 2 : 0;
-    case 4:
-        return upper ? 3 : 0;
-    case 5:
-        return upper ? 4 : 0;
-    case 6:
-        return upper ? 5 : 0;
-    default:
-        return 0;
-    }
 }
 
 // Spans from both ends inwards: 1, n, 2, n - 1, ...
@@ -95,10 +68,6 @@ const std::array<int32_t, Stations>& stationsOutwards() {
     return order;
 }
 
-std::size_t areaIndex(int32_t span, int32_t station) {
-    return static_cast<std::size_t>((span - 1) * Stations + station - 1);
-}
-
 bool singleTopBar(std::array<int32_t, StationEntries>& e) {
     return entryOf(e, 1, 1) != 0 && entryOf(e, 1, 2) == 0 && LaterColumnCovers(e, 2) == 0;
 }
@@ -116,183 +85,7 @@ RebarRecord& recordOf(RebarRecord* records, int32_t number) {
     return records[number - 1];
 }
 
-// The most bars record number may carry: 19, or what its layers still hold.
-int32_t mostBars(const LayerMap* layers, const RebarRecord* records, int32_t number) {
-    return layers == nullptr ? RebarRecord::MaxBars : LayerRoom(*layers, records, number);
-}
-
-// The bending check of the method (none for another method); false when it reports an error.
-bool runBending(StationChecks checks, BendingMemo* memo) {
-    int32_t error = 0, span = 0, station = 0;
-    const int32_t method = Document().block.CalcMethod;
-    if (method == 1) {
-        BendingTA(checks, error, span, station, memo);
-    } else if (method == 2) {
-        BendingSLU(checks, error, span, station, memo);
-    }
-    return error == 0;
-}
-
-// Whether the record's stations all pass on the side its face carries: hogging for the top
-// bars, sagging for the bottom bars; with keepEnds, also the bars at each beam end the record
-// reaches.
-bool stationsOfRecordPass(const LayerMap& layers, const RebarRecord& record, int32_t q,
-                          StationChecks checks, bool keepEnds) {
-    const bool top = LayerFace(record) == face::Top;
-    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
-        const StationCheck& c = checks[static_cast<std::size_t>(s)];
-        if (top ? c.resistingHogging < -c.momentMin : c.momentMax > c.resistingSagging) {
-            return false;
-        }
-    }
-    for (bool left : {true, false}) {
-        if (top || !keepEnds) {
-            return true;
-        }
-        EndBarDemand end;
-        EndBarCheck(checks, left, end);
-        double z = 0.0;
-        GetStationZ(z, end.span, std::max(end.station, 1));
-        if (end.insufficient() &&
-            RecordAreaBelow(record, z, end.lowerY, end.upperY, end.level) > 0.0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The fewest bars record q (0-based) keeps: one, and two on its face wherever it lies with
-// the bars beside it (the stirrup's corners); one in floor joists, whose faces the layout
-// gives one bar each.
-int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q) {
-    int32_t fewest = 1;
-    const int32_t type = Document().block.BeamType;
-    if (type == static_cast<int32_t>(BeamType::CastJoists) ||
-        type == static_cast<int32_t>(BeamType::PrecastJoists)) {
-        return fewest;
-    }
-    for (int32_t s : layers.covered[static_cast<std::size_t>(q)]) {
-        int32_t others = 0;
-        for (int32_t t : layers.members[static_cast<std::size_t>(
-                 layers.group[static_cast<std::size_t>(q)] - 1)]) {
-            if (t != q && layers.together(q, t, s)) {
-                others += std::max(records[t].barCount, 0);
-            }
-        }
-        fewest = std::max(fewest, 2 - others);
-    }
-    return fewest;
-}
-
-// Where no record beside r (0-based) makes room alone, those records give one bar each in
-// turn (the span bars on both sides of a hairpin), each while every station of every record
-// that gave still passes; then the bars that the room does not need go back. With no room
-// made, every count is as it was.
-bool giveBackTogether(RebarRecord* records, const LayerMap& layers, StationChecks checks, int32_t r,
-                      const std::vector<int32_t>& beside, BendingMemo* memo, bool keepEnds) {
-    if (beside.size() < 2) {
-        return false;
-    }
-    const auto roomGrew = [&] { return LayerRoom(layers, records, r + 1) > records[r].barCount; };
-    std::vector<int32_t> kept, givers;
-    for (int32_t q : beside) {
-        kept.push_back(records[q].barCount);
-        if (stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
-            givers.push_back(q);
-        }
-    }
-    const auto allPass = [&] {
-        for (std::size_t i = 0; i < beside.size(); ++i) {
-            const int32_t q = beside[i];
-            if (records[q].barCount < kept[i] &&
-                !stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    bool checked = true; // whether the resistances of the checks are for the counts
-    std::vector<char> done(givers.size(), 0);
-    for (bool gave = true; gave && !roomGrew();) {
-        gave = false;
-        for (std::size_t i = 0; i < givers.size() && !roomGrew(); ++i) {
-            RebarRecord& given = records[givers[i]];
-            if (done[i] != 0 || given.barCount <= fewestBars(layers, records, givers[i])) {
-                continue;
-            }
-            --given.barCount;
-            if (!runBending(checks, memo) || !allPass()) {
-                ++given.barCount;
-                done[i] = 1;
-                checked = false;
-                continue;
-            }
-            checked = true;
-            gave = true;
-        }
-    }
-    const bool grew = roomGrew();
-    for (std::size_t i = 0; i < beside.size(); ++i) {
-        RebarRecord& given = records[beside[i]];
-        while (given.barCount < kept[i]) {
-            ++given.barCount;
-            checked = false;
-            if (grew && !roomGrew()) {
-                --given.barCount;
-                break;
-            }
-        }
-    }
-    if (!checked) {
-        runBending(checks, memo);
-    }
-    return grew;
-}
-
 } // namespace
-
-// A bar is kept out only while every station of its record still passes.
-bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
-                    int32_t number, BendingMemo* memo, bool keepEnds) {
-    const int32_t r = number - 1;
-    if (r < 0 || r >= layers.count || layers.group[static_cast<std::size_t>(r)] == 0) {
-        return false;
-    }
-    const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
-    const std::vector<int32_t>& beside = layers.meets[static_cast<std::size_t>(r)];
-    for (int32_t q : beside) {
-        RebarRecord& given = records[q];
-        const int32_t kept = given.barCount;
-        const int32_t fewest = fewestBars(layers, records, q);
-        if (!stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
-            continue;
-        }
-        int32_t checked = kept; // the count the resistances of the checks are for
-        while (given.barCount > fewest && !roomGrew()) {
-            checked = --given.barCount;
-            if (!runBending(checks, memo) ||
-                !stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
-                ++given.barCount;
-                break;
-            }
-        }
-        if (given.barCount < kept && roomGrew()) {
-            if (checked != given.barCount) {
-                runBending(checks, memo);
-            }
-            return true;
-        }
-        given.barCount = kept;
-        if (checked != kept) {
-            runBending(checks, memo);
-        }
-    }
-    return giveBackTogether(records, layers, checks, r, beside, memo, keepEnds);
-}
-
-int32_t FewestBars(const LayerMap& layers, const RebarRecord* records, int32_t number) {
-    return fewestBars(layers, records, number - 1);
-}
 
 namespace {
 
@@ -472,15 +265,6 @@ void markBareSupports(const RebarRecord* records, StationTable& table, StationCh
 
 } // namespace
 
-int32_t LaterColumnCovers(const std::array<int32_t, StationEntries>& entries, int32_t column) {
-    for (int32_t i = entryIndex(std::max(column, 1), 1); i < StationEntries; ++i) {
-        if (entries[static_cast<std::size_t>(i)] != 0) {
-            return -1;
-        }
-    }
-    return 0;
-}
-
 void ArmCountForArea(double diameter, int32_t& count, double area, int32_t most) {
     const double a = barArea(diameter);
     if (!(a > 0.0) || !(area > count * a)) {
@@ -490,100 +274,6 @@ void ArmCountForArea(double diameter, int32_t& count, double area, int32_t most)
     const int32_t needed =
         bars >= RebarRecord::MaxBars ? RebarRecord::MaxBars : static_cast<int32_t>(bars) + 1;
     count = std::max(count, std::min(needed, std::min(most, RebarRecord::MaxBars)));
-}
-
-void BuildStationTable(const RebarRecord* records, int32_t count, StationTable& table) {
-    const int32_t spans = table.spans;
-    table.entries.assign(static_cast<std::size_t>(spans * Stations), {});
-    std::vector<double> stationZ(static_cast<std::size_t>(spans * Stations));
-    for (int32_t u = 1; u <= spans; ++u) {
-        for (int32_t k = 1; k <= Stations; ++k) {
-            GetStationZ(stationZ[areaIndex(u, k)], u, k);
-        }
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        const RebarRecord& r = records[i];
-        if (kindOf(r) != RebarRecord::KindStructural) {
-            continue;
-        }
-        if (r.designGroup < 1 || r.designGroup > 16) {
-            FatalStop("ProjectArmDiams");
-        }
-        const int32_t points = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
-        for (int32_t j = 0; j + 1 < points; ++j) {
-            const int32_t column = columnOf(r.designGroup, r.placedSegmentCodes[j]);
-            const double z1 = r.placedZ[j], z2 = r.placedZ[j + 1];
-            if (column == 0 || !(std::fabs(z2 - z1) >= 0.01)) {
-                continue;
-            }
-            for (int32_t u = 1; u <= spans; ++u) {
-                for (int32_t k = 1; k <= Stations; ++k) {
-                    const double t = stationZ[areaIndex(u, k)];
-                    if (!(z1 <= t && t <= z2)) {
-                        continue;
-                    }
-                    auto& e = table.at(u, k);
-                    int32_t& first = entryOf(e, column, 1);
-                    int32_t& second = entryOf(e, column, 2);
-                    // Two segments of one bar meet at a point: the bar is one bar there.
-                    if (first == i + 1 || second == i + 1) {
-                        continue;
-                    }
-                    if (first == 0) {
-                        first = i + 1;
-                    } else if (column == 1 && second == 0) {
-                        second = i + 1;
-                    }
-                }
-            }
-        }
-    }
-}
-
-void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
-            double h, double ban, double hal, double d) {
-    top = bottom = 0.0;
-    const bool rectangle = sectionType == SectionRecord::TypeRectangle;
-    const bool topFlange =
-        sectionType == SectionRecord::TypeT || sectionType == SectionRecord::TypeInvertedL;
-    const bool bottomFlange =
-        sectionType == SectionRecord::TypeInvertedT || sectionType == SectionRecord::TypeL;
-    if (!rectangle && !topFlange && !bottomFlange) {
-        FatalStop("ArmMin");
-    }
-    const int32_t method = Document().block.CalcMethod;
-    if (method == 1) {
-        // The gross area of the outline: flange and web.
-        const double area = rectangle ? b * h : b * hal + ban * (h - hal);
-        top = bottom = 0.0015 * area;
-    } else if (method == 2) {
-        const double factor = static_cast<double>(0.26f);
-        const double rho = std::max(0.0013, factor * fctm / fyk);
-        const double topWidth = rectangle || topFlange ? b : ban;
-        const double bottomWidth = rectangle || bottomFlange ? b : ban;
-        top = rho * topWidth * d;
-        bottom = rho * bottomWidth * d;
-    }
-}
-
-void MinimumSteel(const SectionRecord& section, double& top, double& bottom) {
-    top = bottom = 0.0;
-    if (Document().block.MinLongitudinal != 1) {
-        return;
-    }
-    double fyk = 0.0, fctm = 0.0;
-    if (Document().block.CalcMethod == 2) {
-        SteelSLU steelValues{};
-        GetMatArmSLU(steelValues);
-        ConcreteSLU concreteValues{};
-        GetMatClsSLU(concreteValues);
-        fyk = steelValues[steel::Fyk];
-        fctm = concreteValues[concrete::Fctm];
-    }
-    double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
-    GetSezDims(section, b, h, ban, hal);
-    GetSezDZ(section, d, z);
-    ArmMin(top, bottom, fctm, fyk, section.SectionType, b, h, ban, hal, d);
 }
 
 void ArmDiamsTop(RebarRecord* records, StationTable& table, const StationAreas& top,

@@ -1,7 +1,9 @@
 // The bars a station needs in one layer of a face, by the section analysis of the method on
-// the station's outline, and the bars one layer of that face holds.
+// the station's outline, and the bars one layer of that face holds; the minimum steel of a
+// section's two faces.
 #include "rcdesign/StationNeed.h"
 
+#include "core/DialogServices.h"
 #include "core/Regions.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/SectionRecord.h"
@@ -196,6 +198,52 @@ LayerShortfalls(StationChecks checks, const LayerMap& layers, const RebarRecord*
         }
     }
     return out;
+}
+
+void ArmMin(double& top, double& bottom, double fctm, double fyk, int32_t sectionType, double b,
+            double h, double ban, double hal, double d) {
+    top = bottom = 0.0;
+    const bool rectangle = sectionType == SectionRecord::TypeRectangle;
+    const bool topFlange =
+        sectionType == SectionRecord::TypeT || sectionType == SectionRecord::TypeInvertedL;
+    const bool bottomFlange =
+        sectionType == SectionRecord::TypeInvertedT || sectionType == SectionRecord::TypeL;
+    if (!rectangle && !topFlange && !bottomFlange) {
+        FatalStop("ArmMin");
+    }
+    const int32_t method = Document().block.CalcMethod;
+    if (method == 1) {
+        // The gross area of the outline: flange and web.
+        const double area = rectangle ? b * h : b * hal + ban * (h - hal);
+        top = bottom = 0.0015 * area;
+    } else if (method == 2) {
+        const double factor = static_cast<double>(0.26f);
+        const double rho = std::max(0.0013, factor * fctm / fyk);
+        const double topWidth = rectangle || topFlange ? b : ban;
+        const double bottomWidth = rectangle || bottomFlange ? b : ban;
+        top = rho * topWidth * d;
+        bottom = rho * bottomWidth * d;
+    }
+}
+
+void MinimumSteel(const SectionRecord& section, double& top, double& bottom) {
+    top = bottom = 0.0;
+    if (Document().block.MinLongitudinal != 1) {
+        return;
+    }
+    double fyk = 0.0, fctm = 0.0;
+    if (Document().block.CalcMethod == 2) {
+        SteelSLU steelValues{};
+        GetMatArmSLU(steelValues);
+        ConcreteSLU concreteValues{};
+        GetMatClsSLU(concreteValues);
+        fyk = steelValues[steel::Fyk];
+        fctm = concreteValues[concrete::Fctm];
+    }
+    double b = 0.0, h = 0.0, ban = 0.0, hal = 0.0, d = 0.0, z = 0.0;
+    GetSezDims(section, b, h, ban, hal);
+    GetSezDZ(section, d, z);
+    ArmMin(top, bottom, fctm, fyk, section.SectionType, b, h, ban, hal, d);
 }
 
 } // namespace ruv
