@@ -89,110 +89,151 @@ int32_t fewestBars(const LayerMap& layers, const RebarRecord* records, int32_t q
     return fewest;
 }
 
+// The bar counts with the resistances of the checks kept in step by construction: a count
+// changes only through set(), which marks the resistances stale, and they are read only
+// through checks(), which runs the bending check first where a count changed since. What the
+// checks held when it was made is taken as being for the counts as they were.
+class CountedChecks {
+public:
+    CountedChecks(RebarRecord* records, StationChecks checks, BendingMemo* memo)
+        : records_(records), checks_(checks), memo_(memo) {}
+    CountedChecks(const CountedChecks&) = delete;
+    CountedChecks& operator=(const CountedChecks&) = delete;
+
+    int32_t count(int32_t q) const { return records_[q].barCount; }
+    const RebarRecord& record(int32_t q) const { return records_[q]; }
+    const RebarRecord* records() const { return records_; }
+    void set(int32_t q, int32_t bars) {
+        if (records_[q].barCount != bars) {
+            records_[q].barCount = bars;
+            stale_ = true;
+        }
+    }
+    // False where the bending check on the counts as they are reports an error.
+    bool refresh() {
+        if (stale_) {
+            stale_ = false;
+            ok_ = runBending(checks_, memo_);
+        }
+        return ok_;
+    }
+    StationChecks checks() {
+        refresh();
+        return checks_;
+    }
+
+private:
+    RebarRecord* records_;
+    StationChecks checks_;
+    BendingMemo* memo_;
+    bool stale_ = false;
+    bool ok_ = true;
+};
+
+bool stationsPass(CountedChecks& counts, const LayerMap& layers, int32_t q, bool keepEnds) {
+    const StationChecks checks = counts.checks();
+    return stationsOfRecordPass(layers, counts.record(q), q, checks, keepEnds);
+}
+
 // Where no record beside r (0-based) makes room alone, those records give one bar each in
 // turn (the span bars on both sides of a hairpin), each while every station of every record
-// that gave still passes; then the bars that the room does not need go back. With no room
-// made, every count is as it was.
-bool giveBackTogether(RebarRecord* records, const LayerMap& layers, StationChecks checks, int32_t r,
-                      const std::vector<int32_t>& beside, BendingMemo* memo, bool keepEnds) {
+// that gave still passes and the bending check reports no error; then the bars that the room
+// does not need go back. With no room made, every count is as it was.
+bool giveBackTogether(CountedChecks& counts, const LayerMap& layers, int32_t r,
+                      const std::vector<int32_t>& beside, bool keepEnds) {
     if (beside.size() < 2) {
         return false;
     }
-    const auto roomGrew = [&] { return LayerRoom(layers, records, r + 1) > records[r].barCount; };
+    const auto roomGrew = [&] {
+        return LayerRoom(layers, counts.records(), r + 1) > counts.count(r);
+    };
     std::vector<int32_t> kept, givers;
     for (int32_t q : beside) {
-        kept.push_back(records[q].barCount);
-        if (stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
+        kept.push_back(counts.count(q));
+        if (stationsPass(counts, layers, q, keepEnds)) {
             givers.push_back(q);
         }
     }
     const auto allPass = [&] {
         for (std::size_t i = 0; i < beside.size(); ++i) {
             const int32_t q = beside[i];
-            if (records[q].barCount < kept[i] &&
-                !stationsOfRecordPass(layers, records[q], q, checks, keepEnds)) {
+            if (counts.count(q) < kept[i] && !stationsPass(counts, layers, q, keepEnds)) {
                 return false;
             }
         }
         return true;
     };
-    bool checked = true; // whether the resistances of the checks are for the counts
     std::vector<char> done(givers.size(), 0);
     for (bool gave = true; gave && !roomGrew();) {
         gave = false;
         for (std::size_t i = 0; i < givers.size() && !roomGrew(); ++i) {
-            RebarRecord& given = records[givers[i]];
-            if (done[i] != 0 || given.barCount <= fewestBars(layers, records, givers[i])) {
+            const int32_t q = givers[i];
+            const int32_t bars = counts.count(q);
+            if (done[i] != 0 || bars <= fewestBars(layers, counts.records(), q)) {
                 continue;
             }
-            --given.barCount;
-            if (!runBending(checks, memo) || !allPass()) {
-                ++given.barCount;
+            counts.set(q, bars - 1);
+            if (!counts.refresh() || !allPass()) {
+                counts.set(q, bars);
                 done[i] = 1;
-                checked = false;
                 continue;
             }
-            checked = true;
             gave = true;
         }
     }
     const bool grew = roomGrew();
     for (std::size_t i = 0; i < beside.size(); ++i) {
-        RebarRecord& given = records[beside[i]];
-        while (given.barCount < kept[i]) {
-            ++given.barCount;
-            checked = false;
+        const int32_t q = beside[i];
+        while (counts.count(q) < kept[i]) {
+            counts.set(q, counts.count(q) + 1);
             if (grew && !roomGrew()) {
-                --given.barCount;
+                counts.set(q, counts.count(q) - 1);
                 break;
             }
         }
     }
-    if (!checked) {
-        runBending(checks, memo);
-    }
     return grew;
+}
+
+// A bar is kept out only while every station of its record still passes.
+bool giveBackBeside(CountedChecks& counts, const LayerMap& layers, int32_t r, bool keepEnds) {
+    const RebarRecord* records = counts.records();
+    const auto roomGrew = [&] { return LayerRoom(layers, records, r + 1) > counts.count(r); };
+    const std::vector<int32_t>& beside = layers.meets[static_cast<std::size_t>(r)];
+    for (int32_t q : beside) {
+        const int32_t kept = counts.count(q);
+        const int32_t fewest = fewestBars(layers, records, q);
+        if (!stationsPass(counts, layers, q, keepEnds)) {
+            continue;
+        }
+        while (counts.count(q) > fewest && !roomGrew()) {
+            counts.set(q, counts.count(q) - 1);
+            if (!counts.refresh() || !stationsPass(counts, layers, q, keepEnds)) {
+                counts.set(q, counts.count(q) + 1);
+                break;
+            }
+        }
+        if (counts.count(q) < kept && roomGrew()) {
+            return true;
+        }
+        counts.set(q, kept);
+    }
+    return giveBackTogether(counts, layers, r, beside, keepEnds);
 }
 
 } // namespace
 
-// A bar is kept out only while every station of its record still passes.
 bool GiveBackBeside(RebarRecord* records, const LayerMap& layers, StationChecks checks,
                     int32_t number, BendingMemo* memo, bool keepEnds) {
     const int32_t r = number - 1;
     if (r < 0 || r >= layers.count || layers.group[static_cast<std::size_t>(r)] == 0) {
         return false;
     }
-    const auto roomGrew = [&] { return LayerRoom(layers, records, number) > records[r].barCount; };
-    const std::vector<int32_t>& beside = layers.meets[static_cast<std::size_t>(r)];
-    for (int32_t q : beside) {
-        RebarRecord& given = records[q];
-        const int32_t kept = given.barCount;
-        const int32_t fewest = fewestBars(layers, records, q);
-        if (!stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
-            continue;
-        }
-        int32_t checked = kept; // the count the resistances of the checks are for
-        while (given.barCount > fewest && !roomGrew()) {
-            checked = --given.barCount;
-            if (!runBending(checks, memo) ||
-                !stationsOfRecordPass(layers, given, q, checks, keepEnds)) {
-                ++given.barCount;
-                break;
-            }
-        }
-        if (given.barCount < kept && roomGrew()) {
-            if (checked != given.barCount) {
-                runBending(checks, memo);
-            }
-            return true;
-        }
-        given.barCount = kept;
-        if (checked != kept) {
-            runBending(checks, memo);
-        }
-    }
-    return giveBackTogether(records, layers, checks, r, beside, memo, keepEnds);
+    CountedChecks counts(records, checks, memo);
+    const bool grew = giveBackBeside(counts, layers, r, keepEnds);
+    // The checks it leaves are for the counts it leaves, whichever way it ended.
+    counts.refresh();
+    return grew;
 }
 
 int32_t FewestBars(const LayerMap& layers, const RebarRecord* records, int32_t number) {
