@@ -123,12 +123,18 @@ private:
     MatTA steelTA_{};
 };
 
+// A whole count from a real that may be no number (a record without a diameter gives one): 0
+// then, and never beyond what an int holds.
+int32_t countOf(double bars) {
+    return std::isfinite(bars) ? static_cast<int32_t>(std::clamp(bars, -1e6, 1e6)) : 0;
+}
+
 // The bars of the diameter that the minimum steel of the face asks for, where the options ask.
 int32_t minimumBars(const SectionRecord& s, bool top, double diameter) {
     double minTop = 0.0, minBottom = 0.0;
     MinimumSteel(s, minTop, minBottom);
     const double area = std::numbers::pi * diameter * diameter / 4;
-    return static_cast<int32_t>(std::ceil((top ? minTop : minBottom) / area - 1e-9));
+    return countOf(std::ceil((top ? minTop : minBottom) / area - 1e-9));
 }
 
 } // namespace
@@ -139,7 +145,7 @@ int32_t OneLayerHolds(int32_t span, int32_t station, int32_t face, double diamet
     GetSezDims(s, b, h, web, hal);
     const double width = flangeFace(s.SectionType, face == face::Top) ? b : web;
     const double across = (width - 2 * CageCover()) / BarPitch(diameter, diameter);
-    return std::max(static_cast<int32_t>(std::floor(across + 1e-9)) + 1, 0);
+    return std::max(countOf(std::floor(across + 1e-9)) + 1, 0);
 }
 
 int32_t BarsStationNeeds(const StationCheck& check, int32_t span, int32_t station, int32_t face,
