@@ -21,6 +21,7 @@
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/CornerBars.h"
+#include "rcdesign/DriverParts.h"
 #include "rcdesign/StationChecks.h"
 #include "rcdesign/StationNeed.h"
 #include "rcdesign/StirrupDesign.h"
@@ -282,9 +283,13 @@ std::vector<DesignFinding> findingsOf(ClosingCheck& closing, const CountDesignLo
     return out;
 }
 
-void showFindings(const std::vector<DesignFinding>& findings) {
+void showFindings(const std::vector<DesignFinding>& findings,
+                  const std::vector<int32_t>& notices = {}) {
     MessageList list;
     MessageListInit(list);
+    for (int32_t text : notices) {
+        MessageListAdd(list, text, msg::Warning);
+    }
     for (const DesignFinding& f : findings) {
         const bool endBars =
             f.message == outcome::LeftEndBars || f.message == outcome::RightEndBars;
@@ -511,12 +516,10 @@ void DesignClosingCheck(StationChecks records, CheckOutcome& moment, CheckOutcom
     showFindings(findingsOf(closing, CountDesignLog{}, {}, nullptr, 0, LayerMap{}));
 }
 
-void ProgettoArmature(StationChecks records, DesignSummary* summary, const DesignOptions& options) {
-    DesignSummary local;
-    DesignSummary& out = summary != nullptr ? *summary : local;
+namespace driverparts {
+
+void DesignOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
     out = DesignSummary{};
-    BendingMemo kept;
-    BendingMemo* memo = options.reuseUnchangedStations ? &kept : nullptr;
 
     std::vector<RebarRecord> bars(RebarRecord::MaxRecords, RebarRecord{});
     int32_t n = 0;
@@ -571,8 +574,6 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
 
     ClosingCheck closing;
     runClosingCheck(records, closing, memo);
-    out.sectionsAnalysed = kept.analysed();
-    out.sectionsReused = kept.reused();
     out.moment = closing.moment;
     out.shear = closing.shear;
     barRows = GetArmListPtr(stored);
@@ -581,7 +582,13 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
         barRows != nullptr ? belowFloor(barRows, stored, layers, trims) : std::vector<LayerTrim>{};
     out.findings = findingsOf(closing, log, trims, barRows, stored, layers, floors);
     out.success = closing.passes() && floors.empty();
-    showFindings(out.findings);
 }
+
+void ShowDesignFindings(const std::vector<DesignFinding>& findings,
+                        const std::vector<int32_t>& notices) {
+    showFindings(findings, notices);
+}
+
+} // namespace driverparts
 
 } // namespace ruv

@@ -33,6 +33,13 @@ constexpr int32_t BarsNeededAndHeld = 14834; // servono [§V] ø[§V], lo strato
 constexpr int32_t FullBeside = 14835;        // accanto all'armatura [§V]
 } // namespace finding
 
+// Where the bars as the options lay them could not be held in one layer, though the beam's
+// steel is: the face the design laid with passing bars instead, and said so.
+namespace notice {
+constexpr int32_t TopBarsLaidPassing = 14836;
+constexpr int32_t BottomBarsLaidPassing = 14837;
+} // namespace notice
+
 struct MessageList;
 // Adds a finding to the list as a warning: its text with the span and station, and for a
 // layer that does not hold its bars what was needed against what it holds.
@@ -57,16 +64,21 @@ struct DesignSummary {
     std::vector<DesignFinding> findings;
     // True exactly when there are no findings.
     bool success = false;
+    // The faces laid with passing bars in place of the options' layout (notice texts).
+    std::vector<int32_t> notices;
     // Sections the bending checks analysed, and outcomes they took over unchanged.
     int32_t sectionsAnalysed = 0;
     int32_t sectionsReused = 0;
 };
 
-// How the design runs; the results are the same either way.
+// How the design runs.
 struct DesignOptions {
     // Each bending check after the first takes over the last outcome of every station whose
     // inputs (outline, bars crossing it, materials) are bit for bit those of its last check.
     bool reuseUnchangedStations = true;
+    // Where the layout of the options cannot hold a face's bars in one layer, the design
+    // with passing bars on that face is tried; off, to study the options' own layout.
+    bool passingBarsWhereLayersFail = true;
 };
 
 // The records hold the envelopes of an analysed beam; afterwards they hold the resistances

@@ -160,7 +160,7 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
     const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
-                                       legRoom(span, true, cD) - topLegInset(record.diameter));
+                                       legRoom(span, true, cD) - topLegShortening(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double lp = f.spans.length(span - 1), ln = f.spans.length(span + 1);
@@ -231,7 +231,7 @@ void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span) {
     // A cantilever's top steel runs to its free end and is anchored there by a leg; at the
     // root it stops short of the support face, as elsewhere, where the hairpin laps it.
     const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
-                                       legRoom(span, true, cD) - topLegInset(record.diameter));
+                                       legRoom(span, true, cD) - topLegShortening(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     constexpr double RootGap = 0.025;

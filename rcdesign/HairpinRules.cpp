@@ -23,8 +23,9 @@ void straightHairpinRule(RebarRecord& record, int32_t number, int32_t support, b
     const int32_t n = f.n;
     const double dTp = f.dTp;
     const double cD = barCover();
-    const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
-                                       legRoom(f.s, true, cD, true) - topLegInset(record.diameter));
+    const Anchorage an =
+        withLegWithin(record, anchorageOf(record, f.h, cD),
+                      legRoom(f.s, true, cD, true) - topLegShortening(record.diameter));
     startRule(record, number, f.s, an.la);
     const double reach = hairpinReach(spans, support, an.la);
     const double inset = topLegInset(record.diameter);
@@ -139,8 +140,9 @@ void bentHairpinRule(RebarRecord& record, int32_t number, int32_t support, int32
     const int32_t n = fr.n;
     const double h = fr.h, dTp = fr.dTp, dBp = fr.dBp;
     const double cD = barCover();
-    const Anchorage top = withLegWithin(record, anchorageOf(record, h, cD),
-                                        legRoom(fr.s, true, cD) - topLegInset(record.diameter));
+    const Anchorage top =
+        withLegWithin(record, anchorageOf(record, h, cD),
+                      legRoom(fr.s, true, cD) - topLegShortening(record.diameter));
     const Anchorage bottom = anchorageOf(record, h, h - cD);
     startRule(record, number, fr.s, top.la);
     const double g = h > 0.25 && Document().sameSectionFlag == 1 ? 0.6 : 1.0;
@@ -152,19 +154,25 @@ void bentHairpinRule(RebarRecord& record, int32_t number, int32_t support, int32
         f += 0.6 * (1 + g);
     }
     const double w = fr.w1;
+    // The run along the bottom lies a bar pitch above the bottom bars, clear of them wherever
+    // either stands across: beside them in their layer it would need room the layer does not
+    // keep for it.
+    RebarDesignParams params{};
+    GetPAM(params);
+    const double lift = BarPitch(params.bottomDiameter, record.diameter);
     if (support == 1) {
         const double o = fr.o - topLegInset(record.diameter);
         finishRule(record, 10, barcodes::TopStartStart, cD, -o,
-                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD), toCoverLimit(h - 2 * cD),
-                    bottom.la});
+                   {top.a, o + w / 2 + f * (h - cD), g * (h - 2 * cD),
+                    toCoverLimit(h - 2 * cD - lift), bottom.la});
         record.startAnchorage = top.la;
         record.startNotCounted = top.notCounted();
         record.endAnchorage = bottom.la;
     } else if (support == n + 1) {
         const double v = fr.v - topLegInset(record.diameter);
         finishRule(record, 11, barcodes::TopEndEnd, cD, v,
-                   {bottom.la, toCoverLimit(h - 2 * cD), g * (h - 2 * cD), f * (h - cD) + w / 2 + v,
-                    top.a});
+                   {bottom.la, toCoverLimit(h - 2 * cD - lift), g * (h - 2 * cD),
+                    f * (h - cD) + w / 2 + v, top.a});
         record.startAnchorage = bottom.la;
         record.endAnchorage = top.la;
         record.endNotCounted = top.notCounted();
@@ -172,8 +180,9 @@ void bentHairpinRule(RebarRecord& record, int32_t number, int32_t support, int32
         const double t = std::max(0.0, dTp);
         const double p = dBp + h - t - cD;
         finishRule(record, 4, barcodes::TopStartMiddle, t + cD, (f * (h - t - cD) - f * p) / 2,
-                   {bottom.la, g * (p - cD), toCoverLimit(p - cD), f * p + w + f * (h - t - cD),
-                    toCoverLimit(h - t - 2 * cD), g * (h - t - 2 * cD), bottom.la});
+                   {bottom.la, g * (p - cD), toCoverLimit(p - cD - lift),
+                    f * p + w + f * (h - t - cD), toCoverLimit(h - t - 2 * cD - lift),
+                    g * (h - t - 2 * cD), bottom.la});
         record.startAnchorage = bottom.la;
         record.endAnchorage = bottom.la;
     }

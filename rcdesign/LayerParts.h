@@ -48,7 +48,7 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
 // How far apart across the section the bars of two records must stand wherever their placed
 // lines come near, legs and slopes too (BarReach.cpp): apart 0 where they never do. Where
 // contact is not negative they may also stand just that far apart, in contact along the
-// pieces beside each other (a leg beside a leg one diameter in: at one x).
+// pieces beside each other (two legs side by side in one plane).
 struct BarReach {
     double apart = 0.0;
     double contact = -1.0;

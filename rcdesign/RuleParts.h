@@ -13,6 +13,7 @@
 #include "model/Materials.h"
 #include "model/ModelTables.h"
 #include "model/SectionGeometry.h"
+#include "rcdesign/BarPlacement.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
 
@@ -100,10 +101,17 @@ inline double toBeamEnd(const DesignSpans& spans, int32_t j) {
     return reach;
 }
 
-// At the beam's end faces the bottom bars' legs go up at the cover: the top bars' legs come
-// down one diameter further in, beside them, never in their place, and stop one diameter
-// short of the bottom bars' runs; the web bars end one diameter inside the legs.
+// At the beam's end faces the bottom bars' legs go up at the cover. The top bars' legs come
+// down a bar pitch further in, so that they keep the clear gap to the bottom legs whatever
+// their places across (a diameter in would only suit legs in one plane), and stop one
+// diameter short of the bottom bars' runs; the web bars end one diameter inside the top
+// legs, as they cannot pass them.
 inline double topLegInset(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return BarPitch(params.bottomDiameter, diameter);
+}
+inline double topLegShortening(double diameter) {
     RebarDesignParams params{};
     GetPAM(params);
     return (params.bottomDiameter + diameter) / 2;
@@ -111,9 +119,9 @@ inline double topLegInset(double diameter) {
 inline double webEndInset(double diameter) {
     RebarDesignParams params{};
     GetPAM(params);
-    return (std::max({params.bottomDiameter, params.topDiameter, params.hairpinDiameter}) +
-            diameter) /
-           2;
+    const double top = std::max(params.topDiameter, params.hairpinDiameter);
+    return std::max(topLegInset(top) + (top + diameter) / 2,
+                    (std::max(params.bottomDiameter, top) + diameter) / 2);
 }
 
 inline double roundCentimetres(double x) {

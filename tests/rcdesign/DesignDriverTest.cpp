@@ -188,7 +188,7 @@ TEST_F(DesignDriver, EveryDesignedRecordOfFullListsParses) {
     b.params.stirrupsToDesign = RebarDesignParams::StirrupOuterWeb |
                                 RebarDesignParams::StirrupInnerWeb |
                                 RebarDesignParams::StirrupFlange;
-    const DesignSummary s = design(b);
+    const DesignSummary s = designAsLaid(b);
     EXPECT_EQ(s.bars, RebarRecord::MaxRecords);
     EXPECT_EQ(s.stirrups, 60);
     expectCodesParse();

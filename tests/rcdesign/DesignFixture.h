@@ -175,13 +175,19 @@ protected:
         EnvelopesIntoChecks(StoredStationChecks());
     }
 
-    DesignSummary design(const DesignBeam& beam) {
+    DesignSummary design(const DesignBeam& beam, const DesignOptions& options = {}) {
         analyse(beam);
         DesignSummary summary;
         if (!HasFatalFailure()) {
-            ProgettoArmature(StoredStationChecks(), &summary);
+            ProgettoArmature(StoredStationChecks(), &summary, options);
         }
         return summary;
+    }
+    // The design of the options' own layout, never laid with passing bars instead.
+    DesignSummary designAsLaid(const DesignBeam& beam) {
+        DesignOptions options;
+        options.passingBarsWhereLayersFail = false;
+        return design(beam, options);
     }
 
     // The section checks as the section-check command runs them, on the stored records.

@@ -4,12 +4,17 @@
 #include "tests/rcdesign/BarSiteChecks.h"
 #include "tests/rcdesign/DesignFixture.h"
 
+#include "core/PacketStore.h"
+#include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
+#include "core/records/StirrupRecord.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -518,10 +523,82 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
     }
 }
 
+// The stored design options, byte for byte.
+std::vector<std::byte> StoredOptions() {
+    int32_t size = 0, attribute1 = 0, attribute2 = 0;
+    const std::byte* data =
+        BoxPacketControl(size, attribute1, RebarDesignParams::Packet, attribute2);
+    return data != nullptr ? std::vector<std::byte>(data, data + size) : std::vector<std::byte>{};
+}
+
+// Two 5 m spans by allowable stresses at 16 mm: the interrupted top bars and the hairpin that
+// lap over the middle support cannot stand in one layer, which holds the steel. The design
+// lays the top face with passing bars instead and says so first in its list; the options the
+// user stored stay. Where passing bars fail too (7 + 4 m at 20 mm), the design is the one of
+// the options' layout, bars, stirrups, resistances and findings alike.
+TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
+    const DesignBeam beam = FrameBeams[1].beam(0.016);
+    const DesignSummary asLaid = designAsLaid(beam);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(asLaid.success);
+    EXPECT_TRUE(
+        std::any_of(asLaid.findings.begin(), asLaid.findings.end(),
+                    [](const DesignFinding& f) { return f.message == finding::TopBarsDoNotFit; }))
+        << listed(asLaid);
+    fresh();
+    analyse(beam);
+    const std::vector<std::byte> options = StoredOptions();
+    dialogs.messageBoxes.clear();
+    DesignSummary s;
+    ProgettoArmature(StoredStationChecks(), &s);
+    EXPECT_TRUE(s.success) << listed(s);
+    EXPECT_EQ(s.notices, std::vector<int32_t>{notice::TopBarsLaidPassing});
+    EXPECT_EQ(StoredOptions(), options);
+    for (const RebarRecord& r : test::StoredBars()) {
+        EXPECT_TRUE(r.designGroup != 2 && r.designGroup != 3) << counts();
+    }
+    // One line: a box, not the list viewer.
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.messageBoxes[0].text,
+              "Barre superiori disposte passanti, senza cavallotti: come richieste non sono "
+              "contenute in uno strato");
+    for (const std::string& f : Clashes()) {
+        ADD_FAILURE() << f;
+    }
+
+    const DesignBeam both = FrameBeams[6].beam(0.02);
+    fresh();
+    const DesignSummary failed = designAsLaid(both);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<RebarRecord> bars = test::StoredBars();
+    const std::vector<StirrupRecord> stirrups =
+        test::StoredRows<StirrupRecord>(StirrupRecord::Packet);
+    const std::vector<StationCheck> checks(StoredStationChecks().begin(),
+                                           StoredStationChecks().end());
+    fresh();
+    const DesignSummary again = design(both);
+    EXPECT_FALSE(again.success);
+    EXPECT_TRUE(again.notices.empty());
+    EXPECT_EQ(listed(again), listed(failed));
+    const std::vector<RebarRecord> barsAgain = test::StoredBars();
+    ASSERT_EQ(barsAgain.size(), bars.size());
+    EXPECT_EQ(std::memcmp(barsAgain.data(), bars.data(), bars.size() * sizeof(RebarRecord)), 0);
+    const std::vector<StirrupRecord> stirrupsAgain =
+        test::StoredRows<StirrupRecord>(StirrupRecord::Packet);
+    ASSERT_EQ(stirrupsAgain.size(), stirrups.size());
+    EXPECT_EQ(
+        std::memcmp(stirrupsAgain.data(), stirrups.data(), stirrups.size() * sizeof(StirrupRecord)),
+        0);
+    const StationChecks checksAgain = StoredStationChecks();
+    ASSERT_EQ(checksAgain.size(), checks.size());
+    EXPECT_EQ(std::memcmp(checksAgain.data(), checks.data(), checks.size() * sizeof(StationCheck)),
+              0);
+}
+
 // The ordinary frame beams at 16 and 20 mm: y succeeds, n fails, per diameter. Every layer
 // finding has more bars needed than fit; RUV_PRINT_DESIGN_TABLE prints the findings and counts.
 TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
-    const char* outcomes[] = {"nn", "ny", "yy", "yy", "yy", "ny", "nn", "yy"};
+    const char* outcomes[] = {"nn", "yy", "yy", "yy", "yy", "ny", "nn", "yy"};
     ASSERT_EQ(std::size(outcomes), std::size(FrameBeams));
     std::ostringstream table;
     for (std::size_t i = 0; i < std::size(FrameBeams); ++i) {
@@ -538,7 +615,11 @@ TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
                     EXPECT_GT(f.needed, f.fits) << listed(s);
                 }
             }
-            table << c.name << " " << d * 1000 << " mm: " << (s.success ? "ok" : listed(s))
+            table << c.name << " " << d * 1000 << " mm: "
+                  << (!s.success          ? listed(s)
+                      : s.notices.empty() ? std::string("ok")
+                                          : "ok, " + std::to_string(s.notices.size()) +
+                                                " face(s) laid with passing bars")
                   << "\n   " << counts() << "\n";
         }
     }

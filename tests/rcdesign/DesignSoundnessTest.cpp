@@ -671,11 +671,11 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         beams.push_back(c);
     }
     const std::vector<std::string> outcomes = {
-        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy", // the table
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nyyny", "nyyyy", "yyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
-        "nyyyy", "nyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
-        "nynyn", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
-        "yyyyy", "yyyyy", "nnnnn", "yyyyy", "yyyyy", "nnyny"}; // changing sections, cantilevers
+        "nyyyy", "yyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
+        "nyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
+        "yyyyy", "yyyyy", "nyynn", "yyyyy", "yyyyy", "yyyyy"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {
         double diameter;
@@ -699,7 +699,11 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
             fresh();
             const DesignSummary s = design(Ordinary(c.beam, column.diameter, column.spanTop));
             ASSERT_FALSE(HasFatalFailure());
-            table << " | " << column.name << " " << (s.success ? "ok" : listed(s));
+            table << " | " << column.name << " "
+                  << (!s.success          ? listed(s)
+                      : s.notices.empty() ? std::string("ok")
+                                          : "ok, " + std::to_string(s.notices.size()) +
+                                                " face(s) laid with passing bars");
             successes[k] += s.success ? 1 : 0;
             if (!s.success && OnlyTheEndBarsFail(s)) {
                 table << "(end bars only)";
@@ -904,8 +908,8 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         });
         ASSERT_NE(root, bars.end());
         EXPECT_EQ(root->shape, 2);
-        // At the free end the leg stands beside the bottom bars' leg, one diameter in.
-        const double inset = 0.016;
+        // At the free end the leg stands a bar pitch inside the bottom bars' leg.
+        const double inset = 0.016 + 0.02;
         const double end = first ? -0.15 + 0.03 + inset : 11.5 + 0.15 - 0.03 - inset;
         const int32_t last = root->pointCount - 1;
         EXPECT_NEAR(first ? root->placedZ[0] : root->placedZ[last], end, 1e-9);
@@ -922,7 +926,7 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 2 && r.designSpan == 3) {
             EXPECT_EQ(r.shape, 2);
-            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.02, 1e-9);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.04, 1e-9);
             EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
         }
         if (r.designGroup == 3 && r.designSpan == 3) {
@@ -1102,7 +1106,7 @@ TEST_F(DesignSoundness, LappedBarsTouchAndKeepTheirGapToTheOthers) {
 // the span touches a bar of one of the hairpins. (The design fails there: the layer cannot
 // hold the corner bars of the end hairpin beside what the middle support asks for.)
 TEST_F(DesignSoundness, ThreeRecordsLappingOneAnotherKeepTheirLapPairs) {
-    design(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
+    designAsLaid(Ordinary(UniformDesignBeam({4.0, 6.0}, 2, 10e3, 15e3), 0.02));
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<RebarRecord> bars = test::StoredBars();
     const auto find = [&](int32_t group, int32_t span) {
@@ -1258,7 +1262,7 @@ TEST_F(DesignSoundness, AHairpinAloneOnItsFaceKeepsTwoBarsOrItsLayerIsNamedFull)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        const DesignSummary s = design(c.beam);
+        const DesignSummary s = designAsLaid(c.beam);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(s.success) << listed(s);
         int32_t single = 0;
@@ -1280,7 +1284,7 @@ TEST_F(DesignSoundness, AHairpinAloneOnItsFaceKeepsTwoBarsOrItsLayerIsNamedFull)
     }
     // Where the share of the layer had cut it, the hairpin over the end support keeps its two.
     fresh();
-    design(cases[0].beam);
+    designAsLaid(cases[0].beam);
     EXPECT_EQ(CountOf(3, 1), 2);
 }
 

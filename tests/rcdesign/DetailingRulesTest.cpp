@@ -148,7 +148,9 @@ TEST_F(DetailingRules, ShortBentHairpinReachesBeyondTheSupportFaces) {
     // Top run: 0.094 beyond each support face, 0.2 x (0.50 - 0.03) rounded to 0.09 + 0.3 + 0.09.
     EXPECT_NEAR(0.2 * (0.5 - 0.03), 0.094, 1e-12);
     EXPECT_NEAR(r.dimensions[3], 0.49, 1e-12);
-    EXPECT_NEAR(r.dimensions[4], 0.44, 1e-12); // H - 2 cD
+    // H - 2 cD less a bar pitch above the bottom bars (none stored: 0.006 + 0.02), the
+    // bottom run clear of them wherever they stand: 0.414, rounded down to 0.41.
+    EXPECT_NEAR(r.dimensions[4], 0.41, 1e-12);
     EXPECT_DOUBLE_EQ(r.verticalDistance, 0.03);
     EXPECT_NEAR(r.longitudinalDistance, 0.0, 1e-12);
 
