@@ -34,10 +34,11 @@ constexpr int32_t FullBeside = 14835;        // accanto all'armatura [§V]
 } // namespace finding
 
 // Where the bars as the options lay them could not be held in one layer, though the beam's
-// steel is: the face the design laid with passing bars instead, and said so.
+// steel is: the face the design laid otherwise, and said so.
 namespace notice {
 constexpr int32_t TopBarsLaidPassing = 14836;
 constexpr int32_t BottomBarsLaidPassing = 14837;
+constexpr int32_t BottomBarsLaidInterrupted = 14838;
 } // namespace notice
 
 struct MessageList;
@@ -64,7 +65,7 @@ struct DesignSummary {
     std::vector<DesignFinding> findings;
     // True exactly when there are no findings.
     bool success = false;
-    // The faces laid with passing bars in place of the options' layout (notice texts).
+    // The faces laid otherwise than the options ask (notice texts).
     std::vector<int32_t> notices;
     // Sections the bending checks analysed, and outcomes they took over unchanged.
     int32_t sectionsAnalysed = 0;

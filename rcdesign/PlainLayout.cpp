@@ -1,8 +1,9 @@
 // The design command's entry: the design with the layout of the options. Where it fails
 // because the bars of a face, laid so (interrupted bars lapping hairpins, bars lapping over a
-// support), do not fit one layer, the design runs again with that face laid with passing bars
-// and no hairpins, then with both faces so; the first that succeeds is kept and the user is
-// told which face was laid so. The options the user stored stay as they were.
+// support), do not fit one layer, the design runs again with that face laid the other way
+// (passing bars and no hairpins at the top; passing or interrupted bars at the bottom), then
+// with both faces changed; the first that succeeds is kept and the user is told which face
+// was laid how. The options the user stored stay as they were.
 #include "rcdesign/DesignDriver.h"
 
 #include "core/PacketStore.h"
@@ -11,6 +12,7 @@
 #include "core/records/StirrupRecord.h"
 #include "rcdesign/DriverParts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -34,22 +36,43 @@ int32_t facesNotHeld(const DesignSummary& s) {
     return faces;
 }
 
-// The options with the faces laid with passing bars; changed: the faces whose layout that
-// changes. The bottom bars of precast joists are the joists' own and stay.
-RebarDesignParams passingOn(RebarDesignParams p, int32_t faces, int32_t& changed) {
-    changed = 0;
-    if ((faces & TopFace) != 0 &&
-        (p.topBars != RebarDesignParams::BarsPassing || p.hairpins != 0)) {
+// A layout to try: the top face with passing bars and no hairpins or as the options ask, the
+// bottom face with passing or interrupted bars or as asked.
+struct Layout {
+    bool topPassing = false;
+    int32_t bottom = 0; // 0: as asked, else the bits of RebarDesignParams::bottomBars
+};
+
+// The options laid out so; notices: what that changes, as the texts that tell the user. The
+// bottom bars of precast joists are the joists' own and stay.
+RebarDesignParams laidOut(RebarDesignParams p, const Layout& layout,
+                          std::vector<int32_t>& notices) {
+    notices.clear();
+    if (layout.topPassing && (p.topBars != RebarDesignParams::BarsPassing || p.hairpins != 0)) {
         p.topBars = RebarDesignParams::BarsPassing;
         p.hairpins = 0;
-        changed |= TopFace;
+        notices.push_back(notice::TopBarsLaidPassing);
     }
-    if ((faces & BottomFace) != 0 && p.joistScheme == 0 &&
-        p.bottomBars != RebarDesignParams::BarsPassing) {
-        p.bottomBars = RebarDesignParams::BarsPassing;
-        changed |= BottomFace;
+    if (layout.bottom != 0 && p.joistScheme == 0 && p.bottomBars != layout.bottom) {
+        p.bottomBars = layout.bottom;
+        notices.push_back(layout.bottom == RebarDesignParams::BarsPassing
+                              ? notice::BottomBarsLaidPassing
+                              : notice::BottomBarsLaidInterrupted);
     }
     return p;
+}
+
+// The layouts to try after the options' own failed on the faces not held, the least change
+// first: those faces laid the other way (the top with passing bars, the bottom with passing
+// bars, or interrupted ones where passing was asked), then both faces with passing bars, then
+// the top with passing bars above interrupted ones.
+std::vector<Layout> layoutsToTry(const RebarDesignParams& given, int32_t faces) {
+    const int32_t otherBottom = given.bottomBars == RebarDesignParams::BarsPassing
+                                    ? RebarDesignParams::BarsInterrupted
+                                    : RebarDesignParams::BarsPassing;
+    return {{(faces & TopFace) != 0, (faces & BottomFace) != 0 ? otherBottom : 0},
+            {true, RebarDesignParams::BarsPassing},
+            {true, RebarDesignParams::BarsInterrupted}};
 }
 
 // A packet's bytes and attributes, to put back as they were.
@@ -98,10 +121,10 @@ RebarDesignParams storedOptions() {
     return p;
 }
 
-// After a design that failed on faces not held: the designs with those faces, then both,
-// laid with passing bars; the first that succeeds replaces the design. Else the first design
-// stays, its bars, stirrups and resistances as it left them.
-void tryPassingBars(StationChecks records, DesignSummary& out, BendingMemo* memo) {
+// After a design that failed on faces not held: the designs of the other layouts in turn; the
+// first that succeeds replaces the design. Else the first design stays, its bars, stirrups
+// and resistances as it left them.
+void tryOtherLayouts(StationChecks records, DesignSummary& out, BendingMemo* memo) {
     const int32_t faces = facesNotHeld(out);
     if (faces == 0) {
         return;
@@ -109,29 +132,25 @@ void tryPassingBars(StationChecks records, DesignSummary& out, BendingMemo* memo
     const RebarDesignParams given = storedOptions();
     const Kept bars(RebarRecord::Packet), stirrups(StirrupRecord::Packet);
     const std::vector<StationCheck> resistances(records.begin(), records.end());
-    int32_t tried = 0;
-    for (const int32_t asked : {faces, TopFace | BottomFace}) {
-        int32_t changed = 0;
-        const RebarDesignParams passing = passingOn(given, asked, changed);
-        if (changed == 0 || changed == tried || !writeOptions(passing)) {
+    std::vector<std::vector<int32_t>> tried;
+    for (const Layout& layout : layoutsToTry(given, faces)) {
+        std::vector<int32_t> notices;
+        const RebarDesignParams other = laidOut(given, layout, notices);
+        if (notices.empty() || std::find(tried.begin(), tried.end(), notices) != tried.end() ||
+            !writeOptions(other)) {
             continue;
         }
-        tried = changed;
+        tried.push_back(notices);
         DesignSummary again;
         DesignOnce(records, again, memo);
         writeOptions(given);
         if (again.success) {
-            for (const int32_t face : {TopFace, BottomFace}) {
-                if ((changed & face) != 0) {
-                    again.notices.push_back(face == TopFace ? notice::TopBarsLaidPassing
-                                                            : notice::BottomBarsLaidPassing);
-                }
-            }
+            again.notices = notices;
             out = again;
             return;
         }
     }
-    if (tried != 0) {
+    if (!tried.empty()) {
         bars.restore();
         stirrups.restore();
         std::copy(resistances.begin(), resistances.end(), records.begin());
@@ -147,7 +166,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     BendingMemo* memo = options.reuseUnchangedStations ? &kept : nullptr;
     DesignOnce(records, out, memo);
     if (options.passingBarsWhereLayersFail) {
-        tryPassingBars(records, out, memo);
+        tryOtherLayouts(records, out, memo);
     }
     out.sectionsAnalysed = kept.analysed();
     out.sectionsReused = kept.reused();

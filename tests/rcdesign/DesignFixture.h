@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ruv::test {
@@ -103,6 +104,15 @@ inline DesignBeam ThreeSpanDesignBeam() {
 }
 
 // Spans of the job get the given sections, widths and support types; the model follows.
+// The texts of the faces a design laid otherwise than the options ask, for a table.
+inline std::string Notices(const DesignSummary& s) {
+    std::string out;
+    for (int32_t text : s.notices) {
+        out += " " + std::to_string(text);
+    }
+    return out;
+}
+
 inline void PutDesignBeam(const DesignBeam& beam) {
     PutBeamJob(beam.job);
     int32_t size = 0, spans = 0, extra = 0;

@@ -534,8 +534,8 @@ std::vector<std::byte> StoredOptions() {
 // Two 5 m spans by allowable stresses at 16 mm: the interrupted top bars and the hairpin that
 // lap over the middle support cannot stand in one layer, which holds the steel. The design
 // lays the top face with passing bars instead and says so first in its list; the options the
-// user stored stay. Where passing bars fail too (7 + 4 m at 20 mm), the design is the one of
-// the options' layout, bars, stirrups, resistances and findings alike.
+// user stored stay. Where every other layout fails too (7 + 4 m at 20 mm), the design is the
+// one of the options' layout, bars, stirrups, resistances and findings alike.
 TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
     const DesignBeam beam = FrameBeams[1].beam(0.016);
     const DesignSummary asLaid = designAsLaid(beam);
@@ -565,6 +565,14 @@ TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
     for (const std::string& f : Clashes()) {
         ADD_FAILURE() << f;
     }
+
+    // Two 5 m spans at 20 mm: the passing bottom bars cannot take what the left end asks for
+    // where they lap over the middle support; interrupted bottom bars with their support bars
+    // can.
+    fresh();
+    const DesignSummary bottom = design(FrameBeams[0].beam(0.02));
+    EXPECT_TRUE(bottom.success) << listed(bottom);
+    EXPECT_EQ(bottom.notices, std::vector<int32_t>{notice::BottomBarsLaidInterrupted});
 
     const DesignBeam both = FrameBeams[6].beam(0.02);
     fresh();
@@ -598,7 +606,7 @@ TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
 // The ordinary frame beams at 16 and 20 mm: y succeeds, n fails, per diameter. Every layer
 // finding has more bars needed than fit; RUV_PRINT_DESIGN_TABLE prints the findings and counts.
 TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
-    const char* outcomes[] = {"nn", "yy", "yy", "yy", "yy", "ny", "nn", "yy"};
+    const char* outcomes[] = {"ny", "yy", "yy", "yy", "yy", "ny", "nn", "yy"};
     ASSERT_EQ(std::size(outcomes), std::size(FrameBeams));
     std::ostringstream table;
     for (std::size_t i = 0; i < std::size(FrameBeams); ++i) {
@@ -618,8 +626,7 @@ TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
             table << c.name << " " << d * 1000 << " mm: "
                   << (!s.success          ? listed(s)
                       : s.notices.empty() ? std::string("ok")
-                                          : "ok, " + std::to_string(s.notices.size()) +
-                                                " face(s) laid with passing bars")
+                                          : "ok, laid otherwise:" + test::Notices(s))
                   << "\n   " << counts() << "\n";
         }
     }

@@ -673,7 +673,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
     const std::vector<std::string> outcomes = {
         "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nyyny", "nyyyy", "yyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
-        "nyyyy", "yyyyy", "nyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
+        "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
         "nyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
         "yyyyy", "yyyyy", "nyynn", "yyyyy", "yyyyy", "yyyyy"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
@@ -702,8 +702,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
             table << " | " << column.name << " "
                   << (!s.success          ? listed(s)
                       : s.notices.empty() ? std::string("ok")
-                                          : "ok, " + std::to_string(s.notices.size()) +
-                                                " face(s) laid with passing bars");
+                                          : "ok, laid otherwise:" + test::Notices(s));
             successes[k] += s.success ? 1 : 0;
             if (!s.success && OnlyTheEndBarsFail(s)) {
                 table << "(end bars only)";
@@ -739,7 +738,8 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
 // layer is full where the passing bars lap over support 2. The finding names that place and
 // what the end asked for, not the end station where the layer has room.
 TEST_F(DesignSoundness, AFullLayerIsNamedWhereItIsFull) {
-    const DesignSummary s = design(Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012));
+    const DesignSummary s =
+        designAsLaid(Ordinary(UniformDesignBeam({5.0, 5.0}, 2, 10e3, 15e3), 0.012));
     ASSERT_FALSE(s.success);
     const auto bottom =
         std::find_if(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {

@@ -67,7 +67,7 @@ TEST_F(LayerFindings, ALayerFullByAnotherRecordNamesThatRecord) {
     b.params.topBars = RebarDesignParams::BarsInterrupted;
     b.params.hairpins = RebarDesignParams::HairpinStraight;
     b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.012;
-    const DesignSummary s = design(b);
+    const DesignSummary s = designAsLaid(b);
     ASSERT_FALSE(HasFatalFailure());
     const auto bottom =
         std::find_if(s.findings.begin(), s.findings.end(), [](const DesignFinding& f) {
