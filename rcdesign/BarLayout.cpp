@@ -73,8 +73,8 @@ int32_t bottomBarsOf(int32_t span) {
     return count;
 }
 
-// Interrupted and joist bars between supports that leave no room have no length: such a
-// record is taken back.
+// Interrupted and joist bars between supports that leave no room, and passing bars that would
+// lie within a neighbour's, have no length: such a record is taken back.
 bool hasNoLength(const RebarRecord& record) {
     return record.shape == 1 && !(record.dimensions[0] > 0.0);
 }
@@ -146,8 +146,10 @@ int32_t two(int32_t) {
 void topGroups(const RebarDesignParams& p, std::span<RebarRecord> list, int32_t& count) {
     const int32_t n = spanCount();
     if (p.topBars & RebarDesignParams::BarsPassing) {
-        perSpan(list, count, 1, p.topDiameter, topBarsOf,
-                [](RebarRecord& r, int32_t number, int32_t i) { ArmRuleTopPassing(r, number, i); });
+        perSpan(
+            list, count, 1, p.topDiameter, topBarsOf,
+            [](RebarRecord& r, int32_t number, int32_t i) { ArmRuleTopPassing(r, number, i); },
+            true);
     }
     if (p.topBars & RebarDesignParams::BarsInterrupted) {
         perSpan(
@@ -186,10 +188,12 @@ void topGroups(const RebarDesignParams& p, std::span<RebarRecord> list, int32_t&
 void bottomPassing(const RebarDesignParams& p, std::span<RebarRecord> list, int32_t& count,
                    double cover) {
     if (p.bottomBars & RebarDesignParams::BarsPassing) {
-        perSpan(list, count, 10, p.bottomDiameter, bottomBarsOf,
-                [cover](RebarRecord& r, int32_t number, int32_t i) {
-                    ArmRuleBottomPassing(r, number, i, cover);
-                });
+        perSpan(
+            list, count, 10, p.bottomDiameter, bottomBarsOf,
+            [cover](RebarRecord& r, int32_t number, int32_t i) {
+                ArmRuleBottomPassing(r, number, i, cover);
+            },
+            true);
     }
 }
 

@@ -170,13 +170,17 @@ std::vector<double> slotsNearTargets(const LayerMap& map, int32_t g, int32_t r,
     if (!targets.empty() && mirrored.size() == targets.size()) {
         return mirrored;
     }
-    // The slots of the row, and the places in contact with the bars beside.
+    // The slots of the row, the places in contact with the bars beside, and those just clear
+    // of bars that only cross the record's line (a leg up at a change of depth past the runs
+    // of the shallower span), which need no more than not to touch.
     std::vector<double> places = rowSlots(map, g);
     for (const Neighbour& o : others) {
         if (o.contact >= 0.0) {
             places.push_back(o.x - o.contact);
             places.push_back(o.x + o.contact);
         }
+        places.push_back(o.x - o.apart);
+        places.push_back(o.x + o.apart);
     }
     const double own = BarPitch(record.diameter, record.diameter);
     std::vector<double> chosen;

@@ -156,7 +156,9 @@ void ArmLabel(RebarRecord& record, int32_t number) {
     }
 }
 
-void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
+namespace {
+
+void topPassingRule(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const double cD = barCover();
     const Anchorage an = withLegWithin(record, anchorageOf(record, f.h, cD),
@@ -195,6 +197,49 @@ void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
                    {an.a, toCoverLimit(o + l + v), an.a});
         record.startNotCounted = an.notCounted();
         record.endNotCounted = an.notCounted();
+    }
+}
+
+// The extent along the beam of a record as its rule laid it.
+std::pair<double, double> extentOf(RebarRecord record) {
+    ArmYZtr(record);
+    const int32_t points = std::clamp(record.vertexCount, 0, RebarRecord::MaxPlacedPoints);
+    const auto [lo, hi] = std::minmax_element(record.placedZ, record.placedZ + points);
+    return points > 0 ? std::make_pair(*lo, *hi) : std::make_pair(0.0, 0.0);
+}
+
+// Whether the record a passing rule laid for span lies wholly within the one the same rule
+// lays for another span (a bar that passes through a short end span to the end face): it
+// would do that record's work. Of two alike, the later one.
+template <class Rule> bool withinANeighbour(const RebarRecord& own, int32_t span, Rule rule) {
+    // Lengths are rounded to the centimetre: two bars to one end face may end a rounding apart.
+    constexpr double Tolerance = 0.01;
+    const auto [lo, hi] = extentOf(own);
+    for (int32_t j = 1; j <= DesignSpans{}.n; ++j) {
+        if (j == span) {
+            continue;
+        }
+        RebarRecord other = own;
+        rule(other, j);
+        const auto [from, to] = extentOf(other);
+        const bool holds = from <= lo + Tolerance && hi <= to + Tolerance;
+        const bool alike = std::fabs(from - lo) <= Tolerance && std::fabs(to - hi) <= Tolerance;
+        if (holds && (!alike || j < span)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A span whose passing bars would lie within those of a neighbour gets a record of no length,
+// which the layout drops.
+void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
+    topPassingRule(record, number, span);
+    if (withinANeighbour(record, span,
+                         [&](RebarRecord& r, int32_t j) { topPassingRule(r, number, j); })) {
+        finishRule(record, 1, barcodes::TopMiddleMiddle, barCover(), 0.0, {0.0});
     }
 }
 
@@ -295,10 +340,16 @@ void ArmRuleWebStitch(RebarRecord& record, int32_t number, int32_t support, doub
     }
 }
 
-void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
+namespace {
+
+void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double cover) {
     const RuleFrame f = RuleFrame::ofSpan(span);
     const Anchorage an =
         withLegWithin(record, anchorageOf(record, f.h, f.h - cover), legRoom(span, false, cover));
+    // A leg up at a change of depth stops short of the top bars that pass over the support.
+    const Anchorage step =
+        withLegWithin(record, anchorageOf(record, f.h, f.h - cover),
+                      legRoom(span, false, cover) - bottomLegShortening(record.diameter));
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
@@ -315,19 +366,32 @@ void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, dou
                                                  : f.v;
     const bool startLeg = span == 1 || f.dBp < 0.0 || pastStart;
     const bool endLeg = span == f.n || f.dBn < 0.0 || pastEnd;
+    const Anchorage& first = span > 1 && !pastStart ? step : an;
+    const Anchorage& last = span < f.n && !pastEnd ? step : an;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
     } else if (!endLeg) {
-        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {an.a, o + l + e, 0.0});
-        record.startNotCounted = an.notCounted();
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -o, {first.a, o + l + e, 0.0});
+        record.startNotCounted = first.notCounted();
     } else if (!startLeg) {
-        finishRule(record, 3, barcodes::BottomEndEnd, -cover, v, {0.0, e + l + v, an.a});
-        record.endNotCounted = an.notCounted();
+        finishRule(record, 3, barcodes::BottomEndEnd, -cover, v, {0.0, e + l + v, last.a});
+        record.endNotCounted = last.notCounted();
     } else {
         finishRule(record, 3, barcodes::BottomStartStart, -cover, -o,
-                   {an.a, toCoverLimit(o + l + v), an.a});
-        record.startNotCounted = an.notCounted();
-        record.endNotCounted = an.notCounted();
+                   {first.a, toCoverLimit(o + l + v), last.a});
+        record.startNotCounted = first.notCounted();
+        record.endNotCounted = last.notCounted();
+    }
+}
+
+} // namespace
+
+void ArmRuleBottomPassing(RebarRecord& record, int32_t number, int32_t span, double cover) {
+    bottomPassingRule(record, number, span, cover);
+    if (withinANeighbour(record, span, [&](RebarRecord& r, int32_t j) {
+            bottomPassingRule(r, number, j, cover);
+        })) {
+        finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {0.0});
     }
 }
 

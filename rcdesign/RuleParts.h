@@ -116,6 +116,13 @@ inline double topLegShortening(double diameter) {
     GetPAM(params);
     return (params.bottomDiameter + diameter) / 2;
 }
+// A bottom bar's leg up at a change of depth stops one diameter short of the top bars (or
+// hairpins) that pass over the support.
+inline double bottomLegShortening(double diameter) {
+    RebarDesignParams params{};
+    GetPAM(params);
+    return (std::max(params.topDiameter, params.hairpinDiameter) + diameter) / 2;
+}
 inline double webEndInset(double diameter) {
     RebarDesignParams params{};
     GetPAM(params);

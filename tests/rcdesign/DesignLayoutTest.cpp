@@ -482,6 +482,9 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
         std::vector<double> spans;
         double width, height, top, hairpin, bottom, cover;
         int32_t hairpins;
+        int32_t topBars = RebarDesignParams::BarsInterrupted;
+        std::vector<double> heights = {}; // of each span, where they differ
+        bool freeEnd = false;             // the last span a cantilever
     };
     const Case cases[] = {
         {"long bent hairpins over 1.05 m",
@@ -502,6 +505,33 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
          0.02,
          0.033,
          RebarDesignParams::HairpinStraight},
+        // At a change of depth the deep span's bottom bars turn up at the support, past the
+        // runs of the shallower spans' bottom bars and up to the top bars passing over it.
+        {"passing bars over spans of 0.40, 0.50 and 0.40 m",
+         {4.5, 4.5, 4.5},
+         0.3,
+         0.4,
+         0.016,
+         0.016,
+         0.016,
+         0.03,
+         0,
+         RebarDesignParams::BarsPassing,
+         {0.4, 0.5, 0.4}},
+        // The top bars of the end span pass through a short cantilever to its free end: the
+        // cantilever's own would lie within them, their leg beside the other's.
+        {"passing top bars over a 0.85 m cantilever",
+         {5.15, 0.85},
+         0.3,
+         0.35,
+         0.02,
+         0.016,
+         0.02,
+         0.036,
+         0,
+         RebarDesignParams::BarsPassing,
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,13 +539,20 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
         DesignBeam b = UniformDesignBeam(c.spans, 2, 13e3, 17.5e3);
         b.job.width = c.width;
         b.job.height = c.height;
-        b.params.topBars = RebarDesignParams::BarsInterrupted;
+        b.params.topBars = c.topBars;
         b.params.hairpins = c.hairpins;
         b.params.topDiameter = c.top;
         b.params.hairpinDiameter = c.hairpin;
         b.params.bottomDiameter = c.bottom;
         b.barCover = c.cover;
-        design(b);
+        for (std::size_t i = 0; i < c.heights.size(); ++i) {
+            b.sections.push_back(test::Rectangle(c.width, c.heights[i]));
+        }
+        if (c.freeEnd) {
+            b.supportTypes.assign(c.spans.size() + 1, SpanRecord::SupportColumn);
+            b.supportTypes.back() = SpanRecord::SupportFree;
+        }
+        designAsLaid(b);
         ASSERT_FALSE(HasFatalFailure());
         for (const test::SiteFault& f : test::ClashFaults(test::BarLines(test::StoredBars()))) {
             ADD_FAILURE() << f.kind << ": " << f.text;
