@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ruv {
 
@@ -57,6 +58,20 @@ bool countedCode(int32_t code) {
 }
 
 } // namespace
+
+double lineDistance(const RebarRecord& a, int32_t na, const RebarRecord& b, int32_t nb) {
+    na = std::clamp(na, 0, RebarRecord::MaxPlacedPoints);
+    nb = std::clamp(nb, 0, RebarRecord::MaxPlacedPoints);
+    double least = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i + 1 < na; ++i) {
+        const Point a0{a.placedY[i], a.placedZ[i]}, a1{a.placedY[i + 1], a.placedZ[i + 1]};
+        for (int32_t k = 0; k + 1 < nb; ++k) {
+            const Point b0{b.placedY[k], b.placedZ[k]}, b1{b.placedY[k + 1], b.placedZ[k + 1]};
+            least = std::min(least, segmentDistance(a0, a1, b0, b1));
+        }
+    }
+    return least;
+}
 
 BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
     constexpr double Contact = 1e-7;

@@ -41,12 +41,14 @@ inline int32_t columnOf(int32_t group, int32_t code) {
         // The run of a hairpin over an end support is an upper straight part (its leg bends
         // down at the beam end): it covers its stations as the inner hairpins' runs do.
         return upper || code == RebarRecord::SegmentStraight ? 2 : 0;
+    // A bent hairpin laid straight (where its bend would leave the beam, or would stand in
+    // the place of the bent hairpin beside it) covers its stations with its straight run.
     case 4:
-        return upper ? 3 : 0;
+        return upper || code == RebarRecord::SegmentStraight ? 3 : 0;
     case 5:
-        return upper ? 4 : 0;
+        return upper || code == RebarRecord::SegmentStraight ? 4 : 0;
     case 6:
-        return upper ? 5 : 0;
+        return upper || code == RebarRecord::SegmentStraight ? 5 : 0;
     default:
         return 0;
     }

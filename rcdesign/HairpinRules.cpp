@@ -1,8 +1,10 @@
 // The detailing rules of the hairpins over the supports, straight and bent: their arms into
 // both spans, their legs at the beam's ends, and the bottom runs of the bent ones, none past
 // an end face.
+#include "rcdesign/BarLayout.h"
 #include "rcdesign/DetailingRules.h"
 
+#include "rcdesign/LayerParts.h"
 #include "rcdesign/RuleParts.h"
 
 #include <algorithm>
@@ -188,17 +190,56 @@ void bentHairpinRule(RebarRecord& record, int32_t number, int32_t support, int32
     }
 }
 
+// The bent form over a support: over a short end span or a cantilever's root the run along
+// the bottom ends inside the end face; false where even the bend would leave the beam, how
+// far it would then pass each end face.
+bool bentForm(RebarRecord& record, int32_t number, int32_t support, int32_t kind,
+              std::pair<double, double>& past) {
+    bentHairpinRule(record, number, support, kind);
+    past = pastTheEndFaces(record);
+    return cutBottomRuns(record);
+}
+
+// Whether the bent hairpins of one kind over support j and the support beside it, laid at one
+// place across, would come nearer than a bar pitch anywhere (in a span too short for both
+// bends the run along the bottom of each passes the slope of the other).
+bool nearTheNeighbours(const RebarRecord& bent, int32_t number, int32_t j, int32_t kind) {
+    const int32_t supports = DesignSpans{}.n + 1;
+    RebarRecord own = bent;
+    ArmYZtr(own);
+    for (const int32_t other : {j - 1, j + 1}) {
+        int32_t typed = 0;
+        if (other >= 1 && other <= supports) {
+            HasSupportType(other, typed);
+        }
+        if (typed == 0) {
+            continue; // no hairpin stands there
+        }
+        RebarRecord beside = bent;
+        std::pair<double, double> past;
+        if (!bentForm(beside, number, other, kind, past)) {
+            continue;
+        }
+        ArmYZtr(beside);
+        if (layerparts::lineDistance(own, own.vertexCount, beside, beside.vertexCount) <
+            BarPitch(bent.diameter, bent.diameter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ArmRuleBentHairpin(RebarRecord& record, int32_t number, int32_t support, int32_t kind) {
-    bentHairpinRule(record, number, support, kind);
-    // Over a short end span or a cantilever's root the run along the bottom ends inside the
-    // end face; where even the bend would leave the beam, the straight form runs to the end
-    // face with the ends' leg.
-    RebarRecord bent = record;
-    if (!cutBottomRuns(record)) {
-        const auto [before, after] = pastTheEndFaces(bent);
-        straightHairpinRule(record, number, support, before > 0.0, after > 0.0);
+    // Where even the bend would leave the beam, the straight form runs to the end face with
+    // the ends' leg; where the bent hairpins of two supports would stand in one another's
+    // place, both are laid straight.
+    std::pair<double, double> past;
+    if (!bentForm(record, number, support, kind, past)) {
+        straightHairpinRule(record, number, support, past.first > 0.0, past.second > 0.0);
+    } else if (nearTheNeighbours(record, number, support, kind)) {
+        straightHairpinRule(record, number, support, false, false);
     }
 }
 

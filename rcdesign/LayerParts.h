@@ -49,6 +49,10 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
 // lines come near, legs and slopes too (BarReach.cpp): apart 0 where they never do. Where
 // contact is not negative they may also stand just that far apart, in contact along the
 // pieces beside each other (two legs side by side in one plane).
+// The nearest distance in the plane of the beam between the first na points of a's placed
+// line and the first nb of b's (BarReach.cpp): 0 where they cross.
+double lineDistance(const RebarRecord& a, int32_t na, const RebarRecord& b, int32_t nb);
+
 struct BarReach {
     double apart = 0.0;
     double contact = -1.0;

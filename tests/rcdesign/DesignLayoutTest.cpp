@@ -505,6 +505,17 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
          0.02,
          0.033,
          RebarDesignParams::HairpinStraight},
+        // Spans too short for the bends of both their hairpins: laid bent, each hairpin's run
+        // along the bottom would pass the other's slope.
+        {"long bent hairpins over spans of 4.15 m",
+         {4.15, 4.15},
+         0.3,
+         0.5,
+         0.012,
+         0.02,
+         0.016,
+         0.039,
+         RebarDesignParams::HairpinLongBent},
         // At a change of depth the deep span's bottom bars turn up at the support, past the
         // runs of the shallower spans' bottom bars and up to the top bars passing over it.
         {"passing bars over spans of 0.40, 0.50 and 0.40 m",
