@@ -109,7 +109,9 @@ void countedExtent(const RebarRecord& r, double& from, double& to) {
 
 // Two records that meet overlap end to end: each runs beyond the other at one end.
 bool lapsEndToEnd(const RebarRecord& a, const RebarRecord& b) {
-    constexpr double Tolerance = 1e-6;
+    // Lengths are rounded to the centimetre: a bar that passes another's end by less lies
+    // within it.
+    constexpr double Tolerance = 0.01;
     double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
     countedExtent(a, a0, a1);
     countedExtent(b, b0, b1);

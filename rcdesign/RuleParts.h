@@ -109,7 +109,8 @@ inline double toBeamEnd(const DesignSpans& spans, int32_t j) {
 inline double topLegInset(double diameter) {
     RebarDesignParams params{};
     GetPAM(params);
-    return BarPitch(params.bottomDiameter, diameter);
+    // And a centimetre: a bottom bar's run, rounded down to it, may end that much further in.
+    return BarPitch(params.bottomDiameter, diameter) + 0.01;
 }
 inline double topLegShortening(double diameter) {
     RebarDesignParams params{};

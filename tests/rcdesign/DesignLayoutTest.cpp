@@ -516,6 +516,18 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
          0.016,
          0.039,
          RebarDesignParams::HairpinLongBent},
+        // A hairpin over an end support within the passing top bars by less than the rounding
+        // of their length is no lap of theirs: it keeps the clear gap from them.
+        {"passing top bars and straight hairpins over 7 m",
+         {7.0},
+         0.3,
+         0.5,
+         0.012,
+         0.012,
+         0.016,
+         0.044,
+         RebarDesignParams::HairpinStraight,
+         RebarDesignParams::BarsPassing},
         // At a change of depth the deep span's bottom bars turn up at the support, past the
         // runs of the shallower spans' bottom bars and up to the top bars passing over it.
         {"passing bars over spans of 0.40, 0.50 and 0.40 m",

@@ -908,8 +908,9 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
         });
         ASSERT_NE(root, bars.end());
         EXPECT_EQ(root->shape, 2);
-        // At the free end the leg stands a bar pitch inside the bottom bars' leg.
-        const double inset = 0.016 + 0.02;
+        // At the free end the leg stands a bar pitch and a centimetre inside the bottom bars'
+        // leg.
+        const double inset = 0.016 + 0.02 + 0.01;
         const double end = first ? -0.15 + 0.03 + inset : 11.5 + 0.15 - 0.03 - inset;
         const int32_t last = root->pointCount - 1;
         EXPECT_NEAR(first ? root->placedZ[0] : root->placedZ[last], end, 1e-9);
@@ -926,7 +927,7 @@ TEST_F(DesignSoundness, TheHairpinOverACantileversRootIsAnchoredAtTheFreeEnd) {
     for (const RebarRecord& r : test::StoredBars()) {
         if (r.designGroup == 2 && r.designSpan == 3) {
             EXPECT_EQ(r.shape, 2);
-            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.04, 1e-9);
+            EXPECT_NEAR(r.placedZ[r.pointCount - 1], 13.0 + 0.15 - 0.03 - 0.05, 1e-9);
             EXPECT_GT(r.placedY[r.pointCount - 1], 0.3);
         }
         if (r.designGroup == 3 && r.designSpan == 3) {

@@ -771,7 +771,7 @@ int32_t StillBroken(const std::string& what) {
         {"a layer finding's N is what the station needs", 48},
         {"a one-layer baseline that passes means success", 4},
         {"bars in one place", 9},
-        {"clear gap beside a leg", 13},
+        {"clear gap beside a leg", 1},
         {"clear gap in a layer", 1},
         {"anything else: a layer finding that is not true", 59},
     };
