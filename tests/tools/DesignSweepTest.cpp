@@ -488,6 +488,7 @@ struct Baseline {
 struct Tally {
     int32_t designs = 0;
     int32_t successes = 0;
+    int32_t laidOtherwise = 0; // successes with a face laid otherwise than the options ask
     std::map<std::string, std::vector<uint64_t>> causes; // of the failures: their seeds
     std::map<std::string, int32_t> baselines;            // of the failures where it applies
     struct Breach {
@@ -510,8 +511,9 @@ struct Tally {
 
     std::string text() const {
         std::ostringstream out;
-        out << "designs " << designs << ", successes " << successes << ", failures "
-            << designs - successes << "\n";
+        out << "designs " << designs << ", successes " << successes << " (" << laidOtherwise
+            << " with a face laid otherwise than the options ask), failures " << designs - successes
+            << "\n";
         for (const auto& [cause, seeds] : causes) {
             out << "  failed by " << cause << ": " << seeds.size() << " (seed";
             for (std::size_t i = 0; i < std::min<std::size_t>(seeds.size(), 3); ++i) {
@@ -790,7 +792,11 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         const Designed d = design(random.beam, document);
         if (tell) {
             std::cout << random.text << "\n  " << (d.summary.success ? "success" : "failure")
-                      << Listed(d.summary) << "\n";
+                      << Listed(d.summary);
+            for (int32_t text : d.summary.notices) {
+                std::cout << " laid otherwise: " << text;
+            }
+            std::cout << "\n";
         }
         if (!d.analysed) {
             tally.breach("the random beam is refused or not analysed", seed, random.text);
@@ -868,6 +874,7 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
         }
         if (d.summary.success) {
             ++tally.successes;
+            tally.laidOtherwise += d.summary.notices.empty() ? 0 : 1;
         } else {
             tally.causes[CauseOf(d.summary, random.beam, trueLayers)].push_back(seed);
             // A layout a user would draw in one layer passes: the design succeeds too.
