@@ -5,6 +5,7 @@
 #include "core/records/RebarRecord.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -89,6 +90,11 @@ struct LayerMap {
 };
 
 void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
+
+// The pairs of records (1-based, the lower first) of which a bar of one comes nearer to a bar
+// of the other than the sum of their radii anywhere along their placed lines, legs and hooks
+// too: bars in one place. Disabled records and records of no bar are left out.
+std::vector<std::pair<int32_t, int32_t>> BarsInOnePlace(const RebarRecord* records, int32_t count);
 // The most bars that record number (1-based) may carry while every layer it lies in still
 // fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);

@@ -125,4 +125,37 @@ BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
 
 } // namespace layerparts
 
+std::vector<std::pair<int32_t, int32_t>> BarsInOnePlace(const RebarRecord* records, int32_t count) {
+    constexpr double Tolerance = 1e-9;
+    const auto laid = [](const RebarRecord& r) {
+        const int32_t kind =
+            (r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+        return kind != RebarRecord::KindDisabled && r.barCount > 0 && r.pointCount > 1;
+    };
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t k = i + 1; k < count && laid(records[i]); ++k) {
+            const RebarRecord &a = records[i], &b = records[k];
+            if (!laid(b)) {
+                continue;
+            }
+            const double touch = (a.diameter + b.diameter) / 2;
+            // The nearest two bars across, then along the beam only where they could meet.
+            double across = std::numeric_limits<double>::infinity();
+            for (int32_t p = 0; p < std::min(a.barCount, RebarRecord::MaxBars); ++p) {
+                for (int32_t q = 0; q < std::min(b.barCount, RebarRecord::MaxBars); ++q) {
+                    across = std::min(
+                        across, std::fabs(a.transversePositions[p] - b.transversePositions[q]));
+                }
+            }
+            if (across < touch - Tolerance &&
+                std::hypot(across, layerparts::lineDistance(a, a.pointCount, b, b.pointCount)) <
+                    touch - Tolerance) {
+                out.emplace_back(i + 1, k + 1);
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace ruv

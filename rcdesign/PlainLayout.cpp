@@ -10,6 +10,8 @@
 #include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/JobLists.h"
+#include "rcdesign/BarPlacement.h"
 #include "rcdesign/DriverParts.h"
 
 #include <algorithm>
@@ -31,9 +33,29 @@ int32_t facesNotHeld(const DesignSummary& s) {
     for (const DesignFinding& f : s.findings) {
         faces |= f.message == finding::TopBarsDoNotFit      ? TopFace
                  : f.message == finding::BottomBarsDoNotFit ? BottomFace
+                 : f.message == finding::BarsInOnePlace     ? TopFace | BottomFace
                                                             : 0;
     }
     return faces;
+}
+
+// One design; bars of two records that the layout left in one place make it fail, named.
+void designOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
+    DesignOnce(records, out, memo);
+    int32_t count = 0;
+    const RebarRecord* rows = GetArmListPtr(count);
+    if (rows == nullptr) {
+        return;
+    }
+    // The bars of a precast joist (groups 13 to 16) stand where the joist has them.
+    constexpr int32_t FirstJoistGroup = 13;
+    for (const auto& [a, b] : BarsInOnePlace(rows, count)) {
+        if (rows[a - 1].designGroup < FirstJoistGroup &&
+            rows[b - 1].designGroup < FirstJoistGroup) {
+            out.findings.push_back({finding::BarsInOnePlace, a, b});
+            out.success = false;
+        }
+    }
 }
 
 // A layout to try: the top face with passing bars and no hairpins or as the options ask, the
@@ -142,7 +164,7 @@ void tryOtherLayouts(StationChecks records, DesignSummary& out, BendingMemo* mem
         }
         tried.push_back(notices);
         DesignSummary again;
-        DesignOnce(records, again, memo);
+        designOnce(records, again, memo);
         writeOptions(given);
         if (again.success) {
             again.notices = notices;
@@ -164,7 +186,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     DesignSummary& out = summary != nullptr ? *summary : local;
     BendingMemo kept;
     BendingMemo* memo = options.reuseUnchangedStations ? &kept : nullptr;
-    DesignOnce(records, out, memo);
+    designOnce(records, out, memo);
     if (options.passingBarsWhereLayersFail) {
         tryOtherLayouts(records, out, memo);
     }
