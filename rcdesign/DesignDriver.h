@@ -79,9 +79,10 @@ struct DesignOptions {
     // Each bending check after the first takes over the last outcome of every station whose
     // inputs (outline, bars crossing it, materials) are bit for bit those of its last check.
     bool reuseUnchangedStations = true;
-    // Where the layout of the options cannot hold a face's bars in one layer, the design
-    // with passing bars on that face is tried; off, to study the options' own layout.
-    bool passingBarsWhereLayersFail = true;
+    // Where the layout of the options cannot hold a face's bars in one layer, or leaves bars
+    // in one place, the designs with that face laid otherwise are tried (OtherLayouts.cpp);
+    // off, to study the options' own layout.
+    bool otherLayoutsWhereLayersFail = true;
 };
 
 // The records hold the envelopes of an analysed beam; afterwards they hold the resistances

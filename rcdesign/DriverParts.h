@@ -1,5 +1,5 @@
 // The design driver's one run and its list of findings (DesignDriver.cpp), for the command's
-// entry that may run it again with another layout (PlainLayout.cpp).
+// entry that may run it again with another layout (OtherLayouts.cpp).
 #pragma once
 
 #include "core/records/StationCheck.h"

@@ -196,7 +196,7 @@ protected:
     // The design of the options' own layout, never laid with passing bars instead.
     DesignSummary designAsLaid(const DesignBeam& beam) {
         DesignOptions options;
-        options.passingBarsWhereLayersFail = false;
+        options.otherLayoutsWhereLayersFail = false;
         return design(beam, options);
     }
 

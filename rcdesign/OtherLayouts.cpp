@@ -3,7 +3,8 @@
 // support), do not fit one layer, the design runs again with that face laid the other way
 // (passing bars and no hairpins at the top; passing or interrupted bars at the bottom), then
 // with both faces changed; the first that succeeds is kept and the user is told which face
-// was laid how. The options the user stored stay as they were.
+// was laid how. The options the user stored stay as they were. No design whose bars stand in
+// one place succeeds.
 #include "rcdesign/DesignDriver.h"
 
 #include "core/PacketStore.h"
@@ -187,7 +188,7 @@ void ProgettoArmature(StationChecks records, DesignSummary* summary, const Desig
     BendingMemo kept;
     BendingMemo* memo = options.reuseUnchangedStations ? &kept : nullptr;
     designOnce(records, out, memo);
-    if (options.passingBarsWhereLayersFail) {
+    if (options.otherLayoutsWhereLayersFail) {
         tryOtherLayouts(records, out, memo);
     }
     out.sectionsAnalysed = kept.analysed();
