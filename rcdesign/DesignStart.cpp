@@ -1,3 +1,4 @@
+// Installs the design layer's steps into the document: bar geometry and element packing.
 #include "rcdesign/DesignStart.h"
 
 #include "analysis/AnalysisStart.h"

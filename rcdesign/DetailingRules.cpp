@@ -410,7 +410,18 @@ void ArmRuleBottomSupport(RebarRecord& record, int32_t number, int32_t support, 
         withLegWithin(record, anchorageOf(record, h, h - cover), legRoom(s, false, cover));
     startRule(record, number, s, an.la);
     const double w = spans.width(support);
-    if (support == 1) {
+    // An end support's bar whose arm would pass the beam's far end face (a lintel shorter
+    // than the arm) runs from face to face with a leg up at each.
+    const bool end = support == 1 || support == n + 1;
+    const double across = toBeamStart(spans, support) + toBeamEnd(spans, support);
+    if (end &&
+        w / 2 + 0.1 + an.la > (support == 1 ? toBeamEnd(spans, 1) : toBeamStart(spans, support))) {
+        const Anchorage both =
+            withLegWithin(record, an, std::min(legRoom(1, false, cover), legRoom(n, false, cover)));
+        finishRule(record, 3, barcodes::BottomStartStart, -cover, -toBeamStart(spans, s),
+                   {both.a, toCoverLimit(across), both.a});
+        record.startNotCounted = record.endNotCounted = both.notCounted();
+    } else if (support == 1) {
         const double o = startReach(true, w / 2);
         finishRule(record, 12, barcodes::BottomStartStart, -cover, -o,
                    {an.a, o + w / 2 + 0.1 + an.la});

@@ -338,6 +338,15 @@ TEST_F(DesignLayout, EveryBarEndsInsideTheEndFaces) {
         b.params.bottomBars = RebarDesignParams::BarsInterrupted;
         cases.push_back({"interrupted bottom bars beside a 0.8 m end span", b});
     }
+    for (double span : {0.6, 0.75}) {
+        // The end supports' bottom bars reach past the far end face of a lintel.
+        DesignBeam b = Ordinary(UniformDesignBeam({span}, 2, 15e3, 15e3), 0.02);
+        b.params.bottomBars = RebarDesignParams::BarsInterrupted;
+        b.sections.assign(1, Rectangle(0.3, 0.35));
+        cases.push_back({span < 0.7 ? "interrupted bottom bars over a 0.6 m span"
+                                    : "interrupted bottom bars over a 0.75 m span",
+                         b});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();

@@ -577,7 +577,11 @@ std::string Listed(const DesignSummary& s) {
     for (const DesignFinding& f : s.findings) {
         out << " " << f.message << "/" << f.span << "/" << f.station;
         if (f.needed > 0) {
-            out << "(" << f.needed << " of " << f.fits << " ø" << f.diameter * 1e3 << ")";
+            out << "(" << f.needed << " of " << f.fits << " ø" << f.diameter * 1e3;
+            if (f.beside > 0) {
+                out << " beside " << f.beside;
+            }
+            out << ")";
         }
     }
     return out.str();
