@@ -76,6 +76,15 @@ struct LayerMap {
     // beside a narrower one holds units of its own, the narrower face keeps its own units.
     std::vector<double> lapLo, lapHi;
     std::vector<int32_t> outerUnits;
+    // Per group laid out in lap pairs, where its units move clear of bars that cross its
+    // records' lines (at a change of depth): those bars' places, the distance across that the
+    // bars of the lane of the record they cross keep from them (-1: both lanes). Empty: the
+    // units stand where the faces put them.
+    struct Crossing {
+        double x, apart;
+        int32_t lane;
+    };
+    std::vector<std::vector<Crossing>> avoid;
     // Per record: the extent of the centres across the faces that its counted segments cross,
     // at their height.
     std::vector<double> faceLo, faceHi;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numeric>
 
@@ -291,6 +293,17 @@ using namespace layerparts;
 
 namespace {
 
+// The lap places found for a group's records become theirs; they join those placed.
+void commitLaps(RebarRecord* records, const std::vector<Placed>& laid,
+                std::vector<Placed>& earlier) {
+    for (const Placed& p : laid) {
+        std::fill(std::begin(records[p.record].transversePositions),
+                  std::end(records[p.record].transversePositions), 0.0);
+        std::copy(p.x.begin(), p.x.end(), records[p.record].transversePositions);
+    }
+    earlier.insert(earlier.end(), laid.begin(), laid.end());
+}
+
 // Records of a lap row whose lines come near along the beam though the layer never has them
 // side by side (the bottom runs of the bent hairpins of two supports) stack their units as
 // records that meet do. The records that take no lane keep their own rule.
@@ -350,12 +363,27 @@ void placeOneGroup(RebarRecord* records, const LayerMap& layers, int32_t g,
             lapPlaces(map, counts, r, &laid.back().x);
         }
         if (!along || lapsClear(layers, records, laid, earlier)) {
-            for (const Placed& p : laid) {
-                std::fill(std::begin(records[p.record].transversePositions),
-                          std::end(records[p.record].transversePositions), 0.0);
-                std::copy(p.x.begin(), p.x.end(), records[p.record].transversePositions);
+            commitLaps(records, laid, earlier);
+            return;
+        }
+        // Bars that cross the records' lines (legs at a change of depth): the units move
+        // between them where the face holds them so.
+        LayerMap avoiding = map;
+        avoiding.avoid.resize(avoiding.members.size());
+        auto& bars = avoiding.avoid[static_cast<std::size_t>(g - 1)];
+        for (int32_t r : members) {
+            for (const Neighbour& o : neighboursOf(layers, records, earlier, r)) {
+                bars.push_back({o.x, o.apart, map.lane[static_cast<std::size_t>(r)]});
             }
-            earlier.insert(earlier.end(), laid.begin(), laid.end());
+        }
+        laid.clear();
+        bool fits = !bars.empty();
+        for (int32_t r : members) {
+            laid.push_back({r, {}});
+            fits = fits && lapPlaces(avoiding, counts, r, &laid.back().x);
+        }
+        if (fits && lapsClear(layers, records, laid, earlier)) {
+            commitLaps(records, laid, earlier);
             return;
         }
     }

@@ -46,12 +46,21 @@ struct LapRow {
         innerLo = gi < map.lapLo.size() ? map.lapLo[gi] : lo;
         innerHi = gi < map.lapHi.size() ? map.lapHi[gi] : hi;
         outerUnits = gi < map.outerUnits.size() ? map.outerUnits[gi] : 0;
+        if (gi < map.avoid.size() && !map.avoid[gi].empty()) {
+            clearOf(map.avoid[gi]);
+        }
     }
     // The outer bar (lane 0) of the i-th unit from the left and from the right face.
     double leftUnit(int32_t i) const {
+        if (i >= 0 && static_cast<std::size_t>(i) < leftAt.size()) {
+            return leftAt[static_cast<std::size_t>(i)];
+        }
         return i < outerUnits ? lo + i * unit : innerLo + (i - outerUnits) * unit;
     }
     double rightUnit(int32_t i) const {
+        if (i >= 0 && static_cast<std::size_t>(i) < rightAt.size()) {
+            return rightAt[static_cast<std::size_t>(i)];
+        }
         return i < outerUnits ? hi - i * unit : innerHi - (i - outerUnits) * unit;
     }
     double unitBar(int32_t k, int32_t lane) const {
@@ -83,6 +92,54 @@ struct LapRow {
             return rightInner - leftInner >= inner + lapGap - Slack;
         }
         return onLeft == 0 || leftInner <= hi + Slack;
+    }
+
+private:
+    std::vector<double> leftAt, rightAt; // units moved clear of crossing bars, when any
+
+    // Each unit from where the faces put it, or a unit further in than the last, moved in
+    // until both its bars keep their distance from the crossing bars of their lanes.
+    void clearOf(const std::vector<LayerMap::Crossing>& bars) {
+        // The first crossing bar that the unit's bar of a lane at x comes too near, if any.
+        const auto near = [&](double x, int32_t lane) -> const LayerMap::Crossing* {
+            for (const LayerMap::Crossing& b : bars) {
+                if ((b.lane < 0 || b.lane == lane) && std::fabs(x - b.x) < b.apart - Slack) {
+                    return &b;
+                }
+            }
+            return nullptr;
+        };
+        std::vector<double> left, right;
+        for (int32_t i = 0; i < RebarRecord::MaxBars; ++i) {
+            double p = leftUnit(i);
+            double q = rightUnit(i);
+            if (i > 0) {
+                p = std::max(p, left.back() + unit);
+                q = std::min(q, right.back() - unit);
+            }
+            for (int32_t step = 0; step < 4 * static_cast<int32_t>(bars.size()) + 4; ++step) {
+                if (const LayerMap::Crossing* b = near(p, 0)) {
+                    p = b->x + b->apart;
+                } else if (const LayerMap::Crossing* c = near(p + contact, 1)) {
+                    p = c->x + c->apart - contact;
+                } else {
+                    break;
+                }
+            }
+            for (int32_t step = 0; step < 4 * static_cast<int32_t>(bars.size()) + 4; ++step) {
+                if (const LayerMap::Crossing* b = near(q, 0)) {
+                    q = b->x - b->apart;
+                } else if (const LayerMap::Crossing* c = near(q - contact, 1)) {
+                    q = c->x - c->apart + contact;
+                } else {
+                    break;
+                }
+            }
+            left.push_back(p);
+            right.push_back(q);
+        }
+        leftAt = std::move(left);
+        rightAt = std::move(right);
     }
 };
 

@@ -975,5 +975,26 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
     }
 }
 
+// Beams of seeds past the default ones that the sweep once found with a bar past an end face
+// (short lintels with interrupted bottom bars) or two bars in one place (lap pairs crossed by
+// another record's bars): now clear.
+TEST_F(DesignSweep, BeamsOnceFoundBrokenKeepTheirBarsInPlace) {
+    for (uint64_t seed : {231, 855, 882, 968}) {
+        const SweepBeam random = RandomBeam(seed);
+        SCOPED_TRACE(random.text);
+        const Designed d = design(random.beam, folder.path("designed.ruv"));
+        ASSERT_TRUE(d.analysed);
+        const std::vector<BarLine> lines = test::BarLines(d.bars);
+        for (const std::vector<SiteFault>& faults :
+             {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
+            for (const SiteFault& f : faults) {
+                if (f.kind == "past an end face" || f.kind == "bars in one place") {
+                    ADD_FAILURE() << f.kind << ": " << f.text;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ruv
