@@ -569,7 +569,10 @@ void DesignOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
     barRows = GetArmListPtr(stored);
     if (barRows != nullptr && stored == layers.count && stored > 0 &&
         designEndBars(barRows, stored, records, layers)) {
-        placeBars(barRows, stored, layers, trims);
+        // The cuts of the first placement stay named: the second finds the counts cut.
+        std::vector<LayerTrim> again;
+        placeBars(barRows, stored, layers, again);
+        trims.insert(trims.end(), again.begin(), again.end());
     }
 
     ClosingCheck closing;

@@ -542,7 +542,8 @@ bool IsLayerFinding(const DesignFinding& f) {
 }
 
 // The cause of a failed design: a full layer, a rule of the design by name, or else.
-std::string CauseOf(const DesignSummary& s, const DesignBeam& beam, bool trueLayers) {
+std::string CauseOf(const DesignSummary& s, const std::vector<RebarRecord>& bars,
+                    const DesignBeam& beam, bool trueLayers) {
     const auto has = [&](auto test) {
         return std::any_of(s.findings.begin(), s.findings.end(), test);
     };
@@ -557,6 +558,14 @@ std::string CauseOf(const DesignSummary& s, const DesignBeam& beam, bool trueLay
     }
     if (s.shear.message != 0 && s.shear.code == outcome::ShearStrutLimit) {
         return "the stirrup design's strut limit";
+    }
+    // A record of a face that fails holds the most bars a record may hold.
+    const bool full = std::any_of(bars.begin(), bars.end(), [](const RebarRecord& r) {
+        return r.barCount >= RebarRecord::MaxBars;
+    });
+    if (full &&
+        has([](const DesignFinding& f) { return f.message == outcome::MomentInsufficient; })) {
+        return "a record's most bars (19)";
     }
     const bool noHairpins = beam.params.hairpins == 0;
     if (has([](const DesignFinding& f) { return f.message == finding::SupportWithoutTopBars; })) {
@@ -600,7 +609,8 @@ protected:
     }
 
     // The design as the design command runs it without its pages, then saved as a document.
-    Designed design(const DesignBeam& beam, const std::string& document) {
+    Designed design(const DesignBeam& beam, const std::string& document,
+                    const DesignOptions& options = {}) {
         Designed d;
         test::SaveJobDocument(document, [&] {
             Interface().MessageFile = messageFile.handle;
@@ -608,7 +618,7 @@ protected:
             if (HasFatalFailure()) {
                 return;
             }
-            ProgettoArmature(StoredStationChecks(), &d.summary);
+            ProgettoArmature(StoredStationChecks(), &d.summary, options);
             d.analysed = true;
             d.bars = test::StoredBars();
             d.stirrups = test::StoredRows<StirrupRecord>(StirrupRecord::Packet);
@@ -881,7 +891,7 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
             ++tally.successes;
             tally.laidOtherwise += d.summary.notices.empty() ? 0 : 1;
         } else {
-            tally.causes[CauseOf(d.summary, random.beam, trueLayers)].push_back(seed);
+            tally.causes[CauseOf(d.summary, d.bars, random.beam, trueLayers)].push_back(seed);
             // A layout a user would draw in one layer passes: the design succeeds too.
             std::string siteFault;
             const Baseline base = baseline(random.beam, d, siteFault);
@@ -972,6 +982,26 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
             EXPECT_LE(static_cast<int32_t>(seeds.size()), defaultBeams ? StillBroken(cause) : 0)
                 << "more failures by \"" << cause << "\" than before: see the counts above";
         }
+    }
+}
+
+// Where the placement cuts the counts the count design gave, and the beam ends' bars then
+// have it lay the bars again, the failure of the options' own layout names the full layer;
+// other layouts are then tried, and these beams succeed laid otherwise.
+TEST_F(DesignSweep, ACutOfThePlacementIsNamedAndOtherLayoutsTried) {
+    for (uint64_t seed : {415, 721}) {
+        const SweepBeam random = RandomBeam(seed);
+        SCOPED_TRACE(random.text);
+        DesignOptions asLaid;
+        asLaid.otherLayoutsWhereLayersFail = false;
+        const Designed first = design(random.beam, folder.path("first.ruv"), asLaid);
+        ASSERT_TRUE(first.analysed);
+        EXPECT_FALSE(first.summary.success);
+        EXPECT_TRUE(std::any_of(first.summary.findings.begin(), first.summary.findings.end(),
+                                IsLayerFinding))
+            << Listed(first.summary);
+        const Designed d = design(random.beam, folder.path("designed.ruv"));
+        EXPECT_TRUE(d.summary.success) << Listed(d.summary);
     }
 }
 
