@@ -119,17 +119,22 @@ inline double topLegShortening(double diameter) {
 }
 // A bottom bar's leg up at a change of depth stops one diameter short of the top bars (or
 // hairpins) that pass over the support.
-inline double bottomLegShortening(double diameter) {
+// (The options are a packed record: their values are copied before std::max binds them.)
+inline double topBarsDiameter() {
     RebarDesignParams params{};
     GetPAM(params);
-    return (std::max(params.topDiameter, params.hairpinDiameter) + diameter) / 2;
+    const double top = params.topDiameter, hairpin = params.hairpinDiameter;
+    return std::max(top, hairpin);
+}
+inline double bottomLegShortening(double diameter) {
+    return (topBarsDiameter() + diameter) / 2;
 }
 inline double webEndInset(double diameter) {
     RebarDesignParams params{};
     GetPAM(params);
-    const double top = std::max(params.topDiameter, params.hairpinDiameter);
+    const double top = topBarsDiameter(), bottom = params.bottomDiameter;
     return std::max(topLegInset(top) + (top + diameter) / 2,
-                    (std::max(params.bottomDiameter, top) + diameter) / 2);
+                    (std::max(bottom, top) + diameter) / 2);
 }
 
 inline double roundCentimetres(double x) {
