@@ -104,6 +104,9 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map);
 // of the other than the sum of their radii anywhere along their placed lines, legs and hooks
 // too: bars in one place. Disabled records and records of no bar are left out.
 std::vector<std::pair<int32_t, int32_t>> BarsInOnePlace(const RebarRecord* records, int32_t count);
+// The pairs of records (1-based, the lower first) with bars that run side by side nearer than
+// the clear gap, max(diameter, 20 mm), yet not in contact: a gap that concrete cannot fill.
+std::vector<std::pair<int32_t, int32_t>> BarsTooNear(const RebarRecord* records, int32_t count);
 // The most bars that record number (1-based) may carry while every layer it lies in still
 // fits with the others' counts as they are; RebarRecord::MaxBars for a record in no layer.
 int32_t LayerRoom(const LayerMap& map, const RebarRecord* records, int32_t number);

@@ -5,6 +5,7 @@
 #include "rcdesign/LayerParts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +74,24 @@ double lineDistance(const RebarRecord& a, int32_t na, const RebarRecord& b, int3
     return least;
 }
 
+double clearSideBySide(const RebarRecord& a, const RebarRecord& b, double across) {
+    const int32_t pa = std::clamp(a.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    const int32_t pb = std::clamp(b.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    const double touch = (a.diameter + b.diameter) / 2;
+    double least = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i + 1 < pa; ++i) {
+        const Point a0{a.placedY[i], a.placedZ[i]}, a1{a.placedY[i + 1], a.placedZ[i + 1]};
+        for (int32_t k = 0; k + 1 < pb; ++k) {
+            const Point b0{b.placedY[k], b.placedZ[k]}, b1{b.placedY[k + 1], b.placedZ[k + 1]};
+            if (sideBySide(a0, a1, b0, b1)) {
+                least =
+                    std::min(least, std::hypot(across, segmentDistance(a0, a1, b0, b1)) - touch);
+            }
+        }
+    }
+    return least;
+}
+
 BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
     constexpr double Contact = 1e-7;
     BarReach reach;
@@ -125,37 +144,81 @@ BarReach barReach(const RebarRecord& a, const RebarRecord& b) {
 
 } // namespace layerparts
 
-std::vector<std::pair<int32_t, int32_t>> BarsInOnePlace(const RebarRecord* records, int32_t count) {
-    constexpr double Tolerance = 1e-9;
-    const auto laid = [](const RebarRecord& r) {
-        const int32_t kind =
-            (r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
-        return kind != RebarRecord::KindDisabled && r.barCount > 0 && r.pointCount > 1;
-    };
+namespace {
+
+bool laysBars(const RebarRecord& r) {
+    const int32_t kind = (r.positionCodes >> RebarRecord::KindShift) & RebarRecord::CodeFieldMask;
+    return kind != RebarRecord::KindDisabled && r.barCount > 0 && r.pointCount > 1;
+}
+
+// The pairs of records that lay bars (1-based, the lower first) of which found(a, b) holds.
+template <class Found>
+std::vector<std::pair<int32_t, int32_t>> pairsOfLaid(const RebarRecord* records, int32_t count,
+                                                     Found found) {
     std::vector<std::pair<int32_t, int32_t>> out;
     for (int32_t i = 0; i < count; ++i) {
-        for (int32_t k = i + 1; k < count && laid(records[i]); ++k) {
-            const RebarRecord &a = records[i], &b = records[k];
-            if (!laid(b)) {
-                continue;
-            }
-            const double touch = (a.diameter + b.diameter) / 2;
-            // The nearest two bars across, then along the beam only where they could meet.
-            double across = std::numeric_limits<double>::infinity();
-            for (int32_t p = 0; p < std::min(a.barCount, RebarRecord::MaxBars); ++p) {
-                for (int32_t q = 0; q < std::min(b.barCount, RebarRecord::MaxBars); ++q) {
-                    across = std::min(
-                        across, std::fabs(a.transversePositions[p] - b.transversePositions[q]));
-                }
-            }
-            if (across < touch - Tolerance &&
-                std::hypot(across, layerparts::lineDistance(a, a.pointCount, b, b.pointCount)) <
-                    touch - Tolerance) {
+        for (int32_t k = i + 1; k < count && laysBars(records[i]); ++k) {
+            if (laysBars(records[k]) && found(records[i], records[k])) {
                 out.emplace_back(i + 1, k + 1);
             }
         }
     }
     return out;
+}
+
+// The extent of a record's line, y then z, to pass over pairs that never come near.
+std::array<double, 4> extentOf(const RebarRecord& r) {
+    const int32_t n = std::clamp(r.pointCount, 0, RebarRecord::MaxPlacedPoints);
+    const auto [y0, y1] = std::minmax_element(r.placedY, r.placedY + n);
+    const auto [z0, z1] = std::minmax_element(r.placedZ, r.placedZ + n);
+    return {*y0, *y1, *z0, *z1};
+}
+
+} // namespace
+
+std::vector<std::pair<int32_t, int32_t>> BarsTooNear(const RebarRecord* records, int32_t count) {
+    constexpr double Tolerance = 1e-6;
+    return pairsOfLaid(records, count, [](const RebarRecord& a, const RebarRecord& b) {
+        const double touch = (a.diameter + b.diameter) / 2;
+        const double gap = std::max({a.diameter, b.diameter, 0.02});
+        const double reach = touch + gap;
+        const std::array<double, 4> p = extentOf(a), q = extentOf(b);
+        if (p[0] > q[1] + reach || q[0] > p[1] + reach || p[2] > q[3] + reach ||
+            q[2] > p[3] + reach) {
+            return false;
+        }
+        for (int32_t m = 0; m < std::min(a.barCount, RebarRecord::MaxBars); ++m) {
+            for (int32_t n = 0; n < std::min(b.barCount, RebarRecord::MaxBars); ++n) {
+                const double across =
+                    std::fabs(a.transversePositions[m] - b.transversePositions[n]);
+                if (across < reach - Tolerance) {
+                    const double clear = layerparts::clearSideBySide(a, b, across);
+                    if (clear > Tolerance && clear < gap - Tolerance) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    });
+}
+
+std::vector<std::pair<int32_t, int32_t>> BarsInOnePlace(const RebarRecord* records, int32_t count) {
+    constexpr double Tolerance = 1e-9;
+    return pairsOfLaid(records, count, [](const RebarRecord& a, const RebarRecord& b) {
+        const double touch = (a.diameter + b.diameter) / 2;
+        // The nearest two bars across, then along the beam only where they could meet.
+        double across = std::numeric_limits<double>::infinity();
+        for (int32_t p = 0; p < std::min(a.barCount, RebarRecord::MaxBars); ++p) {
+            for (int32_t q = 0; q < std::min(b.barCount, RebarRecord::MaxBars); ++q) {
+                across = std::min(across,
+                                  std::fabs(a.transversePositions[p] - b.transversePositions[q]));
+            }
+        }
+        return across < touch - Tolerance &&
+               std::hypot(across, layerparts::lineDistance(a, a.pointCount, b, b.pointCount)) <
+                   touch - Tolerance;
+    });
 }
 
 } // namespace ruv

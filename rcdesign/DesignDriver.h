@@ -33,6 +33,7 @@ constexpr int32_t BarsNeededAndHeld = 14834; // servono [§V] ø[§V], lo strato
 constexpr int32_t FullBeside = 14835;        // accanto all'armatura [§V]
 // Bars of two records in one place: the records' numbers stand in span and station.
 constexpr int32_t BarsInOnePlace = 14839; // Armature [§V] e [§V]: ...
+constexpr int32_t BarsTooNear = 14840;    // Armature [§V] e [§V]: ...
 } // namespace finding
 
 // Where the bars as the options lay them could not be held in one layer, though the beam's

@@ -52,6 +52,9 @@ void trimLapCounts(RebarRecord* records, const LayerMap& map, const std::vector<
 // The nearest distance in the plane of the beam between the first na points of a's placed
 // line and the first nb of b's (BarReach.cpp): 0 where they cross.
 double lineDistance(const RebarRecord& a, int32_t na, const RebarRecord& b, int32_t nb);
+// The least clear distance between a bar of a and one of b standing `across` apart, where
+// pieces of their lines run side by side; infinity where none do.
+double clearSideBySide(const RebarRecord& a, const RebarRecord& b, double across);
 
 struct BarReach {
     double apart = 0.0;

@@ -34,13 +34,15 @@ int32_t facesNotHeld(const DesignSummary& s) {
     for (const DesignFinding& f : s.findings) {
         faces |= f.message == finding::TopBarsDoNotFit      ? TopFace
                  : f.message == finding::BottomBarsDoNotFit ? BottomFace
-                 : f.message == finding::BarsInOnePlace     ? TopFace | BottomFace
-                                                            : 0;
+                 : f.message == finding::BarsInOnePlace || f.message == finding::BarsTooNear
+                     ? TopFace | BottomFace
+                     : 0;
     }
     return faces;
 }
 
-// One design; bars of two records that the layout left in one place make it fail, named.
+// One design; bars of two records that the layout left in one place, or side by side too near
+// for the concrete to pass, make it fail, named.
 void designOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
     DesignOnce(records, out, memo);
     int32_t count = 0;
@@ -50,13 +52,17 @@ void designOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
     }
     // The bars of a precast joist (groups 13 to 16) stand where the joist has them.
     constexpr int32_t FirstJoistGroup = 13;
-    for (const auto& [a, b] : BarsInOnePlace(rows, count)) {
-        if (rows[a - 1].designGroup < FirstJoistGroup &&
-            rows[b - 1].designGroup < FirstJoistGroup) {
-            out.findings.push_back({finding::BarsInOnePlace, a, b});
-            out.success = false;
+    const auto fail = [&](const std::vector<std::pair<int32_t, int32_t>>& pairs, int32_t text) {
+        for (const auto& [a, b] : pairs) {
+            if (rows[a - 1].designGroup < FirstJoistGroup &&
+                rows[b - 1].designGroup < FirstJoistGroup) {
+                out.findings.push_back({text, a, b});
+                out.success = false;
+            }
         }
-    }
+    };
+    fail(BarsInOnePlace(rows, count), finding::BarsInOnePlace);
+    fail(BarsTooNear(rows, count), finding::BarsTooNear);
 }
 
 // A layout to try: the top face with passing bars and no hairpins or as the options ask, the

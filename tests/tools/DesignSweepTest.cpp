@@ -1006,10 +1006,19 @@ TEST_F(DesignSweep, ACutOfThePlacementIsNamedAndOtherLayoutsTried) {
 }
 
 // Beams of seeds past the default ones that the sweep once found with a bar past an end face
-// (short lintels with interrupted bottom bars) or two bars in one place (lap pairs crossed by
-// another record's bars): now clear.
+// (short lintels with interrupted bottom bars), two bars in one place (lap pairs crossed by
+// another record's bars), or a success whose bars ran side by side 2 to 4 mm apart (laps over
+// a change of depth of 2 cm, hairpin tips, a web bar beside a support bar): now clear, or the
+// design fails.
 TEST_F(DesignSweep, BeamsOnceFoundBrokenKeepTheirBarsInPlace) {
-    for (uint64_t seed : {231, 855, 882, 968}) {
+    struct Found {
+        uint64_t seed;
+        bool failureToo; // the bars are held to it also where the design fails
+    };
+    for (const Found& found :
+         {Found{231, true}, Found{855, true}, Found{882, true}, Found{968, true}, Found{704, false},
+          Found{900, false}, Found{1043, false}, Found{1103, false}}) {
+        const uint64_t seed = found.seed;
         const SweepBeam random = RandomBeam(seed);
         SCOPED_TRACE(random.text);
         const Designed d = design(random.beam, folder.path("designed.ruv"));
@@ -1018,7 +1027,11 @@ TEST_F(DesignSweep, BeamsOnceFoundBrokenKeepTheirBarsInPlace) {
         for (const std::vector<SiteFault>& faults :
              {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
             for (const SiteFault& f : faults) {
-                if (f.kind == "past an end face" || f.kind == "bars in one place") {
+                const bool gap =
+                    f.kind == "clear gap in a layer" || f.kind == "clear gap beside a leg";
+                const bool place = f.kind == "past an end face" || f.kind == "bars in one place";
+                if ((place && (found.failureToo || d.summary.success)) ||
+                    (gap && d.summary.success)) {
                     ADD_FAILURE() << f.kind << ": " << f.text;
                 }
             }
