@@ -231,49 +231,13 @@ template <class Rule> bool withinANeighbour(const RebarRecord& own, int32_t span
     return false;
 }
 
-// Whether the record lies within the two the rule lays for the spans beside it, which lap
-// each other by their anchorage at least (the passing bars of a short span between long ones).
-template <class Rule> bool betweenNeighbours(const RebarRecord& own, int32_t span, Rule rule) {
-    constexpr double Tolerance = 0.01;
-    if (span <= 1 || span >= DesignSpans{}.n) {
-        return false;
-    }
-    RebarRecord left = own, right = own;
-    rule(left, span - 1);
-    rule(right, span + 1);
-    const auto [lo, hi] = extentOf(own);
-    const auto [leftFrom, leftTo] = extentOf(left);
-    const auto [rightFrom, rightTo] = extentOf(right);
-    return leftFrom <= lo + Tolerance && hi <= rightTo + Tolerance &&
-           leftTo - rightFrom >= std::max(left.startAnchorage, right.startAnchorage) - Tolerance;
-}
-
-// Of the top bars: such a record does the work of the two beside it, where neither of them
-// is dropped in turn. (The bottom bars of a span are the only ones its sagging grows.)
-template <class Rule> bool withinNeighbours(const RebarRecord& own, int32_t span, Rule rule) {
-    if (withinANeighbour(own, span, rule)) {
-        return true;
-    }
-    if (!betweenNeighbours(own, span, rule)) {
-        return false;
-    }
-    for (int32_t j : {span - 1, span + 1}) {
-        RebarRecord beside = own;
-        rule(beside, j);
-        if (withinANeighbour(beside, j, rule) || betweenNeighbours(beside, j, rule)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
-// A span whose passing bars would lie within those of a neighbour, or of the two beside it,
-// gets a record of no length, which the layout drops.
+// A span whose passing bars would lie within those of a neighbour gets a record of no length,
+// which the layout drops.
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span) {
     topPassingRule(record, number, span);
-    if (withinNeighbours(record, span,
+    if (withinANeighbour(record, span,
                          [&](RebarRecord& r, int32_t j) { topPassingRule(r, number, j); })) {
         finishRule(record, 1, barcodes::TopMiddleMiddle, barCover(), 0.0, {0.0});
     }

@@ -29,15 +29,10 @@ protected:
     // n spans of one section on typed supports 0.3 m wide; untyped supports as given.
     void spans(int32_t n, const SectionRecord& section, std::vector<int32_t> untyped = {},
                double length = 5.0, double width = 0.3) {
-        spans(std::vector<double>(static_cast<std::size_t>(n), length), section, untyped, width);
-    }
-    void spans(const std::vector<double>& lengths, const SectionRecord& section,
-               std::vector<int32_t> untyped = {}, double width = 0.3) {
-        const auto n = static_cast<int32_t>(lengths.size());
         std::vector<SpanRecord> rows(static_cast<std::size_t>(n + 1), SpanRecord{});
         for (int32_t j = 1; j <= n + 1; ++j) {
             SpanRecord& r = rows[static_cast<std::size_t>(j - 1)];
-            r.length = j <= n ? lengths[static_cast<std::size_t>(j - 1)] : 0.0;
+            r.length = j <= n ? length : 0.0;
             r.section = section;
             r.supportWidth = width;
             const bool free = std::find(untyped.begin(), untyped.end(), j) != untyped.end();
@@ -80,24 +75,6 @@ TEST_F(BarLayout, ThreeSpansOfPassingBars) {
                   std::u16string(1, u'1' + static_cast<char16_t>(i)));
     }
     EXPECT_TRUE(layout(test::DesignDefaults()).empty()); // no option, no bars
-}
-
-// The passing top bars of a short span between long ones would lie within the bars of the
-// spans beside it, which lap each other over it: they would do those bars' work and are not
-// made. Two short spans side by side keep theirs, and so do the bottom bars, the only bars
-// that a span's sagging grows.
-TEST_F(BarLayout, PassingTopBarsWithinTheTwoBesideThemAreNotMade) {
-    RebarDesignParams p = test::DesignDefaults();
-    p.topBars = RebarDesignParams::BarsPassing;
-    p.bottomBars = RebarDesignParams::BarsPassing;
-    spans({6.9, 2.3, 5.35}, Rectangle(0.3, 0.6));
-    std::vector<RebarRecord> list = layout(p);
-    ASSERT_EQ(groups(list), (std::vector<int32_t>{1, 1, 10, 10, 10}));
-    EXPECT_EQ(list[0].designSpan, 1);
-    EXPECT_EQ(list[1].designSpan, 3);
-    spans({6.9, 2.3, 2.3, 5.35}, Rectangle(0.3, 0.6));
-    list = layout(p);
-    EXPECT_EQ(groups(list), (std::vector<int32_t>{1, 1, 1, 1, 10, 10, 10, 10}));
 }
 
 TEST_F(BarLayout, StraightHairpinsTakeTheTopCountWithInterruptedBars) {
