@@ -42,6 +42,7 @@ namespace notice {
 constexpr int32_t TopBarsLaidPassing = 14836;
 constexpr int32_t BottomBarsLaidPassing = 14837;
 constexpr int32_t BottomBarsLaidInterrupted = 14838;
+constexpr int32_t BarsLaidEndToEnd = 14841;
 } // namespace notice
 
 struct MessageList;

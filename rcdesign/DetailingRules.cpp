@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -157,6 +159,34 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 }
 
 namespace {
+bool joinedNow = false;
+} // namespace
+
+PassingBarsJoined::PassingBarsJoined() {
+    joinedNow = true;
+}
+PassingBarsJoined::~PassingBarsJoined() {
+    joinedNow = false;
+}
+
+bool OneSectionThroughout() {
+    SectionRecord first{};
+    GetSezRuv(first, 1);
+    const auto body = [](const SectionRecord& s) {
+        return reinterpret_cast<const unsigned char*>(&s.SectionType);
+    };
+    constexpr std::size_t Size = sizeof(SectionRecord) - offsetof(SectionRecord, SectionType);
+    for (int32_t j = 2; j <= DesignSpans{}.n; ++j) {
+        SectionRecord other{};
+        GetSezRuv(other, j);
+        if (std::memcmp(body(first), body(other), Size) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
 
 void topPassingRule(RebarRecord& record, int32_t number, int32_t span) {
     const RuleFrame f = RuleFrame::ofSpan(span);
@@ -171,8 +201,11 @@ void topPassingRule(RebarRecord& record, int32_t number, int32_t span) {
     // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
     // axis, the cover short of it, with its leg as at a beam end. A bar that would pass the
     // beam's end face through a short end span ends there, with the leg of the beam's ends.
-    const bool pastStart = span > 1 && f.dTp <= 0.0 && es > toBeamStart(f.spans, span);
-    const bool pastEnd = span < f.n && f.dTn <= 0.0 && ee > toBeamEnd(f.spans, span + 1);
+    const bool joined = joinedNow && OneSectionThroughout();
+    const bool pastStart =
+        span > 1 && (joined || (f.dTp <= 0.0 && es > toBeamStart(f.spans, span)));
+    const bool pastEnd =
+        span < f.n && (joined || (f.dTn <= 0.0 && ee > toBeamEnd(f.spans, span + 1)));
     const double inset = topLegInset(record.diameter);
     const double o = pastStart                 ? toBeamStart(f.spans, span) - inset
                      : span > 1 && f.dTp > 0.0 ? -cD
@@ -356,8 +389,10 @@ void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double
     // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
     // short of it, with its leg as at a beam end; where it would pass the beam's end face
     // through a short end span, at that face with the leg of the beam's ends.
-    const bool pastStart = span > 1 && f.dBp >= 0.0 && e > toBeamStart(f.spans, span);
-    const bool pastEnd = span < f.n && f.dBn >= 0.0 && e > toBeamEnd(f.spans, span + 1);
+    const bool joined = joinedNow && OneSectionThroughout();
+    const bool pastStart = span > 1 && (joined || (f.dBp >= 0.0 && e > toBeamStart(f.spans, span)));
+    const bool pastEnd =
+        span < f.n && (joined || (f.dBn >= 0.0 && e > toBeamEnd(f.spans, span + 1)));
     const double o = pastStart                 ? toBeamStart(f.spans, span)
                      : span > 1 && f.dBp < 0.0 ? -cover
                                                : f.o;

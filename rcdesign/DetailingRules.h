@@ -36,6 +36,19 @@ constexpr int32_t Merge = 7051;       // "UNISCI=[§V]"
 // at depth y below the top of a section of height h; untouched under an unknown method.
 void ArmAnchorage(double phi, double h, double y, double& la, double& a, double& r);
 
+// While one lives, the passing top and bottom bars of a beam whose spans have one section run
+// from end face to end face, one record a face: the design's last layout, where the laps over
+// the supports leave a layer no room. The design runs on one thread.
+class PassingBarsJoined {
+public:
+    PassingBarsJoined();
+    ~PassingBarsJoined();
+    PassingBarsJoined(const PassingBarsJoined&) = delete;
+    PassingBarsJoined& operator=(const PassingBarsJoined&) = delete;
+};
+// Whether every span has the section of the first: where a straight bar can run face to face.
+bool OneSectionThroughout();
+
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span);
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span);
 void ArmRuleStraightHairpin(RebarRecord& record, int32_t number, int32_t support);

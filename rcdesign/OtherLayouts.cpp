@@ -2,22 +2,27 @@
 // because the bars of a face, laid so (interrupted bars lapping hairpins, bars lapping over a
 // support), do not fit one layer, the design runs again with that face laid the other way
 // (passing bars and no hairpins at the top; passing or interrupted bars at the bottom), then
-// with both faces changed; the first that succeeds is kept and the user is told which face
-// was laid how. The options the user stored stay as they were. No design whose bars stand in
-// one place succeeds.
+// with both faces changed, and last with both faces' bars from end face to end face; the
+// first that succeeds is kept and the user is told which face was laid how. The options the
+// user stored stay as they were. No design whose bars stand in one place succeeds.
 #include "rcdesign/DesignDriver.h"
 
 #include "core/PacketStore.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/BarGeometry.h"
 #include "model/JobLists.h"
 #include "rcdesign/BarPlacement.h"
+#include "rcdesign/DesignSpans.h"
+#include "rcdesign/DetailingRules.h"
 #include "rcdesign/DriverParts.h"
+#include "rcdesign/RuleParts.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ruv {
@@ -69,7 +74,8 @@ void designOnce(StationChecks records, DesignSummary& out, BendingMemo* memo) {
 // bottom face with passing or interrupted bars or as asked.
 struct Layout {
     bool topPassing = false;
-    int32_t bottom = 0; // 0: as asked, else the bits of RebarDesignParams::bottomBars
+    int32_t bottom = 0;  // 0: as asked, else the bits of RebarDesignParams::bottomBars
+    bool joined = false; // both faces passing, from end face to end face
 };
 
 // The options laid out so; notices: what that changes, as the texts that tell the user. The
@@ -77,6 +83,13 @@ struct Layout {
 RebarDesignParams laidOut(RebarDesignParams p, const Layout& layout,
                           std::vector<int32_t>& notices) {
     notices.clear();
+    if (layout.joined) {
+        p.topBars = RebarDesignParams::BarsPassing;
+        p.hairpins = 0;
+        p.bottomBars = RebarDesignParams::BarsPassing;
+        notices.push_back(notice::BarsLaidEndToEnd);
+        return p;
+    }
     if (layout.topPassing && (p.topBars != RebarDesignParams::BarsPassing || p.hairpins != 0)) {
         p.topBars = RebarDesignParams::BarsPassing;
         p.hairpins = 0;
@@ -91,17 +104,46 @@ RebarDesignParams laidOut(RebarDesignParams p, const Layout& layout,
     return p;
 }
 
+// The longest bar the design lays end to end: the length bars are supplied in, so that none
+// needs a lap the layer has no room for.
+constexpr double StockBarLength = 12.0;
+
+// Whether a bar of the designed records is longer than a stock bar.
+bool longerThanStock() {
+    int32_t count = 0;
+    const RebarRecord* rows = GetArmListPtr(count);
+    for (int32_t i = 0; rows != nullptr && i < count; ++i) {
+        double length = 0.0;
+        ArmLength(rows[i], length);
+        if (length > StockBarLength + 1e-9) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The layouts to try after the options' own failed on the faces not held, the least change
 // first: those faces laid the other way (the top with passing bars, the bottom with passing
 // bars, or interrupted ones where passing was asked), then both faces with passing bars, then
-// the top with passing bars above interrupted ones.
+// the top with passing bars above interrupted ones. Last, where the spans have one section,
+// the bars are the beam's own (not a precast joist's) and the beam is no longer than a stock
+// bar, both faces with bars from end face to end face: nothing laps over a support, which
+// leaves a layer the most room.
 std::vector<Layout> layoutsToTry(const RebarDesignParams& given, int32_t faces) {
     const int32_t otherBottom = given.bottomBars == RebarDesignParams::BarsPassing
                                     ? RebarDesignParams::BarsInterrupted
                                     : RebarDesignParams::BarsPassing;
-    return {{(faces & TopFace) != 0, (faces & BottomFace) != 0 ? otherBottom : 0},
-            {true, RebarDesignParams::BarsPassing},
-            {true, RebarDesignParams::BarsInterrupted}};
+    std::vector<Layout> layouts = {
+        {(faces & TopFace) != 0, (faces & BottomFace) != 0 ? otherBottom : 0},
+        {true, RebarDesignParams::BarsPassing},
+        {true, RebarDesignParams::BarsInterrupted}};
+    const DesignSpans spans;
+    if (given.joistScheme == 0 && spans.n > 1 &&
+        ruleparts::toBeamStart(spans, 1) + ruleparts::toBeamEnd(spans, 1) <= StockBarLength &&
+        OneSectionThroughout()) {
+        layouts.push_back({true, RebarDesignParams::BarsPassing, true});
+    }
+    return layouts;
 }
 
 // A packet's bytes and attributes, to put back as they were.
@@ -171,7 +213,16 @@ void tryOtherLayouts(StationChecks records, DesignSummary& out, BendingMemo* mem
         }
         tried.push_back(notices);
         DesignSummary again;
-        designOnce(records, again, memo);
+        {
+            std::optional<PassingBarsJoined> joined;
+            if (layout.joined) {
+                joined.emplace();
+            }
+            designOnce(records, again, memo);
+        }
+        if (layout.joined && again.success && longerThanStock()) {
+            again.success = false;
+        }
         writeOptions(given);
         if (again.success) {
             again.notices = notices;

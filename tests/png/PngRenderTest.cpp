@@ -119,7 +119,7 @@ TEST_F(PngRender, BeamSheetOfTheRichJobInEveryForm) {
 TEST_F(PngRender, BeamSheetOfADesignedJob) {
     const std::string out = RUV_PNG_DIR;
     std::filesystem::create_directories(out);
-    const test::DesignBeam beam = test::ThreeSpanDesignBeam();
+    const test::DesignBeam beam = test::UndersizedThreeSpanBeam();
     const std::string document = test::SaveJobDocument(out + "/designed.ruv", [&] {
         test::PutDesignBeam(beam);
         int32_t size = 0, spans = 0, extra = 0;

@@ -103,6 +103,14 @@ inline DesignBeam ThreeSpanDesignBeam() {
     return beam;
 }
 
+// The three spans in a web too narrow for their steel: one layer of 0.20 m cannot hold the
+// 12 mm bars the 6 m span needs, however they are laid.
+inline DesignBeam UndersizedThreeSpanBeam() {
+    DesignBeam beam = ThreeSpanDesignBeam();
+    beam.job.width = 0.2;
+    return beam;
+}
+
 // Spans of the job get the given sections, widths and support types; the model follows.
 // The texts of the faces a design laid otherwise than the options ask, for a table.
 inline std::string Notices(const DesignSummary& s) {

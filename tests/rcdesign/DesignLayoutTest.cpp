@@ -8,6 +8,7 @@
 #include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
 #include "core/records/StirrupRecord.h"
+#include "model/BarGeometry.h"
 #include "rcdesign/BarLists.h"
 #include "rcdesign/BarPlacement.h"
 
@@ -603,8 +604,10 @@ std::vector<std::byte> StoredOptions() {
 // Two 5 m spans by allowable stresses at 16 mm: the interrupted top bars and the hairpin that
 // lap over the middle support cannot stand in one layer, which holds the steel. The design
 // lays the top face with passing bars instead and says so first in its list; the options the
-// user stored stay. Where every other layout fails too (7 + 4 m at 20 mm), the design is the
-// one of the options' layout, bars, stirrups, resistances and findings alike.
+// user stored stay. Where only bars that lap nowhere fit (2 x 5 m at 16 mm), both faces run
+// from end face to end face, no longer than a stock bar of 12 m. Where every other layout
+// fails too (7 + 4 m at 20 mm, whose bars end to end would be 12.2 m), the design is the one
+// of the options' layout, bars, stirrups, resistances and findings alike.
 TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
     const DesignBeam beam = FrameBeams[1].beam(0.016);
     const DesignSummary asLaid = designAsLaid(beam);
@@ -643,6 +646,30 @@ TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
     EXPECT_TRUE(bottom.success) << listed(bottom);
     EXPECT_EQ(bottom.notices, std::vector<int32_t>{notice::BottomBarsLaidInterrupted});
 
+    // Two 5 m spans at 16 mm: the bottom bars that the left end asks for do not fit beside
+    // span 2's where they lap over support 2, whether passing or interrupted. Laid end to end,
+    // one record a face, 11 m long.
+    fresh();
+    const DesignSummary joined = design(FrameBeams[0].beam(0.016));
+    EXPECT_TRUE(joined.success) << listed(joined);
+    EXPECT_EQ(joined.notices, std::vector<int32_t>{notice::BarsLaidEndToEnd});
+    const std::vector<RebarRecord> endToEnd = test::StoredBars();
+    for (int32_t group : {1, 10}) {
+        EXPECT_EQ(std::count_if(endToEnd.begin(), endToEnd.end(),
+                                [&](const RebarRecord& r) { return r.designGroup == group; }),
+                  1)
+            << counts();
+    }
+    for (const RebarRecord& r : endToEnd) {
+        EXPECT_TRUE(r.designGroup != 2 && r.designGroup != 3 && r.designGroup != 11) << counts();
+        double length = 0.0;
+        ArmLength(r, length);
+        EXPECT_LE(length, 12.0);
+    }
+    for (const std::string& f : Clashes()) {
+        ADD_FAILURE() << f;
+    }
+
     const DesignBeam both = FrameBeams[6].beam(0.02);
     fresh();
     const DesignSummary failed = designAsLaid(both);
@@ -675,7 +702,7 @@ TEST_F(DesignLayout, AFaceTheOptionsCannotLayInOneLayerIsLaidWithPassingBars) {
 // The ordinary frame beams at 16 and 20 mm: y succeeds, n fails, per diameter. Every layer
 // finding has more bars needed than fit; RUV_PRINT_DESIGN_TABLE prints the findings and counts.
 TEST_F(DesignLayout, FrameBeamsAt16And20Millimetres) {
-    const char* outcomes[] = {"ny", "yy", "yy", "yy", "yy", "ny", "nn", "yy"};
+    const char* outcomes[] = {"yy", "yy", "yy", "yy", "yy", "ny", "nn", "yy"};
     ASSERT_EQ(std::size(outcomes), std::size(FrameBeams));
     std::ostringstream table;
     for (std::size_t i = 0; i < std::size(FrameBeams); ++i) {

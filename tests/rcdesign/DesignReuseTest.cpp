@@ -100,6 +100,9 @@ std::vector<ReuseCase> reuseCases() {
         b.params.topDiameter = b.params.bottomDiameter = b.params.hairpinDiameter = 0.02;
         b.params.topBars = RebarDesignParams::BarsInterrupted;
         b.params.hairpins = RebarDesignParams::HairpinStraight;
+        // Wide enough for the bars as the options lay them: the border is one of their
+        // stations, not of a layout tried after.
+        b.job.width = 0.4;
         cases.push_back({"three spans, limit states, a moment equal to its resistance", b, true});
     }
     return cases;

@@ -674,7 +674,7 @@ TEST_F(DesignSoundness, OrdinaryBeamsDesignAtEveryDiameter) {
         "yyyyy", "yyyyy", "yyyyy", "yyyyy", "nyyny", "nyyyy", "yyyyy", "nyyyy", // the table
         "yyyyy", "yyyyy", "nnnnn",                                              //
         "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", "yyyyy", // equal spans
-        "nyyyy", "nnyny", "nyyyy", "yyyyy", "nyyyy",           // the other textbook beams
+        "yyyyy", "nnyny", "yyyyy", "yyyyy", "nyyyy",           // the other textbook beams
         "yyyyy", "yyyyy", "nyynn", "yyyyy", "yyyyy", "yyyyy"}; // changing sections, cantilevers
     ASSERT_EQ(outcomes.size(), beams.size());
     struct Column {

@@ -114,8 +114,9 @@ TEST_F(AnalyseTool, ExitStatusesTellVerifiedRefusedFailedAndNotVerified) {
         0.016;
     const std::string designed =
         test::SaveJobDocument(folder.path("verified.ruv"), [&] { test::PutDesignBeam(verified); });
-    const std::string undersized = test::SaveJobDocument(
-        folder.path("undersized.ruv"), [] { test::PutDesignBeam(test::ThreeSpanDesignBeam()); });
+    const std::string undersized = test::SaveJobDocument(folder.path("undersized.ruv"), [] {
+        test::PutDesignBeam(test::UndersizedThreeSpanBeam());
+    });
     const std::string noBars = writeDocument(twoLoadedSpans(), "nobars.ruv");
     const std::string damaged = folder.path("damaged.ruv");
     const std::string whole = test::ScratchFolder::get(noBars);

@@ -126,7 +126,7 @@ TEST_F(AnalyseDesign, DesignsChecksAndSavesTheBeam) {
 // the checks then report, and the run ends with status 3 (analysed, not verified).
 TEST_F(AnalyseDesign, AFailedDesignNamesItsFindings) {
     const test::ToolRun result =
-        run("--design --checks " + writeDocument(test::ThreeSpanDesignBeam()));
+        run("--design --checks " + writeDocument(test::UndersizedThreeSpanBeam()));
     ASSERT_TRUE(result.parsed) << result.err;
     EXPECT_EQ(result.status, 3);
     const JsonValue& d = result.json["design"];

@@ -783,14 +783,14 @@ protected:
 // is mended, never raised. A rule or cause not named here may not be broken at all.
 int32_t StillBroken(const std::string& what) {
     static const std::map<std::string, int32_t> bounds = {
-        {"a layer finding only where the bars needed exceed one layer", 58},
-        {"a layer finding's M is what one layer holds", 61},
-        {"a layer finding's N is what the station needs", 48},
+        {"a layer finding only where the bars needed exceed one layer", 57},
+        {"a layer finding's M is what one layer holds", 60},
+        {"a layer finding's N is what the station needs", 47},
         {"a one-layer baseline that passes means success", 4},
         {"bars in one place", 9},
         {"clear gap beside a leg", 1},
         {"clear gap in a layer", 1},
-        {"anything else: a layer finding that is not true", 62},
+        {"anything else: a layer finding that is not true", 61},
     };
     const auto found = bounds.find(what);
     return found == bounds.end() ? 0 : found->second;
