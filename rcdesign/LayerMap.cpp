@@ -120,6 +120,20 @@ bool lapsEndToEnd(const RebarRecord& a, const RebarRecord& b) {
     return a0 < b1 && b0 < a1 && !aHoldsB && !bHoldsA;
 }
 
+// Whether records a and b, where they stand in one layer, lie at one height: runs a step of
+// depth apart cannot touch as a lap pair does.
+bool levelWhereTogether(const LayerMap& map, int32_t a, int32_t b) {
+    const auto& la = map.level[static_cast<std::size_t>(a)];
+    const auto& lb = map.level[static_cast<std::size_t>(b)];
+    for (int32_t s : map.covered[static_cast<std::size_t>(a)]) {
+        const auto si = static_cast<std::size_t>(s);
+        if (map.together(a, b, s) && std::fabs(la[si] - lb[si]) >= SameLevel) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Laps of every group, and the lanes of the groups laid out in lap pairs: top or bottom
 // faces spread over a rectangle or a web, every two records that meet lapping, two lanes
 // enough. Any other group keeps one bar to a slot.
@@ -137,7 +151,7 @@ void findLaps(const RebarRecord* records, LayerMap& map, int32_t spans) {
             const Pattern pattern = patternOf(ra, faceSection(sectionSpanOf(ra, spans)).type);
             clean = clean && (pattern == Pattern::R || pattern == Pattern::RWeb);
             for (int32_t b : map.meets[static_cast<std::size_t>(a)]) {
-                if (lapsEndToEnd(ra, records[b])) {
+                if (lapsEndToEnd(ra, records[b]) && levelWhereTogether(map, a, b)) {
                     map.laps[static_cast<std::size_t>(a)].push_back(b);
                     paired = true;
                 }
@@ -299,7 +313,13 @@ int32_t LayerMap::slots(int32_t g) const {
 bool LayerMap::together(int32_t a, int32_t b, int32_t s) const {
     const double ya = level[static_cast<std::size_t>(a)][static_cast<std::size_t>(s)];
     const double yb = level[static_cast<std::size_t>(b)][static_cast<std::size_t>(s)];
-    return std::fabs(ya - yb) < SameLevel; // false where either is absent (NaN)
+    // Bars nearer in height than a pitch cannot stand in two layers, one over the other: a
+    // step of depth of a few centimetres between spans leaves their runs in one layer.
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    const double apart = ia < size.size() && ib < size.size()
+                             ? std::max(SameLevel, BarPitch(size[ia], size[ib]) - Slack)
+                             : SameLevel;
+    return std::fabs(ya - yb) < apart; // false where either is absent (NaN)
 }
 
 void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
@@ -316,6 +336,10 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     map.level.assign(n, std::vector<double>(static_cast<std::size_t>(map.stationCount),
                                             std::numeric_limits<double>::quiet_NaN()));
     map.start.assign(n, 0.0);
+    map.size.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        map.size[i] = records[i].diameter;
+    }
     map.ownLo.assign(n, -std::numeric_limits<double>::infinity());
     map.ownHi.assign(n, std::numeric_limits<double>::infinity());
     map.faceLo = map.ownLo;

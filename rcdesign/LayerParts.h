@@ -12,7 +12,7 @@
 namespace ruv::layerparts {
 
 constexpr int32_t Stations = 81;
-constexpr double SameLevel = 0.002; // heights closer than this are one layer
+constexpr double SameLevel = 0.002; // heights closer than this are one level
 constexpr double Slack = 1e-9;      // lengths that differ by less are equal
 
 // The patterns (BarPatterns.cpp).

@@ -495,6 +495,7 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
         int32_t topBars = RebarDesignParams::BarsInterrupted;
         std::vector<double> heights = {}; // of each span, where they differ
         bool freeEnd = false;             // the last span a cantilever
+        bool succeeds = false;            // a layer holds the steel: the design succeeds
     };
     const Case cases[] = {
         {"long bent hairpins over 1.05 m",
@@ -551,6 +552,34 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
          0,
          RebarDesignParams::BarsPassing,
          {0.4, 0.5, 0.4}},
+        // Steps of depth smaller than a bar pitch: the runs of both spans' bottom bars, a
+        // centimetre or two apart in height, cannot stand one over the other, so they share
+        // the face; nor can they touch as a lap pair does. The deep span's leg up then passes
+        // between the shallow span's runs.
+        {"passing bars over a span of 0.38 m and a cantilever of 0.40 m",
+         {2.4, 1.95},
+         0.3,
+         0.38,
+         0.016,
+         0.016,
+         0.02,
+         0.04,
+         RebarDesignParams::HairpinStraight,
+         RebarDesignParams::BarsPassing,
+         {0.38, 0.4},
+         true,
+         true},
+        {"passing bars over spans of 0.40, 0.39 and 0.40 m",
+         {4.0, 4.0, 4.0},
+         0.3,
+         0.4,
+         0.012,
+         0.012,
+         0.012,
+         0.03,
+         0,
+         RebarDesignParams::BarsPassing,
+         {0.4, 0.39, 0.4}},
         // The top bars of the end span pass through a short cantilever to its free end: the
         // cantilever's own would lie within them, their leg beside the other's.
         {"passing top bars over a 0.85 m cantilever",
@@ -585,8 +614,11 @@ TEST_F(DesignLayout, BarsKeepClearAlongTheirWholeLine) {
             b.supportTypes.assign(c.spans.size() + 1, SpanRecord::SupportColumn);
             b.supportTypes.back() = SpanRecord::SupportFree;
         }
-        designAsLaid(b);
+        const DesignSummary s = designAsLaid(b);
         ASSERT_FALSE(HasFatalFailure());
+        if (c.succeeds) {
+            EXPECT_TRUE(s.success) << listed(s);
+        }
         for (const test::SiteFault& f : test::ClashFaults(test::BarLines(test::StoredBars()))) {
             ADD_FAILURE() << f.kind << ": " << f.text;
         }

@@ -45,6 +45,12 @@ RebarRecord TopBar(int32_t group, double from, double to, int32_t bars, double l
     return r;
 }
 
+// The record `by` lower than it stands.
+RebarRecord Lowered(RebarRecord r, double by) {
+    r.verticalDistance += by;
+    return r;
+}
+
 struct RoomCase {
     const char* name;
     SectionRecord section;
@@ -69,6 +75,12 @@ TEST_F(LayerRoomOf, SmallHandBuiltLayers) {
         // End to end over 0.6 m: laid in lap pairs, three pairs and two bars without a partner
         // in the middle where one bar a slot would leave four.
         {"a lap pair", rectangle, {TopBar(2, 0.2, 2.8, 3), TopBar(3, 2.2, 4.8, 3)}, {5, 5}},
+        // The same a step of 15 mm apart in height: too near to stand one over the other,
+        // too far apart to touch as a pair. One layer, one bar a slot.
+        {"a lap a step apart",
+         rectangle,
+         {TopBar(2, 0.2, 2.8, 3), Lowered(TopBar(3, 2.2, 4.8, 3), 0.015)},
+         {4, 4}},
         // Lying wholly within the hairpin, it laps nothing: one bar a slot.
         {"a record within a hairpin",
          rectangle,

@@ -907,6 +907,13 @@ TEST_F(DesignSweep, EveryDesignKeepsTheRulesNoCaseCanTune) {
             if (base.tried) {
                 ++tally.baselines[base.passes ? "passes" : base.why];
             }
+            if (tell) {
+                std::cout << "  the one-layer baseline: "
+                          << (!base.tried   ? "not tried"
+                              : base.passes ? "passes"
+                                            : base.why)
+                          << "\n";
+            }
         }
         // 1 to 19 bars in every record.
         for (std::size_t r = 0; r < d.bars.size(); ++r) {
