@@ -160,6 +160,7 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 
 namespace {
 bool joinedNow = false;
+bool legsClearNow = false;
 } // namespace
 
 PassingBarsJoined::PassingBarsJoined() {
@@ -167,6 +168,13 @@ PassingBarsJoined::PassingBarsJoined() {
 }
 PassingBarsJoined::~PassingBarsJoined() {
     joinedNow = false;
+}
+
+LegsBelowPassingRuns::LegsBelowPassingRuns() {
+    legsClearNow = true;
+}
+LegsBelowPassingRuns::~LegsBelowPassingRuns() {
+    legsClearNow = false;
 }
 
 bool OneSectionThroughout() {
@@ -379,10 +387,14 @@ void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double
     const RuleFrame f = RuleFrame::ofSpan(span);
     const Anchorage an =
         withLegWithin(record, anchorageOf(record, f.h, f.h - cover), legRoom(span, false, cover));
-    // A leg up at a change of depth stops short of the top bars that pass over the support.
-    const Anchorage step =
-        withLegWithin(record, anchorageOf(record, f.h, f.h - cover),
-                      legRoom(span, false, cover) - bottomLegShortening(record.diameter));
+    // A leg up at a change of depth stops short of the top bars that pass over the support,
+    // and where asked a pitch below the runs of the shallower span's bars that pass it.
+    const auto step = [&](double dB) {
+        const double room = legRoom(span, false, cover) - bottomLegShortening(record.diameter);
+        return withLegWithin(
+            record, anchorageOf(record, f.h, f.h - cover),
+            legsClearNow ? std::min(room, -dB - BarPitch(record.diameter, record.diameter)) : room);
+    };
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
     const double e = std::max(0.5 * an.la, 0.3);
@@ -401,8 +413,8 @@ void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double
                                                  : f.v;
     const bool startLeg = span == 1 || f.dBp < 0.0 || pastStart;
     const bool endLeg = span == f.n || f.dBn < 0.0 || pastEnd;
-    const Anchorage& first = span > 1 && !pastStart ? step : an;
-    const Anchorage& last = span < f.n && !pastEnd ? step : an;
+    const Anchorage first = span > 1 && !pastStart ? step(f.dBp) : an;
+    const Anchorage last = span < f.n && !pastEnd ? step(f.dBn) : an;
     if (!startLeg && !endLeg) {
         finishRule(record, 1, barcodes::BottomMiddleMiddle, -cover, 0.0, {l + 2 * e});
     } else if (!endLeg) {

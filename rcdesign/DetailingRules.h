@@ -46,6 +46,16 @@ public:
     PassingBarsJoined(const PassingBarsJoined&) = delete;
     PassingBarsJoined& operator=(const PassingBarsJoined&) = delete;
 };
+// While one lives, the bottom bars' legs up at an inner change of depth stop a bar pitch below
+// the runs of the shallower span's bottom bars that pass them: where the face has no room to
+// stand those runs between the legs, they would otherwise meet in one place.
+class LegsBelowPassingRuns {
+public:
+    LegsBelowPassingRuns();
+    ~LegsBelowPassingRuns();
+    LegsBelowPassingRuns(const LegsBelowPassingRuns&) = delete;
+    LegsBelowPassingRuns& operator=(const LegsBelowPassingRuns&) = delete;
+};
 // Whether every span has the section of the first: where a straight bar can run face to face.
 bool OneSectionThroughout();
 

@@ -1,10 +1,12 @@
 // The design command's entry: the design with the layout of the options. Where it fails
 // because the bars of a face, laid so (interrupted bars lapping hairpins, bars lapping over a
-// support), do not fit one layer, the design runs again with that face laid the other way
-// (passing bars and no hairpins at the top; passing or interrupted bars at the bottom), then
-// with both faces changed, and last with both faces' bars from end face to end face; the
-// first that succeeds is kept and the user is told which face was laid how. The options the
-// user stored stay as they were. No design whose bars stand in one place succeeds.
+// support, legs up at a step of depth across the runs that pass them), do not fit one layer,
+// the design runs again: first with those legs kept below the runs, then with that face laid
+// the other way (passing bars and no hairpins at the top; passing or interrupted bars at the
+// bottom), then with both faces changed, and last with both faces' bars from end face to end
+// face. The first that succeeds is kept and the user is told which face was laid how. The
+// options the user stored stay as they were. No design whose bars stand in one place
+// succeeds.
 #include "rcdesign/DesignDriver.h"
 
 #include "core/PacketStore.h"
@@ -23,6 +25,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ruv {
@@ -76,6 +79,8 @@ struct Layout {
     bool topPassing = false;
     int32_t bottom = 0;  // 0: as asked, else the bits of RebarDesignParams::bottomBars
     bool joined = false; // both faces passing, from end face to end face
+    // Legs up at a change of depth below the runs that pass them (LegsBelowPassingRuns)
+    bool legsClear = false;
 };
 
 // The options laid out so; notices: what that changes, as the texts that tell the user. The
@@ -122,13 +127,28 @@ bool longerThanStock() {
     return false;
 }
 
+// Whether the bottom of a span lies at another depth than the one before it: where the
+// passing bottom bars of the deeper span turn up past the shallower span's.
+bool bottomSteps() {
+    for (int32_t j = 2; j <= DesignSpans{}.n; ++j) {
+        double h = 0.0, dTp = 0.0, dBp = 0.0, dTn = 0.0, dBn = 0.0;
+        AdjacentSectionDepths(j, h, dTp, dBp, dTn, dBn);
+        if (dBp != 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The layouts to try after the options' own failed on the faces not held, the least change
 // first: those faces laid the other way (the top with passing bars, the bottom with passing
 // bars, or interrupted ones where passing was asked), then both faces with passing bars, then
 // the top with passing bars above interrupted ones. Last, where the spans have one section,
 // the bars are the beam's own (not a precast joist's) and the beam is no longer than a stock
 // bar, both faces with bars from end face to end face: nothing laps over a support, which
-// leaves a layer the most room.
+// leaves a layer the most room. Where the bottom steps in depth, each is tried again with the
+// passing bottom bars' legs up at the steps kept below the runs that pass them, and where the
+// options ask for passing bottom bars, their own layout so comes first: it changes no option.
 std::vector<Layout> layoutsToTry(const RebarDesignParams& given, int32_t faces) {
     const int32_t otherBottom = given.bottomBars == RebarDesignParams::BarsPassing
                                     ? RebarDesignParams::BarsInterrupted
@@ -143,7 +163,19 @@ std::vector<Layout> layoutsToTry(const RebarDesignParams& given, int32_t faces) 
         OneSectionThroughout()) {
         layouts.push_back({true, RebarDesignParams::BarsPassing, true});
     }
-    return layouts;
+    if (!bottomSteps()) {
+        return layouts;
+    }
+    std::vector<Layout> stepped;
+    if (given.bottomBars == RebarDesignParams::BarsPassing) {
+        stepped.push_back({false, 0, false, true});
+    }
+    for (Layout layout : layouts) {
+        stepped.push_back(layout);
+        layout.legsClear = true;
+        stepped.push_back(layout);
+    }
+    return stepped;
 }
 
 // A packet's bytes and attributes, to put back as they were.
@@ -203,20 +235,25 @@ void tryOtherLayouts(StationChecks records, DesignSummary& out, BendingMemo* mem
     const RebarDesignParams given = storedOptions();
     const Kept bars(RebarRecord::Packet), stirrups(StirrupRecord::Packet);
     const std::vector<StationCheck> resistances(records.begin(), records.end());
-    std::vector<std::vector<int32_t>> tried;
+    std::vector<std::pair<std::vector<int32_t>, bool>> tried;
     for (const Layout& layout : layoutsToTry(given, faces)) {
         std::vector<int32_t> notices;
         const RebarDesignParams other = laidOut(given, layout, notices);
-        if (notices.empty() || std::find(tried.begin(), tried.end(), notices) != tried.end() ||
-            !writeOptions(other)) {
+        const std::pair<std::vector<int32_t>, bool> key{notices, layout.legsClear};
+        if ((notices.empty() && !layout.legsClear) ||
+            std::find(tried.begin(), tried.end(), key) != tried.end() || !writeOptions(other)) {
             continue;
         }
-        tried.push_back(notices);
+        tried.push_back(key);
         DesignSummary again;
         {
             std::optional<PassingBarsJoined> joined;
             if (layout.joined) {
                 joined.emplace();
+            }
+            std::optional<LegsBelowPassingRuns> legs;
+            if (layout.legsClear) {
+                legs.emplace();
             }
             designOnce(records, again, memo);
         }

@@ -111,6 +111,42 @@ TEST_F(DetailingRules, OneSpanBottomBarReachesBothBeamEnds) {
     EXPECT_EQ(r.longitudinalReferenceSpan, 1);
 }
 
+// Two 5 m spans, the second 0.10 m deeper: its bottom bars turn up at the middle support, past
+// the runs of the first span's, which pass into it. Where the layout asks, the leg stops a
+// pitch of 16 mm bars (36 mm) below those runs, in whole centimetres, and anchors as it then
+// lies; a step smaller than the pitch leaves no leg.
+TEST_F(DetailingRules, ALegUpAtAStepStopsBelowTheRunsThatPassItWhereAsked) {
+    for (const double deeper : {0.6, 0.52}) {
+        SCOPED_TRACE(deeper);
+        spans({5.0, 5.0});
+        int32_t size = 0, n = 0, extra = 0;
+        std::byte* data = BoxPacketControl(size, n, SpanRecord::Packet, extra);
+        SpanRecord second = ReadSpanRecord(data, 2);
+        second.section = test::Rectangle(0.3, deeper);
+        WriteSpanRecord(data, 2, second);
+        Document().sameSectionFlag = 0;
+        RebarRecord deep = bar(0.016);
+        ArmRuleBottomPassing(deep, 2, 2, 0.03);
+        ASSERT_EQ(deep.shape, 3);
+        EXPECT_GT(deep.dimensions[0], deeper - 0.5);
+        {
+            const LegsBelowPassingRuns legs;
+            RebarRecord below = bar(0.016);
+            ArmRuleBottomPassing(below, 2, 2, 0.03);
+            EXPECT_DOUBLE_EQ(below.dimensions[0], deeper == 0.6 ? 0.06 : 0.0);
+            EXPECT_DOUBLE_EQ(below.startNotCounted, 0.0);
+            EXPECT_DOUBLE_EQ(below.dimensions[2], deep.dimensions[2]); // the beam end's leg
+            RebarRecord shallow = bar(0.016);
+            ArmRuleBottomPassing(shallow, 1, 1, 0.03);
+            EXPECT_EQ(shallow.shape, 3);
+            EXPECT_DOUBLE_EQ(shallow.dimensions[2], 0.0); // no leg where it passes on
+        }
+        RebarRecord again = bar(0.016);
+        ArmRuleBottomPassing(again, 2, 2, 0.03);
+        EXPECT_DOUBLE_EQ(again.dimensions[0], deep.dimensions[0]);
+    }
+}
+
 TEST_F(DetailingRules, InnerTopBarOfThreeEqualSpansIsStraight) {
     spans({5.0, 5.0, 5.0});
     RebarRecord r = bar(0.012);

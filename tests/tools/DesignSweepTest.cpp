@@ -783,14 +783,14 @@ protected:
 // is mended, never raised. A rule or cause not named here may not be broken at all.
 int32_t StillBroken(const std::string& what) {
     static const std::map<std::string, int32_t> bounds = {
-        {"a layer finding only where the bars needed exceed one layer", 57},
-        {"a layer finding's M is what one layer holds", 60},
+        {"a layer finding only where the bars needed exceed one layer", 54},
+        {"a layer finding's M is what one layer holds", 57},
         {"a layer finding's N is what the station needs", 47},
         {"a one-layer baseline that passes means success", 4},
-        {"bars in one place", 9},
+        {"bars in one place", 6},
         {"clear gap beside a leg", 1},
         {"clear gap in a layer", 1},
-        {"anything else: a layer finding that is not true", 61},
+        {"anything else: a layer finding that is not true", 58},
     };
     const auto found = bounds.find(what);
     return found == bounds.end() ? 0 : found->second;
@@ -1016,20 +1016,33 @@ TEST_F(DesignSweep, ACutOfThePlacementIsNamedAndOtherLayoutsTried) {
 // (short lintels with interrupted bottom bars), two bars in one place (lap pairs crossed by
 // another record's bars), or a success whose bars ran side by side 2 to 4 mm apart (laps over
 // a change of depth of 2 cm, hairpin tips, a web bar beside a support bar): now clear, or the
-// design fails.
+// design fails. Steps of depth of 1 or 2 cm put the runs of both spans in one layer, and where
+// the shallower span's passing bottom bars run past the deeper span's legs up with no room
+// between them, the legs stop below the runs: those beams now succeed, one of them (782) with
+// the layout the options ask for, where it was laid with interrupted bottom bars before.
 TEST_F(DesignSweep, BeamsOnceFoundBrokenKeepTheirBarsInPlace) {
     struct Found {
         uint64_t seed;
         bool failureToo; // the bars are held to it also where the design fails
+        bool succeeds = false;
+        bool asAsked = false; // with the options' own layout
     };
     for (const Found& found :
          {Found{231, true}, Found{855, true}, Found{882, true}, Found{968, true}, Found{704, false},
-          Found{900, false}, Found{1043, false}, Found{1103, false}}) {
+          Found{900, true, true}, Found{977, true, true}, Found{1043, true, true},
+          Found{1103, false, true}, Found{228, true, true}, Found{687, true, true},
+          Found{875, true, true}, Found{782, true, true, true}}) {
         const uint64_t seed = found.seed;
         const SweepBeam random = RandomBeam(seed);
         SCOPED_TRACE(random.text);
         const Designed d = design(random.beam, folder.path("designed.ruv"));
         ASSERT_TRUE(d.analysed);
+        if (found.succeeds) {
+            EXPECT_TRUE(d.summary.success) << Listed(d.summary);
+        }
+        if (found.asAsked) {
+            EXPECT_TRUE(d.summary.notices.empty());
+        }
         const std::vector<BarLine> lines = test::BarLines(d.bars);
         for (const std::vector<SiteFault>& faults :
              {test::OutsideFaults(d.concrete, lines), test::ClashFaults(lines)}) {
