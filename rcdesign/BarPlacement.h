@@ -54,6 +54,7 @@ struct LayerMap {
     std::vector<std::vector<int32_t>> covered; // per record: stations, (span-1)*81+k-1
     std::vector<std::vector<double>> level;    // per record and station: y, NaN if absent
     std::vector<double> size;                  // per record: its bar diameter
+    double widestPitch = 0.0;                  // of the bars of its records
     std::vector<double> start;                 // per record: first abscissa covered
     std::vector<std::vector<int32_t>> members; // per group (group - 1): its records, 0-based
     std::vector<double> lo, hi, pitch;         // per group: widest extent of the centres, pitch

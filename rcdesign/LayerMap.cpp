@@ -313,13 +313,17 @@ int32_t LayerMap::slots(int32_t g) const {
 bool LayerMap::together(int32_t a, int32_t b, int32_t s) const {
     const double ya = level[static_cast<std::size_t>(a)][static_cast<std::size_t>(s)];
     const double yb = level[static_cast<std::size_t>(b)][static_cast<std::size_t>(s)];
+    const double dy = std::fabs(ya - yb);
+    if (dy < SameLevel) {
+        return true;
+    }
     // Bars nearer in height than a pitch cannot stand in two layers, one over the other: a
     // step of depth of a few centimetres between spans leaves their runs in one layer.
+    if (!(dy < widestPitch)) {
+        return false; // also where either is absent (NaN)
+    }
     const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-    const double apart = ia < size.size() && ib < size.size()
-                             ? std::max(SameLevel, BarPitch(size[ia], size[ib]) - Slack)
-                             : SameLevel;
-    return std::fabs(ya - yb) < apart; // false where either is absent (NaN)
+    return dy < BarPitch(size[ia], size[ib]) - Slack;
 }
 
 void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
@@ -339,6 +343,7 @@ void BuildLayerMap(const RebarRecord* records, int32_t count, LayerMap& map) {
     map.size.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         map.size[i] = records[i].diameter;
+        map.widestPitch = std::max(map.widestPitch, BarPitch(map.size[i], map.size[i]));
     }
     map.ownLo.assign(n, -std::numeric_limits<double>::infinity());
     map.ownHi.assign(n, std::numeric_limits<double>::infinity());
