@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -159,39 +157,14 @@ void ArmLabel(RebarRecord& record, int32_t number) {
 }
 
 namespace {
-bool joinedNow = false;
-bool legsClearNow = false;
+DetailingAsks asked;
 } // namespace
 
-PassingBarsJoined::PassingBarsJoined() {
-    joinedNow = true;
+DetailingAsked::DetailingAsked(DetailingAsks asks) {
+    asked = asks;
 }
-PassingBarsJoined::~PassingBarsJoined() {
-    joinedNow = false;
-}
-
-LegsBelowPassingRuns::LegsBelowPassingRuns() {
-    legsClearNow = true;
-}
-LegsBelowPassingRuns::~LegsBelowPassingRuns() {
-    legsClearNow = false;
-}
-
-bool OneSectionThroughout() {
-    SectionRecord first{};
-    GetSezRuv(first, 1);
-    const auto body = [](const SectionRecord& s) {
-        return reinterpret_cast<const unsigned char*>(&s.SectionType);
-    };
-    constexpr std::size_t Size = sizeof(SectionRecord) - offsetof(SectionRecord, SectionType);
-    for (int32_t j = 2; j <= DesignSpans{}.n; ++j) {
-        SectionRecord other{};
-        GetSezRuv(other, j);
-        if (std::memcmp(body(first), body(other), Size) != 0) {
-            return false;
-        }
-    }
-    return true;
+DetailingAsked::~DetailingAsked() {
+    asked = DetailingAsks{};
 }
 
 namespace {
@@ -209,7 +182,7 @@ void topPassingRule(RebarRecord& record, int32_t number, int32_t span) {
     // Where the neighbour's top lies lower the bar cannot pass on: it ends at the support
     // axis, the cover short of it, with its leg as at a beam end. A bar that would pass the
     // beam's end face through a short end span ends there, with the leg of the beam's ends.
-    const bool joined = joinedNow && OneSectionThroughout();
+    const bool joined = asked.barsJoined;
     const bool pastStart =
         span > 1 && (joined || (f.dTp <= 0.0 && es > toBeamStart(f.spans, span)));
     const bool pastEnd =
@@ -391,9 +364,10 @@ void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double
     // and where asked a pitch below the runs of the shallower span's bars that pass it.
     const auto step = [&](double dB) {
         const double room = legRoom(span, false, cover) - bottomLegShortening(record.diameter);
-        return withLegWithin(
-            record, anchorageOf(record, f.h, f.h - cover),
-            legsClearNow ? std::min(room, -dB - BarPitch(record.diameter, record.diameter)) : room);
+        return withLegWithin(record, anchorageOf(record, f.h, f.h - cover),
+                             asked.legsBelowRuns
+                                 ? std::min(room, -dB - BarPitch(record.diameter, record.diameter))
+                                 : room);
     };
     startRule(record, number, span, an.la);
     const double l = f.spans.length(span);
@@ -401,7 +375,7 @@ void bottomPassingRule(RebarRecord& record, int32_t number, int32_t span, double
     // Where the neighbour's bottom lies higher the bar ends at the support axis, the cover
     // short of it, with its leg as at a beam end; where it would pass the beam's end face
     // through a short end span, at that face with the leg of the beam's ends.
-    const bool joined = joinedNow && OneSectionThroughout();
+    const bool joined = asked.barsJoined;
     const bool pastStart = span > 1 && (joined || (f.dBp >= 0.0 && e > toBeamStart(f.spans, span)));
     const bool pastEnd =
         span < f.n && (joined || (f.dBn >= 0.0 && e > toBeamEnd(f.spans, span + 1)));

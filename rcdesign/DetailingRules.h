@@ -36,28 +36,24 @@ constexpr int32_t Merge = 7051;       // "UNISCI=[§V]"
 // at depth y below the top of a section of height h; untouched under an unknown method.
 void ArmAnchorage(double phi, double h, double y, double& la, double& a, double& r);
 
-// While one lives, the passing top and bottom bars of a beam whose spans have one section run
-// from end face to end face, one record a face: the design's last layout, where the laps over
-// the supports leave a layer no room. The design runs on one thread.
-class PassingBarsJoined {
-public:
-    PassingBarsJoined();
-    ~PassingBarsJoined();
-    PassingBarsJoined(const PassingBarsJoined&) = delete;
-    PassingBarsJoined& operator=(const PassingBarsJoined&) = delete;
+// What the design's retries ask of the rules beyond the options. Joined: the passing top and
+// bottom bars run from end face to end face, one record a face, where the laps over the
+// supports leave a layer no room (asked only of a beam whose spans have one section). Legs
+// below runs: the bottom bars' legs up at an inner change of depth stop a bar pitch below the
+// runs of the shallower span's bottom bars that pass them, where the face has no room to stand
+// those runs between the legs.
+struct DetailingAsks {
+    bool barsJoined = false;
+    bool legsBelowRuns = false;
 };
-// While one lives, the bottom bars' legs up at an inner change of depth stop a bar pitch below
-// the runs of the shallower span's bottom bars that pass them: where the face has no room to
-// stand those runs between the legs, they would otherwise meet in one place.
-class LegsBelowPassingRuns {
+// While one lives the rules follow its asks; then none again. The design runs on one thread.
+class DetailingAsked {
 public:
-    LegsBelowPassingRuns();
-    ~LegsBelowPassingRuns();
-    LegsBelowPassingRuns(const LegsBelowPassingRuns&) = delete;
-    LegsBelowPassingRuns& operator=(const LegsBelowPassingRuns&) = delete;
+    explicit DetailingAsked(DetailingAsks asks);
+    ~DetailingAsked();
+    DetailingAsked(const DetailingAsked&) = delete;
+    DetailingAsked& operator=(const DetailingAsked&) = delete;
 };
-// Whether every span has the section of the first: where a straight bar can run face to face.
-bool OneSectionThroughout();
 
 void ArmRuleTopPassing(RebarRecord& record, int32_t number, int32_t span);
 void ArmRuleTopInterrupted(RebarRecord& record, int32_t number, int32_t span);

@@ -12,9 +12,11 @@
 #include "core/PacketStore.h"
 #include "core/records/RebarDesignParams.h"
 #include "core/records/RebarRecord.h"
+#include "core/records/SectionRecord.h"
 #include "core/records/StirrupRecord.h"
 #include "model/BarGeometry.h"
 #include "model/JobLists.h"
+#include "model/SectionGeometry.h"
 #include "rcdesign/BarPlacement.h"
 #include "rcdesign/DesignSpans.h"
 #include "rcdesign/DetailingRules.h"
@@ -24,7 +26,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,7 +80,7 @@ struct Layout {
     bool topPassing = false;
     int32_t bottom = 0;  // 0: as asked, else the bits of RebarDesignParams::bottomBars
     bool joined = false; // both faces passing, from end face to end face
-    // Legs up at a change of depth below the runs that pass them (LegsBelowPassingRuns)
+    // Legs up at a change of depth below the runs that pass them
     bool legsClear = false;
 };
 
@@ -127,6 +128,25 @@ bool longerThanStock() {
     return false;
 }
 
+// Whether every span has the section of the first: where a straight bar can run from end face
+// to end face. By shape, not by name: spans of one shape often have sections of their own.
+bool oneSectionThroughout() {
+    SectionRecord first{};
+    GetSezRuv(first, 1);
+    const auto body = [](const SectionRecord& s) {
+        return reinterpret_cast<const unsigned char*>(&s.SectionType);
+    };
+    constexpr std::size_t Size = sizeof(SectionRecord) - offsetof(SectionRecord, SectionType);
+    for (int32_t j = 2; j <= DesignSpans{}.n; ++j) {
+        SectionRecord other{};
+        GetSezRuv(other, j);
+        if (std::memcmp(body(first), body(other), Size) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the bottom of a span lies at another depth than the one before it: where the
 // passing bottom bars of the deeper span turn up past the shallower span's.
 bool bottomSteps() {
@@ -160,7 +180,7 @@ std::vector<Layout> layoutsToTry(const RebarDesignParams& given, int32_t faces) 
     const DesignSpans spans;
     if (given.joistScheme == 0 && spans.n > 1 &&
         ruleparts::toBeamStart(spans, 1) + ruleparts::toBeamEnd(spans, 1) <= StockBarLength &&
-        OneSectionThroughout()) {
+        oneSectionThroughout()) {
         layouts.push_back({true, RebarDesignParams::BarsPassing, true});
     }
     if (!bottomSteps()) {
@@ -247,14 +267,7 @@ void tryOtherLayouts(StationChecks records, DesignSummary& out, BendingMemo* mem
         tried.push_back(key);
         DesignSummary again;
         {
-            std::optional<PassingBarsJoined> joined;
-            if (layout.joined) {
-                joined.emplace();
-            }
-            std::optional<LegsBelowPassingRuns> legs;
-            if (layout.legsClear) {
-                legs.emplace();
-            }
+            const DetailingAsked asked({layout.joined, layout.legsClear});
             designOnce(records, again, memo);
         }
         if (layout.joined && again.success && longerThanStock()) {

@@ -130,7 +130,7 @@ TEST_F(DetailingRules, ALegUpAtAStepStopsBelowTheRunsThatPassItWhereAsked) {
         ASSERT_EQ(deep.shape, 3);
         EXPECT_GT(deep.dimensions[0], deeper - 0.5);
         {
-            const LegsBelowPassingRuns legs;
+            const DetailingAsked legs({false, true}); // legs below runs
             RebarRecord below = bar(0.016);
             ArmRuleBottomPassing(below, 2, 2, 0.03);
             EXPECT_DOUBLE_EQ(below.dimensions[0], deeper == 0.6 ? 0.06 : 0.0);
